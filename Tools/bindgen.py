@@ -32,10 +32,12 @@ written here rather than by hand:
 An instance call names a member of the wrapped class (or of the class an "intptr" field holds) and
 reaches it as ReadBoundObject and ChangeBoundObject do (a null or destroyed object raises
 NullReferenceException and reads zero), through the object's own parts where the name says so
-("GetHeightmap().GetWidth"); a static call names what it calls. Numbers, booleans, enumerations (as
-the member's own enumeration), structures by ref and engine objects (the native object, null for a
-null or destroyed one) travel to the member; its result comes back (an engine object as its managed
-wrapper), or into a last `out` parameter of a void method. Compile errors in such a body name the
+("GetHeightmap().GetWidth"), and so does a static call whose first parameter is "self" of its own
+class (the INTERNAL_CALL_ form); another static call names what it calls. Numbers, booleans, enumerations (as
+the member's own enumeration), structures by ref, engine objects (the native object, null for a
+null or destroyed one) and strings (UTF-8 in the text type the member takes, a null one empty)
+travel to the member; its result comes back (an engine object as its managed wrapper, a text as a
+new managed string), or into a last `out` parameter of a void method. Compile errors in such a body name the
 description's file and row. A Python comment above a row says why the call is written by hand, or
 what the forwarded member does.
 
@@ -447,12 +449,25 @@ def forward_body(types, call, result, headers):
     """The body of a native function that only forwards to the engine."""
     where = "%s: '%s'" % (call.source, call.row)
     arguments, out = [], None
-    for index, (attributes, modifier, csharp_type, name, _) in enumerate(call.parameters):
+    parameters = call.parameters
+    # A static INTERNAL_CALL_ form takes its object as a first "self" parameter of its own class:
+    # it reaches that object as an instance call does.
+    own_class = call.description["managed"].rsplit(".", 1)[-1].split("/")[-1]
+    bound = not call.static
+    if call.static and parameters and parameters[0][1] is None and parameters[0][3] == "self" \
+            and short_type(parameters[0][2]) == own_class:
+        bound, parameters = True, parameters[1:]
+    for index, (attributes, modifier, csharp_type, name, _) in enumerate(parameters):
         native = types.parameter(where, csharp_type, modifier, attributes, headers)[0]
-        if modifier == "out" and index == len(call.parameters) - 1 and result == "void":
+        if modifier == "out" and index == len(parameters) - 1 and result == "void":
             out = name
         elif modifier == "out" or "InOut" in attributes:
             raise DescriptionError("%s: only a void call's last out parameter takes a forwarded result" % where)
+        elif modifier is None and short_type(csharp_type) == "string":
+            # As UTF-8 in the text type the member takes, a null string as the empty one, as the
+            # hand-written bodies read their string arguments.
+            headers.add("Runtime/Bindings/BoundObjectAccess.h")
+            arguments.append("ScriptingStringValue { ICallStringToUTF8(%s) }" % name)
         elif short_type(csharp_type) in ENUMS:
             headers.add("Runtime/Bindings/BoundObjectAccess.h")
             arguments.append("ScriptingEnumValue { %s }" % name)
@@ -468,12 +483,16 @@ def forward_body(types, call, result, headers):
     object_result = kind == "object"
     if object_result and result_header:
         headers.add(result_header)
-    if result not in ("void", "bool", "int") and result not in SCALARS.values() and not object_result:
+    string_result = result == "MonoString*"
+    if string_result:
+        headers.add("Runtime/Bindings/BoundObjectAccess.h")
+    if result not in ("void", "bool", "int") and result not in SCALARS.values() and not object_result \
+            and not string_result:
         raise DescriptionError("%s: a %s result cannot be forwarded; write the call by hand" % (where, call.result))
     enum_result = short_type(call.result) in ENUMS
     wrapped = call.description.get("wraps") or call.description.get("intptr")
     target = call.forward + "(" + ", ".join(arguments) + ")"
-    if call.static:
+    if not bound:
         reached = target
     else:
         headers.add("Runtime/Bindings/BoundObjectAccess.h")
@@ -483,11 +502,14 @@ def forward_body(types, call, result, headers):
     elif object_result:
         # The object's managed wrapper, null for none.
         reached = "Scripting::ScriptingWrapperFor(%s)" % reached
+    elif string_result:
+        # A new managed string of the member's text, null for a null or destroyed object.
+        reached = "ScriptingStringFor(%s)" % reached
     if out is not None:
-        if call.static:
+        if not bound:
             return "    %s = %s;" % (out, reached)
         return "    ChangeBoundObject(self, [&](%s& native) { %s = %s; });" % (wrapped, out, reached)
-    if call.static:
+    if not bound:
         return "    %s%s;" % ("" if result == "void" else "return ", reached)
     if result == "void":
         return "    ChangeBoundObject(self, [&](%s& native) { %s; });" % (wrapped, reached)

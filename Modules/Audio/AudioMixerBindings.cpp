@@ -40,13 +40,6 @@ MonoArray* AudioMixer_CUSTOM_FindMatchingGroups(AudioMixerArg self, const ICallS
     return Scripting::CreateScriptingArrayFromScriptingObjects(
         wrappers.data(), static_cast<int>(wrappers.size()), Scripting::ClassIDToScriptingType(kClassIDAudioMixerGroup));
 }
-MonoObject* AudioMixer_CUSTOM_FindSnapshot(AudioMixerArg self, const ICallString& name)
-{
-    AudioMixer* mixer = self.GetReference();
-    return mixer != nullptr
-        ? Scripting::ScriptingWrapperFor(mixer->FindSnapshotFromName(ICallStringToUTF8(name).c_str()))
-        : nullptr;
-}
 void AudioMixer_CUSTOM_TransitionToSnapshots(
     AudioMixerArg self, MonoArray* snapshots, MonoArray* weights, float timeToReach)
 {
@@ -91,16 +84,6 @@ void AudioMixer_CUSTOM_TransitionToSnapshots(
         values.assign(start, start + weightCount);
     }
     mixer->SetWeightedMix(resolved, values, timeToReach);
-}
-bool AudioMixer_CUSTOM_SetFloat(AudioMixerArg self, const ICallString& name, float value)
-{
-    AudioMixer* mixer = self.GetReference();
-    return mixer != nullptr && mixer->SetFloat(ICallStringToUTF8(name).c_str(), value);
-}
-bool AudioMixer_CUSTOM_ClearFloat(AudioMixerArg self, const ICallString& name)
-{
-    AudioMixer* mixer = self.GetReference();
-    return mixer != nullptr && mixer->ClearFloat(ICallStringToUTF8(name).c_str());
 }
 bool AudioMixer_CUSTOM_GetFloat(AudioMixerArg self, const ICallString& name, float& value)
 {

@@ -93,16 +93,6 @@ void AudioSource_CUSTOM_Stop(AudioSourceArg self)
     if (AudioSource* source = self.GetReference())
         source->Stop(true);
 }
-void AudioSource_CUSTOM_INTERNAL_CALL_Pause(AudioSourceArg self)
-{
-    if (AudioSource* source = self.GetReference())
-        source->Pause();
-}
-void AudioSource_CUSTOM_INTERNAL_CALL_UnPause(AudioSourceArg self)
-{
-    if (AudioSource* source = self.GetReference())
-        source->UnPause();
-}
 void AudioSource_CUSTOM_PlayOneShot(
     AudioSourceArg self, ReadOnlyScriptingObjectOfType<AudioClip> clip, float volumeScale)
 {

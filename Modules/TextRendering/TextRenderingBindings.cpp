@@ -39,16 +39,6 @@ ColorRGBA32 BytesOf(const ColorRGBAf& color)
 } // namespace
 
 // TextMesh: its setters regenerate only on a change.
-MonoString* TextMesh_Get_Custom_PropText(ScriptTextMesh self)
-{
-    TextMesh* text = self.GetReference();
-    return text != nullptr ? MonoStringNew(text->GetText()) : nullptr;
-}
-void TextMesh_Set_Custom_PropText(ScriptTextMesh self, const ICallString& value)
-{
-    if (TextMesh* text = self.GetReference())
-        text->SetText(ICallStringToUTF8(value));
-}
 void TextMesh_Set_Custom_PropFont(ScriptTextMesh self, ScriptFont value)
 {
     if (TextMesh* text = self.GetReference())

@@ -34,17 +34,6 @@ int Canvas_Get_Custom_PropSortingGridNormalizedSize(ScriptCanvas self)
     return canvas != nullptr ? GridSizeAsInteger(*canvas) : 0;
 }
 
-MonoString* Canvas_Get_Custom_PropSortingLayerName(ScriptCanvas self)
-{
-    UI::Canvas* canvas = self.GetReference();
-    return canvas != nullptr ? MonoStringNew(canvas->GetSortingLayerName().c_str()) : nullptr;
-}
-void Canvas_Set_Custom_PropSortingLayerName(ScriptCanvas self, const ICallString& value)
-{
-    if (UI::Canvas* canvas = self.GetReference())
-        canvas->SetSortingLayerName(ICallStringToUTF8(value));
-}
-
 MonoObject* Canvas_CUSTOM_GetDefaultCanvasMaterial()
 {
     return Scripting::ScriptingWrapperFor(UI::GetDefaultUIMaterial());

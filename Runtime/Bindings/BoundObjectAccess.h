@@ -4,6 +4,7 @@
 // change it. A null or destroyed wrapper leaves NullReferenceException pending and the call
 // answers the neutral value.
 #include "Runtime/Bindings/BindingTypes.h"
+#include "Runtime/Core/Containers/VeltoStr.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 
 template<class Result, class Native, class Read>
@@ -24,6 +25,30 @@ struct ScriptingEnumValue
         return static_cast<Enumeration>(value);
     }
 };
+
+// A string from a script, handed to an engine call as the text type that call takes (a null string
+// reads as the empty one, as ICallStringToUTF8 gives it). The text lives until the call returns.
+struct ScriptingStringValue
+{
+    std::string text;
+    operator const std::string&() const { return text; }
+    operator const char*() const { return text.c_str(); }
+    operator VeltoStr() const { return VeltoStr(text.data(), text.size()); }
+};
+
+// A new managed string of an engine call's text (a null text gives the empty string).
+inline MonoString* ScriptingStringFor(const char* text)
+{
+    return MonoStringNew(text);
+}
+inline MonoString* ScriptingStringFor(const std::string& text)
+{
+    return MonoStringNew(text);
+}
+inline MonoString* ScriptingStringFor(const VeltoStr& text)
+{
+    return MonoStringNewLength(text.data(), text.size());
+}
 
 template<class Native, class Change>
 void ChangeBoundObject(ReadOnlyScriptingObjectOfType<Native> self, Change change)

@@ -68,18 +68,6 @@ void CommandBuffer_CUSTOM_ReleaseBuffer(CommandBufferArg self)
     self.SetPtr(nullptr);
     buffer->Release();
 }
-MonoString* CommandBuffer_Get_Custom_PropName(CommandBufferArg self)
-{
-    RenderingCommandBuffer* buffer = self.GetReference();
-    if (buffer == nullptr)
-        return nullptr;
-    const VeltoStr& name = buffer->GetName();
-    return ScriptingStringFromUTF8(std::string(name.c_str(), name.size()));
-}
-void CommandBuffer_Set_Custom_PropName(CommandBufferArg self, const ICallString& value)
-{
-    RecordCommand(self, [&](RenderingCommandBuffer& buffer) { buffer.SetName(ToVeltoStr(ICallStringToUTF8(value))); });
-}
 int CommandBuffer_Get_Custom_PropSizeInBytes(CommandBufferArg self)
 {
     RenderingCommandBuffer* buffer = self.GetReference();

@@ -134,11 +134,6 @@ MonoString* Material_CUSTOM_GetTag(
                 material.GetTag(ICallStringToUTF8(tag), !searchFallbacks, ICallStringToUTF8(defaultValue)));
         });
 }
-void Material_CUSTOM_SetOverrideTag(MaterialArg self, const ICallString& tag, const ICallString& val)
-{
-    ChangeBoundObject(self,
-        [&](Velto::Material& material) { material.SetOverrideTag(ICallStringToUTF8(tag), ICallStringToUTF8(val)); });
-}
 
 // ---- blending two materials ----
 void Material_CUSTOM_Lerp(MaterialArg self, MaterialArg start, MaterialArg end, float t)
@@ -208,21 +203,6 @@ void Material_CUSTOM_CopyPropertiesFromMaterial(MaterialArg self, MaterialArg ma
 }
 
 // ---- keywords and lighting flags ----
-void Material_CUSTOM_EnableKeyword(MaterialArg self, const ICallString& keyword)
-{
-    ChangeBoundObject(
-        self, [&](Velto::Material& material) { material.EnableKeyword(ICallStringToUTF8(keyword).c_str()); });
-}
-void Material_CUSTOM_DisableKeyword(MaterialArg self, const ICallString& keyword)
-{
-    ChangeBoundObject(
-        self, [&](Velto::Material& material) { material.DisableKeyword(ICallStringToUTF8(keyword).c_str()); });
-}
-bool Material_CUSTOM_IsKeywordEnabled(MaterialArg self, const ICallString& keyword)
-{
-    return ReadBoundObject<bool>(
-        self, [&](Velto::Material& material) { return material.IsKeywordEnabled(ICallStringToUTF8(keyword).c_str()); });
-}
 MonoArray* Material_Get_Custom_PropShaderKeywords(MaterialArg self)
 {
     return ReadBoundObject<MonoArray*>(self,

@@ -38,18 +38,6 @@ MonoArray* Object_CUSTOM_FindObjectsOfType(MonoObject* type)
     return Scripting::FindObjectsOfType(type, Scripting::kFindSceneObjectsInUse);
 }
 
-MonoString* Object_Get_Custom_PropName(ReadOnlyScriptingObjectOfType<Object> self)
-{
-    Object* object = self.GetReference();
-    return object != nullptr ? MonoStringNew(object->GetName()) : nullptr;
-}
-
-void Object_Set_Custom_PropName(ReadOnlyScriptingObjectOfType<Object> self, const ICallString& value)
-{
-    if (Object* object = self.GetReference())
-        object->SetName(ICallStringToUTF8(value).c_str());
-}
-
 void Object_CUSTOM_DontDestroyOnLoad(ReadOnlyScriptingObjectOfType<Object> target)
 {
     if (Object* object = target.GetPtr())

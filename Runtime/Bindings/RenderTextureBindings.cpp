@@ -138,22 +138,6 @@ bool RenderTexture_CUSTOM_INTERNAL_CALL_Create(RenderTextureArg self)
             return texture.IsCreated();
         });
 }
-void RenderTexture_CUSTOM_INTERNAL_CALL_Release(RenderTextureArg self)
-{
-    ChangeBoundObject(self, [](RenderTexture& texture) { texture.Release(); });
-}
-bool RenderTexture_CUSTOM_INTERNAL_CALL_IsCreated(RenderTextureArg self)
-{
-    return ReadBoundObject<bool>(self, [](RenderTexture& texture) { return texture.IsCreated(); });
-}
-void RenderTexture_CUSTOM_INTERNAL_CALL_DiscardContents(RenderTextureArg self)
-{
-    ChangeBoundObject(self, [](RenderTexture& texture) { texture.DiscardContents(); });
-}
-void RenderTexture_CUSTOM_INTERNAL_CALL_MarkRestoreExpected(RenderTextureArg self)
-{
-    ChangeBoundObject(self, [](RenderTexture& texture) { texture.MarkRestoreExpected(); });
-}
 void RenderTexture_CUSTOM_GetColorBuffer(RenderTextureArg self, ScriptingRenderBuffer& res)
 {
     FillRenderBuffer(self, res, [](RenderTexture& texture) { return texture.GetColorSurfaceHandle(); });

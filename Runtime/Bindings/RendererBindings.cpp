@@ -268,20 +268,6 @@ void Renderer_CUSTOM_GetPropertyBlock(RendererArg self, ScriptingObjectWithIntPt
 }
 
 // ---- sorting ----
-MonoString* Renderer_Get_Custom_PropSortingLayerName(RendererArg self)
-{
-    return ReadBoundObject<MonoString*>(self,
-        [](Renderer& renderer)
-        {
-            const VeltoStr name = renderer.GetSortingLayerName();
-            return MonoStringNewLength(name.c_str(), name.size());
-        });
-}
-void Renderer_Set_Custom_PropSortingLayerName(RendererArg self, const ICallString& value)
-{
-    ChangeBoundObject(
-        self, [&](Renderer& renderer) { renderer.SetSortingLayerName(ICallStringToUTF8(value).c_str()); });
-}
 int Renderer_Get_Custom_PropSortingOrder(RendererArg self)
 {
     return ReadBoundObject<int>(self, [](Renderer& renderer) { return static_cast<int>(renderer.GetSortingOrder()); });

@@ -45,9 +45,11 @@ REFUSED = [
     ({"A.py": '{"registrar": "First", "managed": "N.A", "calls": ["static Vector3 M()"]}'}, "out parameter"),
     ({"A.py": '{"registrar": "First", "managed": "N.A", "calls": ["static void M(int)"]}'}, "cannot read the parameter"),
     ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
-              '{"call": "public string name { get; }", "get": "GetName"}]}'}, "a string result cannot be forwarded"),
+              '{"call": "public string[] names { get; }", "get": "GetNames"}]}'}, "a string[] result cannot be forwarded"),
     ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
-              '{"call": "public void M(string text)", "forward": "M"}]}'}, "string text cannot be forwarded"),
+              '{"call": "public void M(string[] texts)", "forward": "M"}]}'}, "string[] texts cannot be forwarded"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
+              '{"call": "public void M(ref string text)", "forward": "M"}]}'}, "string text cannot be forwarded"),
     ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
               '{"call": "public int size { get; }", "forward": "GetSize"}]}'}, "through its own accessors' keys"),
     ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
@@ -72,7 +74,12 @@ FORWARDS = textwrap.dedent('''\
         {"call": "public static void Clear(float after)", "forward": "World::Clear"},
         {"call": "public Thing Follow(ref Vector3 offset, Thing leader, float weight)", "forward": "Follow"},
         {"call": "public static Thing Nearest(Thing to)", "forward": "World::Nearest"},
-        "public string name { get; }"]}''')
+        {"call": "public string name { get; set; }", "get": "GetName", "set": "SetName"},
+        {"call": "public bool Rename(string prefix, int count)", "forward": "Rename"},
+        {"call": "public static string Describe(string text)", "forward": "World::Describe"},
+        {"call": "static void INTERNAL_CALL_Turn(Thing self, ref Vector3 by)", "forward": "Turn"},
+        {"call": "static void INTERNAL_CALL_Pair(Thing other)", "forward": "World::Pair"},
+        "public string label { get; }"]}''')
 # A class whose wrapper holds its native object in a pointer field forwards the same way.
 CURVE = ('{"registrar": "Second", "managed": "N.Curve", "intptr": "Curve", "header": "Curve.h", "calls": [\n'
          '    {"call": "public int length { get; }", "get": "GetKeyCount"}]}')
@@ -98,6 +105,24 @@ FORWARD_BODIES = [
     "return Scripting::ScriptingWrapperFor(native.Follow(offset, leader.GetPtr(), weight)); });\n}",
     "MonoObject* Thing_CUSTOM_Nearest(ReadOnlyScriptingObjectOfType<Thing> to)\n{\n"
     "    return Scripting::ScriptingWrapperFor(World::Nearest(to.GetPtr()));\n}",
+    # A string argument reaches the member as UTF-8 in the text type it takes (a null string as the
+    # empty one) and a text result returns as a new managed string, null for a null or destroyed
+    # object as ReadBoundObject answers.
+    "MonoString* Thing_Get_Custom_PropName(ReadOnlyScriptingObjectOfType<Thing> self)\n{\n"
+    "    return ReadBoundObject<MonoString*>(self, [&](Thing& native) { return ScriptingStringFor(native.GetName()); });\n}",
+    "void Thing_Set_Custom_PropName(ReadOnlyScriptingObjectOfType<Thing> self, const ICallString& value)\n{\n"
+    "    ChangeBoundObject(self, [&](Thing& native) { native.SetName(ScriptingStringValue { ICallStringToUTF8(value) }); });\n}",
+    "bool Thing_CUSTOM_Rename(ReadOnlyScriptingObjectOfType<Thing> self, const ICallString& prefix, int count)\n{\n"
+    "    return ReadBoundObject<bool>(self, [&](Thing& native) { "
+    "return native.Rename(ScriptingStringValue { ICallStringToUTF8(prefix) }, count); });\n}",
+    # The INTERNAL_CALL_ form's "self" is the object the member is called on; another object
+    # argument of a static call is only an argument.
+    "void Thing_CUSTOM_INTERNAL_CALL_Turn(ReadOnlyScriptingObjectOfType<Thing> self, const Vector3f& by)\n{\n"
+    "    ChangeBoundObject(self, [&](Thing& native) { native.Turn(by); });\n}",
+    "void Thing_CUSTOM_INTERNAL_CALL_Pair(ReadOnlyScriptingObjectOfType<Thing> other)\n{\n"
+    "    World::Pair(other.GetPtr());\n}",
+    "MonoString* Thing_CUSTOM_Describe(const ICallString& text)\n{\n"
+    "    return ScriptingStringFor(World::Describe(ScriptingStringValue { ICallStringToUTF8(text) }));\n}",
 ]
 
 
@@ -191,7 +216,7 @@ class BindgenTest(unittest.TestCase):
             # Each body names its description's row for the compiler; a call written by hand gets none.
             self.assertIn('float Thing_Get_Custom_PropSize(ReadOnlyScriptingObjectOfType<Thing> self)\n{\n#line 3 "%s"\n'
                           % (folder / "d" / "Thing.py"), source)
-            self.assertNotIn("Thing_Get_Custom_PropName(ReadOnlyScriptingObjectOfType<Thing> self)\n{", source)
+            self.assertNotIn("Thing_Get_Custom_PropLabel(ReadOnlyScriptingObjectOfType<Thing> self)\n{", source)
             self.assertIn('#include "World.h"', (folder / "out" / "SecondBindings.gen.h").read_text())
         with tempfile.TemporaryDirectory() as temporary:
             folder = pathlib.Path(temporary)
@@ -206,7 +231,11 @@ class BindgenTest(unittest.TestCase):
             self.skipTest("no C++ compiler or managed runtime headers")
         description = ('{"registrar": "Second", "managed": "N.Thing", "wraps": "Thing", "header": "Thing.h",\n'
                        ' "calls": [\n    {"call": "public float size { get; }", "get": "%s"},\n'
-                       '    {"call": "public Thing Follow(ref Vector3 offset, Thing leader)", "forward": "Follow"}]}')
+                       '    {"call": "public Thing Follow(ref Vector3 offset, Thing leader)", "forward": "Follow"},\n'
+                       # Each text type an engine member takes or gives converts from and to a string.
+                       '    {"call": "public string name { get; set; }", "get": "GetName", "set": "SetName"},\n'
+                       '    {"call": "public string label { get; set; }", "get": "GetLabel", "set": "SetLabel"},\n'
+                       '    {"call": "public bool Rename(string a, string b, int count)", "forward": "Rename"}]}')
         for member, compiles in (("GetSize", True), ("GetSise", False)):
             with self.subTest(member=member), tempfile.TemporaryDirectory() as temporary:
                 folder = pathlib.Path(temporary)
@@ -215,6 +244,12 @@ class BindgenTest(unittest.TestCase):
                                                 'class Thing : public Object\n{\npublic:\n'
                                                 '    float GetSize() const { return 1.0f; }\n'
                                                 '    PPtr<Thing> Follow(const Vector3f&, Thing* leader) { return leader; }\n'
+                                                '    const char* GetName() const { return ""; }\n'
+                                                '    void SetName(const char*) {}\n'
+                                                '    const VeltoStr& GetLabel() const { return m_Label; }\n'
+                                                '    void SetLabel(VeltoStr label) { m_Label = label; }\n'
+                                                '    bool Rename(const std::string&, const VeltoStr&, int) { return true; }\n'
+                                                '    VeltoStr m_Label;\n'
                                                 '};\n')
                 self.assertEqual(0, run(folder).returncode)
                 built = subprocess.run([compiler, "-std=c++17", "-fsyntax-only", "-I", str(ROOT), "-I", str(folder),
@@ -255,6 +290,25 @@ class BindgenTest(unittest.TestCase):
             self.assertNotIn("Core", extra)
             # A module's registrar has its own exporter, which the module calls itself.
             self.assertIn("void ExportModuleBindings()", (out / "ModuleBindings.gen.cpp").read_text())
+
+    def test_forwards_leave_the_trees_managed_externs_byte_for_byte_as_the_plain_rows_give_them(self):
+        folder = ROOT / "Runtime/Bindings/Descriptions"
+        registrars = str(ROOT / "Runtime/Mono/InternalCallRegistration.h")
+        forwarded = bindgen.generate(str(folder), registrars)
+        with tempfile.TemporaryDirectory() as temporary:
+            forwards = 0
+            for name, table in bindgen.load_descriptions(str(folder)):
+                plain = []
+                for row in table["calls"]:
+                    forwards += isinstance(row, dict)
+                    plain.append(row["call"] if isinstance(row, dict) else row)
+                (pathlib.Path(temporary) / name).write_text("CLASS = %r\n" % dict(table, calls=plain))
+            written = bindgen.generate(temporary, registrars)
+        self.assertGreater(forwards, 0)
+        managed = sorted(name for name in forwarded if name.endswith(".cs"))
+        self.assertEqual(managed, sorted(name for name in written if name.endswith(".cs")))
+        for name in managed:
+            self.assertEqual(written[name], forwarded[name], name)
 
     def test_the_same_descriptions_give_the_same_bytes(self):
         first = bindgen.generate(str(ROOT / "Runtime/Bindings/Descriptions"),

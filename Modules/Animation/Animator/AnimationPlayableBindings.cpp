@@ -136,11 +136,6 @@ bool AnimatorControllerPlayable_CUSTOM_IsParameterControlledByCurveString(Contro
 {
     return ParameterCalls::ControlledByCurveName(self, name);
 }
-MonoString* AnimatorControllerPlayable_CUSTOM_GetLayerName(ControllerArg self, int layerIndex)
-{
-    const AnimatorControllerPlayable* node = self.GetReference();
-    return node != nullptr ? MonoStringNew(node->GetLayerName(layerIndex).c_str()) : nullptr;
-}
 int AnimatorControllerPlayable_CUSTOM_GetLayerIndex(ControllerArg self, const ICallString& layerName)
 {
     const AnimatorControllerPlayable* node = self.GetReference();
@@ -170,11 +165,6 @@ MonoArray* AnimatorControllerPlayable_CUSTOM_GetCurrentAnimatorClipInfo(Controll
 MonoArray* AnimatorControllerPlayable_CUSTOM_GetNextAnimatorClipInfo(ControllerArg self, int layerIndex)
 {
     return LayerQueries::ClipInfoArray(self, layerIndex, false);
-}
-MonoString* AnimatorControllerPlayable_CUSTOM_ResolveHash(ControllerArg self, int hash)
-{
-    const AnimatorControllerPlayable* node = self.GetReference();
-    return node != nullptr ? MonoStringNew(node->ResolveHash(uint32_t(hash)).c_str()) : nullptr;
 }
 int AnimatorControllerPlayable_Get_Custom_PropParameterCount(ControllerArg self)
 {

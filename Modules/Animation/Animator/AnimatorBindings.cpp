@@ -452,20 +452,10 @@ void Animator_CUSTOM_CrossFadeInFixedTime(
     if (Animator* animator = self.GetReference())
         animator->GotoStateInFixedTime(layer, uint32_t(stateNameHash), fixedTime, transitionDuration, 0.0f);
 }
-MonoString* Animator_CUSTOM_GetLayerName(AnimatorArg self, int layerIndex)
-{
-    Animator* animator = self.GetReference();
-    return animator != nullptr ? MonoStringNew(animator->GetLayerName(layerIndex).c_str()) : nullptr;
-}
 int Animator_CUSTOM_GetLayerIndex(AnimatorArg self, const ICallString& layerName)
 {
     Animator* animator = self.GetReference();
     return animator != nullptr ? animator->GetLayerIndex(ICallStringToUTF8(layerName).c_str()) : -1;
-}
-MonoString* Animator_CUSTOM_ResolveHash(AnimatorArg self, int hash)
-{
-    const Animator* animator = self.GetReference();
-    return animator != nullptr ? MonoStringNew(animator->ResolveHash(uint32_t(hash)).c_str()) : nullptr;
 }
 void Animator_CUSTOM_GetCurrentAnimatorStateInfo(AnimatorArg self, int layerIndex, AnimatorStateInfo& info)
 {
@@ -541,11 +531,6 @@ void Animator_CUSTOM_INTERNAL_CALL_MatchTarget(AnimatorArg self, const Vector3f&
     if (Animator* animator = self.GetReference())
         animator->MatchTarget(
             matchPosition, matchRotation, targetBodyPart, weightMask, startNormalizedTime, targetNormalizedTime);
-}
-MonoString* Animator_CUSTOM_GetStats(AnimatorArg self)
-{
-    Animator* animator = self.GetReference();
-    return animator != nullptr ? MonoStringNew(animator->GetStats().c_str()) : nullptr;
 }
 // No transform is driven from outside the Animator here.
 bool Animator_CUSTOM_IsControlled(AnimatorArg self, ReadOnlyScriptingObjectOfType<Velto::Transform>)

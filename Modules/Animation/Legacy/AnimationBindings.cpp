@@ -170,51 +170,6 @@ void Animation_Set_Custom_PropClip(AnimationArg self, ClipArg value)
     if (Animation* animation = self.GetReference())
         animation->SetClip(PPtr<AnimationClip>(value.GetInstanceID()));
 }
-void Animation_CUSTOM_INTERNAL_CALL_Stop(AnimationArg self)
-{
-    if (Animation* animation = self.GetReference())
-        animation->Stop();
-}
-void Animation_CUSTOM_Internal_StopByName(AnimationArg self, const ICallString& name)
-{
-    if (Animation* animation = self.GetReference())
-        animation->Stop(BindingText(name));
-}
-void Animation_CUSTOM_Internal_RewindByName(AnimationArg self, const ICallString& name)
-{
-    if (Animation* animation = self.GetReference())
-        animation->Rewind(BindingText(name));
-}
-void Animation_CUSTOM_INTERNAL_CALL_Rewind(AnimationArg self)
-{
-    if (Animation* animation = self.GetReference())
-        animation->Rewind();
-}
-void Animation_CUSTOM_INTERNAL_CALL_Sample(AnimationArg self)
-{
-    if (Animation* animation = self.GetReference())
-        animation->Sample();
-}
-bool Animation_CUSTOM_IsPlaying(AnimationArg self, const ICallString& name)
-{
-    Animation* animation = self.GetReference();
-    return animation != nullptr && animation->IsPlaying(BindingText(name));
-}
-bool Animation_CUSTOM_Play(AnimationArg self, const ICallString& name, int mode)
-{
-    Animation* animation = self.GetReference();
-    return animation != nullptr && animation->Play(BindingText(name), mode);
-}
-void Animation_CUSTOM_CrossFade(AnimationArg self, const ICallString& name, float fadeLength, int mode)
-{
-    if (Animation* animation = self.GetReference())
-        animation->CrossFade(BindingText(name), fadeLength, mode);
-}
-void Animation_CUSTOM_Blend(AnimationArg self, const ICallString& name, float targetWeight, float fadeLength)
-{
-    if (Animation* animation = self.GetReference())
-        animation->Blend(BindingText(name), targetWeight, fadeLength);
-}
 MonoObject* Animation_CUSTOM_CrossFadeQueued(
     AnimationArg self, const ICallString& name, float fadeLength, int queue, int mode)
 {
@@ -246,16 +201,6 @@ void Animation_CUSTOM_RemoveClip(AnimationArg self, ClipArg clip)
         return;
     if (AnimationClip* removed = clip.GetReference())
         animation->RemoveClip(*removed);
-}
-void Animation_CUSTOM_RemoveClip2(AnimationArg self, const ICallString& clipName)
-{
-    if (Animation* animation = self.GetReference())
-        animation->RemoveClip(BindingText(clipName));
-}
-void Animation_CUSTOM_INTERNAL_CALL_SyncLayer(AnimationArg self, int layer)
-{
-    if (Animation* animation = self.GetReference())
-        animation->SyncLayer(layer);
 }
 MonoObject* Animation_CUSTOM_GetState(AnimationArg self, const ICallString& name)
 {
@@ -337,14 +282,4 @@ void AnimationState_CUSTOM_RemoveMixingTransform(StateArg self, ReadOnlyScriptin
         return;
     if (Velto::Transform* transform = mix.GetReference())
         state->RemoveMixingTransform(*transform);
-}
-MonoString* AnimationState_Get_Custom_PropName(StateArg self)
-{
-    AnimationState* state = self.GetReference();
-    return state != nullptr ? scripting_string_new(state->GetName().c_str()) : nullptr;
-}
-void AnimationState_Set_Custom_PropName(StateArg self, const ICallString& value)
-{
-    if (AnimationState* state = self.GetReference())
-        state->SetName(BindingText(value));
 }

@@ -20,7 +20,7 @@ CLASS = {
         {"call": "public AnimationClip clip { get; }", "get": "GetClip"},
         "public void AddMixingTransform(Transform mix, bool recursive)",
         "public void RemoveMixingTransform(Transform mix)",
-        "public string name { get; set; }",
+        {"call": "public string name { get; set; }", "get": "GetName", "set": "SetName"},
         {"call": "public AnimationBlendMode blendMode { get; set; }", "get": "GetBlendMode", "set": "SetBlendMode"},
     ],
 }

@@ -100,11 +100,12 @@ CLASS = {
         "public void CrossFadeInFixedTime(int stateNameHash, float transitionDuration, int layer, float fixedTime)",
         {"call": "public bool HasState(int layerIndex, int stateID)", "forward": "HasState"},
         {"call": "public bool IsInTransition(int layerIndex)", "forward": "IsInTransition"},
-        "public string GetLayerName(int layerIndex)",
+        {"call": "public string GetLayerName(int layerIndex)", "forward": "GetLayerName"},
+        # A gone animator answers -1, not the neutral 0, so this stays written by hand.
         "public int GetLayerIndex(string layerName)",
         {"call": "public float GetLayerWeight(int layerIndex)", "forward": "GetLayerWeight"},
         {"call": "public void SetLayerWeight(int layerIndex, float weight)", "forward": "SetLayerWeight"},
-        "internal string ResolveHash(int hash)",
+        {"call": "internal string ResolveHash(int hash)", "forward": "ResolveHash"},
         "static void GetCurrentAnimatorStateInfo(Animator self, int layerIndex, out AnimatorStateInfo info)",
         "static void GetNextAnimatorStateInfo(Animator self, int layerIndex, out AnimatorStateInfo info)",
         "static void GetAnimatorTransitionInfo(Animator self, int layerIndex, out AnimatorTransitionInfo info)",
@@ -125,7 +126,7 @@ CLASS = {
         "static void INTERNAL_CALL_MatchTarget(Animator self, ref Vector3 matchPosition, ref Quaternion matchRotation, AvatarTarget targetBodyPart, ref MatchTargetWeightMask weightMask, float startNormalizedTime, float targetNormalizedTime)",
         {"call": "public Transform GetBoneTransform(HumanBodyBones humanBoneId)", "forward": "GetBoneTransform"},
         {"call": "internal bool IsBoneTransform(Transform transform)", "forward": "IsBoneTransform"},
-        "internal string GetStats()",
+        {"call": "internal string GetStats()", "forward": "GetStats"},
         "public bool IsControlled(Transform transform)",
     ],
 }

@@ -29,7 +29,8 @@ CLASS = {
         "bool IsParameterControlledByCurveID(int id)",
         "bool IsParameterControlledByCurveString(string name)",
         {"call": "public int layerCount { get; }", "get": "GetLayerCount"},
-        "public string GetLayerName(int layerIndex)",
+        {"call": "public string GetLayerName(int layerIndex)", "forward": "GetLayerName"},
+        # A gone controller answers -1, not the neutral 0, so this stays written by hand.
         "public int GetLayerIndex(string layerName)",
         {"call": "public float GetLayerWeight(int layerIndex)", "forward": "GetLayerWeight"},
         {"call": "public void SetLayerWeight(int layerIndex, float weight)", "forward": "SetLayerWeight"},
@@ -38,7 +39,7 @@ CLASS = {
         "static void GetAnimatorTransitionInfo(AnimatorControllerPlayable self, int layerIndex, out AnimatorTransitionInfo info)",
         "public AnimatorClipInfo[] GetCurrentAnimatorClipInfo(int layerIndex)",
         "public AnimatorClipInfo[] GetNextAnimatorClipInfo(int layerIndex)",
-        "internal string ResolveHash(int hash)",
+        {"call": "internal string ResolveHash(int hash)", "forward": "ResolveHash"},
         {"call": "public bool IsInTransition(int layerIndex)", "forward": "IsInTransition"},
         "public int parameterCount { get; }",
         "public AnimatorControllerParameter[] parameters { get; }",

@@ -9,10 +9,11 @@ CLASS = {
     "calls": [
         {"call": "public AudioMixerGroup outputAudioMixerGroup { get; set; }", "get": "GetOutputAudioMixerGroup"},
         "public AudioMixerGroup[] FindMatchingGroups(string subPath)",
-        "public AudioMixerSnapshot FindSnapshot(string name)",
+        {"call": "public AudioMixerSnapshot FindSnapshot(string name)", "forward": "FindSnapshotFromName"},
         "public void TransitionToSnapshots(AudioMixerSnapshot[] snapshots, float[] weights, float timeToReach)",
-        "public bool SetFloat(string name, float value)",
-        "public bool ClearFloat(string name)",
+        {"call": "public bool SetFloat(string name, float value)", "forward": "SetFloat"},
+        {"call": "public bool ClearFloat(string name)", "forward": "ClearFloat"},
+        # Both a result and an out value come back, which a forward cannot give; written by hand.
         "public bool GetFloat(string name, out float value)",
     ],
 }

@@ -23,7 +23,7 @@ CLASS = {
         {"call": "public int sortingGridNormalizedSize { get; set; }", "set": "SetSortingBucketNormalizedSize"},
         {"call": "public int sortingLayerID { get; set; }", "get": "GetSortingLayerID", "set": "SetSortingLayerID"},
         {"call": "public int cachedSortingLayerValue { get; }", "get": "GetCachedSortingLayerValue"},
-        "public string sortingLayerName { get; set; }",
+        {"call": "public string sortingLayerName { get; set; }", "get": "GetSortingLayerName", "set": "SetSortingLayerName"},
         "public static Material GetDefaultCanvasMaterial()",
         "public static Material GetDefaultCanvasTextMaterial()",
     ],

@@ -8,7 +8,7 @@ CLASS = {
     "calls": [
         "void InitBuffer()",
         "void ReleaseBuffer()",
-        "public string name { get; set; }",
+        {"call": "public string name { get; set; }", "get": "GetName", "set": "SetName"},
         "public int sizeInBytes { get; }",
         "public void Clear()",
         "static void INTERNAL_CALL_DrawMesh(CommandBuffer self, Mesh mesh, ref Matrix4x4 matrix, Material material, int submeshIndex, int shaderPass, MaterialPropertyBlock properties)",

@@ -10,6 +10,7 @@ CLASS = {
         "void Init()",
         "void InitCopy(GUIStyle other)",
         "void Cleanup()",
+        # The name is a field of the style, not a member call; written by hand.
         "public string name { get; set; }",
         {"call": "IntPtr GetStyleStatePtr(int idx)", "forward": "GetState"},
         "void AssignStyleState(int idx, IntPtr srcStyleState)",

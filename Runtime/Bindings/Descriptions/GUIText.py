@@ -7,6 +7,7 @@ CLASS = {
     "header": "Modules/TextRendering/GUIText.h",
     "order": 0,
     "calls": [
+        # The text is a field of the element, not a member call; written by hand.
         "public string text { get; set; }",
         {"call": "public Material material { get; set; }", "set": "SetMaterial"},
         "void Internal_GetPixelOffset(out Vector2 output)",

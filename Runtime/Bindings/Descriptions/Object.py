@@ -9,7 +9,7 @@ CLASS = {
         "public static void Destroy(Object obj, float t = 0.0F)",
         "public static void DestroyImmediate(Object obj, bool allowDestroyingAssets = false)",
         "public static Object[] FindObjectsOfType(Type type)",
-        "public string name { get; set; }",
+        {"call": "public string name { get; set; }", "get": "GetName", "set": "SetName"},
         "public static void DontDestroyOnLoad(Object target)",
         {"call": "public HideFlags hideFlags { get; set; }", "get": "GetHideFlags", "set": "SetHideFlags"},
         "public static void DestroyObject(Object obj, float t = 0.0F)",

@@ -35,7 +35,7 @@ CLASS = {
          "get": "GetReflectionProbeUsage", "set": "SetReflectionProbeUsage"},
         "public void SetPropertyBlock(MaterialPropertyBlock properties)",
         "public void GetPropertyBlock(MaterialPropertyBlock dest)",
-        "public string sortingLayerName { get; set; }",
+        {"call": "public string sortingLayerName { get; set; }", "get": "GetSortingLayerName", "set": "SetSortingLayerName"},
         {"call": "public int sortingLayerID { get; set; }", "get": "GetSortingLayerID", "set": "SetSortingLayerID"},
         # The order is 16 bits wide: larger values wrap as the stored field does.
         {"call": "public int sortingOrder { get; set; }", "set": "SetSortingOrder"},

@@ -5,6 +5,7 @@ CLASS = {
     "wraps": "TextAsset",
     "header": "Runtime/Mono/TextAsset.h",
     "calls": [
+        # The text ends at its first zero byte, where the asset's bytes may go on; written by hand.
         "public string text { get; }",
         "public byte[] bytes { get; }",
     ],

@@ -7,7 +7,7 @@ CLASS = {
     "header": "Modules/TextRendering/TextMesh.h",
     "order": 1,
     "calls": [
-        "public string text { get; set; }",
+        {"call": "public string text { get; set; }", "get": "GetText", "set": "SetText"},
         {"call": "public Font font { get; set; }", "get": "GetFont"},
         {"call": "public int fontSize { get; set; }", "get": "GetFontSize", "set": "SetFontSize"},
         {"call": "public FontStyle fontStyle { get; set; }", "get": "GetFontStyle", "set": "SetFontStyle"},

@@ -66,6 +66,20 @@ TEST(MaterialBinding, ShaderFindWithoutAMapperIsNull)
     SetManagerPtrInContext(kScriptMapper, previousMapper);
 }
 
+// The name and keyword calls are written from the descriptions: a string property and string
+// arguments reach the material, and each call on a destroyed one raises before the script reads a result.
+TEST_F(MaterialBindingTest, ForwardedStringCallsReachTheMaterialAndRaiseForADestroyedOne)
+{
+    ASSERT_TRUE(MonoStarted());
+    EXPECT_EQ("Frosted \xC3\xA9|[]|True,False|False", CallMaterial("ForwardedText"));
+    EXPECT_STREQ("", m_Material->GetName());
+    Velto::Material* gone = Velto::Material::CreateMaterial(static_cast<Shader*>(nullptr), 0);
+    void* arguments[] = { Scripting::ScriptingWrapperFor(gone) };
+    DestroySingleObject(gone);
+    EXPECT_EQ("NullReferenceException|NullReferenceException|NullReferenceException|NullReferenceException|False,True",
+        CallTestScriptForString("MaterialBindings", "ForwardedTextOfAGoneMaterial", arguments));
+}
+
 TEST_F(MaterialBindingTest, APassOutsideTheShaderIsLoggedWithTheMaterialsNameAndRefused)
 {
     ASSERT_TRUE(MonoStarted());

@@ -7,6 +7,35 @@ namespace TestScripts
     // Material and shader calls as scripts make them.
     public static class MaterialBindings
     {
+        static string Try(Action action)
+        {
+            try { action(); return "ok"; }
+            catch (Exception exception) { return exception.GetType().Name; }
+        }
+
+        // The name and keyword calls are written from their descriptions: strings reach the material
+        // as its own text types, a null string as the empty one.
+        public static string ForwardedText(Material material)
+        {
+            material.name = "Frosted \u00e9";
+            string text = material.name + "|";
+            material.name = null;
+            text += "[" + material.name + "]|";
+            material.EnableKeyword("GLOW_ON");
+            text += material.IsKeywordEnabled("GLOW_ON") + "," + material.IsKeywordEnabled("GLOW") + "|";
+            material.DisableKeyword("GLOW_ON");
+            return text + material.IsKeywordEnabled("GLOW_ON");
+        }
+
+        public static string ForwardedTextOfAGoneMaterial(Material material)
+        {
+            string name = "kept";
+            bool enabled = true;
+            return Try(() => name = material.name) + "|" + Try(() => material.name = "x") + "|"
+                + Try(() => material.EnableKeyword("GLOW_ON")) + "|" + Try(() => enabled = material.IsKeywordEnabled("GLOW_ON"))
+                + "|" + (name == null) + "," + enabled;
+        }
+
         public static string FindUnknownShader()
         {
             return (Shader.Find("Nope") == null).ToString();
