@@ -2,20 +2,20 @@
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 
-#include <atomic>
-
 // Allocators that many threads call at once split their state into shards, each under a lock of its
 // own, and every thread works in the shard it was given as it first asked: threads that allocate at
 // the same time do not wait on one lock, and a block freed by the thread that allocated it is found in
-// the first shard looked at. More threads than shards share them.
+// the first shard looked at. A thread is given the shard the fewest live threads use, and gives it back
+// as it ends, so threads that come and go do not pile into one shard; beyond the shard count they share.
 const int kAllocatorShardCount = 8;
+
+int TakeLeastUsedAllocatorShard();
 
 inline int ThisThreadShardIndex()
 {
-    static std::atomic<unsigned> s_NextShard(0);
     thread_local int t_Shard = -1;
     if (t_Shard < 0)
-        t_Shard = static_cast<int>(s_NextShard.fetch_add(1, std::memory_order_relaxed) % kAllocatorShardCount);
+        t_Shard = TakeLeastUsedAllocatorShard();
     return t_Shard;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -770,14 +771,19 @@ TEST_F(DynamicHeapAllocatorTest, LockedHeapFindsAndCountsEveryThreadsBlocksFromA
     const int kThreads = kAllocatorShardCount + 1;
     const size_t kLargeSize = 100 * KiB;
     std::vector<char*> small(kThreads), large(kThreads);
+    std::atomic<int> arrived(0);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back(
-            [&heap, &small, &large, kLargeSize, t]
+            [&heap, &small, &large, kLargeSize, &arrived, kThreads, t]
             {
                 small[t] = static_cast<char*>(heap.Allocate(1000, 16));
                 large[t] = static_cast<char*>(heap.Allocate(kLargeSize, 16));
                 Fill(small[t], 1000, static_cast<uint8_t>(t));
+                // Alive until all have allocated: a thread that ended would give its shard back.
+                arrived.fetch_add(1);
+                while (arrived.load() < kThreads)
+                    std::this_thread::yield();
             });
     for (std::thread& thread : threads)
         thread.join();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -82,14 +83,19 @@ TEST(VeltoDefaultAllocator, BlocksOfOtherThreadsAreFoundCountedOnceAndNotFreedTw
     DefaultAllocator allocator("test");
     const int kThreads = kAllocatorShardCount + 1;
     std::vector<char*> kept(kThreads), moved(kThreads);
+    std::atomic<int> arrived(0);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back(
-            [&allocator, &kept, &moved, t]
+            [&allocator, &kept, &moved, &arrived, kThreads, t]
             {
                 kept[t] = static_cast<char*>(allocator.Allocate(100, 16));
                 moved[t] = static_cast<char*>(allocator.Allocate(200, 16));
                 Fill(moved[t], 200, static_cast<unsigned char>(t));
+                // Alive until all have allocated: a thread that ended would give its shard back.
+                arrived.fetch_add(1);
+                while (arrived.load() < kThreads)
+                    std::this_thread::yield();
             });
     for (std::thread& thread : threads)
         thread.join();
