@@ -107,7 +107,7 @@ template<class LLAlloc>
 inline bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* pointer, size_t size)
 {
     Shard& shard = ThisThreadShard();
-    Mutex::AutoLock lock(shard.mutex);
+    ShardLock::AutoLock lock(shard.mutex);
     // A failed Set may still hand a kept table back to the system: the tables are counted either way.
     const size_t tablesBefore = shard.bitmap.GetHeldMemoryUsage();
     const bool registered = shard.bitmap.Set(pointer);
@@ -143,7 +143,7 @@ bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlock(const char* user, size_t& s
     return VisitShardsOwnFirst(m_Shards, ThisThreadShard(), true,
         [user, &size](Shard& shard)
         {
-            Mutex::AutoLock lock(shard.mutex);
+            ShardLock::AutoLock lock(shard.mutex);
             return UnregisterBlockLocked(shard, user, size);
         });
 }
@@ -236,7 +236,7 @@ bool VeltoDefaultAllocator<LLAlloc>::Contains(const void* pointer) const
         return false;
     for (const Shard& shard : m_Shards)
     {
-        Mutex::AutoLock lock(shard.mutex);
+        ShardLock::AutoLock lock(shard.mutex);
         if (shard.bitmap.Test(pointer))
             return true;
     }

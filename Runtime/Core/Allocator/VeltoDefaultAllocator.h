@@ -2,7 +2,6 @@
 
 #include "Runtime/Core/Allocator/AllocationBitmap.h"
 #include "Runtime/Core/Allocator/AllocatorShards.h"
-#include "Runtime/Core/Threads/Mutex.h"
 
 // The general-purpose allocator: every block comes straight from the system heap with a small header
 // in front, and every block handed out is recorded in a bitmap of the address space, so Contains is
@@ -38,7 +37,7 @@ protected:
 private:
     struct Shard
     {
-        mutable Mutex mutex;
+        mutable ShardLock mutex;
         AllocationBitmap bitmap;
         AllocatorShardStatistics statistics;
         // Keeps the next shard's lock and counters off this one's cache line.
