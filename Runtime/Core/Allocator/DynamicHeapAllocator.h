@@ -57,12 +57,13 @@ private:
     // The front pool of a list is its active pool.
     typedef List<PoolElement> PoolList;
 
-    // With useLocking the whole of an operation on the shard holds its lock; list changes always do.
+    // With useLocking an operation on the shard holds its lock, and nothing it calls takes it again
+    // (so it need not be recursive); without, list changes alone do, for other threads' queries.
     struct Shard
     {
         PoolList smallPools;
         PoolList largePools;
-        mutable Mutex lock;
+        mutable ShardLock lock;
         AllocatorShardStatistics statistics;
         // Keeps the next shard's lock and counters off this one's cache line.
         char separator[64];
@@ -82,8 +83,8 @@ private:
     void ReleasePool(Shard& shard, PoolElement* pool);
     void ReleaseLargeAllocation(LargeAllocation* allocation);
 
-    static void PushFront(Shard& shard, PoolList& list, PoolElement* pool);
-    static void Unlink(Shard& shard, PoolElement* pool);
+    void PushFront(Shard& shard, PoolList& list, PoolElement* pool);
+    void Unlink(Shard& shard, PoolElement* pool);
 
     BaseAllocator* m_BucketAllocator;
     size_t m_SplitSize;

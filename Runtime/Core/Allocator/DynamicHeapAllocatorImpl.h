@@ -87,7 +87,7 @@ inline size_t RoundRequestSize(size_t size, size_t alignment)
 class OperationLock
 {
 public:
-    OperationLock(Mutex& mutex, bool enabled)
+    OperationLock(ShardLock& mutex, bool enabled)
         : m_Mutex(enabled ? &mutex : nullptr)
     {
         if (m_Mutex)
@@ -102,7 +102,7 @@ public:
     OperationLock& operator=(const OperationLock&) = delete;
 
 private:
-    Mutex* m_Mutex;
+    ShardLock* m_Mutex;
 };
 
 } // namespace DynamicHeap
@@ -152,14 +152,14 @@ DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
 template<class LLAlloc>
 void DynamicHeapAllocator<LLAlloc>::PushFront(Shard& shard, PoolList& list, PoolElement* pool)
 {
-    Mutex::AutoLock lock(shard.lock);
+    DynamicHeap::OperationLock lock(shard.lock, !m_UseLocking);
     list.push_front(*pool);
 }
 
 template<class LLAlloc>
 void DynamicHeapAllocator<LLAlloc>::Unlink(Shard& shard, PoolElement* pool)
 {
-    Mutex::AutoLock lock(shard.lock);
+    DynamicHeap::OperationLock lock(shard.lock, !m_UseLocking);
     pool->RemoveFromList();
 }
 
@@ -221,9 +221,13 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
     }
 
     // Only the heap itself needs the lock: the rounding above is the caller's own.
+    // A large block is made outside the shard's lock: its probes report and wait.
     Shard& shard = ThisThreadShard();
-    DynamicHeap::OperationLock lock(shard.lock, m_UseLocking);
-    void* block = AllocateFromPools(shard, size, roundedSize, align);
+    void* block = nullptr;
+    {
+        DynamicHeap::OperationLock lock(shard.lock, m_UseLocking);
+        block = AllocateFromPools(shard, size, roundedSize, align);
+    }
     if (block == nullptr)
         block = AllocateLargeBlock(shard, size, align);
     return block;
@@ -368,7 +372,7 @@ void* DynamicHeapAllocator<LLAlloc>::AllocateLargeBlock(Shard& shard, size_t siz
     allocation->m_Shard = &shard;
     // Counted before the block can be found: a free from another thread counts it down.
     {
-        Mutex::AutoLock shardLock(shard.lock);
+        DynamicHeap::OperationLock shardLock(shard.lock, m_UseLocking);
         shard.statistics.reservedBytes += size;
         shard.statistics.RegisterAllocation(size, rawSize - size);
     }
@@ -416,23 +420,26 @@ bool DynamicHeapAllocator<LLAlloc>::TryDeallocate(void* pointer)
 template<class LLAlloc>
 bool DynamicHeapAllocator<LLAlloc>::TryDeallocateInShard(Shard& shard, void* pointer)
 {
-    DynamicHeap::OperationLock lock(shard.lock, m_UseLocking);
-    PoolElement* pool = FindPoolFromPtr(shard, pointer);
-    if (pool == nullptr)
-        return false;
-    // A block freed twice must not be counted twice: the pool's count would reach 0 and the
-    // pool, live blocks and all, would go back to the system.
-    if (tlsf_block_is_free(pointer))
     {
-        ErrorStringMsg("DynamicHeapAllocator '%s': the block at %p was already freed; the second free is ignored.",
-            GetName(), pointer);
-        return true;
+        DynamicHeap::OperationLock lock(shard.lock, m_UseLocking);
+        PoolElement* pool = FindPoolFromPtr(shard, pointer);
+        if (pool == nullptr)
+            return false;
+        // A block freed twice must not be counted twice: the pool's count would reach 0 and the
+        // pool, live blocks and all, would go back to the system.
+        if (!tlsf_block_is_free(pointer))
+        {
+            shard.statistics.RegisterDeallocation(tlsf_block_size(pointer), 0);
+            pool->m_BlockCount--;
+            tlsf_free(pool->m_Tlsf, pointer);
+            if (pool->m_BlockCount == 0)
+                ReleasePool(shard, pool);
+            return true;
+        }
     }
-    shard.statistics.RegisterDeallocation(tlsf_block_size(pointer), 0);
-    pool->m_BlockCount--;
-    tlsf_free(pool->m_Tlsf, pointer);
-    if (pool->m_BlockCount == 0)
-        ReleasePool(shard, pool);
+    // Reported outside the lock: the report may allocate, and this heap may be the one that serves it.
+    ErrorStringMsg("DynamicHeapAllocator '%s': the block at %p was already freed; the second free is ignored.",
+        GetName(), pointer);
     return true;
 }
 
@@ -452,7 +459,7 @@ void DynamicHeapAllocator<LLAlloc>::ReleaseLargeAllocation(LargeAllocation* allo
 {
     {
         Shard& shard = *allocation->m_Shard;
-        Mutex::AutoLock shardLock(shard.lock);
+        DynamicHeap::OperationLock shardLock(shard.lock, m_UseLocking);
         shard.statistics.RegisterDeallocation(
             allocation->m_RequestedSize, allocation->m_RawSize - allocation->m_RequestedSize);
         shard.statistics.reservedBytes -= allocation->m_RequestedSize;
@@ -524,7 +531,7 @@ bool DynamicHeapAllocator<LLAlloc>::Contains(const void* pointer) const
     // Always under the locks: without them another thread's pool release could be walked mid-change.
     for (const Shard& shard : m_Shards)
     {
-        Mutex::AutoLock lock(shard.lock);
+        ShardLock::AutoLock lock(shard.lock);
         if (FindPoolFromPtr(shard, pointer) != nullptr)
             return true;
     }
@@ -537,7 +544,7 @@ size_t DynamicHeapAllocator<LLAlloc>::GetPtrSize(const void* pointer) const
 {
     for (const Shard& shard : m_Shards)
     {
-        Mutex::AutoLock lock(shard.lock);
+        ShardLock::AutoLock lock(shard.lock);
         if (FindPoolFromPtr(shard, pointer) != nullptr)
             return tlsf_block_size(const_cast<void*>(pointer));
     }
@@ -566,7 +573,7 @@ int DynamicHeapAllocator<LLAlloc>::CheckHeap()
     int failures = 0;
     for (Shard& shard : m_Shards)
     {
-        Mutex::AutoLock lock(shard.lock);
+        ShardLock::AutoLock lock(shard.lock);
         for (PoolList* list : { &shard.smallPools, &shard.largePools })
         {
             for (PoolElement& pool : *list)
