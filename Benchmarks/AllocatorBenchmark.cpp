@@ -11,10 +11,11 @@
 //   blocks of their own (left alone, it gives its heap back and regrows it on every iteration);
 // - mimalloc, a fast general-purpose allocator;
 // - the floors that the allocators' design sets: malloc with one shared lock taken for each
-//   allocation and each free (the default allocator registers every block in a bitmap under its
-//   lock), the TLSF block allocator alone under one lock (the pooled heap's lock), and a block per
-//   thread carved with one atomic word (the current block of the linear allocator's lane), alone
-//   and with the header and frame tag the linear allocator keeps for every allocation;
+//   allocation and each free (the default allocator registered every block in a bitmap under one
+//   lock) and with a lock of the calling thread's own (it now keeps a bitmap shard per thread), the TLSF block
+//   allocator alone under one lock (the pooled heap's lock), and a block per thread carved with one atomic word (the
+//   current block of the linear allocator's lane), alone and with the header and frame tag the linear allocator keeps
+//   for every allocation;
 // - the linear allocator called directly, without the memory manager's label dispatch, to show
 //   what share of its time that dispatch takes.
 // Ratios above 1 mean the allocator is slower than the reference.
@@ -250,6 +251,29 @@ void BM_MallocUnderOneLock(benchmark::State& state)
         });
 }
 
+// The thread's lock is uncontended, as the default allocator's shard is for a thread that has one.
+void BM_MallocUnderThreadLock(benchmark::State& state)
+{
+    thread_local Mutex t_Lock;
+    RunWorkload(
+        state, RandomOrder(),
+        [](size_t size)
+        {
+            void* pointer = malloc(size);
+            Mutex::AutoLock lock(t_Lock);
+            benchmark::DoNotOptimize(pointer);
+            return pointer;
+        },
+        [](void* pointer)
+        {
+            {
+                Mutex::AutoLock lock(t_Lock);
+                benchmark::DoNotOptimize(pointer);
+            }
+            free(pointer);
+        });
+}
+
 void BM_TlsfUnderOneLock(benchmark::State& state)
 {
     TlsfFloor& floor = GetTlsfFloor();
@@ -416,6 +440,7 @@ BENCHMARK(BM_MallocLifo)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_Mimalloc)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MimallocLifo)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MallocUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_MallocUnderThreadLock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TlsfUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_LaneBumpBlock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_LaneBumpBlockWithHeaders)->Threads(1)->Threads(4)->UseRealTime();
@@ -444,8 +469,9 @@ struct AllocatorLine
 };
 
 const AllocatorLine kAllocatorLines[] = {
-    { "default label", "BM_DefaultLabel", "BM_Malloc", "BM_Mimalloc", "BM_MallocUnderOneLock",
-        "malloc with one lock taken for each allocation and free: no owner table, statistics or label routing",
+    { "default label", "BM_DefaultLabel", "BM_Malloc", "BM_Mimalloc", "BM_MallocUnderThreadLock",
+        "malloc with the thread's own lock taken for each allocation and free: no owner table, statistics or label "
+        "routing",
         { 1.5, 2 }, nullptr },
     { "heap (TLSF)", "BM_Heap", "BM_Malloc", "BM_Mimalloc", "BM_TlsfUnderOneLock",
         "TLSF over one pool under one lock: no pool choice, statistics or large blocks", { 1.2, 3 }, nullptr },
@@ -530,7 +556,8 @@ void PrintRatios(const RatioReporter& reporter)
     }
 
     const char* references[][2] = { { "mimalloc", "BM_Mimalloc" },
-        { "malloc + one lock (floor of the default allocator's design)", "BM_MallocUnderOneLock" },
+        { "malloc + one lock (floor of the default allocator's design before its shards)", "BM_MallocUnderOneLock" },
+        { "malloc + the thread's own lock (floor of the default allocator's design)", "BM_MallocUnderThreadLock" },
         { "TLSF + one lock (floor of the heap's design)", "BM_TlsfUnderOneLock" },
         { "a bump block per thread (floor of the linear allocator's design)", "BM_LaneBumpBlock" },
         { "the same with the linear allocator's headers and frame tags", "BM_LaneBumpBlockWithHeaders" },

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/AllocatorShards.h"
 #include "Runtime/Core/Containers/LinkedList.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
@@ -12,10 +12,14 @@ struct LowLevelAllocator;
 // allocator; a request of a quarter of the pool size or more gets a block of its own from LLAlloc.
 // A pool whose last block is freed goes back to the system at once.
 //
+// A locked heap keeps its pools in shards (AllocatorShards.h): each thread carves its blocks from the
+// pools of its own shard under that shard's lock, so threads do not wait on one another, and a block
+// freed by another thread is looked for in the other shards. An unlocked heap uses one shard.
+//
 // LLAlloc supplies raw memory through static Malloc(size), Realloc(pointer, size, oldSize) and
 // Free(pointer, size); memory it returns is at least 8-byte aligned.
 template<class LLAlloc>
-class DynamicHeapAllocator : public BaseAllocator
+class DynamicHeapAllocator : public ShardedAllocator
 {
 public:
     // poolSize: bytes of each new pool. Requests whose rounded size is below splitSize share the
@@ -44,30 +48,48 @@ public:
     DynamicHeapAllocator(const DynamicHeapAllocator&) = delete;
     DynamicHeapAllocator& operator=(const DynamicHeapAllocator&) = delete;
 
+protected:
+    const AllocatorShardStatistics& GetShardStatistics(int shard) const override { return m_Shards[shard].statistics; }
+
 private:
     struct PoolElement;
     struct LargeAllocation;
     // The front pool of a list is its active pool.
     typedef List<PoolElement> PoolList;
 
-    PoolElement* FindPoolFromPtr(const void* pointer) const;
-    PoolList& GetPoolList(size_t size);
-    PoolElement* GetActivePool(size_t size);
+    // With useLocking an operation on the shard holds its lock, and nothing it calls takes it again
+    // (so it need not be recursive); without, list changes alone do, for other threads' queries.
+    struct Shard
+    {
+        PoolList smallPools;
+        PoolList largePools;
+        mutable ShardLock lock;
+        AllocatorShardStatistics statistics;
+        // Keeps the next shard's lock and counters off this one's cache line.
+        char separator[64];
+    };
+
+    Shard& ThisThreadShard();
+    static PoolElement* FindPoolFromPtr(const Shard& shard, const void* pointer);
+    PoolList& GetPoolList(Shard& shard, size_t size);
+    PoolElement* GetActivePool(Shard& shard, size_t size);
+    // The caller holds m_Lock.
     LargeAllocation* FindLargeAllocation(const void* pointer) const;
 
-    void* AllocateFromPools(size_t size, size_t roundedSize, size_t alignment);
-    void* AllocateFromNewPool(PoolList& list, size_t size, size_t roundedSize, size_t alignment);
-    void* AllocateLargeBlock(size_t size, size_t alignment);
-    void ReleasePool(PoolElement* pool);
+    void* AllocateFromPools(Shard& shard, size_t size, size_t roundedSize, size_t alignment);
+    void* AllocateFromNewPool(Shard& shard, PoolList& list, size_t size, size_t roundedSize, size_t alignment);
+    void* AllocateLargeBlock(Shard& shard, size_t size, size_t alignment);
+    bool TryDeallocateInShard(Shard& shard, void* pointer);
+    void ReleasePool(Shard& shard, PoolElement* pool);
     void ReleaseLargeAllocation(LargeAllocation* allocation);
 
-    void PushFront(PoolList& list, PoolElement* pool);
-    void Unlink(PoolElement* pool);
+    void PushFront(Shard& shard, PoolList& list, PoolElement* pool);
+    void Unlink(Shard& shard, PoolElement* pool);
 
     BaseAllocator* m_BucketAllocator;
     size_t m_SplitSize;
-    PoolList m_SmallPools;
-    PoolList m_LargePools;
+    Shard m_Shards[kAllocatorShardCount];
+    // Guards the list of large blocks, which every shard shares.
     mutable Mutex m_Lock;
     bool m_UseLocking;
     size_t m_PoolSize;

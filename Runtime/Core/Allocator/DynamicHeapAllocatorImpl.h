@@ -36,6 +36,8 @@ template<class LLAlloc>
 struct DynamicHeapAllocator<LLAlloc>::LargeAllocation
 {
     LargeAllocation* m_Next;
+    // The shard that counts the block.
+    Shard* m_Shard;
     void* m_RawBlock;
     void* m_UserPointer;
     size_t m_RawSize;
@@ -85,7 +87,7 @@ inline size_t RoundRequestSize(size_t size, size_t alignment)
 class OperationLock
 {
 public:
-    OperationLock(Mutex& mutex, bool enabled)
+    OperationLock(ShardLock& mutex, bool enabled)
         : m_Mutex(enabled ? &mutex : nullptr)
     {
         if (m_Mutex)
@@ -100,7 +102,7 @@ public:
     OperationLock& operator=(const OperationLock&) = delete;
 
 private:
-    Mutex* m_Mutex;
+    ShardLock* m_Mutex;
 };
 
 } // namespace DynamicHeap
@@ -108,7 +110,7 @@ private:
 template<class LLAlloc>
 DynamicHeapAllocator<LLAlloc>::DynamicHeapAllocator(
     size_t poolSize, size_t splitSize, bool useLocking, BaseAllocator* bucketAllocator, const char* name)
-    : BaseAllocator(name)
+    : ShardedAllocator(name)
     , m_BucketAllocator(bucketAllocator)
     , m_SplitSize(splitSize)
     , m_UseLocking(useLocking)
@@ -121,15 +123,18 @@ template<class LLAlloc>
 DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
 {
     Mutex::AutoLock lock(m_Lock);
-    for (PoolList* list : { &m_SmallPools, &m_LargePools })
+    for (Shard& shard : m_Shards)
     {
-        while (!list->empty())
+        for (PoolList* list : { &shard.smallPools, &shard.largePools })
         {
-            PoolElement* pool = &list->front();
-            pool->RemoveFromList();
-            tlsf_destroy(pool->m_Tlsf);
-            LLAlloc::Free(pool->m_Memory, pool->m_Size);
-            LLAlloc::Free(pool, sizeof(PoolElement));
+            while (!list->empty())
+            {
+                PoolElement* pool = &list->front();
+                pool->RemoveFromList();
+                tlsf_destroy(pool->m_Tlsf);
+                LLAlloc::Free(pool->m_Memory, pool->m_Size);
+                LLAlloc::Free(pool, sizeof(PoolElement));
+            }
         }
     }
     // Large blocks still alive would otherwise be lost for good, as the pools' blocks are.
@@ -145,42 +150,48 @@ DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
 
 // Takes the pool out of the list it is in, if any, and makes it the list's front.
 template<class LLAlloc>
-void DynamicHeapAllocator<LLAlloc>::PushFront(PoolList& list, PoolElement* pool)
+void DynamicHeapAllocator<LLAlloc>::PushFront(Shard& shard, PoolList& list, PoolElement* pool)
 {
-    Mutex::AutoLock lock(m_Lock);
+    DynamicHeap::OperationLock lock(shard.lock, !m_UseLocking);
     list.push_front(*pool);
 }
 
 template<class LLAlloc>
-void DynamicHeapAllocator<LLAlloc>::Unlink(PoolElement* pool)
+void DynamicHeapAllocator<LLAlloc>::Unlink(Shard& shard, PoolElement* pool)
 {
-    Mutex::AutoLock lock(m_Lock);
+    DynamicHeap::OperationLock lock(shard.lock, !m_UseLocking);
     pool->RemoveFromList();
 }
 
+// An unlocked heap is used by its owner thread alone: one shard holds all its pools.
 template<class LLAlloc>
-typename DynamicHeapAllocator<LLAlloc>::PoolList& DynamicHeapAllocator<LLAlloc>::GetPoolList(size_t size)
+typename DynamicHeapAllocator<LLAlloc>::Shard& DynamicHeapAllocator<LLAlloc>::ThisThreadShard()
 {
-    return size < m_SplitSize ? m_SmallPools : m_LargePools;
+    return m_Shards[m_UseLocking ? ThisThreadShardIndex() : 0];
 }
 
 template<class LLAlloc>
-typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::GetActivePool(size_t size)
+typename DynamicHeapAllocator<LLAlloc>::PoolList& DynamicHeapAllocator<LLAlloc>::GetPoolList(Shard& shard, size_t size)
 {
-    PoolList& list = GetPoolList(size);
+    return size < m_SplitSize ? shard.smallPools : shard.largePools;
+}
+
+template<class LLAlloc>
+typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::GetActivePool(
+    Shard& shard, size_t size)
+{
+    PoolList& list = GetPoolList(shard, size);
     return list.empty() ? nullptr : &list.front();
 }
 
 template<class LLAlloc>
 typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::FindPoolFromPtr(
-    const void* pointer) const
+    const Shard& shard, const void* pointer)
 {
-    for (const PoolElement& pool : m_SmallPools)
-        if (pool.Contains(pointer))
-            return const_cast<PoolElement*>(&pool);
-    for (const PoolElement& pool : m_LargePools)
-        if (pool.Contains(pointer))
-            return const_cast<PoolElement*>(&pool);
+    for (const PoolList* list : { &shard.smallPools, &shard.largePools })
+        for (const PoolElement& pool : *list)
+            if (pool.Contains(pointer))
+                return const_cast<PoolElement*>(&pool);
     return nullptr;
 }
 
@@ -210,20 +221,25 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
     }
 
     // Only the heap itself needs the lock: the rounding above is the caller's own.
-    DynamicHeap::OperationLock lock(m_Lock, m_UseLocking);
-    void* block = AllocateFromPools(size, roundedSize, align);
+    // A large block is made outside the shard's lock: its probes report and wait.
+    Shard& shard = ThisThreadShard();
+    void* block = nullptr;
+    {
+        DynamicHeap::OperationLock lock(shard.lock, m_UseLocking);
+        block = AllocateFromPools(shard, size, roundedSize, align);
+    }
     if (block == nullptr)
-        block = AllocateLargeBlock(size, align);
+        block = AllocateLargeBlock(shard, size, align);
     return block;
 }
 
 // Active pool first; for requests below a quarter of the pool size every other pool, then a new pool.
 // Counts the block against the pool that gave it.
 template<class LLAlloc>
-void* DynamicHeapAllocator<LLAlloc>::AllocateFromPools(size_t size, size_t roundedSize, size_t alignment)
+void* DynamicHeapAllocator<LLAlloc>::AllocateFromPools(Shard& shard, size_t size, size_t roundedSize, size_t alignment)
 {
-    PoolList& list = GetPoolList(roundedSize);
-    PoolElement* active = GetActivePool(roundedSize);
+    PoolList& list = GetPoolList(shard, roundedSize);
+    PoolElement* active = GetActivePool(shard, roundedSize);
     void* block = nullptr;
     PoolElement* source = nullptr;
 
@@ -243,21 +259,21 @@ void* DynamicHeapAllocator<LLAlloc>::AllocateFromPools(size_t size, size_t round
             source = &*it;
         }
         if (block != nullptr && source != &list.front())
-            PushFront(list, source);
+            PushFront(shard, list, source);
         if (block == nullptr)
-            return AllocateFromNewPool(list, size, roundedSize, alignment);
+            return AllocateFromNewPool(shard, list, size, roundedSize, alignment);
     }
 
     if (block == nullptr)
         return nullptr;
     source->m_BlockCount++;
-    RegisterAllocationData(tlsf_block_size(block), 0);
+    shard.statistics.RegisterAllocation(tlsf_block_size(block), 0);
     return block;
 }
 
 template<class LLAlloc>
 void* DynamicHeapAllocator<LLAlloc>::AllocateFromNewPool(
-    PoolList& list, size_t size, size_t roundedSize, size_t alignment)
+    Shard& shard, PoolList& list, size_t size, size_t roundedSize, size_t alignment)
 {
     // A candidate too small for the control structure and this block cannot serve the request.
     const size_t alignmentSlack = alignment > tlsf_align_size() ? alignment + tlsf_block_size_min() : 0;
@@ -285,26 +301,26 @@ void* DynamicHeapAllocator<LLAlloc>::AllocateFromNewPool(
         LLAlloc::Free(memory, poolSize);
         return nullptr;
     }
-    m_TotalReservedBytes += poolSize;
+    shard.statistics.reservedBytes += poolSize;
     pool->m_Tlsf = tlsf;
     pool->m_Memory = memory;
     pool->m_Size = poolSize;
     pool->m_BlockCount = 0;
-    PushFront(list, pool);
+    PushFront(shard, list, pool);
 
     void* block = tlsf_memalign(tlsf, alignment, roundedSize);
     if (block == nullptr)
     {
-        ReleasePool(pool);
+        ReleasePool(shard, pool);
         return nullptr;
     }
     pool->m_BlockCount++;
-    RegisterAllocationData(tlsf_block_size(block), 0);
+    shard.statistics.RegisterAllocation(tlsf_block_size(block), 0);
     return block;
 }
 
 template<class LLAlloc>
-void* DynamicHeapAllocator<LLAlloc>::AllocateLargeBlock(size_t size, size_t alignment)
+void* DynamicHeapAllocator<LLAlloc>::AllocateLargeBlock(Shard& shard, size_t size, size_t alignment)
 {
     using namespace DynamicHeap;
     if (alignment < kLargeBlockMinAlignment)
@@ -353,13 +369,18 @@ void* DynamicHeapAllocator<LLAlloc>::AllocateLargeBlock(size_t size, size_t alig
     allocation->m_UserPointer = user;
     allocation->m_RawSize = rawSize;
     allocation->m_RequestedSize = size;
+    allocation->m_Shard = &shard;
+    // Counted before the block can be found: a free from another thread counts it down.
+    {
+        DynamicHeap::OperationLock shardLock(shard.lock, m_UseLocking);
+        shard.statistics.reservedBytes += size;
+        shard.statistics.RegisterAllocation(size, rawSize - size);
+    }
     {
         Mutex::AutoLock listLock(m_Lock);
         allocation->m_Next = m_LargeAllocations;
         m_LargeAllocations = allocation;
     }
-    m_TotalReservedBytes += size;
-    RegisterAllocationData(size, rawSize - size);
     return user;
 }
 
@@ -376,56 +397,73 @@ bool DynamicHeapAllocator<LLAlloc>::TryDeallocate(void* pointer)
 {
     if (pointer == nullptr)
         return true;
-    DynamicHeap::OperationLock lock(m_Lock, m_UseLocking);
-
-    if (PoolElement* pool = FindPoolFromPtr(pointer))
-    {
-        // A block freed twice must not be counted twice: the pool's count would reach 0 and the
-        // pool, live blocks and all, would go back to the system.
-        if (tlsf_block_is_free(pointer))
-        {
-            ErrorStringMsg("DynamicHeapAllocator '%s': the block at %p was already freed; the second free is ignored.",
-                GetName(), pointer);
-            return true;
-        }
-        RegisterDeallocationData(tlsf_block_size(pointer), 0);
-        pool->m_BlockCount--;
-        tlsf_free(pool->m_Tlsf, pointer);
-        if (pool->m_BlockCount == 0)
-            ReleasePool(pool);
+    if (VisitShardsOwnFirst(m_Shards, ThisThreadShard(), m_UseLocking,
+            [this, pointer](Shard& shard) { return TryDeallocateInShard(shard, pointer); }))
         return true;
-    }
 
-    if (LargeAllocation* allocation = FindLargeAllocation(pointer))
-    {
-        ReleaseLargeAllocation(allocation);
-        return true;
-    }
-    return false;
-}
-
-template<class LLAlloc>
-void DynamicHeapAllocator<LLAlloc>::ReleasePool(PoolElement* pool)
-{
-    Unlink(pool);
-    tlsf_destroy(pool->m_Tlsf);
-    LLAlloc::Free(pool->m_Memory, pool->m_Size);
-    m_TotalReservedBytes -= pool->m_Size;
-    LLAlloc::Free(pool, sizeof(PoolElement));
-}
-
-template<class LLAlloc>
-void DynamicHeapAllocator<LLAlloc>::ReleaseLargeAllocation(LargeAllocation* allocation)
-{
-    RegisterDeallocationData(allocation->m_RequestedSize, allocation->m_RawSize - allocation->m_RequestedSize);
+    LargeAllocation* allocation = nullptr;
     {
         Mutex::AutoLock listLock(m_Lock);
         LargeAllocation** link = &m_LargeAllocations;
-        while (*link != allocation)
+        while (*link != nullptr && (*link)->m_UserPointer != pointer)
             link = &(*link)->m_Next;
-        *link = allocation->m_Next;
+        allocation = *link;
+        if (allocation != nullptr)
+            *link = allocation->m_Next;
     }
-    m_TotalReservedBytes -= allocation->m_RequestedSize;
+    if (allocation == nullptr)
+        return false;
+    ReleaseLargeAllocation(allocation);
+    return true;
+}
+
+template<class LLAlloc>
+bool DynamicHeapAllocator<LLAlloc>::TryDeallocateInShard(Shard& shard, void* pointer)
+{
+    {
+        DynamicHeap::OperationLock lock(shard.lock, m_UseLocking);
+        PoolElement* pool = FindPoolFromPtr(shard, pointer);
+        if (pool == nullptr)
+            return false;
+        // A block freed twice must not be counted twice: the pool's count would reach 0 and the
+        // pool, live blocks and all, would go back to the system.
+        if (!tlsf_block_is_free(pointer))
+        {
+            shard.statistics.RegisterDeallocation(tlsf_block_size(pointer), 0);
+            pool->m_BlockCount--;
+            tlsf_free(pool->m_Tlsf, pointer);
+            if (pool->m_BlockCount == 0)
+                ReleasePool(shard, pool);
+            return true;
+        }
+    }
+    // Reported outside the lock: the report may allocate, and this heap may be the one that serves it.
+    ErrorStringMsg("DynamicHeapAllocator '%s': the block at %p was already freed; the second free is ignored.",
+        GetName(), pointer);
+    return true;
+}
+
+template<class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::ReleasePool(Shard& shard, PoolElement* pool)
+{
+    Unlink(shard, pool);
+    tlsf_destroy(pool->m_Tlsf);
+    LLAlloc::Free(pool->m_Memory, pool->m_Size);
+    shard.statistics.reservedBytes -= pool->m_Size;
+    LLAlloc::Free(pool, sizeof(PoolElement));
+}
+
+// The block is already out of the list: it is counted down in the shard that counted it.
+template<class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::ReleaseLargeAllocation(LargeAllocation* allocation)
+{
+    {
+        Shard& shard = *allocation->m_Shard;
+        DynamicHeap::OperationLock shardLock(shard.lock, m_UseLocking);
+        shard.statistics.RegisterDeallocation(
+            allocation->m_RequestedSize, allocation->m_RawSize - allocation->m_RequestedSize);
+        shard.statistics.reservedBytes -= allocation->m_RequestedSize;
+    }
     LLAlloc::Free(allocation->m_RawBlock, allocation->m_RawSize);
     LLAlloc::Free(allocation, sizeof(LargeAllocation));
 }
@@ -442,31 +480,39 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int 
         Deallocate(pointer);
         return nullptr;
     }
-    DynamicHeap::OperationLock lock(m_Lock, m_UseLocking);
     const size_t align = alignment > 0 ? size_t(alignment) : 1;
 
+    // A pool block grows or shrinks in place where its pool has room.
     size_t oldSize = 0;
-    if (PoolElement* pool = FindPoolFromPtr(pointer))
-    {
-        oldSize = tlsf_block_size(pointer);
-        const size_t alignedSize = DynamicHeap::RoundUpTo(size, align);
-        void* block
-            = size < DynamicHeap::kSizeLimit ? tlsf_realloc_align(pool->m_Tlsf, pointer, align, alignedSize) : nullptr;
-        if (block != nullptr)
+    void* resized = nullptr;
+    const bool inPool = VisitShardsOwnFirst(m_Shards, ThisThreadShard(), m_UseLocking,
+        [&](Shard& shard)
         {
-            RegisterAllocationData(tlsf_block_size(block), 0);
-            RegisterDeallocationData(oldSize, 0);
-            return block;
-        }
-    }
-    else if (LargeAllocation* allocation = FindLargeAllocation(pointer))
+            DynamicHeap::OperationLock lock(shard.lock, m_UseLocking);
+            PoolElement* pool = FindPoolFromPtr(shard, pointer);
+            if (pool == nullptr)
+                return false;
+            oldSize = tlsf_block_size(pointer);
+            const size_t alignedSize = DynamicHeap::RoundUpTo(size, align);
+            resized = size < DynamicHeap::kSizeLimit ? tlsf_realloc_align(pool->m_Tlsf, pointer, align, alignedSize)
+                                                     : nullptr;
+            if (resized != nullptr)
+            {
+                shard.statistics.RegisterAllocation(tlsf_block_size(resized), 0);
+                shard.statistics.RegisterDeallocation(oldSize, 0);
+            }
+            return true;
+        });
+    if (resized != nullptr)
+        return resized;
+    if (!inPool)
     {
-        oldSize = allocation->m_RequestedSize;
-    }
-    else
-    {
+        Mutex::AutoLock listLock(m_Lock);
+        LargeAllocation* allocation = FindLargeAllocation(pointer);
         // Not one of ours: there is no size to copy, and the block must not be freed here.
-        return nullptr;
+        if (allocation == nullptr)
+            return nullptr;
+        oldSize = allocation->m_RequestedSize;
     }
 
     void* block = Allocate(size, alignment);
@@ -482,17 +528,27 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int 
 template<class LLAlloc>
 bool DynamicHeapAllocator<LLAlloc>::Contains(const void* pointer) const
 {
-    // Always under the lock: without it another thread's pool release could be walked mid-change.
+    // Always under the locks: without them another thread's pool release could be walked mid-change.
+    for (const Shard& shard : m_Shards)
+    {
+        ShardLock::AutoLock lock(shard.lock);
+        if (FindPoolFromPtr(shard, pointer) != nullptr)
+            return true;
+    }
     Mutex::AutoLock lock(m_Lock);
-    return FindPoolFromPtr(pointer) != nullptr || FindLargeAllocation(pointer) != nullptr;
+    return FindLargeAllocation(pointer) != nullptr;
 }
 
 template<class LLAlloc>
 size_t DynamicHeapAllocator<LLAlloc>::GetPtrSize(const void* pointer) const
 {
+    for (const Shard& shard : m_Shards)
+    {
+        ShardLock::AutoLock lock(shard.lock);
+        if (FindPoolFromPtr(shard, pointer) != nullptr)
+            return tlsf_block_size(const_cast<void*>(pointer));
+    }
     Mutex::AutoLock lock(m_Lock);
-    if (FindPoolFromPtr(pointer) != nullptr)
-        return tlsf_block_size(const_cast<void*>(pointer));
     if (FindLargeAllocation(pointer) != nullptr)
     {
         DynamicHeap::LargeBlockHeader header;
@@ -514,18 +570,21 @@ int DynamicHeapAllocator<LLAlloc>::CheckHeap()
         }
     };
 
-    Mutex::AutoLock lock(m_Lock);
     int failures = 0;
-    for (PoolList* list : { &m_SmallPools, &m_LargePools })
+    for (Shard& shard : m_Shards)
     {
-        for (PoolElement& pool : *list)
+        ShardLock::AutoLock lock(shard.lock);
+        for (PoolList* list : { &shard.smallPools, &shard.largePools })
         {
-            failures += tlsf_check_heap(pool.m_Tlsf);
-            failures += tlsf_check_pool(tlsf_get_pool(pool.m_Tlsf));
-            size_t usedBlocks = 0;
-            tlsf_walk_heap(pool.m_Tlsf, &UsedBlockCounter::Count, &usedBlocks);
-            if (usedBlocks != pool.m_BlockCount || pool.m_BlockCount == 0)
-                failures++;
+            for (PoolElement& pool : *list)
+            {
+                failures += tlsf_check_heap(pool.m_Tlsf);
+                failures += tlsf_check_pool(tlsf_get_pool(pool.m_Tlsf));
+                size_t usedBlocks = 0;
+                tlsf_walk_heap(pool.m_Tlsf, &UsedBlockCounter::Count, &usedBlocks);
+                if (usedBlocks != pool.m_BlockCount || pool.m_BlockCount == 0)
+                    failures++;
+            }
         }
     }
     return failures;

@@ -78,7 +78,7 @@ void LogInvalidPointer(const char* allocatorName, const void* pointer)
 
 template<class LLAlloc>
 VeltoDefaultAllocator<LLAlloc>::VeltoDefaultAllocator(const char* name)
-    : BaseAllocator(name)
+    : ShardedAllocator(name)
 {
 }
 
@@ -87,45 +87,65 @@ VeltoDefaultAllocator<LLAlloc>::~VeltoDefaultAllocator()
 {
 }
 
-// The caller holds the lock. The bitmap's tables change only as a region gains its first block or
-// loses its last: the statistic is written only then.
 template<class LLAlloc>
-inline void VeltoDefaultAllocator<LLAlloc>::CountTableChange(size_t tablesBefore)
+inline typename VeltoDefaultAllocator<LLAlloc>::Shard& VeltoDefaultAllocator<LLAlloc>::ThisThreadShard()
 {
-    const size_t tablesAfter = m_Bitmap.GetHeldMemoryUsage();
+    return m_Shards[ThisThreadShardIndex()];
+}
+
+// The caller holds the shard's lock. The bitmap's tables change only as a region gains its first
+// block or loses its last: the statistic is written only then.
+template<class LLAlloc>
+inline void VeltoDefaultAllocator<LLAlloc>::CountTableChange(Shard& shard, size_t tablesBefore)
+{
+    const size_t tablesAfter = shard.bitmap.GetHeldMemoryUsage();
     if (tablesAfter != tablesBefore)
-        m_BookKeepingMemoryUsage += tablesAfter - tablesBefore;
+        shard.statistics.bookKeepingBytes += tablesAfter - tablesBefore;
 }
 
 template<class LLAlloc>
 inline bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* pointer, size_t size)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Shard& shard = ThisThreadShard();
+    ShardLock::AutoLock lock(shard.mutex);
     // A failed Set may still hand a kept table back to the system: the tables are counted either way.
-    const size_t tablesBefore = m_Bitmap.GetHeldMemoryUsage();
-    const bool registered = m_Bitmap.Set(pointer);
-    CountTableChange(tablesBefore);
+    const size_t tablesBefore = shard.bitmap.GetHeldMemoryUsage();
+    const bool registered = shard.bitmap.Set(pointer);
+    CountTableChange(shard, tablesBefore);
     if (!registered)
         return false;
-    RegisterAllocationData(size, GetOverheadSize());
-    m_TotalReservedBytes += size + GetOverheadSize();
+    shard.statistics.RegisterAllocation(size, GetOverheadSize());
+    shard.statistics.reservedBytes += size + GetOverheadSize();
     return true;
 }
 
-// The caller holds the lock. Clearing the block's bit is also the proof that the block is ours, so
-// its header is read only after it; two threads freeing the same block cannot both release it, and
-// once the bit is clear the rest of the header may be read outside the lock.
+// The caller holds the shard's lock. Clearing the block's bit is also the proof that the block is
+// ours, so its header is read only after it; two threads freeing the same block cannot both release
+// it, and once the bit is clear the rest of the header may be read outside the lock.
 template<class LLAlloc>
-inline bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlockLocked(const char* user, size_t& size)
+inline bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlockLocked(Shard& shard, const char* user, size_t& size)
 {
-    const size_t tablesBefore = m_Bitmap.GetHeldMemoryUsage();
-    if (!m_Bitmap.Clear(user))
+    const size_t tablesBefore = shard.bitmap.GetHeldMemoryUsage();
+    if (!shard.bitmap.Clear(user))
         return false;
     size = StoredSize(user);
-    CountTableChange(tablesBefore);
-    RegisterDeallocationData(size, GetOverheadSize());
-    m_TotalReservedBytes -= size + GetOverheadSize();
+    CountTableChange(shard, tablesBefore);
+    shard.statistics.RegisterDeallocation(size, GetOverheadSize());
+    shard.statistics.reservedBytes -= size + GetOverheadSize();
     return true;
+}
+
+template<class LLAlloc>
+bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlock(const char* user, size_t& size)
+{
+    if (reinterpret_cast<uintptr_t>(user) % kMinimumAlignment != 0)
+        return false;
+    return VisitShardsOwnFirst(m_Shards, ThisThreadShard(), true,
+        [user, &size](Shard& shard)
+        {
+            ShardLock::AutoLock lock(shard.mutex);
+            return UnregisterBlockLocked(shard, user, size);
+        });
 }
 
 template<class LLAlloc>
@@ -151,15 +171,10 @@ bool VeltoDefaultAllocator<LLAlloc>::TryDeallocate(void* pointer)
 {
     if (pointer == nullptr)
         return true;
-    if (reinterpret_cast<uintptr_t>(pointer) % kMinimumAlignment != 0)
-        return false;
     char* user = static_cast<char*>(pointer);
     size_t size = 0;
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        if (!UnregisterBlockLocked(user, size))
-            return false;
-    }
+    if (!UnregisterBlock(user, size))
+        return false;
     const size_t padding = StoredPadding(user);
     LLAlloc::Free(user - kSizeWordBytes - padding, size + padding + kSizeWordBytes);
     return true;
@@ -181,13 +196,10 @@ void* VeltoDefaultAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int
         return nullptr;
     char* user = static_cast<char*>(pointer);
     size_t oldSize = 0;
+    if (!UnregisterBlock(user, oldSize))
     {
-        Mutex::AutoLock lock(m_Mutex);
-        if (reinterpret_cast<uintptr_t>(pointer) % kMinimumAlignment != 0 || !UnregisterBlockLocked(user, oldSize))
-        {
-            LogInvalidPointer(m_Name, pointer);
-            return nullptr;
-        }
+        LogInvalidPointer(m_Name, pointer);
+        return nullptr;
     }
     const size_t oldPadding = StoredPadding(user);
     char* oldRaw = user - kSizeWordBytes - oldPadding;
@@ -222,8 +234,13 @@ bool VeltoDefaultAllocator<LLAlloc>::Contains(const void* pointer) const
 {
     if (pointer == nullptr || reinterpret_cast<uintptr_t>(pointer) % kMinimumAlignment != 0)
         return false;
-    Mutex::AutoLock lock(m_Mutex);
-    return m_Bitmap.Test(pointer);
+    for (const Shard& shard : m_Shards)
+    {
+        ShardLock::AutoLock lock(shard.mutex);
+        if (shard.bitmap.Test(pointer))
+            return true;
+    }
+    return false;
 }
 
 template<class LLAlloc>

@@ -1,18 +1,20 @@
 #pragma once
 
 #include "Runtime/Core/Allocator/AllocationBitmap.h"
-#include "Runtime/Core/Allocator/BaseAllocator.h"
-#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Allocator/AllocatorShards.h"
 
 // The general-purpose allocator: every block comes straight from the system heap with a small header
 // in front, and every block handed out is recorded in a bitmap of the address space, so Contains is
 // exact (the memory manager asks it on every free whose label does not lead straight to the owner).
 //
+// The bitmap is split into shards (AllocatorShards.h): a thread registers its blocks in its own, and a
+// block freed by another thread is looked for in the others.
+//
 // Block layout: [padding p bytes of 0xAA][p as 32-bit in the last 4 padding bytes][header: 32 bits,
 // bit 0 = padding present, bits 1-31 = requested size][user data]. Requests of 2 GiB or more do not
 // fit the header and are refused.
 template<class LLAlloc>
-class VeltoDefaultAllocator final : public BaseAllocator
+class VeltoDefaultAllocator final : public ShardedAllocator
 {
 public:
     explicit VeltoDefaultAllocator(const char* name);
@@ -29,13 +31,27 @@ public:
     static size_t GetOverheadSize() { return 19; }
     static size_t GetMaxRequestSize() { return 0x7FFFFFFF; }
 
-private:
-    bool RegisterAllocation(const void* pointer, size_t size);
-    bool UnregisterBlockLocked(const char* user, size_t& size);
-    void CountTableChange(size_t tablesBefore);
+protected:
+    const AllocatorShardStatistics& GetShardStatistics(int shard) const override { return m_Shards[shard].statistics; }
 
-    mutable Mutex m_Mutex;
-    AllocationBitmap m_Bitmap;
+private:
+    struct Shard
+    {
+        mutable ShardLock mutex;
+        AllocationBitmap bitmap;
+        AllocatorShardStatistics statistics;
+        // Keeps the next shard's lock and counters off this one's cache line.
+        char separator[64];
+    };
+
+    Shard& ThisThreadShard();
+    bool RegisterAllocation(const void* pointer, size_t size);
+    // Clears the block's bit in whichever shard holds it, its own thread's first.
+    bool UnregisterBlock(const char* user, size_t& size);
+    static bool UnregisterBlockLocked(Shard& shard, const char* user, size_t& size);
+    static void CountTableChange(Shard& shard, size_t tablesBefore);
+
+    Shard m_Shards[kAllocatorShardCount];
 };
 
 struct LowLevelAllocator;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -759,6 +760,68 @@ TEST_F(DynamicHeapAllocatorTest, LockedHeapSurvivesBatchesFromSeveralThreads)
     EXPECT_EQ(heap.CheckHeap(), 0);
     EXPECT_EQ(heap.GetNumberOfAllocations(), 0u);
     EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+}
+
+// Each thread of a locked heap carves from pools of its own shard (one more thread than shards, so two
+// share one): its blocks, pool and large, must be found, moved and freed by another thread, counted
+// once, and every pool must go back to the system with the last of its blocks.
+TEST_F(DynamicHeapAllocatorTest, LockedHeapFindsAndCountsEveryThreadsBlocksFromAnotherThread)
+{
+    Heap heap(256 * KiB, 0, true, nullptr, "TestHeap");
+    const int kThreads = kAllocatorShardCount + 1;
+    const size_t kLargeSize = 100 * KiB;
+    std::vector<char*> small(kThreads), large(kThreads);
+    std::atomic<int> arrived(0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&heap, &small, &large, kLargeSize, &arrived, kThreads, t]
+            {
+                small[t] = static_cast<char*>(heap.Allocate(1000, 16));
+                large[t] = static_cast<char*>(heap.Allocate(kLargeSize, 16));
+                Fill(small[t], 1000, static_cast<uint8_t>(t));
+                // Alive until all have allocated: a thread that ended would give its shard back.
+                arrived.fetch_add(1);
+                while (arrived.load() < kThreads)
+                    std::this_thread::yield();
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 2u * kThreads);
+    size_t sizes = 0;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        ASSERT_NE(small[t], nullptr);
+        ASSERT_NE(large[t], nullptr);
+        EXPECT_TRUE(heap.Contains(small[t]));
+        EXPECT_TRUE(heap.Contains(large[t]));
+        EXPECT_EQ(heap.GetPtrSize(large[t]), kLargeSize);
+        sizes += heap.GetPtrSize(small[t]) + heap.GetPtrSize(large[t]);
+    }
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), sizes);
+    EXPECT_EQ(heap.GetPeakAllocatedMemorySize(), sizes) << "no shard is counted twice";
+
+    // Resized from this thread: in place in its own shard's pool, or moved into this thread's.
+    for (int t = 0; t < kThreads; ++t)
+    {
+        small[t] = static_cast<char*>(heap.Reallocate(small[t], 30 * KiB, 16));
+        ASSERT_NE(small[t], nullptr);
+        EXPECT_TRUE(Holds(small[t], 1000, static_cast<uint8_t>(t)));
+    }
+    EXPECT_EQ(heap.CheckHeap(), 0);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 2u * kThreads);
+
+    for (int t = 0; t < kThreads; ++t)
+    {
+        EXPECT_TRUE(heap.TryDeallocate(small[t]));
+        EXPECT_TRUE(heap.TryDeallocate(large[t]));
+    }
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0u);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetBookKeepingMemorySize(), 0u);
+    EXPECT_EQ(System::LiveBlocks(), 0u) << "every pool and large block back with the system";
+    EXPECT_FALSE(heap.TryDeallocate(large[0])) << "a large block freed twice is no longer the heap's";
 }
 
 TEST_F(DynamicHeapAllocatorTest, UnlockedHeapAnswersContainsFromAnotherThreadWhilePoolsComeAndGo)

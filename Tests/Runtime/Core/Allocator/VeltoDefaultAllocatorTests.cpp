@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 typedef VeltoDefaultAllocator<LowLevelAllocator> DefaultAllocator;
@@ -71,6 +73,61 @@ TEST(VeltoDefaultAllocator, CountsEveryBlockAndReturnsToZeroWhenAllAreFreed)
     EXPECT_EQ(0u, allocator.GetReservedMemorySize());
     EXPECT_EQ(0u, allocator.GetBookKeepingMemorySize()) << "every table released";
     EXPECT_EQ(400u, allocator.GetPeakAllocatedMemorySize());
+}
+
+// Every thread registers its blocks in a shard of its own (one more thread than shards, so two share
+// one): a block freed or moved by another thread must still be found, counted once, and refused when
+// it is freed a second time.
+TEST(VeltoDefaultAllocator, BlocksOfOtherThreadsAreFoundCountedOnceAndNotFreedTwice)
+{
+    DefaultAllocator allocator("test");
+    const int kThreads = kAllocatorShardCount + 1;
+    std::vector<char*> kept(kThreads), moved(kThreads);
+    std::atomic<int> arrived(0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&allocator, &kept, &moved, &arrived, kThreads, t]
+            {
+                kept[t] = static_cast<char*>(allocator.Allocate(100, 16));
+                moved[t] = static_cast<char*>(allocator.Allocate(200, 16));
+                Fill(moved[t], 200, static_cast<unsigned char>(t));
+                // Alive until all have allocated: a thread that ended would give its shard back.
+                arrived.fetch_add(1);
+                while (arrived.load() < kThreads)
+                    std::this_thread::yield();
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(2u * kThreads, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(300u * kThreads, allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(300u * kThreads, allocator.GetPeakAllocatedMemorySize()) << "no shard is counted twice";
+
+    for (int t = 0; t < kThreads; ++t)
+    {
+        ASSERT_NE(nullptr, kept[t]);
+        EXPECT_TRUE(allocator.Contains(kept[t]));
+        moved[t] = static_cast<char*>(allocator.Reallocate(moved[t], 400, 16));
+        ASSERT_NE(nullptr, moved[t]);
+        EXPECT_TRUE(Holds(moved[t], 200, static_cast<unsigned char>(t)));
+    }
+    EXPECT_EQ(2u * kThreads, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(500u * kThreads, allocator.GetAllocatedMemorySize());
+
+    for (int t = 0; t < kThreads; ++t)
+    {
+        EXPECT_TRUE(allocator.TryDeallocate(kept[t]));
+        EXPECT_TRUE(allocator.TryDeallocate(moved[t]));
+    }
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, allocator.GetReservedMemorySize());
+    EXPECT_EQ(0u, allocator.GetBookKeepingMemorySize()) << "every shard's tables released";
+    for (int t = 0; t < kThreads; ++t)
+    {
+        EXPECT_FALSE(allocator.TryDeallocate(kept[t])) << "a second free";
+        EXPECT_FALSE(allocator.Contains(moved[t]));
+    }
 }
 
 TEST(VeltoDefaultAllocator, ReallocateKeepsTheSmallerOfOldAndNewSizeAcrossAlignmentChanges)

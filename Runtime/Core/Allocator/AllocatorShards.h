@@ -1,0 +1,141 @@
+#pragma once
+
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+
+#include <atomic>
+#include <thread>
+
+// Allocators that many threads call at once split their state into shards, each under a lock of its
+// own, and every thread works in the shard it was given as it first asked: threads that allocate at
+// the same time do not wait on one lock, and a block freed by the thread that allocated it is found in
+// the first shard looked at. A thread is given the shard the fewest live threads use, and gives it back
+// as it ends, so threads that come and go do not pile into one shard; beyond the shard count they share.
+const int kAllocatorShardCount = 8;
+
+int TakeLeastUsedAllocatorShard();
+
+inline int ThisThreadShardIndex()
+{
+    thread_local int t_Shard = -1;
+    if (t_Shard < 0)
+        t_Shard = TakeLeastUsedAllocatorShard();
+    return t_Shard;
+}
+
+// The lock of a shard whose holder makes no call back into the allocator. Nearly always the shard's own
+// thread takes it, and free it is one atomic exchange; a thread that finds it held (another freeing one
+// of the shard's blocks, or two threads sharing the shard) waits a few rounds, then yields its core.
+class ShardLock
+{
+public:
+    void Lock()
+    {
+        while (m_Held.exchange(true, std::memory_order_acquire))
+            WaitUntilFree();
+    }
+    void Unlock() { m_Held.store(false, std::memory_order_release); }
+
+    class AutoLock
+    {
+    public:
+        explicit AutoLock(ShardLock& lock)
+            : m_Lock(lock)
+        {
+            m_Lock.Lock();
+        }
+        ~AutoLock() { m_Lock.Unlock(); }
+        AutoLock(const AutoLock&) = delete;
+        AutoLock& operator=(const AutoLock&) = delete;
+
+    private:
+        ShardLock& m_Lock;
+    };
+
+private:
+    void WaitUntilFree() const
+    {
+        for (int round = 0; m_Held.load(std::memory_order_relaxed); ++round)
+        {
+            if (round >= kSpinRounds)
+                std::this_thread::yield();
+        }
+    }
+
+    static const int kSpinRounds = 64;
+    std::atomic<bool> m_Held { false };
+};
+
+// The statistics of one shard, written under its lock. The allocator's are the sums of its shards';
+// its peak is the sum of their peaks: exact for one thread, and at least the true peak for many.
+struct AllocatorShardStatistics
+{
+    AllocatorStatistic<uint32_t> allocations;
+    AllocatorStatistic<size_t> requestedBytes;
+    AllocatorStatistic<size_t> reservedBytes;
+    AllocatorStatistic<size_t> peakRequestedBytes;
+    AllocatorStatistic<size_t> bookKeepingBytes;
+
+    void RegisterAllocation(size_t requested, size_t overhead)
+    {
+        requestedBytes += requested;
+        bookKeepingBytes += overhead;
+        if (requestedBytes > peakRequestedBytes)
+            peakRequestedBytes = requestedBytes;
+        ++allocations;
+    }
+    void RegisterDeallocation(size_t requested, size_t overhead)
+    {
+        requestedBytes -= requested;
+        bookKeepingBytes -= overhead;
+        --allocations;
+    }
+};
+
+// Visits the calling thread's shard, then (when others may hold the block) the others, until visit
+// answers true; answers whether one did.
+template<class Shard, class Visit>
+bool VisitShardsOwnFirst(Shard (&shards)[kAllocatorShardCount], Shard& own, bool othersToo, Visit visit)
+{
+    if (visit(own))
+        return true;
+    if (!othersToo)
+        return false;
+    for (Shard& shard : shards)
+    {
+        if (&shard != &own && visit(shard))
+            return true;
+    }
+    return false;
+}
+
+// An allocator whose statistics are its shards' sums.
+class ShardedAllocator : public BaseAllocator
+{
+public:
+    explicit ShardedAllocator(const char* name)
+        : BaseAllocator(name)
+    {
+    }
+
+    size_t GetAllocatedMemorySize() const override { return Sum(&AllocatorShardStatistics::requestedBytes); }
+    size_t GetReservedMemorySize() const override { return Sum(&AllocatorShardStatistics::reservedBytes); }
+    size_t GetPeakAllocatedMemorySize() const override { return Sum(&AllocatorShardStatistics::peakRequestedBytes); }
+    size_t GetBookKeepingMemorySize() const override { return Sum(&AllocatorShardStatistics::bookKeepingBytes); }
+    uint32_t GetNumberOfAllocations() const override
+    {
+        return static_cast<uint32_t>(Sum(&AllocatorShardStatistics::allocations));
+    }
+
+protected:
+    virtual const AllocatorShardStatistics& GetShardStatistics(int shard) const = 0;
+
+private:
+    template<class Statistic>
+    size_t Sum(Statistic AllocatorShardStatistics::*statistic) const
+    {
+        size_t sum = 0;
+        for (int shard = 0; shard < kAllocatorShardCount; ++shard)
+            sum += GetShardStatistics(shard).*statistic;
+        return sum;
+    }
+};
