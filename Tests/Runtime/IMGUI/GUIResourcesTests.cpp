@@ -120,8 +120,12 @@ TEST_F(GUIBuiltinResourcesTest, OnlySkinModeZeroHasASkinEvenAfterTheGameSkinLoad
     const int instanceID
         = GetBuiltinResourceManager().GetResourceInstanceID(kClassIDMonoBehaviour, "GameSkin/GameSkin.guiskin");
     ASSERT_NE(0, instanceID);
-    Object* skin = Object::Produce(kClassIDMonoBehaviour, instanceID, kMemBaseObject, kCreateObjectDefault);
-    ASSERT_NE(nullptr, skin);
+    // A behaviour of the engine's own class, whatever stand-in the test process registered for it:
+    // the skin is taken as one.
+    MonoBehaviour* skin = VELTO_NEW(MonoBehaviour, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    skin->SetInstanceID(instanceID);
+    Object::CalculateCachedClassID(skin);
+    Object::RegisterInstanceID(skin);
     // The skin's script is not there: its look-up is reported and the skin still loads.
     ConsoleCapture console;
     EXPECT_EQ(skin, GetBuiltinSkin(0));
