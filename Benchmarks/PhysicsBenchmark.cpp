@@ -34,6 +34,7 @@
 #include "Tests/Modules/Physics/ActiveGameObject.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/PhysicsManagersSetup.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -94,13 +95,7 @@ PhysicsScene& Scene()
     Velto::GameObject::RegisterMessageHandler(kClassIDSphereCollider, kEnterContact, &CountContact, 0);
     Velto::GameObject::InitializeMessageHandlers();
 
-    TimeManager* time
-        = static_cast<TimeManager*>(Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
-    SetManagerPtrInContext(kTimeManager, time);
-    s_Scene->manager = static_cast<PhysicsManager*>(
-        Object::Produce(kClassIDPhysicsManager, 0, kMemBaseObject, kCreateObjectDefault));
-    SetManagerPtrInContext(kPhysicsManager, s_Scene->manager);
-    s_Scene->manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    s_Scene->manager = MakePhysicsManagersForBenchmarks();
 
     // A sphere so large that the bodies meet it as a plane.
     s_Scene->ground = &AddSphere(MakeActiveGameObject(Vector3f(0.0f, -1000.0f, 0.0f)), 1000.0f);

@@ -16,6 +16,7 @@
 
 #include "Benchmarks/AllClassesSetup.h"
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/PhysicsManagersSetup.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -110,13 +111,7 @@ BoxScene& Scene()
         return *s_Scene;
     s_Scene = new BoxScene();
     StartAllClassesForBenchmarks();
-    TimeManager* time
-        = static_cast<TimeManager*>(Object::Produce(kClassIDTimeManager, 0, kMemBaseObject, kCreateObjectDefault));
-    SetManagerPtrInContext(kTimeManager, time);
-    s_Scene->manager = static_cast<PhysicsManager*>(
-        Object::Produce(kClassIDPhysicsManager, 0, kMemBaseObject, kCreateObjectDefault));
-    SetManagerPtrInContext(kPhysicsManager, s_Scene->manager);
-    s_Scene->manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    s_Scene->manager = MakePhysicsManagersForBenchmarks();
 
     // The ground's top is at y = 0.
     BoxCollider& ground = AddBox(MakeActiveGameObject(Vector3f(31.0f, -0.5f, 31.0f)), Vector3f(200.0f, 1.0f, 200.0f));

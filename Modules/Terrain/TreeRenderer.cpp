@@ -494,16 +494,11 @@ void TreeRenderer::UpdateLegacyMeshPointers()
     }
     if (!changed)
         return;
-    const std::vector<TreeInstance>& instances = m_Database->GetInstances();
     for (SceneNode& node : m_LegacyNodes)
     {
         TreeIntermediateRenderer* renderer = static_cast<TreeIntermediateRenderer*>(node.renderer);
-        if (static_cast<size_t>(renderer->GetTreeIndex()) >= instances.size())
-            continue;
-        const size_t prototype
-            = static_cast<size_t>(instances[static_cast<size_t>(renderer->GetTreeIndex())].prototypeIndex);
-        if (prototype < m_PrototypeInfos.size())
-            renderer->SetMesh(m_PrototypeInfos[prototype].legacyMesh);
+        if (const PrototypeInfo* info = PrototypeInfoOf(*renderer))
+            renderer->SetMesh(info->legacyMesh);
     }
 }
 
@@ -524,19 +519,24 @@ void TreeRenderer::UpdateBillboardAssetPointers()
     }
     if (!changed)
         return;
-    const std::vector<TreeInstance>& instances = m_Database->GetInstances();
     for (SceneNode& node : m_LODNodes)
     {
         TreeIntermediateRenderer* renderer = static_cast<TreeIntermediateRenderer*>(node.renderer);
-        if (renderer->GetKind() != TreeIntermediateRenderer::kBillboard
-            || static_cast<size_t>(renderer->GetTreeIndex()) >= instances.size())
+        if (renderer->GetKind() != TreeIntermediateRenderer::kBillboard)
             continue;
-        const size_t prototype
-            = static_cast<size_t>(instances[static_cast<size_t>(renderer->GetTreeIndex())].prototypeIndex);
-        if (prototype < m_PrototypeInfos.size())
-            static_cast<BillboardTreeInstanceRenderer*>(renderer)->SetBillboardAsset(
-                m_PrototypeInfos[prototype].billboardAsset);
+        if (const PrototypeInfo* info = PrototypeInfoOf(*renderer))
+            static_cast<BillboardTreeInstanceRenderer*>(renderer)->SetBillboardAsset(info->billboardAsset);
     }
+}
+
+const TreeRenderer::PrototypeInfo* TreeRenderer::PrototypeInfoOf(const TreeIntermediateRenderer& renderer) const
+{
+    const std::vector<TreeInstance>& instances = m_Database->GetInstances();
+    const size_t tree = static_cast<size_t>(renderer.GetTreeIndex());
+    if (tree >= instances.size())
+        return nullptr;
+    const size_t prototype = static_cast<size_t>(instances[tree].prototypeIndex);
+    return prototype < m_PrototypeInfos.size() ? &m_PrototypeInfos[prototype] : nullptr;
 }
 
 int TreeRenderer::AddLODTreeData(const TreeInstance& tree, const AABB& bounds, bool meshLevels, bool billboard)

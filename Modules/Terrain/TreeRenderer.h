@@ -25,6 +25,7 @@ class ShaderPropertySheet;
 class SpeedTreeWindAsset;
 class TreeBinaryTree;
 class TreeDatabase;
+class TreeIntermediateRenderer;
 struct SpeedTreeLocalWind;
 struct TreeInstance;
 namespace Velto
@@ -145,6 +146,8 @@ private:
     void UpdateWindAssetPointers();
     void UpdateBillboardAssetPointers();
     void UpdateLegacyMeshPointers();
+    // The info of the prototype the renderer's tree has now; null for a tree or prototype gone.
+    const PrototypeInfo* PrototypeInfoOf(const TreeIntermediateRenderer& renderer) const;
     void UpdateLODTree(int index);
 
     void ClearRenderers();
