@@ -1,5 +1,6 @@
 // Test entry: brings the engine's runtime up the way the player does before any test runs.
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Tests/Helpers/FailureSummary.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@ int main(int argc, char** argv)
     // a death test's child is started afresh rather than forked from that process.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const int result = RUN_ALL_TESTS();
+    // A case may leave the file reader's thread running; it ends before the allocators go, which
+    // it would otherwise still be allocating through.
+    CleanupAsyncReadManager();
     GetMemoryManager().FrameMaintenance(true);
     MemoryManager::StaticDestroy();
     return result;
