@@ -107,13 +107,19 @@ Animation::Animation(MemLabelIdentifier label, ObjectCreationMode mode)
 
 Animation::~Animation()
 {
+    ReleaseOtherObjects();
+    CleanupBoundCurves();
+    m_AnimationManagerNode.RemoveFromList();
+}
+
+void Animation::ReleaseOtherObjects()
+{
     ClearContainedRenderers();
     for (AnimationState* state : m_AnimationStates)
         VELTO_DELETE(state, kMemAnimation);
     m_AnimationStates.clear();
+    m_ActiveAnimationStatesSize = 0;
     m_Queued.clear();
-    CleanupBoundCurves();
-    m_AnimationManagerNode.RemoveFromList();
 }
 
 template<class TransferFunction>
@@ -188,6 +194,9 @@ void Animation::RemoveFromManager()
 
 void Animation::MainThreadCleanup()
 {
+    // A batch deletion runs the destructor on its own thread, while the main thread may be cleaning
+    // up the clips whose state lists hold this component's states, or the renderers holding its event.
+    ReleaseOtherObjects();
     m_AnimationManagerNode.RemoveFromList();
     Super::MainThreadCleanup();
 }

@@ -170,6 +170,8 @@ private:
     void SetVisibleInternal(bool visible);
     void UpdateQueuedAnimations(bool& started);
     void DestroyState(AnimationState* state);
+    // Its states (in their clips' lists) and its renderers' events: everything it holds in other objects.
+    void ReleaseOtherObjects();
     // Drops queue entries that refer to a state being destroyed.
     void ForgetQueuedState(AnimationState* state);
     AnimationState* MakeState(const VeltoStr& name, AnimationClip* clip, bool isClone, int wrapMode);

@@ -428,3 +428,27 @@ TEST_F(AnimationTest, ACurveDeactivatingItsOwnGameObjectDropsTheBindingOnlyAfter
     EXPECT_TRUE(m_Animation->GetBoundCurves().empty()) << "and drops the binding once the pass is over";
     EXPECT_NE(0, m_Animation->GetDirtyMask() & Animation::kRebuildCurves);
 }
+
+TEST_F(AnimationTest, TheMainThreadHalfOfADestructionLetsGoOfItsClipsAndRenderers)
+{
+    // A batch deletion runs the destructor on its own thread while the main thread cleans up the
+    // rest of the batch, the clip among them: nothing the destructor does may reach the clip.
+    MeshRenderer* renderer = VELTO_NEW(MeshRenderer, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(renderer);
+    m_Child.gameObject->AddComponentInternal(renderer);
+    AnimationClip& clip = MoveChildClip("move");
+    UseClips({ &clip });
+    m_Animation->SetClip(PPtr<AnimationClip>(&clip));
+    m_Animation->SetCullingType(Animation::kCulling_BasedOnRenderers);
+    m_Animation->AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_FALSE(clip.GetAnimationStateList().empty());
+    ASSERT_FALSE(m_Animation->GetContainedRenderers().empty());
+
+    m_Animation->MainThreadCleanup();
+    EXPECT_TRUE(clip.GetAnimationStateList().empty());
+    EXPECT_TRUE(m_Animation->GetContainedRenderers().empty());
+    EXPECT_EQ(0, m_Animation->GetActiveStateCount());
+
+    RemoveComponentFromGameObjectInternal(*renderer);
+    DestroySingleObject(renderer);
+}
