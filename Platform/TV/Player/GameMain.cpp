@@ -115,9 +115,11 @@ bool IsFolder(const std::string& path)
 }
 
 // The splash image is game data read whole without checks; a missing or broken image shows
-// nothing and the start-up goes on.
+// nothing and the start-up goes on. A headless player draws nothing, so it does not decode one.
 void DrawStartupSplash()
 {
+    if (GetGfxDevice().GetRenderer() == kGfxRendererNull)
+        return;
     const std::string path = SelectDataFolder() + kSplashImagePath;
     const uint64_t length = GetFileLength(path);
     if (length == 0 || length > 0xFFFFFFFFu)

@@ -170,6 +170,23 @@ TEST_F(SplashScreenTest, ABrokenSplashFileDrawsNothingAndTheStartupGoesOn)
     }
 }
 
+// A headless player draws nothing: it does not read or decode the image, and still holds.
+TEST_F(SplashScreenTest, OnTheNullDeviceNothingIsDecodedOrDrawnAndTheHoldStillRuns)
+{
+    const std::string app = Path("app");
+    ASSERT_EQ(0, mkdir(app.c_str(), 0755));
+    ASSERT_EQ(0, mkdir((app + "/resources").c_str(), 0755));
+    ASSERT_EQ(0, mkdir((app + "/resources/Data").c_str(), 0755));
+    WriteText(app + "/app_splash.png", PNGOfSize(64, 32));
+    SetApplicationPath(app);
+    ResetDataFolderForTests();
+    Device().SetRenderer(kGfxRendererNull);
+
+    EXPECT_EQ(kSplashHolding, UpdateStartupSplash());
+    EXPECT_TRUE(s_Drawn.empty());
+    EXPECT_EQ(0, Device().CountCalls("PresentFrame"));
+}
+
 // A player told to quit while the splash is held ends the hold at once and loads no scene: the
 // scene would only be unloaded again (this fixture has no scene manager to load it into).
 TEST_F(SplashScreenTest, AQuitDuringTheHoldEndsItWithoutLoadingTheFirstScene)
