@@ -1,5 +1,6 @@
 #include "Modules/Networking/WWWCurl.h"
 
+#include "Modules/Networking/CurlLibrary.h"
 #include "Modules/Networking/WWWCurlSettings.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -7,8 +8,6 @@
 #include "Runtime/Core/Platform/PlatformTime.h"
 #include "Runtime/Web/CertificateCheck.h"
 #include "Runtime/Web/VeltoWebStream.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -67,7 +66,6 @@ WWW* CreateCurlTransfer(const WWWRequestDescription& request)
         request.headers, request.cached, request.version, request.crc);
 }
 
-std::once_flag s_CurlGlobalInit;
 } // namespace
 
 WWWCurl::WWWCurl(const char* url, const char* postData, int postLength, const WWWHeaders& headers, bool cached,
@@ -138,8 +136,9 @@ WWWCurl::~WWWCurl()
     m_Thread.WaitForExit();
     VELTO_FREE(kMemWebRequest, m_Buffer);
     VELTO_FREE(kMemWebRequest, m_PostData);
+    // A header list exists only once the library was opened.
     if (m_HeaderList != nullptr)
-        curl_slist_free_all(m_HeaderList);
+        GetCurlLibrary()->slistFreeAll(m_HeaderList);
 }
 
 void* WWWCurl::ThreadEntry(void* userData)
@@ -152,53 +151,61 @@ void* WWWCurl::ThreadEntry(void* userData)
 
 void WWWCurl::GetURL()
 {
-    CURL* curl = curl_easy_init();
+    const char* loadError = nullptr;
+    const CurlLibrary* library = GetCurlLibrary(&loadError);
+    if (library == nullptr)
+    {
+        std::snprintf(m_CurlError, sizeof(m_CurlError), "%s", loadError);
+        m_TransferResult.store(static_cast<int>(CURLE_FAILED_INIT), std::memory_order_release);
+        return;
+    }
+    CURL* curl = library->easyInit();
     if (curl != nullptr)
     {
         const std::string caBundle = GetWWWCABundlePath();
         const std::string userAgent = GetWWWUserAgent();
-        curl_easy_setopt(curl, CURLOPT_URL, m_URL.c_str());
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WWWCurl::WriteCallback);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &sslCtxCallback);
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caBundle.c_str());
+        library->easySetopt(curl, CURLOPT_URL, m_URL.c_str());
+        library->easySetopt(curl, CURLOPT_WRITEDATA, this);
+        library->easySetopt(curl, CURLOPT_WRITEFUNCTION, &WWWCurl::WriteCallback);
+        library->easySetopt(curl, CURLOPT_SSL_CTX_FUNCTION, &sslCtxCallback);
+        library->easySetopt(curl, CURLOPT_CAINFO, caBundle.c_str());
         // Never switched off: a peer is only trusted through the CA bundle, under its own name.
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "identity");
+        library->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        library->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        library->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+        library->easySetopt(curl, CURLOPT_ACCEPT_ENCODING, "identity");
         if (m_PostData != nullptr && m_PostLength >= 0)
         {
             m_PostSent = 0;
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(m_PostLength));
-            curl_easy_setopt(curl, CURLOPT_READDATA, this);
-            curl_easy_setopt(curl, CURLOPT_READFUNCTION, &WWWCurl::ReadCallback);
+            library->easySetopt(curl, CURLOPT_POST, 1L);
+            library->easySetopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(m_PostLength));
+            library->easySetopt(curl, CURLOPT_READDATA, this);
+            library->easySetopt(curl, CURLOPT_READFUNCTION, &WWWCurl::ReadCallback);
             // libcurl sends the body's "Content-Length" itself, and leaves it out when a redirect
             // turns the request into a GET; a header of ours would go with that GET, and the server
             // would wait for a body that never comes.
             // Empty: libcurl would otherwise wait for a "100 Continue" before the body.
             m_Headers["Expect"] = "";
         }
-        m_HeaderList = BuildHeaderList();
+        m_HeaderList = BuildHeaderList(*library);
         if (m_HeaderList != nullptr)
-            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_HeaderList);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &WWWCurl::ProgressCallback);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_CurlError);
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &WWWCurl::HeaderCallback);
-        SetupProxyFromEnvironment(curl);
-        const CURLcode result = curl_easy_perform(curl);
+            library->easySetopt(curl, CURLOPT_HTTPHEADER, m_HeaderList);
+        library->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+        library->easySetopt(curl, CURLOPT_XFERINFODATA, this);
+        library->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &WWWCurl::ProgressCallback);
+        library->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        library->easySetopt(curl, CURLOPT_ERRORBUFFER, m_CurlError);
+        library->easySetopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
+        library->easySetopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        library->easySetopt(curl, CURLOPT_HEADERDATA, this);
+        library->easySetopt(curl, CURLOPT_HEADERFUNCTION, &WWWCurl::HeaderCallback);
+        SetupProxyFromEnvironment(*library, curl);
+        const CURLcode result = library->easyPerform(curl);
         // A failure that left no message (none is written for some codes) still names itself.
         if (result != CURLE_OK && m_CurlError[0] == '\0')
-            std::snprintf(m_CurlError, sizeof(m_CurlError), "%s", curl_easy_strerror(result));
+            std::snprintf(m_CurlError, sizeof(m_CurlError), "%s", library->easyStrerror(result));
         m_TransferResult.store(static_cast<int>(result), std::memory_order_release);
-        curl_easy_cleanup(curl);
+        library->easyCleanup(curl);
     }
 }
 
@@ -215,7 +222,7 @@ std::string HideProxyCredentials(const std::string& proxy)
     return proxy.substr(0, authorityBegin) + "***" + proxy.substr(authorityBegin + at);
 }
 
-void WWWCurl::SetupProxyFromEnvironment(void* curl)
+void WWWCurl::SetupProxyFromEnvironment(const CurlLibrary& library, void* curl)
 {
     const char* proxy = std::getenv("VELTO_PROXYSERVER");
     if (proxy == nullptr)
@@ -223,19 +230,19 @@ void WWWCurl::SetupProxyFromEnvironment(void* curl)
     // The log never shows the credentials; libcurl gets the whole address.
     printf_console("Setting up proxyserver from VELTO_PROXYSERVER environment variable. Setting to: %s\n",
         HideProxyCredentials(proxy).c_str());
-    curl_easy_setopt(static_cast<CURL*>(curl), CURLOPT_PROXY, proxy);
+    library.easySetopt(static_cast<CURL*>(curl), CURLOPT_PROXY, proxy);
 }
 
-curl_slist* WWWCurl::BuildHeaderList()
+curl_slist* WWWCurl::BuildHeaderList(const CurlLibrary& library)
 {
     if (m_HeaderList != nullptr)
-        curl_slist_free_all(m_HeaderList);
+        library.slistFreeAll(m_HeaderList);
     curl_slist* list = nullptr;
     for (const auto& header : m_Headers)
     {
         // A name without a value keeps libcurl from sending its own header of that name.
         const std::string line = header.second.empty() ? header.first + ":" : header.first + ": " + header.second;
-        list = curl_slist_append(list, line.c_str());
+        list = library.slistAppend(list, line.c_str());
     }
     return list;
 }
@@ -463,7 +470,6 @@ uint64_t WWWCurl::GetCapacity()
 
 WWWTransferFactory InstallWWWCurlTransfer()
 {
-    std::call_once(s_CurlGlobalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     return SetWWWTransferFactory(&CreateCurlTransfer);
 }
 

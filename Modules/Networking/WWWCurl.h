@@ -10,6 +10,7 @@
 #include <string>
 
 struct curl_slist;
+struct CurlLibrary;
 
 // The HTTP(S) transfer behind every request: one "WWWCurl" thread runs one blocking libcurl
 // transfer whose callbacks collect the response into a growing buffer, send the POST body and
@@ -72,11 +73,11 @@ private:
         const Hash128& version, uint32_t crc, bool startTransfer);
     static void* ThreadEntry(void* userData);
     void GetURL();
-    void SetupProxyFromEnvironment(void* curl);
+    void SetupProxyFromEnvironment(const CurlLibrary& library, void* curl);
     size_t AppendBytes(const void* data, size_t count);
     size_t PostBytes(void* buffer, size_t count);
     bool Reserve(uint64_t capacity);
-    curl_slist* BuildHeaderList();
+    curl_slist* BuildHeaderList(const CurlLibrary& library);
 
     static size_t WriteCallback(char* data, size_t size, size_t count, void* userData);
     static size_t HeaderCallback(char* line, size_t size, size_t count, void* userData);

@@ -273,6 +273,16 @@ class RelativeFolders(unittest.TestCase):
             self.assertTrue(prefs[0].startswith(os.path.join(folder, "storage", "_persist")), prefs)
 
 
+class LibrariesOpenedOnDemand(unittest.TestCase):
+    def test_the_player_library_does_not_load_libcurl_until_a_game_makes_a_web_request(self):
+        # Mapping libcurl and what it depends on was a noticeable share of every start-up.
+        dynamic = subprocess.run(["readelf", "--dynamic", TOOLS["library"]], check=True, stdout=subprocess.PIPE,
+                                 text=True).stdout
+        needed = [line for line in dynamic.splitlines() if "(NEEDED)" in line]
+        self.assertTrue(needed)
+        self.assertFalse([line for line in needed if "libcurl" in line])
+
+
 class SplashHold(unittest.TestCase):
     def test_the_splash_is_held_without_keeping_the_main_thread_busy(self):
         with tempfile.TemporaryDirectory() as folder:
