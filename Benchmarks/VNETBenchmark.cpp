@@ -24,6 +24,8 @@ namespace
 const int kMessages = 100000;
 const int kPackets = 1000000;
 const int kMessageSize = 64;
+// Well inside the connection's pool of 1,024 sent messages, which hold their buffers until acknowledged.
+const int kMessagesInFlight = 256;
 
 void BM_VNET_ReliableMessages(benchmark::State& state)
 {
@@ -65,7 +67,10 @@ void BM_VNET_ReliableMessages(benchmark::State& state)
                 state.SkipWithError("the connection closed");
                 break;
             }
-            while (connected && sent < kMessages && library.Send(client, connection, 0, message, kMessageSize, &error))
+            // A game keeps its sends within the message pool: a send the pool cannot take is
+            // refused with an error logged, which would be measured instead of the transport.
+            while (connected && sent < kMessages && sent - received < kMessagesInFlight
+                && library.Send(client, connection, 0, message, kMessageSize, &error))
                 ++sent;
             if (type == 3)
                 Thread::Sleep(0.0001);
