@@ -1068,11 +1068,15 @@ class Particles(unittest.TestCase):
             red, green, blue = rows[row][column]
             self.assertTrue(min(red, green) > blue + 60, "the stream shows %s" % (rows[row][column],))
             # Colour over lifetime reddens them as they rise; velocity over lifetime has carried them right.
+            # The particles start in random directions, so the one pixel may fall between two of them:
+            # the reddest pixel a few pixels around it speaks for the particles there.
             base = red - green
             column, row = points["top of the stream"]
-            red, green, blue = rows[row][column]
+            near = [rows[y][x] for y in range(max(row - 4, 0), min(row + 5, len(rows)))
+                    for x in range(max(column - 4, 0), min(column + 5, len(rows[0])))]
+            red, green, blue = max(near, key=lambda pixel: pixel[0] - pixel[1])
             self.assertTrue(red > blue + 60 and red - green > base + 15,
-                            "the top of the stream shows %s" % (rows[row][column],))
+                            "the top of the stream shows at most %s" % ((red, green, blue),))
             column, row = points["beside the stream"]
             red, green, blue = rows[row][column]
             self.assertLess(min(red, green), blue + 30, "beside the stream %s" % (rows[row][column],))
