@@ -10,6 +10,6 @@ CLASS = {
         "void INTERNAL_set_anchor(ref Vector2 value)",
         "void INTERNAL_get_connectedAnchor(out Vector2 value)",
         "void INTERNAL_set_connectedAnchor(ref Vector2 value)",
-        "public bool autoConfigureConnectedAnchor { get; set; }",
+        {"call": "public bool autoConfigureConnectedAnchor { get; set; }", "get": "GetAutoConfigureConnectedAnchor", "set": "SetAutoConfigureConnectedAnchor"},
     ],
 }

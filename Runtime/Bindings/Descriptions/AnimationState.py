@@ -11,7 +11,7 @@ CLASS = {
         {"call": "public bool enabled { get; set; }", "get": "GetEnabled", "set": "SetEnabled"},
         {"call": "public float weight { get; set; }", "get": "GetWeight", "set": "SetWeight"},
         {"call": "public WrapMode wrapMode { get; set; }", "get": "GetWrapMode", "set": "SetWrapMode"},
-        {"call": "public float time { get; set; }", "set": "SetTime"},
+        {"call": "public float time { get; set; }", "get": "GetTime", "set": "SetTime"},
         "public float normalizedTime { get; set; }",
         {"call": "public float speed { get; set; }", "get": "GetSpeed", "set": "SetSpeed"},
         "public float normalizedSpeed { get; set; }",

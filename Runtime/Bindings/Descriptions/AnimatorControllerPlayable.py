@@ -41,7 +41,7 @@ CLASS = {
         "public AnimatorClipInfo[] GetNextAnimatorClipInfo(int layerIndex)",
         {"call": "internal string ResolveHash(int hash)", "forward": "ResolveHash"},
         {"call": "public bool IsInTransition(int layerIndex)", "forward": "IsInTransition"},
-        "public int parameterCount { get; }",
+        {"call": "public int parameterCount { get; }", "get": "GetParameters().size"},
         "public AnimatorControllerParameter[] parameters { get; }",
         "public static int StringToHash(string name)",
         "public void CrossFadeInFixedTime(int stateNameHash, float transitionDuration, int layer, float fixedTime)",

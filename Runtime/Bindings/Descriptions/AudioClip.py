@@ -8,7 +8,7 @@ CLASS = {
     "order": 1,
     "calls": [
         {"call": "public float length { get; }", "get": "GetLengthSec"},
-        "public int samples { get; }",
+        {"call": "public int samples { get; }", "get": "GetSampleCount"},
         {"call": "public int channels { get; }", "get": "GetChannelCount"},
         {"call": "public int frequency { get; }", "get": "GetFrequency"},
         {"call": "public bool isReadyToPlay { get; }", "get": "ReadyToPlay"},

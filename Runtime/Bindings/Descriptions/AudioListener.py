@@ -7,8 +7,8 @@ CLASS = {
     "header": "Runtime/Audio/AudioListener.h",
     "order": 2,
     "calls": [
-        "public static float volume { get; set; }",
-        "public static bool pause { get; set; }",
+        {"call": "public static float volume { get; set; }", "get": "GetAudioManager().GetVolume", "set": "GetAudioManager().SetVolume"},
+        {"call": "public static bool pause { get; set; }", "get": "GetAudioManager().GetListenerPause", "set": "GetAudioManager().SetListenerPause"},
         {"call": "public AudioVelocityUpdateMode velocityUpdateMode { get; set; }",
          "get": "GetUpdateKind", "set": "SetUpdateKind"},
         "static void GetOutputDataHelper(float[] samples, int channel)",

@@ -10,7 +10,7 @@ CLASS = {
         {"call": "public float volume { get; set; }", "get": "GetVolume", "set": "SetVolume"},
         {"call": "public float pitch { get; set; }", "get": "GetPitch"},
         {"call": "public float time { get; set; }", "get": "GetSecPosition", "set": "SetSecPosition"},
-        "public int timeSamples { get; set; }",
+        {"call": "public int timeSamples { get; set; }", "get": "GetSamplePosition", "set": "SetSamplePosition"},
         {"call": "public AudioClip clip { get; set; }", "get": "GetAudioClip", "set": "SetAudioClip"},
         {"call": "public VeltoEngine.Audio.AudioMixerGroup outputAudioMixerGroup { get; set; }", "get": "GetOutputAudioMixerGroup"},
         "public void Play(ulong delay)",

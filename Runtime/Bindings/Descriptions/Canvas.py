@@ -7,7 +7,7 @@ CLASS = {
     "header": "Modules/UI/Canvas.h",
     "order": 0,
     "calls": [
-        {"call": "public RenderMode renderMode { get; set; }", "get": "GetRenderMode"},
+        {"call": "public RenderMode renderMode { get; set; }", "set": "SetRenderMode", "get": "GetRenderMode"},
         {"call": "public bool isRootCanvas { get; }", "get": "IsRootCanvas"},
         {"call": "public Camera worldCamera { get; set; }", "set": "SetCamera", "get": "GetCamera"},
         {"call": "void INTERNAL_get_pixelRect(out Rect value)", "forward": "GetPixelRect"},
@@ -24,7 +24,8 @@ CLASS = {
         {"call": "public int sortingLayerID { get; set; }", "get": "GetSortingLayerID", "set": "SetSortingLayerID"},
         {"call": "public int cachedSortingLayerValue { get; }", "get": "GetCachedSortingLayerValue"},
         {"call": "public string sortingLayerName { get; set; }", "get": "GetSortingLayerName", "set": "SetSortingLayerName"},
-        "public static Material GetDefaultCanvasMaterial()",
-        "public static Material GetDefaultCanvasTextMaterial()",
+        {"call": "public static Material GetDefaultCanvasMaterial()", "forward": "UI::GetDefaultUIMaterial"},
+        # Text draws with the same material as every other UI element.
+        {"call": "public static Material GetDefaultCanvasTextMaterial()", "forward": "UI::GetDefaultUIMaterial"},
     ],
 }

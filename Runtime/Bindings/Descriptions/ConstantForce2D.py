@@ -10,6 +10,6 @@ CLASS = {
         "void INTERNAL_set_force(ref Vector2 value)",
         "void INTERNAL_get_relativeForce(out Vector2 value)",
         "void INTERNAL_set_relativeForce(ref Vector2 value)",
-        "public float torque { get; set; }",
+        {"call": "public float torque { get; set; }", "get": "GetTorque", "set": "SetTorque"},
     ],
 }

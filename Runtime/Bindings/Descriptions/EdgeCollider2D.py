@@ -8,7 +8,7 @@ CLASS = {
     "calls": [
         {"call": "public void Reset()", "forward": "Reset"},
         "public int edgeCount { get; }",
-        "public int pointCount { get; }",
+        {"call": "public int pointCount { get; }", "get": "GetPoints().size"},
         "public Vector2[] points { get; set; }",
     ],
 }

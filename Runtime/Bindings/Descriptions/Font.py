@@ -10,7 +10,7 @@ CLASS = {
         "public static string[] GetOSInstalledFontNames()",
         "static void Internal_CreateFont([Writable] Font _font, string name)",
         "static void Internal_CreateDynamicFont([Writable] Font _font, string[] _names, int size)",
-        "public Material material { get; set; }",
+        {"call": "public Material material { get; set; }", "set": "SetMaterial"},
         "public bool HasCharacter(char c)",
         "public string[] fontNames { get; set; }",
         "public CharacterInfo[] characterInfo { get; set; }",

@@ -6,11 +6,11 @@ CLASS = {
     "header": "Modules/Physics2D/Joint2D.h",
     "order": 8,
     "calls": [
-        "public bool enableCollision { get; set; }",
+        {"call": "public bool enableCollision { get; set; }", "get": "GetEnableCollision", "set": "SetEnableCollision"},
         "public Rigidbody2D connectedBody { get; set; }",
-        "public float breakForce { get; set; }",
-        "public float breakTorque { get; set; }",
+        {"call": "public float breakForce { get; set; }", "get": "GetBreakForce", "set": "SetBreakForce"},
+        {"call": "public float breakTorque { get; set; }", "get": "GetBreakTorque", "set": "SetBreakTorque"},
         "public void Joint2D_CUSTOM_INTERNAL_GetReactionForce(float timeStep, out Vector2 value)",
-        "float INTERNAL_CALL_GetReactionTorque(float timeStep)",
+        {"call": "float INTERNAL_CALL_GetReactionTorque(float timeStep)", "forward": "GetReactionTorque"},
     ],
 }

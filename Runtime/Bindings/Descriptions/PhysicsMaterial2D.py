@@ -7,7 +7,7 @@ CLASS = {
     "order": 7,
     "calls": [
         "static void Internal_Create([Writable] PhysicsMaterial2D mat, string name)",
-        "public float friction { get; set; }",
-        "public float bounciness { get; set; }",
+        {"call": "public float friction { get; set; }", "get": "GetFriction", "set": "SetFriction"},
+        {"call": "public float bounciness { get; set; }", "get": "GetBounciness", "set": "SetBounciness"},
     ],
 }

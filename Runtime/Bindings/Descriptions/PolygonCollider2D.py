@@ -10,7 +10,7 @@ CLASS = {
         "public Vector2[] GetPath(int index)",
         "public void SetPath(int index, Vector2[] points)",
         {"call": "public int pathCount { get; set; }", "get": "GetPoly().GetPathCount"},
-        "public int GetTotalPointCount()",
+        {"call": "public int GetTotalPointCount()", "forward": "GetPoly().GetTotalPointCount"},
         "static void INTERNAL_CALL_CreatePrimitive(PolygonCollider2D self, int sides, ref Vector2 scale, "
         "ref Vector2 offset)",
     ],

@@ -10,9 +10,9 @@ CLASS = {
         "void INTERNAL_set_anchor(ref Vector2 value)",
         "void INTERNAL_get_target(out Vector2 value)",
         "void INTERNAL_set_target(ref Vector2 value)",
-        "public bool autoConfigureTarget { get; set; }",
-        "public float maxForce { get; set; }",
-        "public float dampingRatio { get; set; }",
-        "public float frequency { get; set; }",
+        {"call": "public bool autoConfigureTarget { get; set; }", "get": "GetAutoConfigureTarget", "set": "SetAutoConfigureTarget"},
+        {"call": "public float maxForce { get; set; }", "get": "GetMaxForce", "set": "SetMaxForce"},
+        {"call": "public float dampingRatio { get; set; }", "get": "GetDampingRatio", "set": "SetDampingRatio"},
+        {"call": "public float frequency { get; set; }", "get": "GetFrequency", "set": "SetFrequency"},
     ],
 }

@@ -8,7 +8,7 @@ CLASS = {
     "order": 1,
     "calls": [
         {"call": "public string text { get; set; }", "get": "GetText", "set": "SetText"},
-        {"call": "public Font font { get; set; }", "get": "GetFont"},
+        {"call": "public Font font { get; set; }", "get": "GetFont", "set": "SetFont"},
         {"call": "public int fontSize { get; set; }", "get": "GetFontSize", "set": "SetFontSize"},
         {"call": "public FontStyle fontStyle { get; set; }", "get": "GetFontStyle", "set": "SetFontStyle"},
         {"call": "public float offsetZ { get; set; }", "get": "GetOffsetZ", "set": "SetOffsetZ"},
