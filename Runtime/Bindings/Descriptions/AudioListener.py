@@ -11,7 +11,9 @@ CLASS = {
         {"call": "public static bool pause { get; set; }", "get": "GetAudioManager().GetListenerPause", "set": "GetAudioManager().SetListenerPause"},
         {"call": "public AudioVelocityUpdateMode velocityUpdateMode { get; set; }",
          "get": "GetUpdateKind", "set": "SetUpdateKind"},
+        # Reaches the audio system, with a message when it is disabled.
         "static void GetOutputDataHelper(float[] samples, int channel)",
+        # Reaches the audio system, with a message when it is disabled.
         "static void GetSpectrumDataHelper(float[] samples, int channel, FFTWindow window)",
     ],
 }

@@ -20,6 +20,7 @@ CLASS = {
         {"call": "public bool overrideSorting { get; set; }", "get": "GetOverrideSorting", "set": "SetOverrideSorting"},
         {"call": "public int sortingOrder { get; set; }", "get": "GetSortingOrder", "set": "SetSortingOrder"},
         {"call": "public int targetDisplay { get; set; }", "get": "GetTargetDisplay", "set": "SetTargetDisplay"},
+        # Truncates the stored grid size to an integer.
         {"call": "public int sortingGridNormalizedSize { get; set; }", "set": "SetSortingBucketNormalizedSize"},
         {"call": "public int sortingLayerID { get; set; }", "get": "GetSortingLayerID", "set": "SetSortingLayerID"},
         {"call": "public int cachedSortingLayerValue { get; }", "get": "GetCachedSortingLayerValue"},

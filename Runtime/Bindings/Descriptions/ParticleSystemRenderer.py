@@ -22,6 +22,7 @@ CLASS = {
         {"call": "public float sortingFudge { get; set; }", "get": "GetSortingFudge", "set": "SetSortingFudge"},
         {"call": "public float minParticleSize { get; set; }", "get": "GetMinParticleSize", "set": "SetMinParticleSize"},
         {"call": "public float maxParticleSize { get; set; }", "get": "GetMaxParticleSize", "set": "SetMaxParticleSize"},
+        # Stores the object by id, loaded or not.
         "public Mesh mesh { get; set; }",
     ],
 }

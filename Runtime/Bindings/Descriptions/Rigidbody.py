@@ -23,6 +23,7 @@ CLASS = {
         {"call": "public bool detectCollisions { get; set; }", "set": "SetDetectCollisions", "get": "GetDetectCollisions"},
         {"call": "void INTERNAL_get_position(out Vector3 value)", "forward": "GetPosition"},
         {"call": "void INTERNAL_set_position(ref Vector3 value)", "forward": "SetPosition"},
+        # Widens the stored byte: never negative.
         {"call": "public RigidbodyInterpolation interpolation { get; set; }", "set": "SetInterpolation"},
         {"call": "void INTERNAL_CALL_AddForce(ref Vector3 force, ForceMode mode)", "forward": "AddForce"},
         {"call": "void INTERNAL_CALL_AddTorque(ref Vector3 torque, ForceMode mode)", "forward": "AddTorque"},
@@ -54,6 +55,7 @@ CLASS = {
          "forward": "AddRelativeTorque"},
         {"call": "void INTERNAL_CALL_AddExplosionForce(float explosionForce, ref Vector3 explosionPosition, "
                  "float explosionRadius, float upwardsModifier, ForceMode mode)", "forward": "AddExplosionForce"},
+        # Keeps only the point of the body's answer.
         "void INTERNAL_CALL_ClosestPointOnBounds(ref Vector3 position, out Vector3 value)",
         {"call": "void INTERNAL_CALL_GetRelativePointVelocity(ref Vector3 relativePoint, out Vector3 value)", "forward": "GetRelativePointVelocity"},
         {"call": "void INTERNAL_CALL_GetPointVelocity(ref Vector3 worldPoint, out Vector3 value)",
@@ -61,8 +63,10 @@ CLASS = {
         {"call": "void INTERNAL_CALL_MoveRotation(ref Quaternion rot)", "forward": "MoveRotation"},
         {"call": "void INTERNAL_CALL_ResetCenterOfMass()", "forward": "ResetCenterOfMass"},
         {"call": "void INTERNAL_CALL_ResetInertiaTensor()", "forward": "ResetInertiaTensor"},
+        # Checks the direction and converts the hits or colliders for scripts.
         "bool INTERNAL_CALL_SweepTest(ref Vector3 direction, out RaycastHit hitInfo, float maxDistance, "
         "QueryTriggerInteraction queryTriggerInteraction)",
+        # Checks the direction and converts the hits or colliders for scripts.
         "RaycastHit[] INTERNAL_CALL_SweepTestAll(ref Vector3 direction, float maxDistance, "
         "QueryTriggerInteraction queryTriggerInteraction)",
     ],

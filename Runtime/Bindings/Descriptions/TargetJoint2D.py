@@ -6,9 +6,13 @@ CLASS = {
     "header": "Modules/Physics2D/TargetJoint2D.h",
     "order": 16,
     "calls": [
+        # Turns the engine's vector into the script's Vector2 and back.
         "void INTERNAL_get_anchor(out Vector2 value)",
+        # Turns the engine's vector into the script's Vector2 and back.
         "void INTERNAL_set_anchor(ref Vector2 value)",
+        # Turns the engine's vector into the script's Vector2 and back.
         "void INTERNAL_get_target(out Vector2 value)",
+        # Turns the engine's vector into the script's Vector2 and back.
         "void INTERNAL_set_target(ref Vector2 value)",
         {"call": "public bool autoConfigureTarget { get; set; }", "get": "GetAutoConfigureTarget", "set": "SetAutoConfigureTarget"},
         {"call": "public float maxForce { get; set; }", "get": "GetMaxForce", "set": "SetMaxForce"},

@@ -18,7 +18,9 @@ CLASS = {
         {"call": "public float lineSpacing { get; set; }", "get": "GetLineSpacing", "set": "SetLineSpacing"},
         {"call": "public float tabSize { get; set; }", "get": "GetTabSize", "set": "SetTabSize"},
         {"call": "public bool richText { get; set; }", "get": "GetRichText", "set": "SetRichText"},
+        # Converts the colour between bytes and floats.
         "void INTERNAL_get_color(out Color value)",
+        # Converts the colour between bytes and floats.
         "void INTERNAL_set_color(ref Color value)",
     ],
 }
