@@ -7,6 +7,22 @@
 #include "Runtime/Bindings/PropertyBindingMacros.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 
+// The modes are 16-bit fields: a script's value keeps its low 16 bits, and a mode the renderer has
+// no generator, key or matrix for then acts as the first.
+void ParticleSystemRenderer_Set_Custom_PropRenderMode(
+    ReadOnlyScriptingObjectOfType<ParticleSystemRenderer> self, int value)
+{
+    if (ParticleSystemRenderer* renderer = self.GetReference())
+        renderer->SetRenderMode(static_cast<std::uint16_t>(value));
+}
+
+void ParticleSystemRenderer_Set_Custom_PropSortMode(
+    ReadOnlyScriptingObjectOfType<ParticleSystemRenderer> self, int value)
+{
+    if (ParticleSystemRenderer* renderer = self.GetReference())
+        renderer->SetSortMode(static_cast<std::uint16_t>(value));
+}
+
 MonoObject* ParticleSystemRenderer_Get_Custom_PropMesh(ReadOnlyScriptingObjectOfType<ParticleSystemRenderer> self)
 {
     ParticleSystemRenderer* renderer = self.GetReference();

@@ -8,9 +8,8 @@ CLASS = {
     "order": 18,
     "calls": [
         # The setters keep a script's low 16 bits before the renderer clamps the mode.
-        # The modes are 16-bit fields: a script's value keeps its low 16 bits, and a mode the renderer has
-        # no generator, key or matrix for then acts as the first (sortMode too).
-        {"call": "public ParticleSystemRenderMode renderMode { get; set; }", "get": "GetRenderMode", "set": "SetRenderMode"},
+        # Set: keeps the script value's low 16 bits before the renderer's own clamp.
+        {"call": "public ParticleSystemRenderMode renderMode { get; set; }", "get": "GetRenderMode"},
         {"call": "public float lengthScale { get; set; }", "get": "GetLengthScale", "set": "SetLengthScale"},
         {"call": "public float velocityScale { get; set; }", "get": "GetVelocityScale", "set": "SetVelocityScale"},
         {"call": "public float cameraVelocityScale { get; set; }", "get": "GetCameraVelocityScale", "set": "SetCameraVelocityScale"},
@@ -18,7 +17,8 @@ CLASS = {
         {"call": "public ParticleSystemRenderSpace alignment { get; set; }", "get": "GetRenderAlignment", "set": "SetRenderAlignment"},
         {"call": "void INTERNAL_get_pivot(out Vector3 value)", "forward": "GetPivot"},
         {"call": "void INTERNAL_set_pivot(ref Vector3 value)", "forward": "SetPivot"},
-        {"call": "public ParticleSystemSortMode sortMode { get; set; }", "get": "GetSortMode", "set": "SetSortMode"},
+        # Set: keeps the script value's low 16 bits before the renderer's own clamp.
+        {"call": "public ParticleSystemSortMode sortMode { get; set; }", "get": "GetSortMode"},
         {"call": "public float sortingFudge { get; set; }", "get": "GetSortingFudge", "set": "SetSortingFudge"},
         {"call": "public float minParticleSize { get; set; }", "get": "GetMinParticleSize", "set": "SetMinParticleSize"},
         {"call": "public float maxParticleSize { get; set; }", "get": "GetMaxParticleSize", "set": "SetMaxParticleSize"},
