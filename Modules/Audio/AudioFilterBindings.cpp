@@ -60,11 +60,6 @@ void AudioLowPassFilter_Set_Custom_PropCustomCutoffCurve(
 // ---- AudioHighPassFilter, AudioDistortionFilter ----
 
 // ---- AudioEchoFilter: the delay is whole milliseconds ----
-float AudioEchoFilter_Get_Custom_PropDelay(ReadOnlyScriptingObjectOfType<AudioEchoFilter> self)
-{
-    AudioEchoFilter* filter = self.GetReference();
-    return filter != nullptr ? static_cast<float>(filter->GetDelay()) : 0.0f;
-}
 void AudioEchoFilter_Set_Custom_PropDelay(ReadOnlyScriptingObjectOfType<AudioEchoFilter> self, float value)
 {
     AudioEchoFilter* filter = self.GetReference();

@@ -59,14 +59,6 @@ void FillFromMasterGroup(
 } // namespace
 
 // ---- AudioSettings ----
-int AudioSettings_Get_Custom_PropDriverCapabilities()
-{
-    return GetAudioManager().GetDriverCapabilities();
-}
-int AudioSettings_Get_Custom_PropSpeakerMode()
-{
-    return GetAudioManager().GetActiveSpeakerMode();
-}
 void AudioSettings_Set_Custom_PropSpeakerMode(int value)
 {
     ChangeAudioConfigurationFromScript(
@@ -74,10 +66,6 @@ void AudioSettings_Set_Custom_PropSpeakerMode(int value)
         "and the AudioSettings.GetConfiguration/AudioSettings.Reset API.",
         "Setting AudioSettings.speakerMode failed",
         [value](AudioConfigurationScripting& configuration) { configuration.speakerMode = value; });
-}
-double AudioSettings_Get_Custom_PropDspTime()
-{
-    return GetAudioManager().GetDSPTime();
 }
 int AudioSettings_Get_Custom_PropOutputSampleRate()
 {
@@ -120,21 +108,8 @@ void AudioSettings_CUSTOM_SetDSPBufferSize(int bufferLength, int)
         "SetDSPBufferSize failed",
         [bufferLength](AudioConfigurationScripting& configuration) { configuration.dspBufferSize = bufferLength; });
 }
-void AudioSettings_CUSTOM_INTERNAL_CALL_GetConfiguration(AudioConfigurationScripting& value)
-{
-    value = GetAudioManager().GetConfiguration();
-}
-bool AudioSettings_CUSTOM_INTERNAL_CALL_Reset(const AudioConfigurationScripting& config)
-{
-    return GetAudioManager().SetConfiguration(config);
-}
 
 // ---- AudioClip ----
-int AudioClip_Get_Custom_PropSamples(AudioClipArg self)
-{
-    AudioClip* clip = self.GetReference();
-    return clip != nullptr ? static_cast<int>(clip->GetSampleCount()) : 0;
-}
 int AudioClip_Get_Custom_PropLoadState(AudioClipArg self)
 {
     AudioClip* clip = self.GetReference();
@@ -224,22 +199,6 @@ void AudioClip_CUSTOM_Init_Internal(
 }
 
 // ---- AudioListener ----
-float AudioListener_Get_Custom_PropVolume()
-{
-    return GetAudioManager().GetVolume();
-}
-void AudioListener_Set_Custom_PropVolume(float value)
-{
-    GetAudioManager().SetVolume(value);
-}
-bool AudioListener_Get_Custom_PropPause()
-{
-    return GetAudioManager().GetListenerPause();
-}
-void AudioListener_Set_Custom_PropPause(bool value)
-{
-    GetAudioManager().SetListenerPause(value);
-}
 void AudioListener_CUSTOM_GetOutputDataHelper(MonoArray* samples, int channel)
 {
     FillFromMasterGroup(samples, channel,

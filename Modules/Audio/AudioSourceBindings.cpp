@@ -36,16 +36,6 @@ float* SourceSampleStorage(MonoArray* samples, int& length)
 }
 } // namespace
 
-int AudioSource_Get_Custom_PropTimeSamples(AudioSourceArg self)
-{
-    AudioSource* source = self.GetReference();
-    return source != nullptr ? static_cast<int>(source->GetSamplePosition()) : 0;
-}
-void AudioSource_Set_Custom_PropTimeSamples(AudioSourceArg self, int value)
-{
-    if (AudioSource* source = self.GetReference())
-        source->SetSamplePosition(static_cast<unsigned int>(value));
-}
 void AudioSource_Set_Custom_PropPitch(AudioSourceArg self, float value)
 {
     AudioSource* source = self.GetReference();

@@ -53,26 +53,9 @@ void NetworkView_CUSTOM_Internal_RPC_Target(NetworkViewArg self, const ICallStri
     ChangeBoundObject(self, [&](NetworkView& view) { view.RPCCallSpecificTarget(method, target, args); });
 }
 
-MonoObject* NetworkView_Get_Custom_PropObserved(NetworkViewArg self)
-{
-    return ReadBoundObject<MonoObject*>(
-        self, [](NetworkView& view) { return Scripting::ScriptingWrapperFor(view.GetObserved()); });
-}
-
 void NetworkView_CUSTOM_Internal_GetViewID(NetworkViewArg self, NetworkViewID& viewID)
 {
     viewID = ReadBoundObject<NetworkViewID>(self, [](NetworkView& view) { return view.GetViewID(); });
-}
-
-int NetworkView_Get_Custom_PropGroup(NetworkViewArg self)
-{
-    return ReadBoundObject<int>(self, [](NetworkView& view) { return static_cast<int>(view.GetGroup()); });
-}
-
-void NetworkView_Set_Custom_PropGroup(NetworkViewArg self, int value)
-{
-    // A negative group becomes a large one, which the view refuses like any beyond 31.
-    ChangeBoundObject(self, [&](NetworkView& view) { view.SetGroup(static_cast<unsigned>(value)); });
 }
 
 MonoObject* NetworkView_CUSTOM_INTERNAL_CALL_Find(const NetworkViewID& viewID)

@@ -43,44 +43,6 @@ int Rigidbody_Get_Custom_PropInterpolation(BodyArg self)
     Rigidbody* body = self.GetReference();
     return body != nullptr ? static_cast<int>(static_cast<uint8_t>(body->GetInterpolation())) : 0;
 }
-// Structure properties: the body's value copied out, or handed on.
-#define VELTO_BODY_STRUCT_PROPERTY(Name, Type, Getter, Setter)                                                         \
-    void Rigidbody_CUSTOM_INTERNAL_get_##Name(BodyArg self, Type& value)                                               \
-    {                                                                                                                  \
-        if (Rigidbody* body = self.GetReference())                                                                     \
-            value = body->Getter();                                                                                    \
-    }                                                                                                                  \
-    void Rigidbody_CUSTOM_INTERNAL_set_##Name(BodyArg self, const Type& value)                                         \
-    {                                                                                                                  \
-        if (Rigidbody* body = self.GetReference())                                                                     \
-            body->Setter(value);                                                                                       \
-    }
-VELTO_BODY_STRUCT_PROPERTY(centerOfMass, Vector3f, GetCenterOfMass, SetCenterOfMass)
-VELTO_BODY_STRUCT_PROPERTY(inertiaTensorRotation, Quaternionf, GetInertiaTensorRotation, SetInertiaTensorRotation)
-VELTO_BODY_STRUCT_PROPERTY(inertiaTensor, Vector3f, GetInertiaTensor, SetInertiaTensor)
-VELTO_BODY_STRUCT_PROPERTY(rotation, Quaternionf, GetRotation, SetRotation)
-#undef VELTO_BODY_STRUCT_PROPERTY
-
-// Scalar properties: the body's value, 0 (false) for a target that raised.
-#define VELTO_BODY_SCALAR_PROPERTY(Name, Type, Getter, Setter)                                                         \
-    Type Rigidbody_Get_Custom_Prop##Name(BodyArg self)                                                                 \
-    {                                                                                                                  \
-        Rigidbody* body = self.GetReference();                                                                         \
-        return body != nullptr ? body->Getter() : Type();                                                              \
-    }                                                                                                                  \
-    void Rigidbody_Set_Custom_Prop##Name(BodyArg self, Type value)                                                     \
-    {                                                                                                                  \
-        if (Rigidbody* body = self.GetReference())                                                                     \
-            body->Setter(value);                                                                                       \
-    }
-VELTO_BODY_SCALAR_PROPERTY(UseConeFriction, bool, GetUseConeFriction, SetUseConeFriction)
-VELTO_BODY_SCALAR_PROPERTY(SolverIterationCount, int, GetSolverIterationCount, SetSolverIterationCount)
-VELTO_BODY_SCALAR_PROPERTY(SleepVelocity, float, GetSleepVelocity, SetSleepVelocity)
-VELTO_BODY_SCALAR_PROPERTY(SleepAngularVelocity, float, GetSleepAngularVelocity, SetSleepAngularVelocity)
-VELTO_BODY_SCALAR_PROPERTY(SleepThreshold, float, GetSleepThreshold, SetSleepThreshold)
-VELTO_BODY_SCALAR_PROPERTY(MaxAngularVelocity, float, GetMaxAngularVelocity, SetMaxAngularVelocity)
-VELTO_BODY_SCALAR_PROPERTY(MaxDepenetrationVelocity, float, GetMaxDepenetrationVelocity, SetMaxDepenetrationVelocity)
-#undef VELTO_BODY_SCALAR_PROPERTY
 
 void Rigidbody_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds(BodyArg self, const Vector3f& position, Vector3f& value)
 {

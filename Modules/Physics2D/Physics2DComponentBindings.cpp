@@ -50,27 +50,9 @@ void PointsOfArray2D(MonoArray* array, Polygon2D::TPath& points)
 
 // ---- Rigidbody2D ----
 
-VELTO_2D_PROPERTY(Rigidbody2D, Body2DArg, Mass, float, GetMass, SetMass)
-VELTO_2D_PROPERTY(Rigidbody2D, Body2DArg, UseAutoMass, bool, GetUseAutoMass, SetUseAutoMass)
-VELTO_2D_PROPERTY(Rigidbody2D, Body2DArg, Drag, float, GetDrag, SetDrag)
-VELTO_2D_PROPERTY(Rigidbody2D, Body2DArg, AngularDrag, float, GetAngularDrag, SetAngularDrag)
-VELTO_2D_PROPERTY(Rigidbody2D, Body2DArg, GravityScale, float, GetGravityScale, SetGravityScale)
-VELTO_2D_PROPERTY(Rigidbody2D, Body2DArg, IsKinematic, bool, GetIsKinematic, SetIsKinematic)
-VELTO_2D_PROPERTY(Rigidbody2D, Body2DArg, Constraints, int, GetConstraints, SetConstraints)
-VELTO_2D_PROPERTY(Rigidbody2D, Body2DArg, Interpolation, int, GetInterpolation, SetInterpolation)
-VELTO_2D_PROPERTY(Rigidbody2D, Body2DArg, SleepMode, int, GetSleepMode, SetSleepMode)
-VELTO_2D_PROPERTY(
-    Rigidbody2D, Body2DArg, CollisionDetectionMode, int, GetCollisionDetectionMode, SetCollisionDetectionMode)
-// One flag under two names.
-VELTO_2D_PROPERTY(Rigidbody2D, Body2DArg, FreezeRotation, bool, GetFreezeRotation, SetFreezeRotation)
-VELTO_2D_PROPERTY(Rigidbody2D, Body2DArg, FixedAngle, bool, GetFreezeRotation, SetFreezeRotation)
 VELTO_2D_VECTOR_PROPERTY(Rigidbody2D, Body2DArg, position, GetPosition, SetPosition)
-VELTO_2D_PROPERTY(Rigidbody2D, Body2DArg, Rotation, float, GetRotation, SetRotation)
 VELTO_2D_VECTOR_PROPERTY(Rigidbody2D, Body2DArg, velocity, GetVelocity, SetVelocity)
-VELTO_2D_PROPERTY(Rigidbody2D, Body2DArg, AngularVelocity, float, GetAngularVelocity, SetAngularVelocity)
 VELTO_2D_VECTOR_PROPERTY(Rigidbody2D, Body2DArg, centerOfMass, GetCenterOfMass, SetCenterOfMass)
-VELTO_2D_PROPERTY(Rigidbody2D, Body2DArg, Inertia, float, GetInertia, SetInertia)
-VELTO_2D_PROPERTY(Rigidbody2D, Body2DArg, Simulated, bool, GetSimulated, SetSimulated)
 
 void Rigidbody2D_CUSTOM_INTERNAL_get_worldCenterOfMass(Body2DArg self, Vector2fIcall& value)
 {
@@ -137,21 +119,12 @@ VELTO_2D_VECTOR_CONVERSION(GetRelativePointVelocity, GetRelativePointVelocity)
 
 // ---- Collider2D ----
 
-VELTO_2D_PROPERTY(Collider2D, Collider2DArg, Density, float, GetDensity, SetDensity)
-VELTO_2D_PROPERTY(Collider2D, Collider2DArg, IsTrigger, bool, GetIsTrigger, SetIsTrigger)
-VELTO_2D_PROPERTY(Collider2D, Collider2DArg, UsedByEffector, bool, GetUsedByEffector, SetUsedByEffector)
 VELTO_2D_VECTOR_PROPERTY(Collider2D, Collider2DArg, offset, GetOffset, SetOffset)
 
 MonoObject* Collider2D_Get_Custom_PropAttachedRigidbody(Collider2DArg self)
 {
     const Collider2D* collider = self.GetReference();
     return collider != nullptr ? Scripting::ScriptingWrapperFor(collider->GetAttachedRigidbody(true)) : nullptr;
-}
-
-int Collider2D_Get_Custom_PropShapeCount(Collider2DArg self)
-{
-    const Collider2D* collider = self.GetReference();
-    return collider != nullptr ? static_cast<int>(collider->GetFixtures().size()) : 0;
 }
 
 bool Collider2D_CUSTOM_INTERNAL_CALL_OverlapPoint(Collider2DArg self, const Vector2fIcall& point)
@@ -187,9 +160,6 @@ bool Collider2D_CUSTOM_IsTouching(Collider2DArg self, Collider2DArg collider)
 
 // ---- circle, box, edge ----
 
-VELTO_2D_PROPERTY(
-    CircleCollider2D, ReadOnlyScriptingObjectOfType<CircleCollider2D>, Radius, float, GetRadius, SetRadius)
-
 void BoxCollider2D_CUSTOM_INTERNAL_get_size(ReadOnlyScriptingObjectOfType<BoxCollider2D> self, Vector2fIcall& value)
 {
     if (const BoxCollider2D* box = self.GetReference())
@@ -207,12 +177,6 @@ int EdgeCollider2D_Get_Custom_PropEdgeCount(ReadOnlyScriptingObjectOfType<EdgeCo
 {
     const EdgeCollider2D* edge = self.GetReference();
     return edge != nullptr ? static_cast<int>(edge->GetPoints().size()) - 1 : 0;
-}
-
-int EdgeCollider2D_Get_Custom_PropPointCount(ReadOnlyScriptingObjectOfType<EdgeCollider2D> self)
-{
-    const EdgeCollider2D* edge = self.GetReference();
-    return edge != nullptr ? static_cast<int>(edge->GetPoints().size()) : 0;
 }
 
 MonoArray* EdgeCollider2D_Get_Custom_PropPoints(ReadOnlyScriptingObjectOfType<EdgeCollider2D> self)
@@ -311,12 +275,6 @@ void PolygonCollider2D_Set_Custom_PropPathCount(ReadOnlyScriptingObjectOfType<Po
     polygon->RefreshPoly();
 }
 
-int PolygonCollider2D_CUSTOM_GetTotalPointCount(ReadOnlyScriptingObjectOfType<PolygonCollider2D> self)
-{
-    const PolygonCollider2D* polygon = self.GetReference();
-    return polygon != nullptr ? static_cast<int>(polygon->GetPoly().GetTotalPointCount()) : 0;
-}
-
 void PolygonCollider2D_CUSTOM_INTERNAL_CALL_CreatePrimitive(ReadOnlyScriptingObjectOfType<PolygonCollider2D> self,
     int sides, const Vector2fIcall& scale, const Vector2fIcall& offset)
 {
@@ -344,10 +302,5 @@ void PhysicsMaterial2D_CUSTOM_Internal_Create(ScriptingObjectOfType<PhysicsMater
     material->SetName(ICallStringToUTF8(name).c_str());
     Scripting::ConnectScriptingWrapperToObject(mat.GetScriptingObject(), material);
 }
-
-VELTO_2D_PROPERTY(
-    PhysicsMaterial2D, ReadOnlyScriptingObjectOfType<PhysicsMaterial2D>, Friction, float, GetFriction, SetFriction)
-VELTO_2D_PROPERTY(PhysicsMaterial2D, ReadOnlyScriptingObjectOfType<PhysicsMaterial2D>, Bounciness, float, GetBounciness,
-    SetBounciness)
 
 #undef VELTO_2D_VECTOR_CONVERSION

@@ -106,22 +106,6 @@ void Terrain_CUSTOM_INTERNAL_set_legacySpecular(TerrainArg self, const ColorRGBA
         terrain->SetLegacySpecular(ColorRGBA32(value));
 }
 
-float Terrain_CUSTOM_INTERNAL_CALL_SampleHeight(TerrainArg self, const Vector3f& worldPosition)
-{
-    Terrain* terrain = self.GetReference();
-    return terrain != nullptr ? terrain->SampleHeight(worldPosition) : 0.0f;
-}
-void Terrain_CUSTOM_INTERNAL_CALL_AddTreeInstance(TerrainArg self, const TreeInstance& instance)
-{
-    if (Terrain* terrain = self.GetReference())
-        terrain->AddTreeInstance(instance);
-}
-void Terrain_CUSTOM_INTERNAL_CALL_GetPosition(TerrainArg self, Vector3f& value)
-{
-    if (Terrain* terrain = self.GetReference())
-        value = terrain->GetPosition();
-}
-
 void Terrain_CUSTOM_INTERNAL_CALL_RemoveTrees(
     TerrainArg self, const Vector2fIcall& position, float radius, int prototypeIndex)
 {

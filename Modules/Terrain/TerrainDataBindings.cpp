@@ -118,11 +118,6 @@ void TerrainData_CUSTOM_Internal_SetHeightsDelayLOD(
 {
     SetHeightsChecked(self, xBase, yBase, width, height, heights, true);
 }
-void TerrainData_CUSTOM_INTERNAL_CALL_GetInterpolatedNormal(TerrainDataArg self, float x, float y, Vector3f& value)
-{
-    if (TerrainData* data = self.GetReference())
-        value = data->GetHeightmap().GetInterpolatedNormal(x, y);
-}
 int TerrainData_CUSTOM_GetAdjustedSize(TerrainDataArg self, int size)
 {
     return self.GetReference() != nullptr ? Heightmap::GetAdjustedSize(size) : 0;
@@ -173,11 +168,6 @@ int TerrainData_Get_Custom_PropDetailResolution(TerrainDataArg self)
     return TerrainData_Get_Custom_PropDetailWidth(self);
 }
 VELTO_GETTER_CALL(TerrainData, TerrainData, DetailResolutionPerPatch, int, GetDetailDatabase().m_PatchSamples)
-void TerrainData_CUSTOM_ResetDirtyDetails(TerrainDataArg self)
-{
-    if (TerrainData* data = self.GetReference())
-        data->GetDetailDatabase().ResetDirtyDetails();
-}
 void TerrainData_CUSTOM_RefreshPrototypes(TerrainDataArg self)
 {
     if (TerrainData* data = self.GetReference())
@@ -348,10 +338,6 @@ MonoArray* TerrainData_CUSTOM_GetAlphamaps(TerrainDataArg self, int x, int y, in
             x, y, width, height, reinterpret_cast<float*>(scripting_array_element_ptr(array, 0, sizeof(float))));
     return array;
 }
-VELTO_SCALAR_CALLS(TerrainData, TerrainData, AlphamapResolution, int, GetSplatDatabase().GetAlphamapResolution(),
-    GetSplatDatabase().SetAlphamapResolution)
-VELTO_SCALAR_CALLS(TerrainData, TerrainData, BaseMapResolution, int, GetSplatDatabase().GetBaseMapResolution(),
-    GetSplatDatabase().SetBaseMapResolution)
 
 // The map must hold width x height x layers values; a shorter one is refused before any change.
 void TerrainData_CUSTOM_Internal_SetAlphamaps(TerrainDataArg self, int x, int y, int width, int height, MonoArray* map)

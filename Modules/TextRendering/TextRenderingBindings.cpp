@@ -39,11 +39,6 @@ ColorRGBA32 BytesOf(const ColorRGBAf& color)
 } // namespace
 
 // TextMesh: its setters regenerate only on a change.
-void TextMesh_Set_Custom_PropFont(ScriptTextMesh self, ScriptFont value)
-{
-    if (TextMesh* text = self.GetReference())
-        text->SetFont(PPtr<Font>(value.GetPtr()));
-}
 void TextMesh_CUSTOM_INTERNAL_get_color(ScriptTextMesh self, ColorRGBAf& value)
 {
     if (TextMesh* text = self.GetReference())
@@ -147,11 +142,6 @@ MonoObject* Font_Get_Custom_PropMaterial(ScriptFont self)
     Font* font = self.GetReference();
     return font != nullptr ? Scripting::ScriptingWrapperFor(static_cast<Velto::Material*>(font->GetMaterial()))
                            : nullptr;
-}
-void Font_Set_Custom_PropMaterial(ScriptFont self, ReadOnlyScriptingObjectOfType<Velto::Material> value)
-{
-    if (Font* font = self.GetReference())
-        font->SetMaterial(PPtr<Velto::Material>(value.GetPtr()));
 }
 bool Font_CUSTOM_HasCharacter(ScriptFont self, uint16_t c)
 {

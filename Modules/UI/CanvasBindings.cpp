@@ -10,11 +10,6 @@ namespace
 {
 typedef ReadOnlyScriptingObjectOfType<UI::Canvas> ScriptCanvas;
 
-void SetCanvasRenderMode(UI::Canvas& canvas, int mode)
-{
-    canvas.SetRenderMode(static_cast<UI::Canvas::RenderMode>(mode));
-}
-
 // Scripts see the grid size as an integer: only a stored fraction of 1 reads as 1.
 int GridSizeAsInteger(const UI::Canvas& canvas)
 {
@@ -22,25 +17,8 @@ int GridSizeAsInteger(const UI::Canvas& canvas)
 }
 } // namespace
 
-void Canvas_Set_Custom_PropRenderMode(ScriptCanvas self, int value)
-{
-    if (UI::Canvas* canvas = self.GetReference())
-        SetCanvasRenderMode(*canvas, value);
-}
-
 int Canvas_Get_Custom_PropSortingGridNormalizedSize(ScriptCanvas self)
 {
     UI::Canvas* canvas = self.GetReference();
     return canvas != nullptr ? GridSizeAsInteger(*canvas) : 0;
-}
-
-MonoObject* Canvas_CUSTOM_GetDefaultCanvasMaterial()
-{
-    return Scripting::ScriptingWrapperFor(UI::GetDefaultUIMaterial());
-}
-
-// Text draws with the same material as every other UI element.
-MonoObject* Canvas_CUSTOM_GetDefaultCanvasTextMaterial()
-{
-    return Scripting::ScriptingWrapperFor(UI::GetDefaultUIMaterial());
 }

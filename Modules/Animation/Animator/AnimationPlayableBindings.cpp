@@ -166,11 +166,6 @@ MonoArray* AnimatorControllerPlayable_CUSTOM_GetNextAnimatorClipInfo(ControllerA
 {
     return LayerQueries::ClipInfoArray(self, layerIndex, false);
 }
-int AnimatorControllerPlayable_Get_Custom_PropParameterCount(ControllerArg self)
-{
-    const AnimatorControllerPlayable* node = self.GetReference();
-    return node != nullptr ? int(node->GetParameters().size()) : 0;
-}
 MonoArray* AnimatorControllerPlayable_Get_Custom_PropParameters(ControllerArg self)
 {
     const AnimatorControllerPlayable* node = self.GetReference();

@@ -28,13 +28,6 @@ void SetAnimatorValue(AnimatorArg self, Setter setter, T value)
     if (Animator* animator = self.GetReference())
         (animator->*setter)(value);
 }
-
-template<typename T, typename Getter>
-void AnimatorOut(AnimatorArg self, Getter getter, T& value)
-{
-    if (const Animator* animator = self.GetReference())
-        value = (animator->*getter)();
-}
 } // namespace
 
 // ---- Parameters ----
@@ -129,101 +122,13 @@ bool Animator_CUSTOM_IsParameterControlledByCurveString(AnimatorArg self, const 
 
 // ---- Properties ----
 
-bool Animator_Get_Custom_PropIsOptimizable(AnimatorArg self)
-{
-    return AnimatorValue<bool>(self, &Animator::IsOptimizable);
-}
-bool Animator_Get_Custom_PropIsHuman(AnimatorArg self)
-{
-    return AnimatorValue<bool>(self, &Animator::IsHuman);
-}
-bool Animator_Get_Custom_PropHasRootMotion(AnimatorArg self)
-{
-    return AnimatorValue<bool>(self, &Animator::HasRootMotion);
-}
-bool Animator_Get_Custom_PropIsRootPositionOrRotationControlledByCurves(AnimatorArg self)
-{
-    return AnimatorValue<bool>(self, &Animator::IsRootTranslationOrRotationControllerByCurves);
-}
 float Animator_Get_Custom_PropHumanScale(AnimatorArg self)
 {
     return AnimatorValue<float>(self, &Animator::GetHumanScale, 1.0f);
 }
-bool Animator_Get_Custom_PropIsInitialized(AnimatorArg self)
-{
-    return AnimatorValue<bool>(self, &Animator::IsInitialized);
-}
-bool Animator_Get_Custom_PropApplyRootMotion(AnimatorArg self)
-{
-    return AnimatorValue<bool>(self, &Animator::GetApplyRootMotion);
-}
-void Animator_Set_Custom_PropApplyRootMotion(AnimatorArg self, bool value)
-{
-    SetAnimatorValue(self, &Animator::SetApplyRootMotion, value);
-}
-bool Animator_Get_Custom_PropLinearVelocityBlending(AnimatorArg self)
-{
-    return AnimatorValue<bool>(self, &Animator::GetLinearVelocityBlending);
-}
-void Animator_Set_Custom_PropLinearVelocityBlending(AnimatorArg self, bool value)
-{
-    SetAnimatorValue(self, &Animator::SetLinearVelocityBlending, value);
-}
-int Animator_Get_Custom_PropUpdateMode(AnimatorArg self)
-{
-    return AnimatorValue<int>(self, &Animator::GetUpdateMode);
-}
 void Animator_Set_Custom_PropUpdateMode(AnimatorArg self, int value)
 {
     SetAnimatorValue(self, &Animator::SetUpdateMode, Animator::StoredUpdateMode(value));
-}
-bool Animator_Get_Custom_PropAllowConstantClipSamplingOptimization(AnimatorArg self)
-{
-    return AnimatorValue<bool>(self, &Animator::GetAllowConstantClipSamplingOptimization);
-}
-void Animator_Set_Custom_PropAllowConstantClipSamplingOptimization(AnimatorArg self, bool value)
-{
-    SetAnimatorValue(self, &Animator::SetAllowConstantClipSamplingOptimization, value);
-}
-float Animator_Get_Custom_PropGravityWeight(AnimatorArg self)
-{
-    return AnimatorValue<float>(self, &Animator::GetGravityWeight);
-}
-bool Animator_Get_Custom_PropStabilizeFeet(AnimatorArg self)
-{
-    return AnimatorValue<bool>(self, &Animator::GetStabilizeFeet);
-}
-void Animator_Set_Custom_PropStabilizeFeet(AnimatorArg self, bool value)
-{
-    SetAnimatorValue(self, &Animator::SetStabilizeFeet, value);
-}
-bool Animator_Get_Custom_PropFeetPivotActive(AnimatorArg self)
-{
-    return AnimatorValue<bool>(self, &Animator::GetFeetPivotActive);
-}
-void Animator_Set_Custom_PropFeetPivotActive(AnimatorArg self, bool value)
-{
-    SetAnimatorValue(self, &Animator::SetFeetPivotActive, value);
-}
-float Animator_Get_Custom_PropPivotWeight(AnimatorArg self)
-{
-    return AnimatorValue<float>(self, &Animator::GetPivotWeight);
-}
-bool Animator_Get_Custom_PropIsMatchingTarget(AnimatorArg self)
-{
-    return AnimatorValue<bool>(self, &Animator::IsMatchingTarget);
-}
-float Animator_Get_Custom_PropSpeed(AnimatorArg self)
-{
-    return AnimatorValue<float>(self, &Animator::GetSpeed);
-}
-void Animator_Set_Custom_PropSpeed(AnimatorArg self, float value)
-{
-    SetAnimatorValue(self, &Animator::SetSpeed, value);
-}
-int Animator_Get_Custom_PropCullingMode(AnimatorArg self)
-{
-    return AnimatorValue<int>(self, &Animator::GetCullingMode);
 }
 void Animator_Set_Custom_PropCullingMode(AnimatorArg self, int value)
 {
@@ -232,10 +137,6 @@ void Animator_Set_Custom_PropCullingMode(AnimatorArg self, int value)
 float Animator_Get_Custom_PropPlaybackTime(AnimatorArg self)
 {
     return AnimatorValue<float>(self, &Animator::GetPlaybackTime, -1.0f);
-}
-void Animator_Set_Custom_PropPlaybackTime(AnimatorArg self, float value)
-{
-    SetAnimatorValue(self, &Animator::SetPlaybackTime, value);
 }
 float Animator_Get_Custom_PropRecorderStartTime(AnimatorArg self)
 {
@@ -248,57 +149,12 @@ float Animator_Get_Custom_PropRecorderStopTime(AnimatorArg self)
     return AnimatorValue<float>(self, &Animator::GetRecorderStopTime, -1.0f);
 }
 void Animator_Set_Custom_PropRecorderStopTime(AnimatorArg, float) { }
-int Animator_Get_Custom_PropRecorderMode(AnimatorArg self)
-{
-    return AnimatorValue<int>(self, &Animator::GetRecorderMode);
-}
-bool Animator_Get_Custom_PropLayersAffectMassCenter(AnimatorArg self)
-{
-    return AnimatorValue<bool>(self, &Animator::GetLayersAffectMassCenter);
-}
-void Animator_Set_Custom_PropLayersAffectMassCenter(AnimatorArg self, bool value)
-{
-    SetAnimatorValue(self, &Animator::SetLayersAffectMassCenter, value);
-}
-float Animator_Get_Custom_PropLeftFeetBottomHeight(AnimatorArg self)
-{
-    return AnimatorValue<float>(self, &Animator::GetLeftFeetBottomHeight);
-}
-float Animator_Get_Custom_PropRightFeetBottomHeight(AnimatorArg self)
-{
-    return AnimatorValue<float>(self, &Animator::GetRightFeetBottomHeight);
-}
 MonoObject* Animator_Get_Custom_PropAvatarRoot(AnimatorArg self)
 {
     Animator* animator = self.GetReference();
     return animator != nullptr && animator->GetGameObjectPtr() != nullptr
         ? Scripting::ScriptingWrapperFor(&animator->GetAvatarRoot())
         : nullptr;
-}
-bool Animator_Get_Custom_PropHasTransformHierarchy(AnimatorArg self)
-{
-    return AnimatorValue<bool>(self, &Animator::GetHasTransformHierarchy);
-}
-bool Animator_Get_Custom_PropFireEvents(AnimatorArg self)
-{
-    return AnimatorValue<bool>(self, &Animator::GetFireEvents);
-}
-void Animator_Set_Custom_PropFireEvents(AnimatorArg self, bool value)
-{
-    SetAnimatorValue(self, &Animator::SetFireEvents, value);
-}
-bool Animator_Get_Custom_PropLogWarnings(AnimatorArg self)
-{
-    return AnimatorValue<bool>(self, &Animator::GetLogWarnings);
-}
-void Animator_Set_Custom_PropLogWarnings(AnimatorArg self, bool value)
-{
-    SetAnimatorValue(self, &Animator::SetLogWarnings, value);
-}
-int Animator_Get_Custom_PropParameterCount(AnimatorArg self)
-{
-    Animator* animator = self.GetReference();
-    return animator != nullptr ? int(animator->GetParameters().size()) : 0;
 }
 MonoArray* Animator_Get_Custom_PropParameters(AnimatorArg self)
 {
@@ -308,114 +164,8 @@ MonoArray* Animator_Get_Custom_PropParameters(AnimatorArg self)
 
 // ---- Root motion, body and targets ----
 
-void Animator_CUSTOM_INTERNAL_get_deltaPosition(AnimatorArg self, Vector3f& value)
-{
-    AnimatorOut(self, &Animator::GetDeltaPosition, value);
-}
-void Animator_CUSTOM_INTERNAL_get_deltaRotation(AnimatorArg self, Quaternionf& value)
-{
-    AnimatorOut(self, &Animator::GetDeltaRotation, value);
-}
-void Animator_CUSTOM_INTERNAL_get_velocity(AnimatorArg self, Vector3f& value)
-{
-    AnimatorOut(self, &Animator::GetVelocity, value);
-}
-void Animator_CUSTOM_INTERNAL_get_angularVelocity(AnimatorArg self, Vector3f& value)
-{
-    AnimatorOut(self, &Animator::GetAngularVelocity, value);
-}
-void Animator_CUSTOM_INTERNAL_get_rootPosition(AnimatorArg self, Vector3f& value)
-{
-    AnimatorOut(self, &Animator::GetAvatarPosition, value);
-}
-void Animator_CUSTOM_INTERNAL_set_rootPosition(AnimatorArg self, const Vector3f& value)
-{
-    SetAnimatorValue<const Vector3f&>(self, &Animator::SetAvatarPosition, value);
-}
-void Animator_CUSTOM_INTERNAL_get_rootRotation(AnimatorArg self, Quaternionf& value)
-{
-    AnimatorOut(self, &Animator::GetAvatarRotation, value);
-}
-void Animator_CUSTOM_INTERNAL_set_rootRotation(AnimatorArg self, const Quaternionf& value)
-{
-    SetAnimatorValue<const Quaternionf&>(self, &Animator::SetAvatarRotation, value);
-}
-void Animator_CUSTOM_INTERNAL_get_bodyPosition(AnimatorArg self, Vector3f& value)
-{
-    AnimatorOut(self, &Animator::GetBodyPosition, value);
-}
-void Animator_CUSTOM_INTERNAL_set_bodyPosition(AnimatorArg self, const Vector3f& value)
-{
-    SetAnimatorValue<const Vector3f&>(self, &Animator::SetBodyPosition, value);
-}
-void Animator_CUSTOM_INTERNAL_get_bodyRotation(AnimatorArg self, Quaternionf& value)
-{
-    AnimatorOut(self, &Animator::GetBodyRotation, value);
-}
-void Animator_CUSTOM_INTERNAL_set_bodyRotation(AnimatorArg self, const Quaternionf& value)
-{
-    SetAnimatorValue<const Quaternionf&>(self, &Animator::SetBodyRotation, value);
-}
-void Animator_CUSTOM_INTERNAL_get_pivotPosition(AnimatorArg self, Vector3f& value)
-{
-    AnimatorOut(self, &Animator::GetPivotPosition, value);
-}
-void Animator_CUSTOM_INTERNAL_get_targetPosition(AnimatorArg self, Vector3f& value)
-{
-    AnimatorOut(self, &Animator::GetTargetPosition, value);
-}
-void Animator_CUSTOM_INTERNAL_get_targetRotation(AnimatorArg self, Quaternionf& value)
-{
-    AnimatorOut(self, &Animator::GetTargetRotation, value);
-}
-
 // ---- IK ----
 
-void Animator_CUSTOM_INTERNAL_CALL_GetIKPositionInternal(AnimatorArg self, int goal, Vector3f& value)
-{
-    if (const Animator* animator = self.GetReference())
-        value = animator->GetGoalPosition(goal);
-}
-void Animator_CUSTOM_INTERNAL_CALL_SetIKPositionInternal(AnimatorArg self, int goal, const Vector3f& goalPosition)
-{
-    if (Animator* animator = self.GetReference())
-        animator->SetGoalPosition(goal, goalPosition);
-}
-void Animator_CUSTOM_INTERNAL_CALL_GetIKRotationInternal(AnimatorArg self, int goal, Quaternionf& value)
-{
-    if (const Animator* animator = self.GetReference())
-        value = animator->GetGoalRotation(goal);
-}
-void Animator_CUSTOM_INTERNAL_CALL_SetIKRotationInternal(AnimatorArg self, int goal, const Quaternionf& goalRotation)
-{
-    if (Animator* animator = self.GetReference())
-        animator->SetGoalRotation(goal, goalRotation);
-}
-void Animator_CUSTOM_INTERNAL_CALL_GetIKHintPositionInternal(AnimatorArg self, int hint, Vector3f& value)
-{
-    if (const Animator* animator = self.GetReference())
-        value = animator->GetHintPosition(hint);
-}
-void Animator_CUSTOM_INTERNAL_CALL_SetIKHintPositionInternal(AnimatorArg self, int hint, const Vector3f& hintPosition)
-{
-    if (Animator* animator = self.GetReference())
-        animator->SetHintPosition(hint, hintPosition);
-}
-void Animator_CUSTOM_INTERNAL_CALL_SetLookAtPositionInternal(AnimatorArg self, const Vector3f& lookAtPosition)
-{
-    if (Animator* animator = self.GetReference())
-        animator->SetLookAtPosition(lookAtPosition);
-}
-void Animator_CUSTOM_INTERNAL_CALL_SetBoneLocalRotationInternal(
-    AnimatorArg self, int humanBoneId, const Quaternionf& rotation)
-{
-    if (Animator* animator = self.GetReference())
-        animator->SetBoneLocalRotation(humanBoneId, rotation);
-}
-bool Animator_CUSTOM_CheckIfInIKPassInternal(AnimatorArg self)
-{
-    return AnimatorValue<bool>(self, &Animator::IsInIKPass);
-}
 void Animator_CUSTOM_SetLookAtWeightInternal(
     AnimatorArg self, float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight)
 {
@@ -523,14 +273,6 @@ MonoArray* Animator_CUSTOM_GetBehaviours(AnimatorArg self, MonoObject* type)
 int Animator_CUSTOM_StringToHash(const ICallString& name)
 {
     return int(Animator::ScriptingStringToCRC32(name));
-}
-void Animator_CUSTOM_INTERNAL_CALL_MatchTarget(AnimatorArg self, const Vector3f& matchPosition,
-    const Quaternionf& matchRotation, int targetBodyPart, const Animator::MatchTargetWeightMask& weightMask,
-    float startNormalizedTime, float targetNormalizedTime)
-{
-    if (Animator* animator = self.GetReference())
-        animator->MatchTarget(
-            matchPosition, matchRotation, targetBodyPart, weightMask, startNormalizedTime, targetNormalizedTime);
 }
 // No transform is driven from outside the Animator here.
 bool Animator_CUSTOM_IsControlled(AnimatorArg self, ReadOnlyScriptingObjectOfType<Velto::Transform>)

@@ -61,40 +61,6 @@ float* MuscleArrayForHandler(MonoArray* muscles)
 
 // ---- Avatar ----
 
-void Avatar_CUSTOM_INTERNAL_CALL_GetPreRotation(
-    ReadOnlyScriptingObjectOfType<Avatar> self, int humanId, Quaternionf& value)
-{
-    if (const Avatar* avatar = self.GetReference())
-        value = avatar->GetPreRotation(humanId);
-}
-
-void Avatar_CUSTOM_INTERNAL_CALL_GetPostRotation(
-    ReadOnlyScriptingObjectOfType<Avatar> self, int humanId, Quaternionf& value)
-{
-    if (const Avatar* avatar = self.GetReference())
-        value = avatar->GetPostRotation(humanId);
-}
-
-void Avatar_CUSTOM_INTERNAL_CALL_GetZYPostQ(ReadOnlyScriptingObjectOfType<Avatar> self, int humanId,
-    const Quaternionf& parentQ, const Quaternionf& q, Quaternionf& value)
-{
-    if (const Avatar* avatar = self.GetReference())
-        value = avatar->GetZYPostQ(humanId, parentQ, q);
-}
-
-void Avatar_CUSTOM_INTERNAL_CALL_GetZYRoll(
-    ReadOnlyScriptingObjectOfType<Avatar> self, int humanId, const Vector3f& uvw, Quaternionf& value)
-{
-    if (const Avatar* avatar = self.GetReference())
-        value = avatar->GetZYRoll(humanId, uvw);
-}
-
-void Avatar_CUSTOM_INTERNAL_CALL_GetLimitSign(ReadOnlyScriptingObjectOfType<Avatar> self, int humanId, Vector3f& value)
-{
-    if (const Avatar* avatar = self.GetReference())
-        value = avatar->GetLimitSign(humanId);
-}
-
 // ---- HumanTrait ----
 
 int HumanTrait_Get_Custom_PropMuscleCount()

@@ -96,16 +96,6 @@ void AnimationClip_CUSTOM_SetCurve(ClipArg self, const ICallString& relativePath
     }
     clip->SetCurve(BindingText(relativePath), classID, script, BindingText(propertyName), curve.GetPtr(), true);
 }
-void AnimationClip_CUSTOM_INTERNAL_CALL_EnsureQuaternionContinuity(ClipArg self)
-{
-    if (AnimationClip* clip = self.GetReference())
-        clip->EnsureQuaternionContinuity();
-}
-void AnimationClip_CUSTOM_INTERNAL_CALL_ClearCurves(ClipArg self)
-{
-    if (AnimationClip* clip = self.GetReference())
-        clip->ClearCurves();
-}
 void AnimationClip_CUSTOM_AddEventInternal(ClipArg self, MonoObject* evt)
 {
     AnimationClip* clip = self.GetReference();
@@ -241,11 +231,6 @@ void Animation_CUSTOM_INTERNAL_set_localBounds(AnimationArg self, const AABB&)
 
 // ---- AnimationState ----
 
-float AnimationState_Get_Custom_PropTime(StateArg self)
-{
-    AnimationState* state = self.GetReference();
-    return state != nullptr ? static_cast<float>(state->GetTime()) : 0.0f;
-}
 float AnimationState_Get_Custom_PropNormalizedTime(StateArg self)
 {
     AnimationState* state = self.GetReference();

@@ -7,22 +7,30 @@ CLASS = {
     "header": "Modules/Animation/Clip/AnimationClip.h",
     "order": 0,
     "calls": [
+        # Checks its object argument and raises for a null one.
         "public void SampleAnimation(GameObject go, float time)",
+        # Makes the native object and ties it to the wrapper.
         "static void Internal_CreateAnimationClip([Writable] AnimationClip self)",
         {"call": "public float length { get; }", "get": "GetLength"},
+        # needs a field forward
         "internal float startTime { get; }",
+        # needs a field forward
         "internal float stopTime { get; }",
         {"call": "public float frameRate { get; set; }", "get": "GetSampleRate", "set": "SetSampleRate"},
+        # Refuses a bad value with a message.
         "public void SetCurve(string relativePath, Type type, string propertyName, AnimationCurve curve)",
-        "static void INTERNAL_CALL_EnsureQuaternionContinuity(AnimationClip self)",
-        "static void INTERNAL_CALL_ClearCurves(AnimationClip self)",
+        {"call": "static void INTERNAL_CALL_EnsureQuaternionContinuity(AnimationClip self)", "forward": "EnsureQuaternionContinuity"},
+        {"call": "static void INTERNAL_CALL_ClearCurves(AnimationClip self)", "forward": "ClearCurves"},
         {"call": "public WrapMode wrapMode { get; set; }", "get": "GetWrapMode", "set": "SetWrapMode"},
         {"call": "void INTERNAL_get_localBounds(out Bounds value)", "forward": "GetBounds"},
         {"call": "void INTERNAL_set_localBounds(ref Bounds value)", "forward": "SetBounds"},
         {"call": "public bool legacy { get; set; }", "set": "SetLegacy", "get": "IsLegacy"},
         {"call": "public bool humanMotion { get; }", "get": "IsHumanMotion"},
+        # Checks its arguments and raises the exception scripts expect.
         "void AddEventInternal(object evt)",
+        # Checks its arguments and raises the exception scripts expect.
         "void SetEventsInternal(Array evts)",
+        # Converts a managed array or list.
         "Array GetEventsInternal()",
     ],
 }

@@ -7,6 +7,7 @@ CLASS = {
     "header": "Modules/Animation/Animator/AnimationMixerPlayable.h",
     "order": 0,
     "calls": [
+        # Makes the engine playable for the wrapper.
         "void InstantiateEnginePlayable()",
     ],
 }

@@ -6,6 +6,7 @@ CLASS = {
     "kind": "struct",
     "order": 1,
     "calls": [
+        # Resolves the stored id to the object's wrapper.
         "static AnimationClip ClipInstanceToScriptingObject(int instanceID)",
     ],
 }

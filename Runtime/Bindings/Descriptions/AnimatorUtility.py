@@ -5,7 +5,9 @@ CLASS = {
     "managed": "VeltoEngine.AnimatorUtility",
     "order": 0,
     "calls": [
+        # Checks its object argument and raises for a null one.
         "public static void OptimizeTransformHierarchy(GameObject go, string[] exposedTransforms)",
+        # Checks its object argument and raises for a null one.
         "public static void DeoptimizeTransformHierarchy(GameObject go)",
     ],
 }

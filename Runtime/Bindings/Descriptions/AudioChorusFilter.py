@@ -13,6 +13,7 @@ CLASS = {
         {"call": "public float delay { get; set; }", "get": "GetDelay", "set": "SetDelay"},
         {"call": "public float rate { get; set; }", "get": "GetRate", "set": "SetRate"},
         {"call": "public float depth { get; set; }", "get": "GetDepth", "set": "SetDepth"},
+        # Nothing is behind it in this player: reads the neutral value, a write is ignored.
         "public float feedback { get; set; }",
     ],
 }

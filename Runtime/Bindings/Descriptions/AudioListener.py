@@ -7,11 +7,13 @@ CLASS = {
     "header": "Runtime/Audio/AudioListener.h",
     "order": 2,
     "calls": [
-        "public static float volume { get; set; }",
-        "public static bool pause { get; set; }",
+        {"call": "public static float volume { get; set; }", "get": "GetAudioManager().GetVolume", "set": "GetAudioManager().SetVolume"},
+        {"call": "public static bool pause { get; set; }", "get": "GetAudioManager().GetListenerPause", "set": "GetAudioManager().SetListenerPause"},
         {"call": "public AudioVelocityUpdateMode velocityUpdateMode { get; set; }",
          "get": "GetUpdateKind", "set": "SetUpdateKind"},
+        # Reaches the audio system, with a message when it is disabled.
         "static void GetOutputDataHelper(float[] samples, int channel)",
+        # Reaches the audio system, with a message when it is disabled.
         "static void GetSpectrumDataHelper(float[] samples, int channel, FFTWindow window)",
     ],
 }

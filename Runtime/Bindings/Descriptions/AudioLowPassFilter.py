@@ -8,6 +8,7 @@ CLASS = {
     "calls": [
         {"call": "public float cutoffFrequency { get; set; }",
          "get": "GetCutoffFrequency", "set": "SetCutoffFrequency"},
+        # Get: converts the engine's records to or from their managed form; set: refuses an empty curve with a message.
         "public AnimationCurve customCutoffCurve { get; set; }",
         {"call": "public float lowpassResonanceQ { get; set; }",
          "get": "GetLowpassResonanceQ", "set": "SetLowpassResonanceQ"},

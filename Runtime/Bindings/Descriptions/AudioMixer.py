@@ -7,9 +7,12 @@ CLASS = {
     "header": "Runtime/Audio/AudioMixer.h",
     "order": 0,
     "calls": [
+        # Stores the object by id, loaded or not.
         {"call": "public AudioMixerGroup outputAudioMixerGroup { get; set; }", "get": "GetOutputAudioMixerGroup"},
+        # Converts a managed array or list.
         "public AudioMixerGroup[] FindMatchingGroups(string subPath)",
         {"call": "public AudioMixerSnapshot FindSnapshot(string name)", "forward": "FindSnapshotFromName"},
+        # Checks every snapshot before it counts the weights, naming a foreign or missing one.
         "public void TransitionToSnapshots(AudioMixerSnapshot[] snapshots, float[] weights, float timeToReach)",
         {"call": "public bool SetFloat(string name, float value)", "forward": "SetFloat"},
         {"call": "public bool ClearFloat(string name)", "forward": "ClearFloat"},

@@ -7,6 +7,7 @@ CLASS = {
     "order": 0,
     "calls": [
         {"call": "public AudioMixer audioMixer { get; }", "get": "GetAudioMixer"},
+        # Reaches the snapshot's mixer, which may be gone.
         "public void TransitionTo(float timeToReach)",
     ],
 }

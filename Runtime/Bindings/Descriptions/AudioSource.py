@@ -8,20 +8,27 @@ CLASS = {
     "order": 3,
     "calls": [
         {"call": "public float volume { get; set; }", "get": "GetVolume", "set": "SetVolume"},
+        # Refuses a bad value with a message.
         {"call": "public float pitch { get; set; }", "get": "GetPitch"},
         {"call": "public float time { get; set; }", "get": "GetSecPosition", "set": "SetSecPosition"},
-        "public int timeSamples { get; set; }",
+        {"call": "public int timeSamples { get; set; }", "get": "GetSamplePosition", "set": "SetSamplePosition"},
         {"call": "public AudioClip clip { get; set; }", "get": "GetAudioClip", "set": "SetAudioClip"},
+        # Stores the object by id, loaded or not.
         {"call": "public VeltoEngine.Audio.AudioMixerGroup outputAudioMixerGroup { get; set; }", "get": "GetOutputAudioMixerGroup"},
+        # Refuses a bad value with a message.
         "public void Play(ulong delay)",
+        # A negative delay plays at once; the delay travels as a negative start time.
         "public void PlayDelayed(float delay)",
+        # A time in the past plays at once.
         "public void PlayScheduled(double time)",
         {"call": "public void SetScheduledStartTime(double time)", "forward": "SetScheduledStartTime"},
         {"call": "public void SetScheduledEndTime(double time)", "forward": "SetScheduledEndTime"},
+        # needs a fixed-argument forward
         "public void Stop()",
         {"call": "static void INTERNAL_CALL_Pause(AudioSource self)", "forward": "Pause"},
         {"call": "static void INTERNAL_CALL_UnPause(AudioSource self)", "forward": "UnPause"},
         {"call": "public bool isPlaying { get; }", "get": "IsPlaying"},
+        # A null clip plays nothing.
         "public void PlayOneShot(AudioClip clip, float volumeScale)",
         {"call": "public bool loop { get; set; }", "get": "GetLoop", "set": "SetLoop"},
         {"call": "public bool ignoreListenerVolume { get; set; }",
@@ -34,7 +41,9 @@ CLASS = {
         {"call": "public float panStereo { get; set; }", "get": "GetStereoPan", "set": "SetStereoPan"},
         {"call": "public float spatialBlend { get; set; }", "get": "GetSpatialBlendMix", "set": "SetSpatialBlendMix"},
         {"call": "public bool spatialize { get; set; }", "get": "GetSpatialize", "set": "SetSpatialize"},
+        # Refuses an empty curve with a message.
         "public void SetCustomCurve(AudioSourceCurveType type, AnimationCurve curve)",
+        # Refuses a bad value with a message.
         "public AnimationCurve GetCustomCurve(AudioSourceCurveType type)",
         {"call": "public float reverbZoneMix { get; set; }", "get": "GetReverbZoneMix", "set": "SetReverbZoneMix"},
         {"call": "public bool bypassEffects { get; set; }", "get": "GetBypassEffects", "set": "SetBypassEffects"},
@@ -50,12 +59,18 @@ CLASS = {
         {"call": "public float maxDistance { get; set; }", "get": "GetMaxDistance", "set": "SetMaxDistance"},
         {"call": "public AudioRolloffMode rolloffMode { get; set; }",
          "get": "GetRolloffMode", "set": "SetRolloffMode"},
+        # Fills the script's sample array.
         "void GetOutputDataHelper(float[] samples, int channel)",
+        # Fills the script's sample array.
         "void GetSpectrumDataHelper(float[] samples, int channel, FFTWindow window)",
+        # Retired: logs that the property is gone.
         "public float minVolume { get; set; }",
+        # Retired: logs that the property is gone.
         "public float maxVolume { get; set; }",
+        # Retired: logs that the property is gone.
         "public float rolloffFactor { get; set; }",
         {"call": "public bool SetSpatializerFloat(int index, float value)", "forward": "SetSpatializerFloat"},
+        # Answers whether the spatializer has the parameter, the value through an out argument.
         "public bool GetSpatializerFloat(int index, out float value)",
     ],
 }

@@ -90,6 +90,7 @@ CLASS = {
         "public VeltoEngine.Rendering.CommandBuffer[] GetCommandBuffers(VeltoEngine.Rendering.CameraEvent evt)",
         "public int commandBufferCount { get; }",
         "static GameObject INTERNAL_CALL_RaycastTry(Camera self, ref Ray ray, float distance, int layerMask, QueryTriggerInteraction queryTriggerInteraction)",
+        # Checks the direction and converts the hits or colliders for scripts.
         "static GameObject INTERNAL_CALL_RaycastTry2D(Camera self, ref Ray ray, float distance, int layerMask)",
         "static void INTERNAL_CALL_CalculateObliqueMatrix(Camera self, ref Vector4 clipPlane, out Matrix4x4 value)",
     ],

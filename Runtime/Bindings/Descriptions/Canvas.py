@@ -7,7 +7,7 @@ CLASS = {
     "header": "Modules/UI/Canvas.h",
     "order": 0,
     "calls": [
-        {"call": "public RenderMode renderMode { get; set; }", "get": "GetRenderMode"},
+        {"call": "public RenderMode renderMode { get; set; }", "set": "SetRenderMode", "get": "GetRenderMode"},
         {"call": "public bool isRootCanvas { get; }", "get": "IsRootCanvas"},
         {"call": "public Camera worldCamera { get; set; }", "set": "SetCamera", "get": "GetCamera"},
         {"call": "void INTERNAL_get_pixelRect(out Rect value)", "forward": "GetPixelRect"},
@@ -20,11 +20,13 @@ CLASS = {
         {"call": "public bool overrideSorting { get; set; }", "get": "GetOverrideSorting", "set": "SetOverrideSorting"},
         {"call": "public int sortingOrder { get; set; }", "get": "GetSortingOrder", "set": "SetSortingOrder"},
         {"call": "public int targetDisplay { get; set; }", "get": "GetTargetDisplay", "set": "SetTargetDisplay"},
+        # Truncates the stored grid size to an integer.
         {"call": "public int sortingGridNormalizedSize { get; set; }", "set": "SetSortingBucketNormalizedSize"},
         {"call": "public int sortingLayerID { get; set; }", "get": "GetSortingLayerID", "set": "SetSortingLayerID"},
         {"call": "public int cachedSortingLayerValue { get; }", "get": "GetCachedSortingLayerValue"},
         {"call": "public string sortingLayerName { get; set; }", "get": "GetSortingLayerName", "set": "SetSortingLayerName"},
-        "public static Material GetDefaultCanvasMaterial()",
-        "public static Material GetDefaultCanvasTextMaterial()",
+        {"call": "public static Material GetDefaultCanvasMaterial()", "forward": "UI::GetDefaultUIMaterial"},
+        # Text draws with the same material as every other UI element.
+        {"call": "public static Material GetDefaultCanvasTextMaterial()", "forward": "UI::GetDefaultUIMaterial"},
     ],
 }

@@ -6,6 +6,6 @@ CLASS = {
     "header": "Modules/Physics2D/CircleCollider2D.h",
     "order": 3,
     "calls": [
-        "public float radius { get; set; }",
+        {"call": "public float radius { get; set; }", "get": "GetRadius", "set": "SetRadius"},
     ],
 }

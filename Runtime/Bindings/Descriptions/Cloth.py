@@ -24,15 +24,24 @@ CLASS = {
          "get": "GetWorldVelocityScale", "set": "SetWorldVelocityScale"},
         {"call": "public float worldAccelerationScale { get; set; }",
          "get": "GetWorldAccelerationScale", "set": "SetWorldAccelerationScale"},
+        # The flag travels as a float.
         "public float useContinuousCollision { get; set; }",
+        # The flag travels as a float.
         "public float useVirtualParticles { get; set; }",
+        # The flag travels as the solver's frequency.
         "public bool solverFrequency { get; set; }",
         {"call": "public bool enabled { get; set; }", "set": "SetEnabled", "get": "GetEnabled"},
+        # Nothing is behind it in this player: only the object is checked.
         "public bool selfCollision { get; set; }",
+        # Converts the engine's records to or from their managed form.
         "public Vector3[] vertices { get; }",
+        # Converts the engine's records to or from their managed form.
         "public Vector3[] normals { get; }",
+        # Get: converts a managed array or list; set: refuses a bad value with a message.
         "public ClothSkinningCoefficient[] coefficients { get; set; }",
+        # Get: converts a managed array or list; set: checks its arguments and raises the exception scripts expect.
         "public CapsuleCollider[] capsuleColliders { get; set; }",
+        # Get: converts a managed array or list; set: checks its arguments and raises the exception scripts expect.
         "public ClothSphereColliderPair[] sphereColliders { get; set; }",
         {"call": "public void SetEnabledFading(bool enabled, float interpolationTime)", "forward": "SetEnabledFading"},
         {"call": "void INTERNAL_CALL_ClearTransformMotion()", "forward": "ClearTransformMotion"},

@@ -8,11 +8,17 @@ CLASS = {
     "calls": [
         {"call": "void INTERNAL_get_secondaryAxis(out Vector3 value)", "forward": "GetSecondaryAxis"},
         {"call": "void INTERNAL_set_secondaryAxis(ref Vector3 value)", "forward": "SetSecondaryAxis"},
+        # needs a fixed-argument forward
         "public int xMotion { get; set; }",
+        # needs a fixed-argument forward
         "public int yMotion { get; set; }",
+        # needs a fixed-argument forward
         "public int zMotion { get; set; }",
+        # needs a fixed-argument forward
         "public int angularXMotion { get; set; }",
+        # needs a fixed-argument forward
         "public int angularYMotion { get; set; }",
+        # needs a fixed-argument forward
         "public int angularZMotion { get; set; }",
         {"call": "void INTERNAL_get_linearLimitSpring(out SoftJointLimitSpring value)",
          "forward": "GetLinearLimitSpring"},
@@ -40,11 +46,17 @@ CLASS = {
         {"call": "void INTERNAL_set_targetPosition(ref Vector3 value)", "forward": "SetTargetPosition"},
         {"call": "void INTERNAL_get_targetVelocity(out Vector3 value)", "forward": "GetTargetVelocity"},
         {"call": "void INTERNAL_set_targetVelocity(ref Vector3 value)", "forward": "SetTargetVelocity"},
+        # needs a fixed-argument forward
         "void INTERNAL_get_xDrive(out JointDrive value)",
+        # needs a fixed-argument forward
         "void INTERNAL_set_xDrive(ref JointDrive value)",
+        # needs a fixed-argument forward
         "void INTERNAL_get_yDrive(out JointDrive value)",
+        # needs a fixed-argument forward
         "void INTERNAL_set_yDrive(ref JointDrive value)",
+        # needs a fixed-argument forward
         "void INTERNAL_get_zDrive(out JointDrive value)",
+        # needs a fixed-argument forward
         "void INTERNAL_set_zDrive(ref JointDrive value)",
         {"call": "void INTERNAL_get_targetRotation(out Quaternion value)", "forward": "GetTargetRotation"},
         {"call": "void INTERNAL_set_targetRotation(ref Quaternion value)", "forward": "SetTargetRotation"},
@@ -52,11 +64,17 @@ CLASS = {
         {"call": "void INTERNAL_set_targetAngularVelocity(ref Vector3 value)", "forward": "SetTargetAngularVelocity"},
         {"call": "public int rotationDriveMode { get; set; }",
          "get": "GetRotationDriveMode", "set": "SetRotationDriveMode"},
+        # needs a fixed-argument forward
         "void INTERNAL_get_angularXDrive(out JointDrive value)",
+        # needs a fixed-argument forward
         "void INTERNAL_set_angularXDrive(ref JointDrive value)",
+        # needs a fixed-argument forward
         "void INTERNAL_get_angularYZDrive(out JointDrive value)",
+        # needs a fixed-argument forward
         "void INTERNAL_set_angularYZDrive(ref JointDrive value)",
+        # needs a fixed-argument forward
         "void INTERNAL_get_slerpDrive(out JointDrive value)",
+        # needs a fixed-argument forward
         "void INTERNAL_set_slerpDrive(ref JointDrive value)",
         {"call": "public int projectionMode { get; set; }", "get": "GetProjectionMode", "set": "SetProjectionMode"},
         {"call": "public float projectionDistance { get; set; }",

@@ -5,6 +5,7 @@ CLASS = {
     "wraps": "DirectorPlayer",
     "header": "Modules/Animation/Director/DirectorPlayer.h",
     "calls": [
+        # Hands the script's custom data object on as it is.
         "void PlayInternal(Playable playable, object customData)",
         {"call": "public void Stop()", "forward": "Stop"},
         {"call": "public void SetTime(double time)", "forward": "SetTime"},

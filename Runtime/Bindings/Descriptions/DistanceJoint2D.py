@@ -6,8 +6,8 @@ CLASS = {
     "header": "Modules/Physics2D/DistanceJoint2D.h",
     "order": 11,
     "calls": [
-        "public bool autoConfigureDistance { get; set; }",
-        "public float distance { get; set; }",
-        "public bool maxDistanceOnly { get; set; }",
+        {"call": "public bool autoConfigureDistance { get; set; }", "get": "GetAutoConfigureDistance", "set": "SetAutoConfigureDistance"},
+        {"call": "public float distance { get; set; }", "get": "GetDistance", "set": "SetDistance"},
+        {"call": "public bool maxDistanceOnly { get; set; }", "get": "GetMaxDistanceOnly", "set": "SetMaxDistanceOnly"},
     ],
 }

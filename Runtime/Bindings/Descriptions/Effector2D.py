@@ -6,10 +6,11 @@ CLASS = {
     "header": "Modules/Physics2D/Effector2D.h",
     "order": 20,
     "calls": [
-        "public bool useColliderMask { get; set; }",
-        "public int colliderMask { get; set; }",
-        "public bool requiresCollider { get; }",
-        "public bool designedForTrigger { get; }",
-        "public bool designedForNonTrigger { get; }",
+        {"call": "public bool useColliderMask { get; set; }", "get": "GetUseColliderMask", "set": "SetUseColliderMask"},
+        {"call": "public int colliderMask { get; set; }", "get": "GetColliderMask", "set": "SetColliderMask"},
+        # Each effector class answers for itself.
+        {"call": "public bool requiresCollider { get; }", "get": "RequiresCollider"},
+        {"call": "public bool designedForTrigger { get; }", "get": "DesignedForTrigger"},
+        {"call": "public bool designedForNonTrigger { get; }", "get": "DesignedForNonTrigger"},
     ],
 }

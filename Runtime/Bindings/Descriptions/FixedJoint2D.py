@@ -6,8 +6,8 @@ CLASS = {
     "header": "Modules/Physics2D/FixedJoint2D.h",
     "order": 17,
     "calls": [
-        "public float dampingRatio { get; set; }",
-        "public float frequency { get; set; }",
-        "public float referenceAngle { get; }",
+        {"call": "public float dampingRatio { get; set; }", "get": "GetDampingRatio", "set": "SetDampingRatio"},
+        {"call": "public float frequency { get; set; }", "get": "GetFrequency", "set": "SetFrequency"},
+        {"call": "public float referenceAngle { get; }", "get": "GetReferenceAngle"},
     ],
 }

@@ -7,14 +7,23 @@ CLASS = {
     "header": "Modules/TextRendering/Font.h",
     "order": 2,
     "calls": [
+        # Converts a managed array or list.
         "public static string[] GetOSInstalledFontNames()",
+        # Makes the native object and ties it to the wrapper.
         "static void Internal_CreateFont([Writable] Font _font, string name)",
+        # Converts a managed array or list.
         "static void Internal_CreateDynamicFont([Writable] Font _font, string[] _names, int size)",
-        "public Material material { get; set; }",
+        # Resolves its reference to the wrapper of the right class.
+        {"call": "public Material material { get; set; }", "set": "SetMaterial"},
+        # needs a fixed-argument forward
         "public bool HasCharacter(char c)",
+        # Converts a managed array or list.
         "public string[] fontNames { get; set; }",
+        # Converts a managed array or list.
         "public CharacterInfo[] characterInfo { get; set; }",
+        # Scales by the clip's length.
         "public void RequestCharactersInTexture(string characters, int size, FontStyle style)",
+        # Fills the character record from the font's atlas.
         "public bool GetCharacterInfo(char ch, out CharacterInfo info, int size, FontStyle style)",
         {"call": "public bool dynamic { get; }", "get": "IsDynamic"},
         {"call": "public int ascent { get; }", "get": "GetAscent"},

@@ -6,7 +6,7 @@ CLASS = {
     "header": "Modules/Physics2D/FrictionJoint2D.h",
     "order": 12,
     "calls": [
-        "public float maxForce { get; set; }",
-        "public float maxTorque { get; set; }",
+        {"call": "public float maxForce { get; set; }", "get": "GetMaxForce", "set": "SetMaxForce"},
+        {"call": "public float maxTorque { get; set; }", "get": "GetMaxTorque", "set": "SetMaxTorque"},
     ],
 }

@@ -6,6 +6,7 @@ CLASS = {
     "header": "Modules/Physics/Joint.h",
     "order": 10,
     "calls": [
+        # Get: resolves its reference to the wrapper of the right class; set: stores the object by id, loaded or not.
         "public Rigidbody connectedBody { get; set; }",
         {"call": "void INTERNAL_get_axis(out Vector3 value)", "forward": "GetAxis"},
         {"call": "void INTERNAL_set_axis(ref Vector3 value)", "forward": "SetAxis"},

@@ -50,18 +50,28 @@ CLASS = {
         {"call": "public void ResetPath()", "forward": "ResetPath"},
         {"call": "public void CompleteOffMeshLink()", "forward": "CompleteOffMeshLink"},
         {"call": "public void ActivateCurrentOffMeshLink(bool activated)", "forward": "ActivateCurrentOffMeshLink"},
+        # Clears the record first, so a gone object gives the empty one.
         "void GetCurrentOffMeshLinkDataInternal(out OffMeshLinkData value)",
+        # Clears the record first, so a gone object gives the empty one.
         "void GetNextOffMeshLinkDataInternal(out OffMeshLinkData value)",
+        # Takes the engine path behind the script's NavMeshPath, raising for a null one.
         "public bool SetPath(NavMeshPath path)",
+        # Takes the engine path behind the script's NavMeshPath, raising for a null one.
         "public void CopyPathTo(NavMeshPath path)",
+        # Clears the record first, so a gone object gives the empty one.
         "public bool FindClosestEdge(out NavMeshHit hit)",
+        # Clears the record first, so a gone object gives the empty one.
         "bool INTERNAL_CALL_Raycast(ref Vector3 targetPosition, out NavMeshHit hit)",
+        # Takes the engine path behind the script's NavMeshPath, raising for a null one.
         "bool INTERNAL_CALL_CalculatePathInternal(ref Vector3 targetPosition, NavMeshPath path)",
+        # Clears the record first, so a gone object gives the empty one.
         "public bool SamplePathPosition(int areaMask, float maxDistance, out NavMeshHit hit)",
         # An index below 0 reaches the agent as one above 31, which it refuses.
         {"call": "public float GetAreaCost(int areaIndex)", "forward": "GetAreaCost"},
         {"call": "public void SetAreaCost(int areaIndex, float areaCost)", "forward": "SetAreaCost"},
+        # An old name: calls the newer binding.
         "public float GetLayerCost(int layer)",
+        # An old name: calls the newer binding.
         "public void SetLayerCost(int layer, float cost)",
     ],
 }

@@ -20,7 +20,9 @@ CLASS = {
         {"call": "public NavMeshObstacleShape shape { get; set; }", "get": "GetShape", "set": "SetShape"},
         {"call": "void INTERNAL_get_center(out Vector3 value)", "forward": "GetCenter"},
         {"call": "void INTERNAL_set_center(ref Vector3 value)", "forward": "SetCenter"},
+        # The script's size is twice the stored extents.
         "void INTERNAL_get_size(out Vector3 value)",
+        # The script's size is twice the stored extents.
         "void INTERNAL_set_size(ref Vector3 value)",
         {"call": "internal void FitExtents()", "forward": "FitExtents"},
     ],

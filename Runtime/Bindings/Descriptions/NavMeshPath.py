@@ -6,11 +6,17 @@ CLASS = {
     "header": "Modules/AI/NavMesh/NavMeshPath.h",
     "order": 0,
     "calls": [
+        # Makes the native object and ties it to the wrapper.
         "public NavMeshPath()",
+        # Frees the native object and clears the wrapper's pointer.
         "void DestroyNavMeshPath()",
+        # Converts a managed array or list.
         "public int GetCornersNonAlloc(Vector3[] results)",
+        # Converts a managed array or list.
         "Vector3[] CalculateCornersInternal()",
+        # needs a fixed-argument forward
         "void ClearCornersInternal()",
+        # needs a field forward
         "public NavMeshPathStatus status { get; }",
     ],
 }

@@ -5,6 +5,7 @@ CLASS = {
     "kind": "struct",
     "order": 7,
     "calls": [
+        # Nothing is behind it in this player: reads the neutral value, a write is ignored.
         "static NetworkView NullNetworkView()",
     ],
 }

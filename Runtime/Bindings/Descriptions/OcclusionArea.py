@@ -5,9 +5,13 @@ CLASS = {
     "managed": "VeltoEngine.OcclusionArea",
     "order": 55,
     "calls": [
+        # Defined by the occlusion module: the graphics group's generated calls cannot include its component.
         "void INTERNAL_get_center(out Vector3 value)",
+        # Defined by the occlusion module: the graphics group's generated calls cannot include its component.
         "void INTERNAL_set_center(ref Vector3 value)",
+        # Defined by the occlusion module: the graphics group's generated calls cannot include its component.
         "void INTERNAL_get_size(out Vector3 value)",
+        # Defined by the occlusion module: the graphics group's generated calls cannot include its component.
         "void INTERNAL_set_size(ref Vector3 value)",
     ],
 }

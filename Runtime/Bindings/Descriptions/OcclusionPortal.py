@@ -4,6 +4,7 @@ CLASS = {
     "managed": "VeltoEngine.OcclusionPortal",
     "order": 56,
     "calls": [
+        # Defined by the occlusion module: the graphics group's generated calls cannot include its component.
         "public bool open { get; set; }",
     ],
 }

@@ -15,7 +15,9 @@ CLASS = {
         {"call": "public int area { get; set; }", "get": "GetArea", "set": "SetArea"},
         {"call": "public bool autoUpdatePositions { get; set; }",
          "get": "GetAutoUpdatePositions", "set": "SetAutoUpdatePositions"},
+        # Replaces the link's end point and rebuilds the link.
         {"call": "public Transform startTransform { get; set; }", "get": "GetStartTransform"},
+        # Replaces the link's end point and rebuilds the link.
         {"call": "public Transform endTransform { get; set; }", "get": "GetEndTransform"},
     ],
 }

@@ -5,6 +5,7 @@ CLASS = {
     "kind": "struct",
     "order": 1,
     "calls": [
+        # Resolves the stored id to the object's wrapper.
         "OffMeshLink GetOffMeshLinkInternal(int instanceID)",
     ],
 }

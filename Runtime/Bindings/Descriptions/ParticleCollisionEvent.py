@@ -6,7 +6,9 @@ CLASS = {
     "kind": "struct",
     "order": 19,
     "calls": [
+        # Resolves the stored id to the object's wrapper.
         "static Collider InstanceIDToCollider(int instanceID)",
+        # Resolves the stored id to the object's wrapper.
         "static Component InstanceIDToColliderComponent(int instanceID)",
     ],
 }

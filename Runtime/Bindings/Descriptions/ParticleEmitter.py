@@ -7,27 +7,46 @@ CLASS = {
     "order": 0,
     "calls": [
         {"call": "public bool emit { get; set; }", "get": "IsEmitting", "set": "SetEmit"},
+        # Clamps a negative value to zero.
         "public float minSize { get; set; }",
+        # Clamps a negative value to zero.
         "public float maxSize { get; set; }",
+        # Clamps a negative value to zero.
         "public float minEnergy { get; set; }",
+        # Clamps a negative value to zero.
         "public float maxEnergy { get; set; }",
+        # Clamps a negative value to zero.
         "public float minEmission { get; set; }",
+        # Clamps a negative value to zero.
         "public float maxEmission { get; set; }",
+        # needs a field forward
         "public float emitterVelocityScale { get; set; }",
+        # needs a field forward
         "void INTERNAL_get_worldVelocity(out Vector3 value)",
+        # needs a field forward
         "void INTERNAL_set_worldVelocity(ref Vector3 value)",
+        # needs a field forward
         "void INTERNAL_get_localVelocity(out Vector3 value)",
+        # needs a field forward
         "void INTERNAL_set_localVelocity(ref Vector3 value)",
+        # needs a field forward
         "void INTERNAL_get_rndVelocity(out Vector3 value)",
+        # needs a field forward
         "void INTERNAL_set_rndVelocity(ref Vector3 value)",
         {"call": "public bool useWorldSpace { get; set; }", "get": "GetUseWorldSpace", "set": "SetUseWorldSpace"},
+        # needs a field forward
         "public bool rndRotation { get; set; }",
+        # needs a field forward
         "public float angularVelocity { get; set; }",
+        # Clamps a negative value to zero.
         "public float rndAngularVelocity { get; set; }",
+        # Converts a managed array or list.
         "public Particle[] particles { get; set; }",
         {"call": "public int particleCount { get; }", "get": "GetParticleCount"},
         {"call": "void INTERNAL_CALL_ClearParticles()", "forward": "ClearParticles"},
+        # Ignores a count below one and emits from the emitter's own place.
         "void Emit2(int count)",
+        # Converts the script's particle record for the emitter.
         "void Emit3(ref InternalEmitParticleArguments args)",
         {"call": "public void Simulate(float deltaTime)", "forward": "UpdateParticleSystem"},
         {"call": "public bool enabled { get; set; }", "get": "GetEnabled", "set": "SetEnabled"},

@@ -8,9 +8,13 @@ CLASS = {
     "calls": [
         {"call": "public ParticleRenderMode particleRenderMode { get; set; }",
          "get": "GetRenderMode", "set": "SetRenderMode"},
+        # needs a field forward
         "public float lengthScale { get; set; }",
+        # needs a field forward
         "public float velocityScale { get; set; }",
+        # needs a field forward
         "public float cameraVelocityScale { get; set; }",
+        # needs a field forward
         "public float maxParticleSize { get; set; }",
         {"call": "public int uvAnimationXTile { get; set; }",
          "get": "GetUVAnimationXTile", "set": "SetUVAnimationXTile"},
@@ -18,6 +22,7 @@ CLASS = {
          "get": "GetUVAnimationYTile", "set": "SetUVAnimationYTile"},
         {"call": "public float uvAnimationCycles { get; set; }",
          "get": "GetUVAnimationCycles", "set": "SetUVAnimationCycles"},
+        # Converts a managed array or list.
         "public Rect[] uvTiles { get; set; }",
     ],
 }

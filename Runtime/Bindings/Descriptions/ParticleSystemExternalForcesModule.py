@@ -7,9 +7,13 @@ CLASS = {
     "header": "Modules/ParticleSystem/ParticleSystem.h",
     "order": 12,
     "calls": [
+        # Reads a missing system as off, a write marks the system changed.
         "static bool GetEnabled(ParticleSystem system)",
+        # Reads a missing system as off, a write marks the system changed.
         "static void SetEnabled(ParticleSystem system, bool value)",
+        # A module field: reads a missing system as the default, a write marks the system changed.
         "static float GetMultiplier(ParticleSystem system)",
+        # A module field: reads a missing system as the default, a write marks the system changed.
         "static void SetMultiplier(ParticleSystem system, float value)",
     ],
 }

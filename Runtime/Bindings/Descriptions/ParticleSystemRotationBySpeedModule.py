@@ -7,17 +7,29 @@ CLASS = {
     "header": "Modules/ParticleSystem/ParticleSystem.h",
     "order": 11,
     "calls": [
+        # A missing native object reads the neutral value without raising.
         "static bool GetEnabled(ParticleSystem system)",
+        # Finishes the particle update and marks the system changed.
         "static void SetEnabled(ParticleSystem system, bool value)",
+        # A missing native object reads the neutral value without raising.
         "static void GetX(ParticleSystem system, [InOut] ref MinMaxCurve curve)",
+        # Converts the curve between its script and engine forms.
         "static void SetX(ParticleSystem system, ref MinMaxCurve curve)",
+        # A missing native object reads the neutral value without raising.
         "static void GetY(ParticleSystem system, [InOut] ref MinMaxCurve curve)",
+        # Converts the curve between its script and engine forms.
         "static void SetY(ParticleSystem system, ref MinMaxCurve curve)",
+        # A missing native object reads the neutral value without raising.
         "static void GetZ(ParticleSystem system, [InOut] ref MinMaxCurve curve)",
+        # Converts the curve between its script and engine forms.
         "static void SetZ(ParticleSystem system, ref MinMaxCurve curve)",
+        # A module field: reads a missing system as the default, a write marks the system changed.
         "static bool GetSeparateAxes(ParticleSystem system)",
+        # A module field: reads a missing system as the default, a write marks the system changed.
         "static void SetSeparateAxes(ParticleSystem system, bool value)",
+        # A module field: reads a missing system as zero, a write marks the system changed.
         "static void INTERNAL_CALL_GetRange(ParticleSystem system, out Vector2 value)",
+        # A module field: reads a missing system as zero, a write marks the system changed.
         "static void INTERNAL_CALL_SetRange(ParticleSystem system, ref Vector2 value)",
     ],
 }

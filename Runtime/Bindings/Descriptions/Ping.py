@@ -6,10 +6,15 @@ CLASS = {
     "header": "Modules/Networking/Ping.h",
     "order": 2,
     "calls": [
+        # Makes the ping and hands it to the manager's ping thread.
         "public Ping(string address)",
+        # A missing native object reads the neutral value without raising.
         "public void DestroyPing()",
+        # A missing native object reads the neutral value without raising.
         "public bool isDone { get; }",
+        # A missing native object reads the neutral value without raising.
         "public int time { get; }",
+        # A missing native object reads the neutral value without raising.
         "public string ip { get; }",
     ],
 }

@@ -8,7 +8,9 @@ CLASS = {
     "order": 0,
     "includes": ["Modules/UI/RectTransformUtility.h"],
     "calls": [
+        # Turns the script's Vector2 into the engine's vector and back.
         "static bool INTERNAL_CALL_RectangleContainsScreenPoint(RectTransform rect, ref Vector2 screenPoint, Camera cam)",
+        # Turns the script's Vector2 into the engine's vector and back.
         "static void INTERNAL_CALL_PixelAdjustPoint(ref Vector2 point, Transform elementTransform, Canvas canvas, out Vector2 value)",
         {"call": "static void INTERNAL_CALL_PixelAdjustRect(RectTransform rectTransform, Canvas canvas, out Rect value)", "forward": "UI::PixelAdjustRect"},
     ],

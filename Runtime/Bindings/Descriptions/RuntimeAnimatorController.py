@@ -7,6 +7,7 @@ CLASS = {
     "header": "Modules/Animation/Animator/RuntimeAnimatorController.h",
     "order": 0,
     "calls": [
+        # Converts a managed array or list.
         "public AnimationClip[] animationClips { get; }",
     ],
 }

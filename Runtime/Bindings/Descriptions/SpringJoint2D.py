@@ -6,9 +6,9 @@ CLASS = {
     "header": "Modules/Physics2D/SpringJoint2D.h",
     "order": 10,
     "calls": [
-        "public bool autoConfigureDistance { get; set; }",
-        "public float distance { get; set; }",
-        "public float dampingRatio { get; set; }",
-        "public float frequency { get; set; }",
+        {"call": "public bool autoConfigureDistance { get; set; }", "get": "GetAutoConfigureDistance", "set": "SetAutoConfigureDistance"},
+        {"call": "public float distance { get; set; }", "get": "GetDistance", "set": "SetDistance"},
+        {"call": "public float dampingRatio { get; set; }", "get": "GetDampingRatio", "set": "SetDampingRatio"},
+        {"call": "public float frequency { get; set; }", "get": "GetFrequency", "set": "SetFrequency"},
     ],
 }

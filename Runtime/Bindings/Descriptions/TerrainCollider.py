@@ -5,6 +5,7 @@ CLASS = {
     "wraps": "TerrainCollider",
     "header": "Modules/TerrainPhysics/TerrainCollider.h",
     "calls": [
+        # Stores the object by id, loaded or not.
         {"call": "public TerrainData terrainData { get; set; }", "get": "GetTerrainData"},
     ],
 }

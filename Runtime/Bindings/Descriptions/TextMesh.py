@@ -8,7 +8,7 @@ CLASS = {
     "order": 1,
     "calls": [
         {"call": "public string text { get; set; }", "get": "GetText", "set": "SetText"},
-        {"call": "public Font font { get; set; }", "get": "GetFont"},
+        {"call": "public Font font { get; set; }", "get": "GetFont", "set": "SetFont"},
         {"call": "public int fontSize { get; set; }", "get": "GetFontSize", "set": "SetFontSize"},
         {"call": "public FontStyle fontStyle { get; set; }", "get": "GetFontStyle", "set": "SetFontStyle"},
         {"call": "public float offsetZ { get; set; }", "get": "GetOffsetZ", "set": "SetOffsetZ"},
@@ -18,7 +18,9 @@ CLASS = {
         {"call": "public float lineSpacing { get; set; }", "get": "GetLineSpacing", "set": "SetLineSpacing"},
         {"call": "public float tabSize { get; set; }", "get": "GetTabSize", "set": "SetTabSize"},
         {"call": "public bool richText { get; set; }", "get": "GetRichText", "set": "SetRichText"},
+        # Converts the colour between bytes and floats.
         "void INTERNAL_get_color(out Color value)",
+        # Converts the colour between bytes and floats.
         "void INTERNAL_set_color(ref Color value)",
     ],
 }

@@ -7,7 +7,9 @@ CLASS = {
     "header": "Modules/Terrain/Tree.h",
     "order": 1,
     "calls": [
+        # Get: resolves the stored id to the object's wrapper; set: stores the object by id, loaded or not.
         "public ScriptableObject data { get; set; }",
+        # Resolves the tree's wind asset.
         "public bool hasSpeedTreeWind { get; }",
     ],
 }

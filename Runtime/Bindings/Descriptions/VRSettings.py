@@ -5,9 +5,13 @@ CLASS = {
     "managed": "VeltoEngine.VR.VRSettings",
     "order": 0,
     "calls": [
+        # The VR device may be missing: reads its neutral value then.
         "public static bool enabled { get; set; }",
+        # The VR device may be missing: reads its neutral value then.
         "public static bool showDeviceView { get; set; }",
+        # The VR device may be missing: reads as 1 then.
         "public static float renderScale { get; set; }",
+        # The VR device may be missing: reads its neutral value then.
         "public static VRDeviceType loadedDevice { get; set; }",
     ],
 }

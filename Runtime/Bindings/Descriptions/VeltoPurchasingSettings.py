@@ -4,7 +4,9 @@ CLASS = {
     "module": True,
     "managed": "VeltoEngine.Connect.VeltoPurchasingSettings",
     "calls": [
+        # needs a field forward
         "public static bool enabled { get; set; }",
+        # needs a field forward
         "public static bool testMode { get; set; }",
     ],
 }

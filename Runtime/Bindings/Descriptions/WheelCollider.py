@@ -28,7 +28,9 @@ CLASS = {
         {"call": "public bool isGrounded { get; }", "get": "IsGrounded"},
         {"call": "public void ConfigureVehicleSubsteps(float speedThreshold, int stepsBelowThreshold, int stepsAboveThreshold)", "forward": "ConfigureVehicleSubsteps"},
         {"call": "public float sprungMass { get; }", "get": "GetSprungMass"},
+        # Converts the wheel's hit for scripts.
         "public bool GetGroundHit(out WheelHit hit)",
+        # Fills two out values.
         "public void GetWorldPose(out Vector3 pos, out Quaternion quat)",
         {"call": "public float rpm { get; }", "get": "GetRpm"},
     ],
