@@ -9,6 +9,7 @@
 
 #include <rapidjson/error/error.h>
 
+#include <cstring>
 #include <string>
 
 class CacheReaderBase;
@@ -75,6 +76,26 @@ public:
     void TransferBasicData(float& data);
     void TransferBasicData(double& data);
 
+    // A string member read for a consumer that copies it anyway (a managed string field): body gets
+    // the characters and their count straight from a string node, or the text form of another kind
+    // of node. Not run when the member is missing, as TransferNestedObject.
+    template<class Body>
+    void TransferStringView(const char* name, TransferMetaFlags metaFlags, Body&& body)
+    {
+        TransferNestedObject(name, metaFlags, "string",
+            [&]()
+            {
+                if (m_CurrentNode->IsString())
+                {
+                    body(m_CurrentNode->GetString(), static_cast<size_t>(m_CurrentNode->GetStringLength()));
+                    return;
+                }
+                std::string text;
+                NodeToText(text);
+                body(text.data(), text.size());
+            });
+    }
+
     template<class String>
     void TransferStringData(String& data)
     {
@@ -119,6 +140,40 @@ public:
         }
         m_CurrentNode = &node;
         m_CurrentTypeName = oldTypeName;
+    }
+
+    // An array member read into storage the caller owns (a managed array): storageFor(count) gives
+    // room for count elements of T, stride bytes apart, and is asked for 0 when the member is null
+    // or, after "Unexpected node type.", of another kind. Elements are read as
+    // TransferSTLStyleArray reads them into new elements; not run when the member is missing.
+    template<class T, class Storage>
+    void TransferArrayInto(const char* name, const char* typeName, size_t stride, Storage&& storageFor)
+    {
+        TransferNestedObject(name, kNoTransferFlags, typeName,
+            [&]()
+            {
+                const JSONValue& node = *m_CurrentNode;
+                if (!node.IsArray())
+                {
+                    if (!node.IsNull())
+                        LogUnexpectedNodeType();
+                    storageFor(0);
+                    return;
+                }
+                const rapidjson::SizeType count = node.Size();
+                char* storage = storageFor(static_cast<int>(count));
+                const char* oldTypeName = m_CurrentTypeName;
+                for (rapidjson::SizeType index = 0; index < count; ++index)
+                {
+                    T value {};
+                    m_CurrentNode = &node[index];
+                    m_CurrentTypeName = SerializeTraits<T>::GetTypeString(&value);
+                    ReadValue(value);
+                    memcpy(storage + stride * index, &value, sizeof(T));
+                }
+                m_CurrentNode = &node;
+                m_CurrentTypeName = oldTypeName;
+            });
     }
 
     // The length of the current node when it is an array, else 0.

@@ -5,6 +5,7 @@
 #include "Modules/JSONSerialize/JSONWrite.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Core/Strings/UnicodeConversion.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -13,6 +14,8 @@
 #include "Runtime/Mono/SerializationFieldRules.h"
 
 #include <rapidjson/error/en.h>
+
+#include <cstring>
 
 namespace
 {
@@ -41,9 +44,48 @@ JSONRead* OpenJSON(VeltoStr& text, VeltoStr& error)
     return nullptr;
 }
 
+// The managed text as UTF-8 in the reader's own string. Documents are large and nearly always plain
+// ASCII, which narrows in one pass; from the first other unit on the converter takes the rest.
+void ManagedTextToUTF8(const ICallString& json, VeltoStr& text)
+{
+    const uint16_t* units = json.GetUTF16();
+    const size_t length = static_cast<size_t>(json.Length());
+    text.resize(length);
+    char* out = &text[0];
+    size_t ascii = 0;
+    // Whole blocks while none of their units is above 0x7F, then one by one up to the first. The
+    // block is narrowed into a local first so the compiler sees no overlap and does it in vectors.
+    const size_t kBlock = 32;
+    for (; ascii + kBlock <= length; ascii += kBlock)
+    {
+        uint16_t any = 0;
+        char block[kBlock];
+        for (size_t index = 0; index < kBlock; ++index)
+        {
+            any |= units[ascii + index];
+            block[index] = static_cast<char>(units[ascii + index]);
+        }
+        if ((any & 0xFF80u) != 0)
+            break;
+        memcpy(out + ascii, block, kBlock);
+    }
+    while (ascii < length && units[ascii] < 0x80)
+    {
+        out[ascii] = static_cast<char>(units[ascii]);
+        ++ascii;
+    }
+    if (ascii == length)
+        return;
+    text.resize(ascii);
+    VeltoStr rest;
+    ConvertUTF16toUTF8(units + ascii, length - ascii, rest);
+    text += rest;
+}
+
 MonoObject* FromJsonShared(const ICallString& json, MonoObject* object, MonoClass* klass)
 {
-    VeltoStr text = ICallStringToUTF8(json);
+    VeltoStr text;
+    ManagedTextToUTF8(json, text);
     // The copy ends at the managed text's first zero byte, where the parser stops too.
     text.resize(strlen(text.c_str()));
     VeltoStr error;

@@ -284,6 +284,7 @@ struct Converter_SimpleNativeClass
 {
     typedef N Native;
     static const bool kMayHoldReferences = false;
+    static const bool kInPlace = false;
     Converter_SimpleNativeClass(MonoClass* klass, TransferInstructionFlags)
         : m_Class(klass)
     {

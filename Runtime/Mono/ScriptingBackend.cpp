@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Mono/MonoRuntimeAdditions.h"
 #include "Runtime/Mono/SanitizerStack.h"
+#include "Runtime/Mono/ScriptingDefaultConstructor.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 
 #include <cstring>
@@ -324,10 +325,8 @@ void scripting_object_init(MonoObject* object)
     mono_runtime_object_init(object);
 }
 
-void scripting_object_invoke_default_constructor(MonoObject* object, MonoObject** exception)
+MonoMethod* scripting_class_get_default_constructor(MonoClass* klass)
 {
-    *exception = nullptr;
-    MonoClass* klass = mono_object_get_class(object);
     void* iterator = nullptr;
     while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
     {
@@ -338,16 +337,51 @@ void scripting_object_invoke_default_constructor(MonoObject* object, MonoObject*
                 mono_method_get_name(method));
             continue;
         }
-        if (strcmp(mono_method_get_name(method), ".ctor") != 0 || mono_signature_get_param_count(signature) != 0)
-            continue;
-        if (!scripting_thread_is_attached())
-        {
-            ErrorString("Thread is not attached to scripting runtime");
-            return;
-        }
-        mono_runtime_invoke(method, object, nullptr, exception);
+        if (strcmp(mono_method_get_name(method), ".ctor") == 0 && mono_signature_get_param_count(signature) == 0)
+            return method;
+    }
+    return nullptr;
+}
+
+void scripting_object_invoke_default_constructor(MonoObject* object, MonoObject** exception)
+{
+    *exception = nullptr;
+    MonoMethod* method = scripting_class_get_default_constructor(mono_object_get_class(object));
+    if (method == nullptr)
+        return;
+    if (!scripting_thread_is_attached())
+    {
+        ErrorString("Thread is not attached to scripting runtime");
         return;
     }
+    mono_runtime_invoke(method, object, nullptr, exception);
+}
+
+void ScriptingDefaultConstructor::Invoke(MonoObject* object, MonoObject** exception)
+{
+    *exception = nullptr;
+    if (!m_Resolved)
+    {
+        m_Resolved = true;
+        m_Method = scripting_class_get_default_constructor(m_Class);
+    }
+    if (m_Method == nullptr)
+        return;
+    if (!scripting_thread_is_attached())
+    {
+        ErrorString("Thread is not attached to scripting runtime");
+        return;
+    }
+    if (m_Entry != nullptr)
+    {
+        m_Entry(object, exception);
+        return;
+    }
+    // The first instance goes through the invocation, which also runs the class's static
+    // constructor; once that has succeeded the native-callable entry does the same work.
+    mono_runtime_invoke(m_Method, object, nullptr, exception);
+    if (*exception == nullptr)
+        m_Entry = reinterpret_cast<Entry>(mono_method_get_unmanaged_thunk(m_Method));
 }
 
 MonoClass* scripting_object_get_class(MonoObject* object)

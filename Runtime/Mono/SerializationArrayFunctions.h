@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Mono/ScriptingDefaultConstructor.h"
 #include "Runtime/Mono/SerializationFieldFunctions.h"
 #include "Runtime/Serialization/ProxyTransfer.h"
 
@@ -20,6 +21,8 @@ struct Converter_Primitive
 {
     typedef T Native;
     static const bool kMayHoldReferences = false;
+    // The managed element is the native value's bytes: readers may write elements in place.
+    static const bool kInPlace = true;
     Converter_Primitive(MonoClass*, TransferInstructionFlags) { }
     Native Prototype() { return Native {}; }
     void ScriptingToNative(const char* storage, Native& out) { memcpy(&out, storage, sizeof(T)); }
@@ -30,6 +33,7 @@ struct Converter_String
 {
     typedef std::string Native;
     static const bool kMayHoldReferences = false;
+    static const bool kInPlace = false;
     Converter_String(MonoClass*, TransferInstructionFlags) { }
     Native Prototype() { return Native(); }
     void ScriptingToNative(const char* storage, Native& out)
@@ -49,6 +53,7 @@ struct Converter_VeltoEngineObject
 {
     typedef MonoPPtr Native;
     static const bool kMayHoldReferences = true;
+    static const bool kInPlace = false;
     Converter_VeltoEngineObject(MonoClass* klass, TransferInstructionFlags flags)
         : m_Class(klass)
         , m_Flags(flags)
@@ -99,14 +104,20 @@ struct NativeBuffer
             converter.ScriptingToNative(ScriptingArrayElement(info.array, i, elementSize), values[i]);
     }
 
-    void ProcessAfterReading(ArrayInfo& info)
+    // The field's array when it holds count elements, else a new one of count.
+    void SetArrayCount(ArrayInfo& info, int count)
     {
-        const int count = static_cast<int>(values.size());
         if (info.array == nullptr || info.count != count)
         {
             info.array = scripting_array_new(elementClass, elementSize, static_cast<uintptr_t>(count));
             info.count = count;
         }
+    }
+
+    void ProcessAfterReading(ArrayInfo& info)
+    {
+        const int count = static_cast<int>(values.size());
+        SetArrayCount(info, count);
         for (int i = 0; i < count; ++i)
             converter.NativeToScripting(values[i], ScriptingArrayElement(info.array, i, elementSize));
     }
@@ -154,6 +165,21 @@ void TransferField_Array(const SerializationCommandArguments& arguments, Runtime
         if (transfer.DidReadLastProperty())
             buffer.ProcessAfterReading(info.arrayInfo);
     }
+    else if constexpr (TransferFunction::IsTextDOMTransfer() && TransferFunction::IsReading() && Converter::kInPlace)
+    {
+        // The document's values go straight into the managed array: no native buffer between. A
+        // member the reader did not find leaves the field's array alone, as below.
+        ArrayInfo& array = info.arrayInfo;
+        transfer.template TransferArrayInto<typename Converter::Native>(field.fieldName, CommonString::gLiteral_vector,
+            static_cast<size_t>(buffer.elementSize),
+            [&](int count) -> char*
+            {
+                buffer.SetArrayCount(array, count);
+                return count > 0 ? ScriptingArrayElement(array.array, 0, buffer.elementSize) : nullptr;
+            });
+        if constexpr (kAlign)
+            transfer.Align();
+    }
     else
     {
         if constexpr (TransferFunction::IsWriting())
@@ -200,8 +226,9 @@ void TransferField_LinearCollection(
 }
 
 // The element view of a collection of managed objects: value-type elements in place, class
-// elements as objects (a null element gets a new object, constructor run).
-GeneralMonoObject SetupManagedObjectElement(ArrayInfo& array, int index, MonoClass* elementClass, int elementSize);
+// elements as objects (a null element gets a new object, the element class's constructor run).
+GeneralMonoObject SetupManagedObjectElement(
+    ArrayInfo& array, int index, MonoClass* elementClass, int elementSize, ScriptingDefaultConstructor& constructor);
 // A new managed array of count elements unless count equals the used length.
 void ResizeManagedObjectArray(ArrayInfo& array, int count, MonoClass* elementClass, int elementSize);
 
@@ -215,9 +242,10 @@ void TransferArrayOfManagedObjects(
     MonoClass* elementClass = field.klass;
     const int elementSize = scripting_class_array_element_size(elementClass);
     ArrayInfo& array = info.arrayInfo;
+    ScriptingDefaultConstructor constructor(elementClass);
     auto runElement = [&](int index)
     {
-        GeneralMonoObject element = SetupManagedObjectElement(array, index, elementClass, elementSize);
+        GeneralMonoObject element = SetupManagedObjectElement(array, index, elementClass, elementSize, constructor);
         elements.Reset();
         ExecuteSerializationCommands(elements, info.transfer, element);
     };
@@ -256,7 +284,7 @@ void TransferArrayOfManagedObjects(
             ResizeManagedObjectArray(array, count, elementClass, elementSize);
             for (int i = 0; i < count; ++i)
             {
-                GeneralMonoObject element = SetupManagedObjectElement(array, i, elementClass, elementSize);
+                GeneralMonoObject element = SetupManagedObjectElement(array, i, elementClass, elementSize, constructor);
                 if (transfer.BeginTransfer(CommonString::gLiteral_data, arguments.elementClassName, &converter, true)
                     == SafeBinaryRead::kNotFound)
                     continue;

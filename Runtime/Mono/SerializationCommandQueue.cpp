@@ -92,7 +92,8 @@ void ExecuteSerializationCommands(
     }
 }
 
-GeneralMonoObject SetupManagedObjectElement(ArrayInfo& array, int index, MonoClass* elementClass, int elementSize)
+GeneralMonoObject SetupManagedObjectElement(
+    ArrayInfo& array, int index, MonoClass* elementClass, int elementSize, ScriptingDefaultConstructor& constructor)
 {
     GeneralMonoObject view;
     view.klass = elementClass;
@@ -109,7 +110,7 @@ GeneralMonoObject SetupManagedObjectElement(ArrayInfo& array, int index, MonoCla
     if (element == nullptr)
     {
         element = ScriptingInstantiateObject(elementClass);
-        RuntimeObjectInitLogException(element);
+        RuntimeObjectInitLogException(element, constructor);
         memcpy(storage, &element, sizeof(element));
     }
     view.instance = reinterpret_cast<char*>(element);

@@ -140,6 +140,18 @@ void Transfer_String(const SerializationCommandArguments& arguments, RuntimeSeri
         TransferFunction& transfer = TransferOf<TransferFunction>(info);
         const StaticTransferFieldInfo& field = arguments.info;
         const bool hasStorage = info.object.instance != nullptr;
+        if constexpr (TransferFunction::IsTextDOMTransfer() && TransferFunction::IsReading())
+        {
+            // The document's characters go straight into the managed string: no native copy between.
+            transfer.TransferStringView(field.fieldName, field.metaFlags,
+                [&](const char* characters, size_t length)
+                {
+                    if (hasStorage)
+                        info.object.SetValueOnField(
+                            field.offset, reinterpret_cast<MonoObject*>(scripting_string_new(characters, length)));
+                });
+            return;
+        }
         std::string text;
         if (TransferFunction::IsWriting() && hasStorage)
             ScriptingStringToNative(reinterpret_cast<MonoString*>(info.object.GetValueFromField(field.offset)), text);

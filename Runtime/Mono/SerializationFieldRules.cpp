@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingDefaultConstructor.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 
@@ -177,6 +178,14 @@ void RuntimeObjectInitLogException(MonoObject* object)
 {
     MonoObject* exception = nullptr;
     scripting_object_invoke_default_constructor(object, &exception);
+    if (exception != nullptr)
+        Scripting::LogException(exception, 0, "");
+}
+
+void RuntimeObjectInitLogException(MonoObject* object, ScriptingDefaultConstructor& constructor)
+{
+    MonoObject* exception = nullptr;
+    constructor.Invoke(object, &exception);
     if (exception != nullptr)
         Scripting::LogException(exception, 0, "");
 }

@@ -2,6 +2,8 @@
 
 #include "Runtime/Mono/SerializationCommands.h"
 
+class ScriptingDefaultConstructor;
+
 // Which managed fields of a script class are serialized, and how collection fields are reached.
 
 // The field rules: static, readonly and not-serialized fields never are; delegates and fields of
@@ -26,6 +28,8 @@ MonoClass* GetLinearCollectionElementClass(MonoClass* klass);
 MonoObject* ScriptingInstantiateObject(MonoClass* klass);
 // Runs the parameterless constructor; an exception is logged and the object kept.
 void RuntimeObjectInitLogException(MonoObject* object);
+// The same through a constructor found once for many objects of its class.
+void RuntimeObjectInitLogException(MonoObject* object, ScriptingDefaultConstructor& constructor);
 // The object in a reference field of the view: a new object of the field's class (constructor
 // run) when the field is null, stored into the field only when store is set. An empty view when
 // the view has no instance.

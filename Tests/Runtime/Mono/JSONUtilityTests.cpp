@@ -326,6 +326,53 @@ TEST_F(JSONUtilityTest, FromJsonMakesANewObjectWithItsConstructorsValues)
     EXPECT_EQ(9, GetFieldValue<int>(typed, "value"));
 }
 
+// Elements of an array of objects are made one by one with their class's constructor (the static
+// one first); a constructor that throws is logged and its element kept with what it had set.
+TEST_F(JSONUtilityTest, ArrayElementsAreMadeWithTheirConstructorsAndAThrowIsLoggedAndKept)
+{
+    MonoClass* risky = JsonScript("ThrowsSecond");
+    int zero = 0;
+    mono_field_static_set_value(
+        mono_class_vtable(mono_domain_get(), risky), mono_class_get_field_from_name(risky, "made"), &zero);
+    ConsoleCapture console;
+    MonoObject* read = FromJson("{\"counted\":[{},{},{\"order\":9}],\"risky\":[{},{},{}]}", JsonScript("MadeElements"));
+    ASSERT_NE(nullptr, read) << Error();
+    MonoArray* counted = GetFieldValue<MonoArray*>(read, "counted");
+    ASSERT_EQ(3u, mono_array_length(counted));
+    const int first = GetFieldValue<int>(mono_array_get(counted, MonoObject*, 0), "order");
+    EXPECT_EQ(first + 1, GetFieldValue<int>(mono_array_get(counted, MonoObject*, 1), "order"));
+    EXPECT_EQ(9, GetFieldValue<int>(mono_array_get(counted, MonoObject*, 2), "order"));
+    for (int index = 0; index < 3; ++index)
+        EXPECT_EQ(42, GetFieldValue<int>(mono_array_get(counted, MonoObject*, index), "fromStatic")) << index;
+    EXPECT_EQ(1, console.Count("second element")) << console.Get();
+    MonoArray* kept = GetFieldValue<MonoArray*>(read, "risky");
+    ASSERT_EQ(3u, mono_array_length(kept));
+    for (int index = 0; index < 3; ++index)
+    {
+        MonoObject* element = mono_array_get(kept, MonoObject*, index);
+        ASSERT_NE(nullptr, element) << index;
+        EXPECT_EQ(1, GetFieldValue<int>(element, "value")) << index;
+    }
+}
+
+// The script's text reaches the reader whole beyond ASCII (after a run of plain characters longer
+// than the narrowing's blocks) and ends at its first zero unit; a null array member empties the field.
+TEST_F(JSONUtilityTest, TextBeyondASCIIReadsWholeUpToAZeroUnit)
+{
+    const std::string padding(70, ' ');
+    const std::string json = "{" + padding + "\"text\":\"caf\xC3\xA9 \xF0\x9F\x98\x80 end\",\"numbers\":null}";
+    MonoObject* read = FromJson(json, JsonScript("MadeElements"));
+    ASSERT_NE(nullptr, read) << Error();
+    EXPECT_EQ("caf\xC3\xA9 \xF0\x9F\x98\x80 end", GetStringField(read, "text"));
+    EXPECT_EQ(0u, mono_array_length(GetFieldValue<MonoArray*>(read, "numbers")));
+
+    const std::string cut("{\"text\":\"\xC3\xA9\"}\0{\"text\":", 22);
+    MonoObject* target = New("MadeElements");
+    FromJsonOverwrite(cut, target);
+    EXPECT_EQ("", Error());
+    EXPECT_EQ("\xC3\xA9", GetStringField(target, "text"));
+}
+
 TEST_F(JSONUtilityTest, DeeplyNestedTextIsAParseErrorNotAStackOverflow)
 {
     const std::string deep(100000, '[');

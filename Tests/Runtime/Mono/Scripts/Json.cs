@@ -88,6 +88,12 @@ namespace JsonScripts
         public static Type TypeOf(object o) { return o.GetType(); }
     }
 
+    // Elements made while an array is read: each runs its own constructor, after the class's static
+    // one; one that throws is logged and kept.
+    [Serializable] public class Counted { public static int made; public static int seed; static Counted() { seed = 40; } public int order; public int fromStatic; public Counted() { order = ++made; fromStatic = seed + 2; } }
+    [Serializable] public class ThrowsSecond { public static int made; public int value = 1; public ThrowsSecond() { if (++made == 2) throw new InvalidOperationException("second element"); } }
+    public class MadeElements { public Counted[] counted; public ThrowsSecond[] risky; public string text; public int[] numbers = new int[] { 1 }; }
+
     // The records of the JSON benchmark's 1 MB document, read from script.
     [Serializable]
     public class JsonRecord { public string name; public Vector3 position; public int health; public bool active; public int[] tags; }
