@@ -69,6 +69,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -484,6 +485,8 @@ GUITextureScene* GUIScene()
 }
 
 const int kGUIQuads = 1000;
+// The grid's rows reach down to the last row's top (24 rows of 28 pixels) plus a box.
+const int kGUIGridHeight = 24 * 28 + 32;
 
 // Where quad i of the frame goes: a 40x25 grid of 32-pixel boxes over the screen.
 Rectf GUIQuadRect(int quad)
@@ -518,6 +521,74 @@ void DrawImmediateGUIQuad(
     device.ImmediateEnd();
 }
 
+void DrawGUITextureQuads(GfxDeviceGLES& device, GUITextureScene& scene)
+{
+    (void)device;
+    for (int quad = 0; quad < kGUIQuads; ++quad)
+        DrawGUITexture(GUIQuadRect(quad), scene.texture, ColorRGBA32(128, 128, 128, 128));
+}
+
+void DrawImmediateGUIQuads(GfxDeviceGLES& device, GUITextureScene& scene)
+{
+    const RavidoDev::FastPropertyName mainTex("_MainTex");
+    scene.material->SetTexture(mainTex, scene.texture);
+    ShaderPassContext& context = GetSharedPassContext();
+    for (int quad = 0; quad < kGUIQuads; ++quad)
+        DrawImmediateGUIQuad(device, *scene.material, context, GUIQuadRect(quad));
+    scene.material->SetTexture(mainTex, nullptr);
+}
+
+// One frame of the pair's quads, read back before it ends; empty when the driver reported an
+// error or the screen could not be read.
+template<class Draw>
+std::vector<uint8_t> GUIFramePixels(GfxDeviceGLES& device, GUITextureScene& scene, Draw draw)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4);
+    ImageReference image(kScreenWidth, kScreenHeight, kScreenWidth * 4, kTexFormatRGBA32, pixels.data());
+    ApiGLES& gl = device.GetApi();
+    while (gl.glGetError() != GL_NO_ERROR)
+    {
+    }
+    BeginGUIFrame(device);
+    draw(device, scene);
+    const bool read = device.ReadbackImage(image, 0, 0, kScreenWidth, kScreenHeight, 0, 0);
+    device.EndFrame();
+    device.FinishRendering();
+    device.SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+    if (!read || gl.glGetError() != GL_NO_ERROR)
+        pixels.clear();
+    return pixels;
+}
+
+// Neither side of the pair may time a path that draws nothing: both frames must cover the grid's
+// pixels, and with the same colours. Null when they do, else what differs.
+const char* GUITexturePairError(GfxDeviceGLES& device, GUITextureScene& scene)
+{
+    static const char* s_Error = nullptr;
+    static bool s_Checked = false;
+    if (s_Checked)
+        return s_Error;
+    s_Checked = true;
+    const std::vector<uint8_t> engine = GUIFramePixels(device, scene, DrawGUITextureQuads);
+    const std::vector<uint8_t> reference = GUIFramePixels(device, scene, DrawImmediateGUIQuads);
+    if (engine.empty() || reference.empty())
+        return s_Error = "a GUI texture frame gave a driver error or could not be read";
+    size_t covered = 0;
+    int largestDifference = 0;
+    for (size_t i = 0; i < engine.size(); i += 4)
+    {
+        if (engine[i] != 0 || engine[i + 1] != 0 || engine[i + 2] != 0)
+            ++covered;
+        for (size_t c = 0; c < 3; ++c)
+            largestDifference = std::max(largestDifference, std::abs(int(engine[i + c]) - int(reference[i + c])));
+    }
+    if (covered != static_cast<size_t>(kScreenWidth) * kGUIGridHeight)
+        return s_Error = "DrawGUITexture's frame does not cover the quads' grid";
+    if (largestDifference > 1)
+        return s_Error = "DrawGUITexture's frame and the immediate quads' differ by more than 1 per channel";
+    return nullptr;
+}
+
 void BM_GUITexture_DrawGUITexture(benchmark::State& state)
 {
     GfxDeviceGLES* device = Device();
@@ -527,11 +598,15 @@ void BM_GUITexture_DrawGUITexture(benchmark::State& state)
         state.SkipWithError("no OpenGL ES context or no GUI texture shader");
         return;
     }
+    if (const char* error = GUITexturePairError(*device, *scene))
+    {
+        state.SkipWithError(error);
+        return;
+    }
     for (auto _ : state)
     {
         BeginGUIFrame(*device);
-        for (int quad = 0; quad < kGUIQuads; ++quad)
-            DrawGUITexture(GUIQuadRect(quad), scene->texture, ColorRGBA32(128, 128, 128, 128));
+        DrawGUITextureQuads(*device, *scene);
         device->EndFrame();
         device->FinishRendering();
         device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
@@ -546,6 +621,11 @@ void BM_GUITexture_ImmediateQuads(benchmark::State& state)
     if (scene == nullptr)
     {
         state.SkipWithError("no OpenGL ES context or no GUI texture shader");
+        return;
+    }
+    if (const char* error = GUITexturePairError(*device, *scene))
+    {
+        state.SkipWithError(error);
         return;
     }
     const RavidoDev::FastPropertyName mainTex("_MainTex");

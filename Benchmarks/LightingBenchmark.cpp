@@ -1,8 +1,9 @@
 // Light probe look-ups. 100,000 look-ups of 1,000 slowly moving objects through the tetrahedral
 // walk, each object keeping the cell it was found in last, beside testing every tetrahedron of the
 // same mesh for the same positions (bound 0.1). Reflection samples of 10,000 object boxes among 64
-// overlapping probes through the probe manager, beside a plain loop of the same box overlaps keeping
-// the two largest (bound 1.5). Ratios above 1 mean the engine is slower than its reference.
+// overlapping probes through the probe manager, beside the same samples written plainly in one pass
+// that keeps the two leading probes, checked to match the manager's first (bound 1.5). Ratios
+// above 1 mean the engine is slower than its reference.
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Lighting/LightProbeData.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -237,45 +239,155 @@ void BM_Reflection_GetSample(benchmark::State& state)
     }
 }
 
-// The same overlaps over the same boxes, keeping the two largest and their share.
-void BM_Reflection_OverlapLoop(benchmark::State& state)
+// The reference sample of a box, written plainly in one pass: each cube probe's overlap, the two
+// leaders kept as they come (higher importance, then the larger overlap, then the centre nearer the
+// box's, the earlier on a tie), their entries and the first one's blend weight.
+struct LeadingProbe
 {
-    ProbeManager();
-    const dynamic_array<AABB>& probes = GetReflectionProbes().GetLookupData().cubeBoxes;
+    int index;
+    float weight;
+    int importance;
+};
+
+bool ReferenceLeads(const LeadingProbe& a, const LeadingProbe& b, const AABB* boxes, const Vector3f& center)
+{
+    if (a.importance != b.importance)
+        return a.importance > b.importance;
+    const float difference = a.weight - b.weight;
+    if (difference * difference > 1e-5f)
+        return a.weight > b.weight;
+    return SqrMagnitude(boxes[a.index].GetCenter() - center) < SqrMagnitude(boxes[b.index].GetCenter() - center);
+}
+
+bool ReferenceInside(const AABB& inner, const AABB& outer)
+{
+    const Vector3f innerMin = inner.CalculateMin(), innerMax = inner.CalculateMax();
+    const Vector3f outerMin = outer.CalculateMin(), outerMax = outer.CalculateMax();
+    return innerMin.x >= outerMin.x && innerMin.y >= outerMin.y && innerMin.z >= outerMin.z && innerMax.x <= outerMax.x
+        && innerMax.y <= outerMax.y && innerMax.z <= outerMax.z;
+}
+
+void ReferenceSample(const ReflectionProbes::RuntimeLookupData& lookup, const ReflectionSample& defaultSample,
+    const AABB& box, ReflectionSample& sample)
+{
+    const AABB* const boxes = lookup.cubeBoxes.data();
+    const size_t probeCount = lookup.cubes.size();
+    const Vector3f boxMin = box.CalculateMin();
+    const Vector3f boxMax = box.CalculateMax();
+    const Vector3f center = box.GetCenter();
+    LeadingProbe first = { -1, 0.0f, 0 };
+    LeadingProbe second = { -1, 0.0f, 0 };
+    int count = 0;
+    for (size_t p = 0; p < probeCount; ++p)
+    {
+        const Vector3f low = Max(boxMin, boxes[p].CalculateMin());
+        const Vector3f high = Min(boxMax, boxes[p].CalculateMax());
+        if (low.x > high.x || low.y > high.y || low.z > high.z)
+            continue;
+        const Vector3f extent = high - low;
+        const LeadingProbe probe
+            = { static_cast<int>(p), std::max(extent.x * extent.y * extent.z, 1e-5f), lookup.cubes[p].importance };
+        if (count == 0 || ReferenceLeads(probe, first, boxes, center))
+        {
+            second = first;
+            first = probe;
+        }
+        else if (count == 1 || ReferenceLeads(probe, second, boxes, center))
+            second = probe;
+        ++count;
+    }
+    if (count == 0)
+    {
+        sample = defaultSample;
+        return;
+    }
+    const LeadingProbe* leaders[2] = { &first, &second };
+    for (int e = 0; e < 2; ++e)
+    {
+        ReflectionProbeEntry& entry = sample.entries[e];
+        if (e >= count)
+        {
+            entry = defaultSample.entries[e];
+            continue;
+        }
+        const ReflectionProbeCubeRecord& record = lookup.cubes[leaders[e]->index];
+        entry.box = boxes[leaders[e]->index];
+        entry.textureID = record.textureID;
+        entry.hdrDecodeValues = record.hdrDecodeValues;
+        entry.positionAndBoxProjection
+            = Vector4f(record.position.x, record.position.y, record.position.z, record.boxProjection);
+    }
+    const Vector3f& e = box.GetExtent();
+    const float volume = std::max(1e-5f, 8.0f * e.x * e.y * e.z);
+    if (count < 2)
+        sample.blend = 1.0f;
+    else if (second.importance < first.importance || ReferenceInside(boxes[first.index], boxes[second.index]))
+        sample.blend = first.weight / volume;
+    else if (!ReferenceInside(boxes[second.index], boxes[first.index]))
+        sample.blend = first.weight / (first.weight + second.weight);
+    else
+        sample.blend = 1.0f - second.weight / volume;
+    for (ReflectionProbeEntry& entry : sample.entries)
+        if (entry.positionAndBoxProjection.w > 0.0f)
+        {
+            MinMaxAABB grown(entry.box);
+            grown.Encapsulate(boxMin);
+            grown.Encapsulate(boxMax);
+            entry.box = AABB(grown);
+        }
+}
+
+bool SameEntry(const ReflectionProbeEntry& a, const ReflectionProbeEntry& b)
+{
+    return a.box.GetCenter() == b.box.GetCenter() && a.box.GetExtent() == b.box.GetExtent()
+        && a.textureID == b.textureID && a.hdrDecodeValues == b.hdrDecodeValues
+        && a.positionAndBoxProjection == b.positionAndBoxProjection;
+}
+
+// How many boxes the reference samples otherwise than the probe manager.
+int ReferenceMismatches(const ReflectionProbes& manager)
+{
+    int mismatches = 0;
+    for (const AABB& box : ObjectBoxes())
+    {
+        ReflectionSample engine;
+        ReflectionSample reference;
+        manager.GetSample(box, nullptr, kReflectionProbeUsageBlendProbes, engine);
+        ReferenceSample(manager.GetLookupData(), manager.GetDefaultSample(), box, reference);
+        if (!(engine.blend == reference.blend && SameEntry(engine.entries[0], reference.entries[0])
+                && SameEntry(engine.entries[1], reference.entries[1])))
+            ++mismatches;
+    }
+    return mismatches;
+}
+
+void BM_Reflection_PlainSample(benchmark::State& state)
+{
+    const ReflectionProbes& manager = ProbeManager();
     const std::vector<AABB>& boxes = ObjectBoxes();
+    if (const int mismatches = ReferenceMismatches(manager))
+    {
+        state.SkipWithError(
+            ("the plain sample differs from the probe manager's for " + std::to_string(mismatches) + " boxes").c_str());
+        return;
+    }
+    const ReflectionProbes::RuntimeLookupData& lookup = manager.GetLookupData();
+    const ReflectionSample& defaultSample = manager.GetDefaultSample();
     for (auto _ : state)
     {
         float total = 0;
+        ReflectionSample sample;
         for (const AABB& box : boxes)
         {
-            const Vector3f boxMin = box.CalculateMin();
-            const Vector3f boxMax = box.CalculateMax();
-            float first = -1;
-            float second = -1;
-            for (size_t p = 0; p < probes.size(); ++p)
-            {
-                const Vector3f low = Max(boxMin, probes[p].CalculateMin());
-                const Vector3f high = Min(boxMax, probes[p].CalculateMax());
-                if (low.x > high.x || low.y > high.y || low.z > high.z)
-                    continue;
-                const Vector3f extent = high - low;
-                const float overlap = std::max(extent.x * extent.y * extent.z, 1e-5f);
-                if (overlap > first)
-                {
-                    second = first;
-                    first = overlap;
-                }
-                else if (overlap > second)
-                    second = overlap;
-            }
-            total += second > 0 ? first / (first + second) : (first > 0 ? 1.0f : 0.0f);
+            ReferenceSample(lookup, defaultSample, box, sample);
+            total += sample.blend;
         }
         benchmark::DoNotOptimize(total);
     }
 }
 
 BENCHMARK(BM_Reflection_GetSample)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Reflection_OverlapLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reflection_PlainSample)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(const RatioReporter& reporter)
 {
@@ -284,9 +396,8 @@ void PrintRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_Probes_WalkWithHint", "BM_Probes_EveryTetrahedron", ratio))
         printf("  %-15s %s  (bound 0.1)%s\n", "probe walk", ratio.Text().c_str(),
             ReferenceDiffers("tests every tetrahedron until one holds the position").c_str());
-    if (reporter.Ratio("BM_Reflection_GetSample", "BM_Reflection_OverlapLoop", ratio))
-        printf("  %-15s %s  (bound 1.5)%s\n", "reflection", ratio.Text().c_str(),
-            ReferenceDiffers("keeps the two largest overlaps, without importances, ranking or entries").c_str());
+    if (reporter.Ratio("BM_Reflection_GetSample", "BM_Reflection_PlainSample", ratio))
+        printf("  %-15s %s  (bound 1.5)\n", "reflection", ratio.Text().c_str());
 }
 } // namespace
 

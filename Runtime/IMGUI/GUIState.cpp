@@ -19,10 +19,20 @@ InputEvent* NewOwnedEvent(int displayIndex)
 }
 } // namespace
 
+GUIState* gCurrentGUIState = nullptr;
+
 int GUIDisplayForLookup(int displayIndex)
 {
     return displayIndex >= 0 && displayIndex < kGUIDisplayCount ? displayIndex : 0;
 }
+
+namespace
+{
+void UpdateCurrentGUIState()
+{
+    gCurrentGUIState = s_GUIStates[GUIDisplayForLookup(GetGUIStateCurrentDisplayIndex())];
+}
+} // namespace
 
 // Multi-frame state -----------------------------------------------------------------------------
 
@@ -347,6 +357,7 @@ void InitGUIState(int displayIndex)
     const int display = GUIDisplayForLookup(displayIndex);
     if (s_GUIStates[display] == nullptr)
         s_GUIStates[display] = VELTO_NEW(GUIState, kMemEditorGui)(display);
+    UpdateCurrentGUIState();
 }
 
 void CleanupGUIState(int displayIndex)
@@ -354,6 +365,7 @@ void CleanupGUIState(int displayIndex)
     const int display = GUIDisplayForLookup(displayIndex);
     VELTO_DELETE(s_GUIStates[display], kMemEditorGui);
     s_GUIStates[display] = nullptr;
+    UpdateCurrentGUIState();
 }
 
 void CleanupGlobalGUIState()
@@ -361,6 +373,7 @@ void CleanupGlobalGUIState()
     VELTO_DELETE(s_EternalGUIState, kMemEditorGui);
     s_EternalGUIState = nullptr;
     s_DisplayIndexTop = -1;
+    UpdateCurrentGUIState();
 }
 
 GUIState* GetSpecificGUIStatePtr(int displayIndex)
@@ -375,11 +388,6 @@ GUIState& GetSpecificGUIState(int displayIndex)
     if (s_GUIStates[display] == nullptr)
         InitGUIState(display);
     return *s_GUIStates[display];
-}
-
-GUIState& GetGUIState()
-{
-    return GetSpecificGUIState(GetGUIStateCurrentDisplayIndex());
 }
 
 EternalGUIState& GetEternalGUIState()
@@ -397,6 +405,7 @@ bool GUIStatePushDisplayIndex(int displayIndex)
         return false;
     }
     s_DisplayIndexStack[++s_DisplayIndexTop] = displayIndex;
+    UpdateCurrentGUIState();
     return true;
 }
 
@@ -404,6 +413,7 @@ void GUIStatePopDisplayIndex()
 {
     if (s_DisplayIndexTop >= 0)
         --s_DisplayIndexTop;
+    UpdateCurrentGUIState();
 }
 
 int GetGUIStateCurrentDisplayIndex()

@@ -202,17 +202,26 @@ void CleanupGUIState(int displayIndex);
 void CleanupGlobalGUIState();
 // The state of the display (display 0 for an index outside the tables); null before
 // InitGUIState and after CleanupGUIState.
+// The innermost display, or 0 when none is pushed.
+int GetGUIStateCurrentDisplayIndex();
 GUIState* GetSpecificGUIStatePtr(int displayIndex);
 GUIState& GetSpecificGUIState(int displayIndex);
-GUIState& GetGUIState();
+// The state of the innermost display, kept up to date by the tables and the display stack so the
+// many calls of a control's sizing and drawing read one pointer; null while that display has none.
+extern GUIState* gCurrentGUIState;
+// The innermost display's state, made when it has none yet.
+inline GUIState& GetGUIState()
+{
+    if (GUIState* state = gCurrentGUIState)
+        return *state;
+    return GetSpecificGUIState(GetGUIStateCurrentDisplayIndex());
+}
 EternalGUIState& GetEternalGUIState();
 
 // The displays whose events are being delivered, innermost last. It holds one entry per display;
 // a push beyond that is refused with an error and returns false.
 bool GUIStatePushDisplayIndex(int displayIndex);
 void GUIStatePopDisplayIndex();
-// The innermost display, or 0 when none is pushed.
-int GetGUIStateCurrentDisplayIndex();
 
 namespace IMGUI
 {

@@ -104,7 +104,7 @@ __attribute__((always_inline)) inline TextRendering::TextMeshGenerator* StyleGen
     ColorRGBAf color = style.m_Normal.m_TextColor * gui.color * gui.contentColor;
     if (!gui.enabled)
         color.a *= 0.5f;
-    return StyleGenerator(style, state.m_PixelsPerPoint, rect, content, ColorRGBA32(color));
+    return StyleGenerator(style, state.m_PixelsPerPoint, rect, content, style.GetTextColorBytes(color));
 }
 } // namespace
 
@@ -239,7 +239,25 @@ void GUIStyle::CalcContentRects(const Rectf& rect, Vector2f imageSize, Vector2f 
 
 namespace
 {
-Vector2f DoCalcSize(const GUIStyle& style, const GUIContent& content, Vector2f constraints)
+// Whether the size is the text's alone plus padding: no fixed size, no image and some text, placed
+// at any position that shows text. Most controls are such labels, sized many times a frame; the
+// image bounds and position cases below never change their size, so they are skipped.
+inline bool IsPlainTextSize(const GUIStyle& style, const GUIContent& content)
+{
+    const int position = style.m_ImagePosition;
+    return style.m_FixedWidth == 0.0f && style.m_FixedHeight == 0.0f && content.m_Image.IsNull()
+        && !content.m_Text.IsEmpty()
+        && (position == GUIStyle::kImageLeft || position == GUIStyle::kImageAbove || position == GUIStyle::kTextOnly);
+}
+
+__attribute__((always_inline)) inline Vector2f PlainTextSize(const GUIStyle& style, const GUIContent& content)
+{
+    const Vector2f text = GeneratorTextSize(StyleGenerator(style, Rectf(0.0f, 0.0f, 0.0f, 0.0f), content));
+    const RectOffset& padding = style.m_Padding;
+    return Vector2f(text.x + padding.m_Left + padding.m_Right, text.y + padding.m_Top + padding.m_Bottom);
+}
+
+__attribute__((noinline)) Vector2f DoCalcSize(const GUIStyle& style, const GUIContent& content, Vector2f constraints)
 {
     if (style.m_FixedWidth != 0.0f && style.m_FixedHeight != 0.0f)
         return Vector2f(style.m_FixedWidth, style.m_FixedHeight);
@@ -303,11 +321,16 @@ Vector2f DoCalcSize(const GUIStyle& style, const GUIContent& content, Vector2f c
 
 Vector2f GUIStyle::CalcSize(const GUIContent& content) const
 {
+    if (IsPlainTextSize(*this, content))
+        return PlainTextSize(*this, content);
     return DoCalcSize(*this, content, Vector2f(0.0f, 0.0f));
 }
 
 Vector2f GUIStyle::CalcSizeWithConstraints(const GUIContent& content, Vector2f constraints) const
 {
+    // The constraints bound only an image.
+    if (IsPlainTextSize(*this, content))
+        return PlainTextSize(*this, content);
     return DoCalcSize(*this, content, constraints);
 }
 

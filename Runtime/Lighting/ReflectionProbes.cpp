@@ -128,8 +128,8 @@ struct ProbeCandidate
 };
 
 // The overlap of the box from aMin to aMax with b, -1 when they are apart; the corners of a box
-// tested against many come in ready.
-float OverlapVolumeWith(const Vector3f& aMin, const Vector3f& aMax, const AABB& b)
+// tested against many come in ready. A lookup tests every probe: inlined into its loop.
+__attribute__((always_inline)) inline float OverlapVolumeWith(const Vector3f& aMin, const Vector3f& aMax, const AABB& b)
 {
     const Vector3f low = Max(aMin, b.CalculateMin());
     const Vector3f high = Min(aMax, b.CalculateMax());
@@ -137,6 +137,28 @@ float OverlapVolumeWith(const Vector3f& aMin, const Vector3f& aMax, const AABB& 
         return -1.0f;
     const Vector3f size = high - low;
     return std::max(size.x * size.y * size.z, kMinOverlapVolume);
+}
+
+// The cube probes overlapping the box from lookupMin to lookupMax in slot order, with their
+// overlaps and importances, into room for capacity of them; capacity + 1 when more overlap. Every
+// probe is tested: no call in the loop, so the box's corners and the arrays stay in registers.
+int CollectCandidates(const Vector3f& lookupMin, const Vector3f& lookupMax,
+    const ReflectionProbes::RuntimeLookupData& lookup, RuntimeReflectionProbeBlendInfo* candidates, int capacity)
+{
+    const AABB* const boxes = lookup.cubeBoxes.data();
+    const ReflectionProbeCubeRecord* const cubes = lookup.cubes.data();
+    const size_t cubeCount = lookup.cubes.size();
+    int count = 0;
+    for (size_t i = 0; i < cubeCount; ++i)
+    {
+        const float overlap = OverlapVolumeWith(lookupMin, lookupMax, boxes[i]);
+        if (overlap < 0.0f)
+            continue;
+        if (count == capacity)
+            return capacity + 1;
+        candidates[count++] = { static_cast<int>(i), overlap, cubes[i].importance };
+    }
+    return count;
 }
 
 void EncapsulateObject(ReflectionProbeEntry& entry, const AABB& objectBox)
@@ -556,7 +578,8 @@ void ReflectionProbes::GetSample(
         sample = m_DefaultSample;
         return;
     }
-    RuntimeReflectionProbeBlendInfo inlineCandidates[kInlineCandidates] = {};
+    // Only the first count entries are ever read.
+    RuntimeReflectionProbeBlendInfo inlineCandidates[kInlineCandidates];
     dynamic_array<RuntimeReflectionProbeBlendInfo> heapCandidates(kMemTempAlloc);
     RuntimeReflectionProbeBlendInfo* candidates = inlineCandidates;
     int count = 0;
@@ -575,19 +598,13 @@ void ReflectionProbes::GetSample(
     {
         const Vector3f lookupMin = lookupBox.CalculateMin();
         const Vector3f lookupMax = lookupBox.CalculateMax();
-        for (size_t i = 0; i < cubeCount; ++i)
+        count = CollectCandidates(lookupMin, lookupMax, m_Lookup, inlineCandidates, kInlineCandidates);
+        // Few probes overlap one object: the heap is taken only when more do than fit inline.
+        if (count > kInlineCandidates)
         {
-            const float overlap = OverlapVolumeWith(lookupMin, lookupMax, m_Lookup.cubeBoxes[i]);
-            if (overlap < 0.0f)
-                continue;
-            // Few probes overlap one object: the heap is taken only when more do than fit inline.
-            if (count == kInlineCandidates && candidates == inlineCandidates)
-            {
-                heapCandidates.resize_uninitialized(cubeCount);
-                std::copy(inlineCandidates, inlineCandidates + count, heapCandidates.data());
-                candidates = heapCandidates.data();
-            }
-            candidates[count++] = { static_cast<int>(i), overlap, m_Lookup.cubes[i].importance };
+            heapCandidates.resize_uninitialized(cubeCount);
+            candidates = heapCandidates.data();
+            count = CollectCandidates(lookupMin, lookupMax, m_Lookup, candidates, static_cast<int>(cubeCount));
         }
         const dynamic_array<AABB>& boxes = m_Lookup.cubeBoxes;
         SortCandidates(candidates, count, lookupBox.GetCenter(),

@@ -139,6 +139,19 @@ public:
 
     // Layout and sizing.
     TextRendering::Font* GetCurrentFont() const;
+    // The colour in bytes. Its controls mostly size and draw under one GUI colour, so the bytes of
+    // the colour asked for last are taken again while the same colour is asked for (equal colours
+    // give equal bytes; a NaN never equals and is converted each time).
+    ColorRGBA32 GetTextColorBytes(const ColorRGBAf& color) const
+    {
+        if (!(color.r == m_AskedTextColor.r && color.g == m_AskedTextColor.g && color.b == m_AskedTextColor.b
+                && color.a == m_AskedTextColor.a))
+        {
+            m_AskedTextColor = color;
+            m_AskedTextColorBytes = ColorRGBA32(color);
+        }
+        return m_AskedTextColorBytes;
+    }
     TextRendering::TextMeshGenerator* GetGenerator(
         const Rectf& rect, const GUIContent& content, ColorRGBA32 color) const;
     TextRendering::TextMeshGenerator* GetGenerator(const Rectf& rect, const GUIContent& content) const;
@@ -222,6 +235,9 @@ private:
     mutable TextRendering::Font* m_FoundFont = nullptr;
     mutable int m_FoundFontID = 0;
     mutable uint32_t m_FoundFontEraseCount = 0;
+    // The colour GetTextColorBytes converted last and its bytes. Never stored.
+    mutable ColorRGBAf m_AskedTextColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
+    mutable ColorRGBA32 m_AskedTextColorBytes = ColorRGBA32(0, 0, 0, 0);
 };
 
 template<class TransferFunction>

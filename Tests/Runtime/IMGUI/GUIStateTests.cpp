@@ -220,6 +220,34 @@ TEST(GUIDisplayStack, HoldsOneEntryPerDisplayAndRefusesMore)
     EXPECT_EQ(0, GetGUIStateCurrentDisplayIndex());
 }
 
+// GetGUIState reads a pointer the tables and the stack keep: it must follow each push, pop, clean-up
+// and making of a state, or controls would act on another display's state or on a freed one.
+TEST(GUIDisplayStack, TheCurrentStateFollowsTheStackAndTheTables)
+{
+    InitGUIState(0);
+    GUIState& zero = GetSpecificGUIState(0);
+    EXPECT_EQ(&zero, &GetGUIState());
+    ASSERT_TRUE(GUIStatePushDisplayIndex(2));
+    EXPECT_EQ(nullptr, GetSpecificGUIStatePtr(2));
+    // Asked for before display 2 has a state: one is made for it.
+    GUIState& two = GetGUIState();
+    EXPECT_EQ(GetSpecificGUIStatePtr(2), &two);
+    EXPECT_NE(&zero, &two);
+    CleanupGUIState(2);
+    EXPECT_EQ(nullptr, GetSpecificGUIStatePtr(2));
+    InitGUIState(2);
+    EXPECT_EQ(GetSpecificGUIStatePtr(2), &GetGUIState());
+    GUIStatePopDisplayIndex();
+    EXPECT_EQ(&zero, &GetGUIState());
+    CleanupGUIState(2);
+    CleanupGUIState(0);
+    EXPECT_EQ(nullptr, GetSpecificGUIStatePtr(0));
+    GUIState& remade = GetGUIState();
+    EXPECT_EQ(GetSpecificGUIStatePtr(0), &remade);
+    CleanupGUIState(0);
+    CleanupGlobalGUIState();
+}
+
 TEST_F(GUIStateTest, APushedStateTakesEverythingAndGivesItBack)
 {
     ObjectGUIState ids;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -197,4 +198,35 @@ TEST_F(GUIStyleSizeTest, TheCurrentFontFollowsTheFontIdAndTheFontsDestruction)
     EXPECT_EQ(m_Font, m_Style.GetCurrentFont());
     EXPECT_LT(m_Style.CalcSize(Text("Hello")).y, otherSize.y);
     GUIStyle::SetDefaultFont(nullptr);
+}
+
+// The style takes the bytes of the colour it converted last again while the same colour is asked
+// for: a changed GUI colour, a disabled GUI or a NaN must still reach the text module, or labels
+// would size and draw with another colour's generator.
+TEST_F(GUIStyleSizeTest, EachGUIColourAsksForItsOwnGenerator)
+{
+    m_Style.m_Normal.m_TextColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    const GUIContent content = Text("Hello");
+    const Rectf rect(0.0f, 0.0f, 0.0f, 0.0f);
+    OnGUIState& gui = GetGUIState().m_OnGUIState;
+    TextRendering::TextMeshGenerator* white = m_Style.GetGenerator(rect, content);
+    ASSERT_NE(nullptr, white);
+    EXPECT_EQ(white, m_Style.GetGenerator(rect, content));
+    gui.color = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f);
+    TextRendering::TextMeshGenerator* red = m_Style.GetGenerator(rect, content);
+    EXPECT_NE(white, red);
+    gui.enabled = false;
+    TextRendering::TextMeshGenerator* halfRed = m_Style.GetGenerator(rect, content);
+    EXPECT_NE(red, halfRed);
+    gui.enabled = true;
+    EXPECT_EQ(red, m_Style.GetGenerator(rect, content));
+    // A NaN channel converts to 0 each time it is asked for.
+    gui.contentColor = ColorRGBAf(1.0f, 1.0f, 1.0f, std::numeric_limits<float>::quiet_NaN());
+    TextRendering::TextMeshGenerator* clear = m_Style.GetGenerator(rect, content);
+    EXPECT_EQ(clear, m_Style.GetGenerator(rect, content));
+    EXPECT_NE(red, clear);
+    gui.color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    gui.contentColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(white, m_Style.GetGenerator(rect, content));
+    EXPECT_EQ(m_Style.CalcSize(content), m_Style.CalcSizeWithConstraints(content, Vector2f(1.0f, 1.0f)));
 }
