@@ -155,9 +155,12 @@ bool Font::IsRectFree(const IntRect& rect) const
 {
     if (rect.x < 0 || rect.y < 0 || rect.x + rect.width > m_PixelsPerCell || rect.y + rect.height > m_PixelsPerCell)
         return false;
-    for (const IntRect& placed : m_IntRects)
-        if (rect.x + rect.width > placed.x && placed.x + placed.width > rect.x && rect.y + rect.height > placed.y
-            && placed.y + placed.height > rect.y)
+    // Newest first: a taken place is mostly taken by a glyph placed just before, so the search
+    // stops early; the answer does not depend on the order.
+    for (std::vector<IntRect>::const_reverse_iterator placed = m_IntRects.rbegin(); placed != m_IntRects.rend();
+         ++placed)
+        if (rect.x + rect.width > placed->x && placed->x + placed->width > rect.x && rect.y + rect.height > placed->y
+            && placed->y + placed->height > rect.y)
             return false;
     return true;
 }
@@ -334,8 +337,11 @@ bool Font::AddCharacterToTexture(unsigned ch, int size, float rasterScale, unsig
             rect.y = SlideTowardsZero(m_IntRects, rect, &IntRect::y, &IntRect::height, &IntRect::x, &IntRect::width);
             m_IntRects.push_back(rect);
             std::set<TexturePosition>::iterator next = std::next(it);
-            m_TexturePositions.erase(it);
-            m_TexturePositions.insert(TexturePosition { rect.x + rect.width, rect.y });
+            // The used position's node becomes the one to its right, so a glyph frees and makes one
+            // node fewer.
+            std::set<TexturePosition>::node_type used = m_TexturePositions.extract(it);
+            used.value() = TexturePosition { rect.x + rect.width, rect.y };
+            m_TexturePositions.insert(std::move(used));
             m_TexturePositions.insert(TexturePosition { rect.x, rect.y + rect.height });
             m_CurrentTexturePosition = next;
             placed = true;
