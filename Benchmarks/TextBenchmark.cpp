@@ -185,8 +185,8 @@ void BM_Text_PlaceQuads(benchmark::State& state)
 }
 
 // The least the layout's design does for the paragraph, written plainly: the text asked of the
-// font, then per character its glyph
-// and advance found and snapped, the kerning table asked, the quad's corners snapped and its
+// font, its size and style normalised once, then per character its glyph and advance found and
+// snapped, the kerning table asked, the quad's corners snapped and its
 // vertices, colour and indices written, its cursor position, advance and line height recorded;
 // at a wrap the finished line moved down by its ascent and aligned, and the word carried to the
 // next line; at the end the last line the same. No markup, tabs or overflow (the text has none).
@@ -284,6 +284,10 @@ struct LayoutFloor
         font.CacheFontForText(&space, 1, kFontSize, 1.0f, 0);
         font.CacheFontForText(chars, count, kFontSize, 1.0f, 0);
         const float lineHeight = font.GetLineSpacing(kFontSize);
+        // The size and style normalised once for the run, as the text has one format.
+        int size = kFontSize;
+        unsigned style = 0;
+        font.NormalizeLookup(size, style);
         Font::KerningValues& kerning = font.GetKerningValues();
         float penX = 0.0f;
         float penY = 0.0f;
@@ -307,7 +311,7 @@ struct LayoutFloor
             }
             if (ch == ' ')
             {
-                const float a = Snap(font.GetCharacterAdvance(' ', kFontSize, 0));
+                const float a = Snap(font.GetAdvance(font.FindNormalizedCharacter(' ', size, style)));
                 SetQuad(i, penX, penY, penX + a, penY, nullptr);
                 advances.push_back(a);
                 afterSpace = true;
@@ -316,7 +320,8 @@ struct LayoutFloor
             }
             Rectf vert, uv;
             bool flipped = false;
-            const float a = Snap(font.GetCharacterRenderInfoAndAdvance(ch, kFontSize, 0, vert, uv, flipped));
+            const float a
+                = Snap(font.GetRenderInfoAndAdvance(font.FindNormalizedCharacter(ch, size, style), vert, uv, flipped));
             advances.push_back(a);
             if (!kerning.empty() && previous != -1)
             {

@@ -80,6 +80,12 @@ int Font::NormalizeSize(int size) const
     return std::min(size, kMaxFontSize);
 }
 
+bool Font::NormalizeLookup(int& size, unsigned& style) const
+{
+    size = NormalizeSize(size);
+    return IsDynamic() || (size == 0 && style == 0);
+}
+
 void Font::NormalizeRequest(int& size, unsigned& style) const
 {
     size = NormalizeSize(size);
@@ -115,6 +121,11 @@ const Font::CharacterInfo* Font::FindCharacter(unsigned ch, int size, unsigned s
 Font::CharacterInfo* Font::FindCharacterMutable(unsigned ch, int size, unsigned style)
 {
     NormalizeRequest(size, style);
+    return const_cast<CharacterInfo*>(FindNormalizedCharacterInTables(ch, size, style));
+}
+
+const Font::CharacterInfo* Font::FindNormalizedCharacterInTables(unsigned ch, int size, unsigned style) const
+{
     const unsigned index = GetGlyphNo(ch);
     if (index <= 255 && size == 0 && style == 0 && m_AsciiCharacterCache[index].advance != 0.0f)
         return &m_AsciiCharacterCache[index];
@@ -122,7 +133,7 @@ Font::CharacterInfo* Font::FindCharacterMutable(unsigned ch, int size, unsigned 
     key.index = index;
     key.size = size;
     key.style = style;
-    CharacterInfos::iterator found
+    CharacterInfos::const_iterator found
         = std::lower_bound(m_UnicodeCharacterCache.begin(), m_UnicodeCharacterCache.end(), key);
     if (found != m_UnicodeCharacterCache.end() && !(key < *found))
         return &*found;
@@ -133,8 +144,7 @@ Font::CharacterInfo* Font::FindCharacterMutable(unsigned ch, int size, unsigned 
 
 float Font::GetCharacterAdvance(unsigned ch, int size, unsigned style) const
 {
-    const CharacterInfo* info = FindCharacter(ch, size, style);
-    return info != nullptr ? info->advance * m_Tracking : 0.0f;
+    return GetAdvance(FindCharacter(ch, size, style));
 }
 
 void Font::GetCharacterRenderInfo(unsigned ch, int size, unsigned style, Rectf& vert, Rectf& uv, bool& flipped) const
@@ -145,17 +155,7 @@ void Font::GetCharacterRenderInfo(unsigned ch, int size, unsigned style, Rectf& 
 float Font::GetCharacterRenderInfoAndAdvance(
     unsigned ch, int size, unsigned style, Rectf& vert, Rectf& uv, bool& flipped) const
 {
-    if (const CharacterInfo* info = FindCharacter(ch, size, style))
-    {
-        vert = info->vert;
-        uv = info->uv;
-        flipped = info->flipped;
-        return info->advance * m_Tracking;
-    }
-    vert = Rectf(0, 0, 0, 0);
-    uv = Rectf(0, 0, 0, 0);
-    flipped = false;
-    return 0.0f;
+    return GetRenderInfoAndAdvance(FindCharacter(ch, size, style), vert, uv, flipped);
 }
 
 bool Font::HasCharacter(unsigned ch, int size, unsigned style)

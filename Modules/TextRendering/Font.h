@@ -147,6 +147,40 @@ public:
     // advance as the answer (0, with empty rectangles, for a character the font lacks).
     float GetCharacterRenderInfoAndAdvance(
         unsigned ch, int size, unsigned style, Rectf& vert, Rectf& uv, bool& flipped) const;
+    // The size and style a lookup uses, normalised as every lookup normalises them; false when
+    // the font would warn about them on each lookup (a bitmap font asked for an override).
+    bool NormalizeLookup(int& size, unsigned& style) const;
+    // The character of a size and style normalised already (NormalizeLookup): a run of text in
+    // one format settles them once rather than for every character. Null when there is none.
+    const CharacterInfo* FindNormalizedCharacter(unsigned ch, int size, unsigned style) const
+    {
+        // The usual request, a plain character of the font's own size in the ASCII table, stays
+        // inline.
+        if (size == 0 && style == 0 && m_ConvertCase != kUpperCase && m_ConvertCase != kLowerCase)
+        {
+            const unsigned index = ch - static_cast<unsigned>(m_AsciiStartOffset);
+            if (index <= 255 && m_AsciiCharacterCache[index].advance != 0.0f)
+                return &m_AsciiCharacterCache[index];
+        }
+        return FindNormalizedCharacterInTables(ch, size, style);
+    }
+    // The render info of a found character (empty rectangles without one) and its advance with
+    // the tracking as the answer.
+    float GetRenderInfoAndAdvance(const CharacterInfo* info, Rectf& vert, Rectf& uv, bool& flipped) const
+    {
+        if (info == nullptr)
+        {
+            vert = Rectf(0, 0, 0, 0);
+            uv = Rectf(0, 0, 0, 0);
+            flipped = false;
+            return 0.0f;
+        }
+        vert = info->vert;
+        uv = info->uv;
+        flipped = info->flipped;
+        return info->advance * m_Tracking;
+    }
+    float GetAdvance(const CharacterInfo* info) const { return info != nullptr ? info->advance * m_Tracking : 0.0f; }
     bool HasCharacter(unsigned ch, int size = 0, unsigned style = 0);
     bool HasCharacterInTexture(unsigned ch, int size, unsigned style);
     bool HasCharacterDynamic(unsigned ch) const { return ch > 31; }
@@ -221,6 +255,7 @@ public:
 private:
     const CharacterInfo* FindCharacter(unsigned ch, int size, unsigned style) const;
     CharacterInfo* FindCharacterMutable(unsigned ch, int size, unsigned style);
+    const CharacterInfo* FindNormalizedCharacterInTables(unsigned ch, int size, unsigned style) const;
     // Overrides on a bitmap font are warned about and dropped.
     void NormalizeRequest(int& size, unsigned& style) const;
     template<class TransferFunction>

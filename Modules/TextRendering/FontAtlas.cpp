@@ -30,6 +30,9 @@ const int kMaxAtlasSide = 4096;
 // Glyphs FreeType renders in another pixel mode are converted into this one bitmap.
 FT_Bitmap s_ConversionBitmap;
 bool s_ConversionBitmapMade = false;
+// The tight rows of the glyph being stored, kept from glyph to glyph so a new glyph does not
+// allocate its own.
+std::vector<uint8_t> s_StoredRows;
 // Refreshing the text meshes may rebuild an atlas again: the script hears of it once.
 int s_ApplyToMeshesNesting = 0;
 
@@ -50,6 +53,22 @@ int LoadFlagsForRenderingMode(int mode)
     }
 }
 
+// A free rectangle moved one pixel at a time towards 0 along one axis stops before the first
+// placed rectangle it would overlap. Only rectangles beside it on the other axis can stop it, and
+// only those wholly behind it: the first overlap, one pixel inside the nearest one's far edge, is
+// found in one pass rather than by a search per pixel. (Rectangles whose extents along the axis
+// add to under 2 never overlap on it, so they do not stop it.) Where it stops on that axis.
+int SlideTowardsZero(const std::vector<Font::IntRect>& placed, const Font::IntRect& rect, int Font::IntRect::*along,
+    int Font::IntRect::*alongSize, int Font::IntRect::*across, int Font::IntRect::*acrossSize)
+{
+    int stop = 0;
+    for (const Font::IntRect& other : placed)
+        if (rect.*across + rect.*acrossSize > other.*across && other.*across + other.*acrossSize > rect.*across
+            && other.*along + other.*alongSize <= rect.*along && rect.*alongSize + other.*alongSize >= 2)
+            stop = std::max(stop, other.*along + other.*alongSize);
+    return std::min(stop, rect.*along);
+}
+
 bool CPUAtlas()
 {
     return GetDynamicFontTexturesOnCPU();
@@ -61,6 +80,7 @@ void CleanupGlyphConversionBitmap()
     if (s_ConversionBitmapMade && GetFreeTypeLibrary() != nullptr)
         FT_Bitmap_Done(GetFreeTypeLibrary(), &s_ConversionBitmap);
     s_ConversionBitmapMade = false;
+    std::vector<uint8_t>().swap(s_StoredRows);
 }
 
 const uint8_t* Font::GetCharacterBitmap(unsigned& width, unsigned& height, unsigned& pitch, Rectf& vert, float& advance,
@@ -135,9 +155,12 @@ bool Font::IsRectFree(const IntRect& rect) const
 {
     if (rect.x < 0 || rect.y < 0 || rect.x + rect.width > m_PixelsPerCell || rect.y + rect.height > m_PixelsPerCell)
         return false;
-    for (const IntRect& placed : m_IntRects)
-        if (rect.x + rect.width > placed.x && placed.x + placed.width > rect.x && rect.y + rect.height > placed.y
-            && placed.y + placed.height > rect.y)
+    // Newest first: a taken place is mostly taken by a glyph placed just before, so the search
+    // stops early; the answer does not depend on the order.
+    for (std::vector<IntRect>::const_reverse_iterator placed = m_IntRects.rbegin(); placed != m_IntRects.rend();
+         ++placed)
+        if (rect.x + rect.width > placed->x && placed->x + placed->width > rect.x && rect.y + rect.height > placed->y
+            && placed->y + placed->height > rect.y)
             return false;
     return true;
 }
@@ -267,7 +290,8 @@ bool Font::AddCharacterToTexture(unsigned ch, int size, float rasterScale, unsig
         width = height = 0, advance = 0.0f;
 
     // Stored rows are tight; a glyph wider than tall is stored transposed.
-    std::vector<uint8_t> stored;
+    std::vector<uint8_t>& stored = s_StoredRows;
+    stored.clear();
     bool flipped = false;
     int storedWidth = static_cast<int>(width);
     int storedHeight = static_cast<int>(height);
@@ -309,24 +333,15 @@ bool Font::AddCharacterToTexture(unsigned ch, int size, float rasterScale, unsig
             rect.y = it->y;
             if (!IsRectFree(rect))
                 continue;
-            for (IntRect left = rect; left.x > 0;)
-            {
-                --left.x;
-                if (!IsRectFree(left))
-                    break;
-                rect.x = left.x;
-            }
-            for (IntRect down = rect; down.y > 0;)
-            {
-                --down.y;
-                if (!IsRectFree(down))
-                    break;
-                rect.y = down.y;
-            }
+            rect.x = SlideTowardsZero(m_IntRects, rect, &IntRect::x, &IntRect::width, &IntRect::y, &IntRect::height);
+            rect.y = SlideTowardsZero(m_IntRects, rect, &IntRect::y, &IntRect::height, &IntRect::x, &IntRect::width);
             m_IntRects.push_back(rect);
             std::set<TexturePosition>::iterator next = std::next(it);
-            m_TexturePositions.erase(it);
-            m_TexturePositions.insert(TexturePosition { rect.x + rect.width, rect.y });
+            // The used position's node becomes the one to its right, so a glyph frees and makes one
+            // node fewer.
+            std::set<TexturePosition>::node_type used = m_TexturePositions.extract(it);
+            used.value() = TexturePosition { rect.x + rect.width, rect.y };
+            m_TexturePositions.insert(std::move(used));
             m_TexturePositions.insert(TexturePosition { rect.x, rect.y + rect.height });
             m_CurrentTexturePosition = next;
             placed = true;

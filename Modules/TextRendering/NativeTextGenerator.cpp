@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace TextRenderingPrivate
 {
@@ -56,6 +57,7 @@ NativeTextGenerator::NativeTextGenerator(const UTF16String& text, Font& font, Co
     , m_TabSize(tabSize)
     , m_PixelCorrect(pixelCorrect)
     , m_RasterScale(rasterScale)
+    , m_SnapWhole(pixelCorrect && rasterScale == 1.0f)
     , m_SizeMultiplier(sizeMultiplier)
     , m_KeepOverflow(keepOverflow)
     , m_AlignByGeometry(alignByGeometry)
@@ -73,7 +75,7 @@ void NativeTextGenerator::SetAt(std::vector<T>& values, int index, const T& valu
     // Characters are mostly written in order, one past the end, into reserved room: that append
     // stays inline and the rest is a call.
     const size_t at = static_cast<size_t>(index);
-    if (at == values.size() && at < values.capacity())
+    if (at == values.size())
         values.push_back(value);
     else
         SetAtOutOfOrder(values, index, value);
@@ -90,11 +92,12 @@ void NativeTextGenerator::SetAtOutOfOrder(std::vector<T>& values, int index, con
 
 float NativeTextGenerator::PixelCorrectRound(float v) const
 {
+    // At the usual raster scale of 1 the scaling is exact, so its multiply and divide are skipped;
+    // that case is told by one flag, as every corner of every character is snapped here.
+    if (m_SnapWhole)
+        return std::floor(0.5f + v);
     if (!m_PixelCorrect)
         return v;
-    // At the usual raster scale of 1 the scaling is exact, so its multiply and divide are skipped.
-    if (m_RasterScale == 1.0f)
-        return std::floor(0.5f + v);
     return std::floor(0.5f + v * m_RasterScale) / m_RasterScale;
 }
 
@@ -163,8 +166,11 @@ bool NativeTextGenerator::ProcessString()
     const uint16_t* text = m_Text.GetText();
     for (m_Position = 0; m_Position <= m_Processed; ++m_Position)
     {
-        if (!ProcessFormatForPosition())
-            return false;
+        // A format changes only at a tag: between tags the run's format and line height hold.
+        if (m_Position >= m_NextChangePosition)
+            if (!ProcessFormatForPosition())
+                return false;
+        SetAt(m_CharLineHeights, m_Position, m_CurrentLineSpacing);
         // Every text ends with a line feed.
         const unsigned ch = m_Position < m_Processed ? text[m_Position] : '\n';
         SetAt(m_CursorPositions, m_Position, Vector2f(m_Pen.x, m_Pen.y));
@@ -191,8 +197,6 @@ bool NativeTextGenerator::ProcessString()
 
 bool NativeTextGenerator::ProcessFormatForPosition()
 {
-    const bool changed
-        = m_NextChange < m_FormatChanges.size() && m_FormatChanges[m_NextChange].startPosition <= m_Position;
     while (m_NextChange < m_FormatChanges.size() && m_FormatChanges[m_NextChange].startPosition <= m_Position)
     {
         const TextFormatChange& change = m_FormatChanges[m_NextChange++];
@@ -211,40 +215,55 @@ bool NativeTextGenerator::ProcessFormatForPosition()
             ++m_Position;
         }
     }
-    // The line height follows the format's size, which changes only with a format change.
-    if (changed || m_CurrentLineSpacing < 0.0f)
-        m_CurrentLineSpacing = m_Font.GetLineSpacing(m_Stack.Current().size);
-    SetAt(m_CharLineHeights, m_Position, m_CurrentLineSpacing);
+    SetRunFormat();
+    m_NextChangePosition = m_NextChange < m_FormatChanges.size() ? m_FormatChanges[m_NextChange].startPosition
+                                                                 : std::numeric_limits<int>::max();
     return true;
 }
 
-void NativeTextGenerator::SetQuad(int position, const Vector2f& topLeft, const Vector2f& bottomRight, bool writeColor,
-    const Vector2f* uvs, ColorRGBA32 color, int material)
+void NativeTextGenerator::SetRunFormat()
+{
+    m_RunFormat = &m_Stack.Current();
+    m_RunSize = m_RunFormat->size;
+    m_RunStyle = m_RunFormat->style;
+    m_RunNormalized = m_Font.NormalizeLookup(m_RunSize, m_RunStyle);
+    m_CurrentLineSpacing = m_Font.GetLineSpacing(m_RunFormat->size);
+}
+
+// Inline in each caller: every character passes here, so its call and its arguments through
+// memory cost as much as its stores. Written out corner by corner, since a loop over a corner
+// table on the stack costs a third more.
+__attribute__((always_inline)) inline void NativeTextGenerator::SetQuad(int position, const Vector2f& topLeft,
+    const Vector2f& bottomRight, bool writeColor, const Vector2f* uvs, ColorRGBA32 color, int material)
 {
     UI::UIVertex* quad = &m_Vertices[static_cast<size_t>(position) * 4];
-    const Vector2f corners[4]
-        = { topLeft, Vector2f(bottomRight.x, topLeft.y), bottomRight, Vector2f(topLeft.x, bottomRight.y) };
-    for (int i = 0; i < 4; ++i)
-    {
-        quad[i].position = Vector3f(corners[i].x, corners[i].y, m_Pen.z);
-        if (writeColor)
+    const float z = m_Pen.z;
+    quad[0].position = Vector3f(topLeft.x, topLeft.y, z);
+    quad[1].position = Vector3f(bottomRight.x, topLeft.y, z);
+    quad[2].position = Vector3f(bottomRight.x, bottomRight.y, z);
+    quad[3].position = Vector3f(topLeft.x, bottomRight.y, z);
+    if (writeColor)
+        for (int i = 0; i < 4; ++i)
         {
             quad[i].color = color;
             quad[i].uv0 = uvs[i];
         }
-    }
     m_VertexWrite = std::max(m_VertexWrite, 4 * (position + 1));
-    if (material >= 0)
-    {
-        const uint16_t base = static_cast<uint16_t>(4 * position);
-        const uint16_t indices[6] = { static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2), base,
-            static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3), base };
-        // The lists are reserved in Setup, so each append is a store (a ranged insert or a resize
-        // is a call per quad).
-        std::vector<uint16_t>& list = m_Indices[material];
-        for (uint16_t index : indices)
-            list.push_back(index);
-    }
+    if (material < 0)
+        return;
+    // The lists are reserved in Setup, so each append is a store (a ranged insert or a resize is
+    // a call per quad).
+    const uint16_t first = static_cast<uint16_t>(4 * position);
+    const uint16_t second = static_cast<uint16_t>(first + 1);
+    const uint16_t third = static_cast<uint16_t>(first + 2);
+    const uint16_t fourth = static_cast<uint16_t>(first + 3);
+    std::vector<uint16_t>& list = m_Indices[material];
+    list.push_back(second);
+    list.push_back(third);
+    list.push_back(first);
+    list.push_back(third);
+    list.push_back(fourth);
+    list.push_back(first);
 }
 
 void NativeTextGenerator::PlaceholderQuad()
@@ -291,11 +310,13 @@ bool NativeTextGenerator::InsertImageQuad()
 
 bool NativeTextGenerator::InsertCharacter(unsigned ch)
 {
-    const TextFormat& format = m_Stack.Current();
+    const TextFormat& format = *m_RunFormat;
     Rectf vert, uv;
     bool flipped = false;
-    const float a
-        = PixelCorrectRound(m_Font.GetCharacterRenderInfoAndAdvance(ch, format.size, format.style, vert, uv, flipped));
+    const float a = PixelCorrectRound(m_RunNormalized
+            ? m_Font.GetRenderInfoAndAdvance(
+                m_Font.FindNormalizedCharacter(ch, m_RunSize, m_RunStyle), vert, uv, flipped)
+            : m_Font.GetCharacterRenderInfoAndAdvance(ch, format.size, format.style, vert, uv, flipped));
     SetAt(m_Advances, m_Position, a);
     if (vert.width == 0.0f)
         vert = Rectf(vert.x, vert.y, a, 0.0f);
@@ -330,7 +351,8 @@ bool NativeTextGenerator::InsertCharacter(unsigned ch)
     }
     SetQuad(m_Position, Vector2f(m_Pen.x + left, m_Pen.y + top), Vector2f(m_Pen.x + right, m_Pen.y + bottom), true, uvs,
         format.color, format.material);
-    m_LineHeight = std::max(m_LineHeight, m_CharLineHeights[static_cast<size_t>(m_Position)]);
+    // The character's line height is its run's.
+    m_LineHeight = std::max(m_LineHeight, m_CurrentLineSpacing);
     if (m_SpaceCount > 0)
     {
         m_WordStart = m_Position;
@@ -348,8 +370,10 @@ bool NativeTextGenerator::InsertCharacter(unsigned ch)
 
 void NativeTextGenerator::InsertSpace()
 {
-    const TextFormat& format = m_Stack.Current();
-    const float a = PixelCorrectRound(m_Font.GetCharacterAdvance(' ', format.size, format.style));
+    const TextFormat& format = *m_RunFormat;
+    const float a = PixelCorrectRound(m_RunNormalized
+            ? m_Font.GetAdvance(m_Font.FindNormalizedCharacter(' ', m_RunSize, m_RunStyle))
+            : m_Font.GetCharacterAdvance(' ', format.size, format.style));
     SetQuad(m_Position, Vector2f(m_Pen.x, m_Pen.y), Vector2f(m_Pen.x + a, m_Pen.y), false, nullptr, m_Color, -1);
     SetAt(m_Advances, m_Position, a);
     if (m_SpaceCount == 0)

@@ -59,6 +59,9 @@ public:
 
 private:
     bool ProcessFormatForPosition();
+    // The format in force and its lookup's size and style, taken again only when a tag changes
+    // them.
+    void SetRunFormat();
     bool InsertCharacter(unsigned ch);
     void InsertSpace();
     bool InsertTab();
@@ -89,6 +92,8 @@ private:
     int m_TabSize;
     bool m_PixelCorrect;
     float m_RasterScale;
+    // Pixel-correct at raster scale 1: snapping is a plain rounding.
+    bool m_SnapWhole;
     float m_SizeMultiplier;
     bool m_KeepOverflow;
     bool m_AlignByGeometry;
@@ -98,6 +103,8 @@ private:
     std::vector<TextFormatChange> m_FormatChanges;
     FormatStack m_Stack;
     size_t m_NextChange = 0;
+    // Where the next tag starts (0 first, so the first position settles the format).
+    int m_NextChangePosition = 0;
     Vector3f m_Pen = Vector3f(0.0f, 0.0f, 0.0f);
     int m_Position = 0;
     int m_PrevChar = -1;
@@ -113,8 +120,14 @@ private:
     float m_DefaultLineHeight = 0.0f;
     float m_ExtraLineGap = 0.0f;
     float m_TabWidth = 0.0f;
-    // The line height of the current format's size; below 0 until the first character.
-    float m_CurrentLineSpacing = -1.0f;
+    // The line height of the current format's size, set with the run's format.
+    float m_CurrentLineSpacing = 0.0f;
+    const TextFormat* m_RunFormat = nullptr;
+    int m_RunSize = 0;
+    unsigned m_RunStyle = 0;
+    // False when the font warns about the run's size or style on every lookup, which the
+    // per-character lookup then does.
+    bool m_RunNormalized = false;
     bool m_Fits = true;
     int m_MaterialsUsed = 1;
     int m_VertexWrite = 0;

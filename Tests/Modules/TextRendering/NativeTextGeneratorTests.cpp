@@ -4,6 +4,7 @@
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Modules/TextRendering/FontTestSupport.h"
 
+#include <cmath>
 #include <memory>
 
 using namespace TextRenderingPrivate;
@@ -260,6 +261,35 @@ TEST_F(NativeTextGeneratorTest, SizeTagsAreScaledByTheScaleFactorAndTheMultiplie
     std::unique_ptr<GeneratedLayout> layout = Run(font, "<size=20>a</size>", settings);
     ASSERT_EQ(1u, layout->generator->GetLines().size());
     EXPECT_FLOAT_EQ(font.GetLineSpacing(20), layout->generator->GetLines()[0].height);
+}
+
+// The format is taken once per run between tags: each character is looked up at its own run's
+// size and style, from the character a tag opens to the one it closes, and a bitmap font's
+// override is still warned about and dropped.
+TEST_F(NativeTextGeneratorTest, EachRunBetweenTagsLooksItsCharactersUpInItsFormat)
+{
+    Font& font = MakeDynamicFont(kDejaVuSansPath, 16);
+    std::unique_ptr<GeneratedLayout> layout = Run(font, "W<b>W</b>W<size=30>W</size>W");
+    ASSERT_TRUE(layout->result);
+    struct Case
+    {
+        int position;
+        int size;
+        unsigned style;
+    };
+    const Case cases[] = { { 0, 0, 0 }, { 4, 0, 1 }, { 9, 0, 0 }, { 19, 30, 0 }, { 27, 0, 0 } };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(std::floor(0.5f + font.GetCharacterAdvance('W', c.size, c.style)),
+            layout->generator->GetAdvances()[static_cast<size_t>(c.position)])
+            << c.position;
+    EXPECT_NE(font.GetCharacterAdvance('W', 30, 0), font.GetCharacterAdvance('W', 0, 0));
+
+    Font& bitmap = MakeLayoutFont();
+    ConsoleCapture console;
+    layout = Run(bitmap, "<size=30>a</size>a");
+    EXPECT_TRUE(console.Contains("Font size and style overrides are only supported for dynamic fonts."));
+    EXPECT_FLOAT_EQ(10.0f, layout->generator->GetAdvances()[9]);
+    EXPECT_FLOAT_EQ(10.0f, layout->generator->GetAdvances()[17]);
 }
 
 TEST_F(NativeTextGeneratorTest, AQuadTagDrawsAnImageOfItsSize)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 TEST_F(GfxDeviceTest, TextureIdsStartAtElevenAndComputeBufferIdsAtOne)
 {
@@ -260,4 +262,25 @@ TEST(GfxDeviceGlobals, RealDeviceOwnershipFollowsTheSettingThread)
     std::thread([&] { ownerElsewhere = IsRealGfxDeviceThreadOwner(); }).join();
     EXPECT_FALSE(ownerElsewhere);
     SetRealGfxDevice(nullptr);
+}
+
+// Uploads are written out only when the calls are read; they still read in the order made, and a
+// cleared list forgets them.
+TEST_F(GfxDeviceTest, RecordedUploadsReadInOrderAmongOtherCalls)
+{
+    const uint8_t pixels[4] = {};
+    Device().ClearCalls();
+    Device().SetSRGBWrite(true);
+    Device().UploadTextureSubData2D(4000000000u, pixels, 4, 0, 1, 2, 2, 2, kTexFormatAlpha8, TextureColorSpace(0));
+    Device().SetSRGBWrite(false);
+    Device().UploadTextureSubData2D(7, pixels, 4, 0, -3, 0, 2, 2, kTexFormatAlpha8, TextureColorSpace(0));
+    const std::string alpha8 = std::to_string(static_cast<int>(kTexFormatAlpha8));
+    const std::vector<std::string> expected { "SetSRGBWrite(1)",
+        "UploadTextureSubData2D(4000000000, 4, 0, 1, 2, 2, 2, " + alpha8 + ", 0)", "SetSRGBWrite(0)",
+        "UploadTextureSubData2D(7, 4, 0, -3, 0, 2, 2, " + alpha8 + ", 0)" };
+    EXPECT_EQ(2, Device().CountCalls("UploadTextureSubData2D"));
+    EXPECT_EQ(expected, Device().GetCalls());
+    Device().UploadTextureSubData2D(7, pixels, 4, 0, 0, 0, 2, 2, kTexFormatAlpha8, TextureColorSpace(0));
+    Device().ClearCalls();
+    EXPECT_TRUE(Device().GetCalls().empty());
 }

@@ -57,11 +57,34 @@ RecordingGfxDevice::~RecordingGfxDevice()
 
 void RecordingGfxDevice::Record(const char* name, const std::string& arguments)
 {
+    WritePendingCalls();
     m_Calls.push_back(std::string(name) + "(" + arguments + ")");
+}
+
+void RecordingGfxDevice::RecordNumbers(const char* name, std::initializer_list<long long> arguments)
+{
+    PendingCall call;
+    call.name = name;
+    call.count = static_cast<int>(std::min<size_t>(arguments.size(), PendingCall::kMaxArguments));
+    std::copy(arguments.begin(), arguments.begin() + call.count, call.arguments);
+    m_PendingCalls.push_back(call);
+}
+
+void RecordingGfxDevice::WritePendingCalls() const
+{
+    for (const PendingCall& call : m_PendingCalls)
+    {
+        std::string text = std::string(call.name) + "(";
+        for (int i = 0; i < call.count; ++i)
+            text += Format(i == 0 ? "%lld" : ", %lld", call.arguments[i]);
+        m_Calls.push_back(text + ")");
+    }
+    m_PendingCalls.clear();
 }
 
 void RecordingGfxDevice::ClearCalls()
 {
+    m_PendingCalls.clear();
     m_Calls.clear();
     m_Draws.clear();
     m_Updates.clear();
@@ -69,6 +92,7 @@ void RecordingGfxDevice::ClearCalls()
 
 int RecordingGfxDevice::CountCalls(const std::string& name) const
 {
+    WritePendingCalls();
     const std::string prefix = name + "(";
     return static_cast<int>(std::count_if(m_Calls.begin(), m_Calls.end(),
         [&](const std::string& call) { return call.compare(0, prefix.size(), prefix) == 0; }));
@@ -484,9 +508,8 @@ void RecordingGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t
     int x, int y, int width, int height, TextureFormat format, TextureColorSpace colorSpace)
 {
     (void)data;
-    Record("UploadTextureSubData2D",
-        Format("%u, %d, %d, %d, %d, %d, %d, %d, %d", texture, dataSize, mipLevel, x, y, width, height, format,
-            colorSpace));
+    RecordNumbers("UploadTextureSubData2D",
+        { texture, dataSize, mipLevel, x, y, width, height, format, static_cast<long long>(colorSpace) });
 }
 
 void RecordingGfxDevice::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize,

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,7 +80,11 @@ public:
     ~RecordingGfxDevice() override;
 
     // The recorded calls, each as "Name(arguments)".
-    const std::vector<std::string>& GetCalls() const { return m_Calls; }
+    const std::vector<std::string>& GetCalls() const
+    {
+        WritePendingCalls();
+        return m_Calls;
+    }
     void RecordSheet(const ShaderPropertySheet& properties);
     void ClearCalls();
     int CountCalls(const std::string& name) const;
@@ -223,9 +228,26 @@ private:
         void DestroyVertexDeclaration(VertexDeclaration* declaration) override;
     };
 
-    void Record(const char* name, const std::string& arguments = std::string());
+    // A call of whole-number arguments, kept as numbers: its text is made only when the calls are
+    // read, so a benchmark uploading thousands of glyphs does not pay for text nobody reads.
+    struct PendingCall
+    {
+        enum
+        {
+            kMaxArguments = 10
+        };
+        const char* name;
+        int count;
+        long long arguments[kMaxArguments];
+    };
 
-    std::vector<std::string> m_Calls;
+    void Record(const char* name, const std::string& arguments = std::string());
+    void RecordNumbers(const char* name, std::initializer_list<long long> arguments);
+    // Turns the pending calls into text, in order, before any other call is added or read.
+    void WritePendingCalls() const;
+
+    mutable std::vector<std::string> m_Calls;
+    mutable std::vector<PendingCall> m_PendingCalls;
     SparseTextureInfo m_SparseTiles;
     std::vector<std::vector<uint8_t>> m_ReceivedSheets;
     std::vector<DrawCall> m_Draws;
