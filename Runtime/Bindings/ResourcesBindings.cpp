@@ -187,14 +187,6 @@ MonoArray* SortingLayer_CUSTOM_GetSortingLayerIDsInternal()
         std::memcpy(scripting_array_element_ptr(array, 0, sizeof(int)), ids.data(), ids.size() * sizeof(int));
     return array;
 }
-int SortingLayer_CUSTOM_GetLayerValueFromName(const ICallString& name)
-{
-    return GetTagManager().GetSortingLayerValueFromName(ICallStringToUTF8(name).c_str());
-}
-int SortingLayer_CUSTOM_NameToID(const ICallString& name)
-{
-    return GetTagManager().GetSortingLayerUniqueIDFromName(ICallStringToUTF8(name).c_str());
-}
 MonoString* SortingLayer_CUSTOM_IDToName(int id)
 {
     return scripting_string_new(GetTagManager().GetSortingLayerNameFromUniqueID(id).c_str());
@@ -217,10 +209,6 @@ void SphericalHarmonicsL2_CUSTOM_INTERNAL_CALL_AddDirectionalLightInternal(
 }
 
 // ---- procedural materials ----
-void ProceduralMaterial_CUSTOM_StopRebuilds()
-{
-    ProceduralMaterial::StopProcessing(false);
-}
 
 // ---- undo ----
 void RuntimeUndo_CUSTOM_SetTransformParent(ReadOnlyScriptingObjectOfType<Velto::Transform>,

@@ -36,22 +36,10 @@ void Event_CUSTOM_InitPtr(ScriptEvent self, void* ptr)
     self.SetPtr(static_cast<InputEvent*>(ptr));
 }
 
-int Event_Get_Custom_PropRawType(ScriptEvent self)
-{
-    const InputEvent* event = self.GetReference();
-    return event != nullptr ? static_cast<int>(event->type) : 0;
-}
-
 int Event_Get_Custom_PropType(ScriptEvent self)
 {
     const InputEvent* event = self.GetReference();
     return event != nullptr ? IMGUI::GetEventType(GetSpecificGUIState(event->displayIndex), *event) : 0;
-}
-
-void Event_Set_Custom_PropType(ScriptEvent self, int value)
-{
-    if (InputEvent* event = self.GetReference())
-        event->type = static_cast<uint32_t>(value);
 }
 
 int Event_CUSTOM_GetTypeForControl(ScriptEvent self, int controlID)

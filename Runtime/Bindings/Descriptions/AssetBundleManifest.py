@@ -7,7 +7,7 @@ CLASS = {
     "calls": [
         "public string[] GetAllAssetBundles()",
         "public string[] GetAllAssetBundlesWithVariant()",
-        "void INTERNAL_CALL_GetAssetBundleHash(string assetBundleName, out Hash128 value)",
+        {"call": "void INTERNAL_CALL_GetAssetBundleHash(string assetBundleName, out Hash128 value)", "forward": "GetAssetBundleHash"},
         "public string[] GetDirectDependencies(string assetBundleName)",
         "public string[] GetAllDependencies(string assetBundleName)",
     ],

@@ -4,9 +4,10 @@ CLASS = {
     "managed": "VeltoEngine.Bounds",
     "kind": "struct",
     "order": -2,
+    "includes": ["Runtime/Meshes/Geometry/Intersection.h"],
     "calls": [
         "static bool INTERNAL_CALL_Internal_Contains(ref Bounds m, ref Vector3 point)",
-        "static float INTERNAL_CALL_Internal_SqrDistance(ref Bounds m, ref Vector3 point)",
+        {"call": "static float INTERNAL_CALL_Internal_SqrDistance(ref Bounds m, ref Vector3 point)", "forward": "CalculateSqrDistance(point, m)"},
         "static bool INTERNAL_CALL_Internal_IntersectRay(ref Ray ray, ref Bounds bounds, out float distance)",
         "static void INTERNAL_CALL_Internal_GetClosestPoint(ref Bounds bounds, ref Vector3 point, out Vector3 value)",
     ],

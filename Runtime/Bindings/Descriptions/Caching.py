@@ -5,7 +5,7 @@ CLASS = {
     "includes": ["Runtime/AssetBundles/BundleCache.h"],
     "calls": [
         "public static bool CleanCache()",
-        "public static bool CleanNamedCache(string name)",
+        {"call": "public static bool CleanNamedCache(string name)", "forward": "CachingManager::CleanCache"},
         "public static bool DeleteFromCache(string url)",
         "public static int GetVersionFromCache(string url)",
         "static bool INTERNAL_CALL_IsVersionCached(string url, ref Hash128 hash)",

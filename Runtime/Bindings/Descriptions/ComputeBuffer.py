@@ -9,8 +9,8 @@ CLASS = {
     "calls": [
         "static void InitBuffer(ComputeBuffer buf, int count, int stride, ComputeBufferType type)",
         "static void DestroyBuffer(ComputeBuffer buf)",
-        "public int count { get; }",
-        "public int stride { get; }",
+        {"call": "public int count { get; }", "get": "GetCount"},
+        {"call": "public int stride { get; }", "get": "GetStride"},
         "void InternalSetData(Array data, int elemSize)",
         "void InternalGetData(Array data, int elemSize)",
         "public static void CopyCount(ComputeBuffer src, ComputeBuffer dst, int dstOffset)",

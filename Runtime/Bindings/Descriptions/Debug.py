@@ -2,13 +2,14 @@ CLASS = {
     "registrar": "VeltoEngineDebug",
     "managed": "VeltoEngine.Debug",
     "order": 1,
+    "includes": ["Runtime/Player/BuildSettings.h"],
     "calls": [
         "static void INTERNAL_CALL_DrawLine(ref Vector3 start, ref Vector3 end, ref Color color, float duration, bool depthTest)",
         "public static void Break()",
         "public static void DebugBreak()",
         "public static void ClearDeveloperConsole()",
         "public static bool developerConsoleVisible { get; set; }",
-        "public static bool isDebugBuild { get; }",
+        {"call": "public static bool isDebugBuild { get; }", "get": "GetBuildSettings().isDebugBuild"},
         "internal static void OpenConsoleFile()",
     ],
 }

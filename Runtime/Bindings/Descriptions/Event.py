@@ -11,8 +11,9 @@ CLASS = {
         "void Cleanup()",
         "void InitCopy(Event other)",
         "void InitPtr(IntPtr ptr)",
-        "public EventType rawType { get; }",
-        "public EventType type { get; set; }",
+        {"call": "public EventType rawType { get; }", "get": "type"},
+        # The type a script reads is the one for the control the event is sent to.
+        {"call": "public EventType type { get; set; }", "set": "type"},
         "public EventType GetTypeForControl(int controlID)",
         "void INTERNAL_CALL_Internal_SetMousePosition(ref Vector2 value)",
         "void Internal_GetMousePosition(out Vector2 value)",

@@ -12,7 +12,7 @@ CLASS = {
         "void SetBackgroundInternal(Texture2D value)",
         "Texture2D GetBackgroundInternal()",
         "Texture2D GetBackgroundInternalFromDeserialization()",
-        "void INTERNAL_get_textColor(out Color value)",
-        "void INTERNAL_set_textColor(ref Color value)",
+        {"call": "void INTERNAL_get_textColor(out Color value)", "forward": "m_TextColor"},
+        {"call": "void INTERNAL_set_textColor(ref Color value)", "forward": "m_TextColor"},
     ],
 }

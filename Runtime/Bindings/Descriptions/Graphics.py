@@ -16,7 +16,7 @@ CLASS = {
         {"call": "public static void Blit(Texture source, RenderTexture dest)", "forward": "ImageFilters::Blit"},
         "static void Internal_BlitMaterial(Texture source, RenderTexture dest, Material mat, int pass, bool setRT)",
         "static void Internal_BlitMultiTap(Texture source, RenderTexture dest, Material mat, Vector2[] offsets)",
-        "static void Internal_SetNullRT()",
+        {"call": "static void Internal_SetNullRT()", "forward": "RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0)"},
         "static void Internal_SetRTSimple(ref RenderBuffer color, ref RenderBuffer depth, int mip, int face)",
         "static void Internal_SetMRTFullSetup(RenderBuffer[] colorSA, ref RenderBuffer depth, int mip, int face, int[] colorLA, int[] colorSA2, int depthLA, int depthSA)",
         "static void Internal_SetMRTSimple(RenderBuffer[] colorSA, ref RenderBuffer depth, int mip, int face)",

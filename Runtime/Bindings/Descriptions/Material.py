@@ -6,7 +6,7 @@ CLASS = {
     "header": "Runtime/Shaders/Material.h",
     "order": 20,
     "calls": [
-        {"call": "public Shader shader { get; set; }", "set": "SetShader"},
+        {"call": "public Shader shader { get; set; }", "get": "GetShader", "set": "SetShader"},
         "static void INTERNAL_CALL_SetColor(Material self, int nameID, ref Color color)",
         "static void INTERNAL_CALL_GetColor(Material self, int nameID, out Color value)",
         "public void SetTexture(int nameID, Texture texture)",
@@ -34,6 +34,6 @@ CLASS = {
         {"call": "public void DisableKeyword(string keyword)", "forward": "DisableKeyword"},
         {"call": "public bool IsKeywordEnabled(string keyword)", "forward": "IsKeywordEnabled"},
         "public string[] shaderKeywords { get; set; }",
-        "public MaterialGlobalIlluminationFlags globalIlluminationFlags { get; set; }",
+        {"call": "public MaterialGlobalIlluminationFlags globalIlluminationFlags { get; set; }", "get": "GetGlobalIlluminationFlags"},
     ],
 }

@@ -18,6 +18,6 @@ CLASS = {
         "static void INTERNAL_CALL_GetVector(MaterialPropertyBlock self, int nameID, out Vector4 value)",
         "static void INTERNAL_CALL_GetMatrix(MaterialPropertyBlock self, int nameID, out Matrix4x4 value)",
         "public Texture GetTexture(int nameID)",
-        "public void Clear()",
+        {"call": "public void Clear()", "forward": "Clear(true)"},
     ],
 }

@@ -4,6 +4,7 @@ CLASS = {
     "registrar": "BaseClass",
     "managed": "VeltoEngine.Profiler",
     "order": 3,
+    "includes": ["Runtime/Core/Allocator/MemoryManager.h"],
     "calls": [
         "public static bool supported { get; }",
         "public static string logFile { get; set; }",
@@ -18,8 +19,9 @@ CLASS = {
         "public static int GetRuntimeMemorySize(Object o)",
         "public static uint GetMonoHeapSize()",
         "public static uint GetMonoUsedSize()",
-        "public static uint GetTotalAllocatedMemory()",
-        "public static uint GetTotalUnusedReservedMemory()",
-        "public static uint GetTotalReservedMemory()",
+        # The totals are cut to the 32 bits scripts read.
+        {"call": "public static uint GetTotalAllocatedMemory()", "forward": "GetMemoryManager().GetTotalAllocatedMemory"},
+        {"call": "public static uint GetTotalUnusedReservedMemory()", "forward": "GetMemoryManager().GetTotalUnusedReservedMemory"},
+        {"call": "public static uint GetTotalReservedMemory()", "forward": "GetMemoryManager().GetTotalReservedMemory"},
     ],
 }

@@ -12,7 +12,8 @@ CLASS = {
         "public float aspectRatio { get; set; }",
         "public bool orthographic { get; set; }",
         "public float orthographicSize { get; set; }",
-        {"call": "public int ignoreLayers { get; set; }", "set": "SetIgnoreLayers"},
-        {"call": "public Material material { get; set; }", "set": "SetMaterial"},
+        # The layer mask is stored as given, every bit kept.
+        {"call": "public int ignoreLayers { get; set; }", "get": "GetIgnoreLayers", "set": "SetIgnoreLayers"},
+        {"call": "public Material material { get; set; }", "get": "GetMaterial", "set": "SetMaterial"},
     ],
 }

@@ -3,7 +3,7 @@ CLASS = {
     "managed": "VeltoEngine.Random",
     "includes": ["Runtime/Core/Math/Random.h"],
     "calls": [
-        {"call": "public static int seed { get; set; }", "set": "GetScriptingRand().SetSeed"},
+        {"call": "public static int seed { get; set; }", "get": "GetScriptingRand().GetSeed", "set": "GetScriptingRand().SetSeed"},
         "public static float Range(float min, float max)",
         "static int RandomRangeInt(int min, int max)",
         {"call": "public static float value { get; }", "get": "GetScriptingRand().GetFloat"},

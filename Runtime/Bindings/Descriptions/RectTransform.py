@@ -19,6 +19,6 @@ CLASS = {
         # Layout components drive properties from managed code; the player keeps no record of them, so
         # the engine's answers are none.
         {"call": "internal Object drivenByObject { get; set; }", "get": "GetDrivenByObject", "set": "SetDrivenByObject"},
-        {"call": "internal DrivenTransformProperties drivenProperties { get; set; }", "set": "SetDrivenProperties"},
+        {"call": "internal DrivenTransformProperties drivenProperties { get; set; }", "get": "GetDrivenProperties", "set": "SetDrivenProperties"},
     ],
 }

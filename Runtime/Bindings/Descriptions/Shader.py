@@ -5,6 +5,7 @@ CLASS = {
     "wraps": "Shader",
     "header": "Runtime/Shaders/Shader.h",
     "order": 10,
+    "includes": ["Runtime/Shaders/RavidoDevModule.h"],
     "calls": [
         "public static Shader Find(string name)",
         "internal static Shader FindBuiltin(string name)",
@@ -13,7 +14,7 @@ CLASS = {
         "public static void DisableKeyword(string keyword)",
         "public static bool IsKeywordEnabled(string keyword)",
         "public int maximumLOD { get; set; }",
-        "public static int globalMaximumLOD { get; set; }",
+        {"call": "public static int globalMaximumLOD { get; set; }", "get": "RavidoDev::g_GlobalMaximumShaderLOD"},
         "public int renderQueue { get; }",
         "internal DisableBatchingType disableBatching { get; }",
         "static void INTERNAL_CALL_SetGlobalColor(int nameID, ref Color color)",
@@ -24,6 +25,6 @@ CLASS = {
         "public static void SetGlobalTextureMatrixName(string propertyName, string matrixName)",
         "public static void SetGlobalBuffer(string propertyName, ComputeBuffer buffer)",
         "public static int PropertyToID(string name)",
-        "public static void WarmupAllShaders()",
+        {"call": "public static void WarmupAllShaders()", "forward": "WarmupAllShaders"},
     ],
 }

@@ -9,7 +9,7 @@ CLASS = {
         "public Transform[] bones { get; set; }",
         "public Transform rootBone { get; set; }",
         {"call": "public SkinQuality quality { get; set; }", "get": "GetQuality", "set": "SetQuality"},
-        {"call": "public Mesh sharedMesh { get; set; }", "set": "SetMesh"},
+        {"call": "public Mesh sharedMesh { get; set; }", "get": "GetMesh", "set": "SetMesh"},
         {"call": "public bool updateWhenOffscreen { get; set; }",
          "get": "GetUpdateWhenOffscreen", "set": "SetUpdateWhenOffscreen"},
         "void INTERNAL_get_localBounds(out Bounds value)",

@@ -7,8 +7,8 @@ CLASS = {
     "calls": [
         "static int[] GetSortingLayerIDsInternal()",
         {"call": "public static int GetLayerValueFromID(int id)", "forward": "GetTagManager().GetSortingLayerValueFromUniqueID"},
-        "public static int GetLayerValueFromName(string name)",
-        "public static int NameToID(string name)",
+        {"call": "public static int GetLayerValueFromName(string name)", "forward": "GetTagManager().GetSortingLayerValueFromName"},
+        {"call": "public static int NameToID(string name)", "forward": "GetTagManager().GetSortingLayerUniqueIDFromName"},
         "public static string IDToName(int id)",
         {"call": "public static bool IsValid(int id)", "forward": "GetTagManager().IsSortingLayerUniqueIDValid"},
     ],

@@ -12,6 +12,6 @@ CLASS = {
         "static void Internal_Create([Writable] SparseTexture mono, int width, int height, TextureFormat format, int mipCount, bool linear)",
         "public void UpdateTile(int tileX, int tileY, int miplevel, Color32[] data)",
         "public void UpdateTileRaw(int tileX, int tileY, int miplevel, byte[] data)",
-        "public void UnloadTile(int tileX, int tileY, int miplevel)",
+        {"call": "public void UnloadTile(int tileX, int tileY, int miplevel)", "forward": "UploadTile(tileX, tileY, miplevel, nullptr, 0)"},
     ],
 }

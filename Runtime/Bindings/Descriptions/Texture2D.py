@@ -28,7 +28,7 @@ CLASS = {
         "public void Apply(bool updateMipmaps, bool makeNoLongerReadable)",
         "public bool Resize(int width, int height, TextureFormat format, bool hasMipMap)",
         "bool Internal_ResizeWH(int width, int height)",
-        "static void INTERNAL_CALL_Compress(Texture2D self, bool highQuality)",
+        {"call": "static void INTERNAL_CALL_Compress(Texture2D self, bool highQuality)", "forward": "Compress"},
         "public Rect[] PackTextures(Texture2D[] textures, int padding, int maximumAtlasSize, bool makeNoLongerReadable)",
         "static void INTERNAL_CALL_ReadPixels(Texture2D self, ref Rect source, int destX, int destY, bool recalculateMipMaps)",
         "public byte[] EncodeToPNG()",

@@ -6,9 +6,9 @@ CLASS = {
     "order": -5,
     "calls": [
         "static void INTERNAL_CALL_Slerp(ref Vector3 a, ref Vector3 b, float t, out Vector3 value)",
-        "static void INTERNAL_CALL_SlerpUnclamped(ref Vector3 a, ref Vector3 b, float t, out Vector3 value)",
+        {"call": "static void INTERNAL_CALL_SlerpUnclamped(ref Vector3 a, ref Vector3 b, float t, out Vector3 value)", "forward": "Slerp"},
         "static void INTERNAL_CALL_Internal_OrthoNormalize2([InOut] ref Vector3 a, [InOut] ref Vector3 b)",
         "static void INTERNAL_CALL_Internal_OrthoNormalize3([InOut] ref Vector3 a, [InOut] ref Vector3 b, [InOut] ref Vector3 c)",
-        "static void INTERNAL_CALL_RotateTowards(ref Vector3 current, ref Vector3 target, float maxRadiansDelta, float maxMagnitudeDelta, out Vector3 value)",
+        {"call": "static void INTERNAL_CALL_RotateTowards(ref Vector3 current, ref Vector3 target, float maxRadiansDelta, float maxMagnitudeDelta, out Vector3 value)", "forward": "RotateTowards"},
     ],
 }
