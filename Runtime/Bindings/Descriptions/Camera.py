@@ -14,6 +14,7 @@ CLASS = {
         {"call": "public RenderingPath actualRenderingPath { get; }", "get": "CalculateRenderingPath"},
         # HDR reads back what the device and path allow, so it can be false after being set.
         {"call": "public bool hdr { get; set; }", "get": "CalculateUsingHDR", "set": "SetHDR"},
+        # Copies the warnings into a managed string array.
         "internal string[] GetHDRWarnings()",
         {"call": "public float orthographicSize { get; set; }", "get": "GetOrthographicSize", "set": "SetOrthographicSize"},
         {"call": "public bool orthographic { get; set; }", "get": "GetOrthographic", "set": "SetOrthographic"},
@@ -22,6 +23,7 @@ CLASS = {
         {"call": "public float depth { get; set; }", "get": "GetDepth", "set": "SetDepth"},
         {"call": "public float aspect { get; set; }", "get": "GetAspect", "set": "SetAspect"},
         {"call": "public int cullingMask { get; set; }", "get": "GetCullingMask", "set": "SetCullingMask"},
+        # Fixed on the player: answers kPreviewCullingLayer.
         "internal static int PreviewCullingLayer { get; }",
         {"call": "public int eventMask { get; set; }", "get": "GetEventMask", "set": "SetEventMask"},
         {"call": "void INTERNAL_get_backgroundColor(out Color value)", "forward": "GetBackgroundColor"},
@@ -31,6 +33,7 @@ CLASS = {
         {"call": "void INTERNAL_get_pixelRect(out Rect value)", "forward": "GetCameraRect(true)"},
         {"call": "void INTERNAL_set_pixelRect(ref Rect value)", "forward": "SetScreenViewportRect"},
         {"call": "public RenderTexture targetTexture { get; set; }", "get": "GetTargetTexture", "set": "SetTargetTexture"},
+        # Makes one colour buffer and the depth buffer the camera's targets.
         "void SetTargetBuffersImpl(out RenderBuffer color, out RenderBuffer depth)",
         "void SetTargetBuffersMRTImpl(RenderBuffer[] color, out RenderBuffer depth)",
         {"call": "public int pixelWidth { get; }", "get": "GetScreenViewportRectInt().width"},
@@ -62,34 +65,47 @@ CLASS = {
         {"call": "static void INTERNAL_CALL_ScreenToWorldPoint(Camera self, ref Vector3 position, out Vector3 value)", "forward": "ScreenToWorldPoint"},
         {"call": "static void INTERNAL_CALL_ScreenToViewportPoint(Camera self, ref Vector3 position, out Vector3 value)", "forward": "ScreenToViewportPoint"},
         {"call": "static void INTERNAL_CALL_ViewportToScreenPoint(Camera self, ref Vector3 position, out Vector3 value)", "forward": "ViewportToScreenPoint"},
+        # Takes the point's x and y and fills the ray's origin and direction.
         "static void INTERNAL_CALL_ViewportPointToRay(Camera self, ref Vector3 position, out Ray value)",
+        # Takes the point's x and y and fills the ray's origin and direction.
         "static void INTERNAL_CALL_ScreenPointToRay(Camera self, ref Vector3 position, out Ray value)",
         {"call": "public static Camera main { get; }", "get": "Velto::FindMainCamera"},
+        # Reaches the render manager only while it exists, answering the neutral value otherwise.
         "public static Camera current { get; }",
         "public static Camera[] allCameras { get; }",
         "public static int allCamerasCount { get; }",
         "public static int GetAllCameras(Camera[] cameras)",
+        # Renders now, with this file's standalone-render flags.
         "public void Render()",
+        # Renders now with the replacement shader, with this file's standalone-render flags.
         "public void RenderWithShader(Shader shader, string replacementTag)",
         {"call": "public void SetReplacementShader(Shader shader, string replacementTag)", "forward": "SetReplacementShader"},
         {"call": "static void INTERNAL_CALL_ResetReplacementShader(Camera self)", "forward": "SetReplacementShader(nullptr, std::string())"},
         {"call": "public bool useOcclusionCulling { get; set; }", "get": "GetOcclusionCulling", "set": "SetOcclusionCulling"},
+        # Renders now, leaving the render state the render set in place.
         "public void RenderDontRestore()",
         "public static void SetupCurrent(Camera cur)",
         "bool Internal_RenderToCubemapRT(RenderTexture cubemap, int faceMask)",
         "bool Internal_RenderToCubemapTexture(Cubemap cubemap, int faceMask)",
+        # Copies the 32 distances to and from a float array, refusing a null or wrongly sized one.
         "public float[] layerCullDistances { get; set; }",
         {"call": "public bool layerCullSpherical { get; set; }", "get": "GetLayerCullSpherical", "set": "SetLayerCullSpherical"},
         "public void CopyFrom(Camera other)",
         {"call": "public DepthTextureMode depthTextureMode { get; set; }", "get": "GetDepthTextureMode", "set": "SetDepthTextureMode"},
         {"call": "public bool clearStencilAfterLightingPass { get; set; }", "get": "GetClearStencilAfterLightingPass", "set": "SetClearStencilAfterLightingPass"},
+        # No camera filters objects here: a live camera answers true.
         "public bool IsFiltered(GameObject go)",
+        # Checks the camera event and the buffer first.
         "public void AddCommandBuffer(VeltoEngine.Rendering.CameraEvent evt, VeltoEngine.Rendering.CommandBuffer buffer)",
+        # Checks the camera event first.
         "public void RemoveCommandBuffer(VeltoEngine.Rendering.CameraEvent evt, VeltoEngine.Rendering.CommandBuffer buffer)",
+        # Checks the camera event first.
         "public void RemoveCommandBuffers(VeltoEngine.Rendering.CameraEvent evt)",
         {"call": "public void RemoveAllCommandBuffers()", "forward": "GetRenderEventsContext().RemoveAllCommandBuffers"},
         "public VeltoEngine.Rendering.CommandBuffer[] GetCommandBuffers(VeltoEngine.Rendering.CameraEvent evt)",
+        # Counts the buffers of the camera's event lists, 0 when it has none.
         "public int commandBufferCount { get; }",
+        # Casts the mouse ray through the physics world for the object hit.
         "static GameObject INTERNAL_CALL_RaycastTry(Camera self, ref Ray ray, float distance, int layerMask, QueryTriggerInteraction queryTriggerInteraction)",
         "static GameObject INTERNAL_CALL_RaycastTry2D(Camera self, ref Ray ray, float distance, int layerMask)",
         "static void INTERNAL_CALL_CalculateObliqueMatrix(Camera self, ref Vector4 clipPlane, out Matrix4x4 value)",

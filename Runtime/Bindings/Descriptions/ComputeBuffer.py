@@ -11,7 +11,9 @@ CLASS = {
         "static void DestroyBuffer(ComputeBuffer buf)",
         {"call": "public int count { get; }", "get": "GetCount"},
         {"call": "public int stride { get; }", "get": "GetStride"},
+        # Copies the script's array into the buffer, sized by its elements.
         "void InternalSetData(Array data, int elemSize)",
+        # Copies the buffer into the script's array, sized by its elements.
         "void InternalGetData(Array data, int elemSize)",
         "public static void CopyCount(ComputeBuffer src, ComputeBuffer dst, int dstOffset)",
     ],

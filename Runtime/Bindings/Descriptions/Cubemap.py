@@ -6,7 +6,9 @@ CLASS = {
     "header": "Runtime/Textures/Cubemap.h",
     "order": 2,
     "calls": [
+        # Only for a readable texture, which the check names in its message.
         "static void INTERNAL_CALL_SetPixel(Cubemap self, CubemapFace face, int x, int y, ref Color color)",
+        # Only for a readable texture, which the check names in its message.
         "static void INTERNAL_CALL_GetPixel(Cubemap self, CubemapFace face, int x, int y, out Color value)",
         "public Color[] GetPixels(CubemapFace face, int miplevel)",
         "public void SetPixels(Color[] colors, CubemapFace face, int miplevel)",

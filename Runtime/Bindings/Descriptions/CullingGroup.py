@@ -6,14 +6,18 @@ CLASS = {
     "intptr": "CullingGroup",
     "header": "Runtime/Camera/Culling/CullingGroup.h",
     "calls": [
+        # Frees the native group and clears the managed one's pointer.
         "public void Dispose()",
         {"call": "public bool enabled { get; set; }", "get": "IsEnabled", "set": "SetEnabled"},
+        # The getter resolves the stored camera reference for its wrapper.
         {"call": "public Camera targetCamera { get; set; }", "set": "SetTargetCamera"},
         "public void SetBoundingSpheres(BoundingSphere[] array)",
         {"call": "public void SetBoundingSphereCount(int count)", "forward": "SetBoundingSphereCount"},
         {"call": "public void EraseSwapBack(int index)", "forward": "EraseSwapBack"},
         "public int QueryIndices(bool visible, int distanceIndex, CullingQueryOptions options, int[] result, int firstIndex)",
+        # Checks the sphere index first.
         "public bool IsVisible(int index)",
+        # Checks the sphere index first.
         "public int GetDistance(int index)",
         "public void SetBoundingDistances(float[] distances)",
         {"call": "void INTERNAL_CALL_SetDistanceReferencePoint(ref Vector3 point)", "forward": "SetDistanceReferencePoint"},

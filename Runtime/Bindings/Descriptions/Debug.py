@@ -7,9 +7,12 @@ CLASS = {
         "static void INTERNAL_CALL_DrawLine(ref Vector3 start, ref Vector3 end, ref Color color, float duration, bool depthTest)",
         "public static void Break()",
         "public static void DebugBreak()",
+        # Reaches the GUI only while it exists.
         "public static void ClearDeveloperConsole()",
+        # Reaches the GUI only while it exists, reading false otherwise.
         "public static bool developerConsoleVisible { get; set; }",
         {"call": "public static bool isDebugBuild { get; }", "get": "GetBuildSettings().isDebugBuild"},
+        # Logs that the player does not support it.
         "internal static void OpenConsoleFile()",
     ],
 }

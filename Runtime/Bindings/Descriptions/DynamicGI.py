@@ -3,12 +3,15 @@ CLASS = {
     "registrar": "DynamicGI",
     "managed": "VeltoEngine.DynamicGI",
     "calls": [
+        # Fixed on the player: answers 0.0f.
         "public static float indirectScale { get; set; }",
+        # Fixed on the player: answers 0.0f.
         "public static float updateThreshold { get; set; }",
         "static void INTERNAL_CALL_SetEmissive(Component renderer, ref Color color)",
         "public static void UpdateMaterialsForRenderer(Component renderer)",
         "static void INTERNAL_CALL_UpdateMaterialsForTerrain(Component terrain, ref Rect uvBounds)",
         "public static void UpdateEnvironment()",
+        # Fixed on the player: answers false.
         "public static bool synchronousMode { get; set; }",
     ],
 }

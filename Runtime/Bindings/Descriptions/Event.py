@@ -7,16 +7,22 @@ CLASS = {
     "header": "Runtime/Player/InputEvent.h",
     "includes": ["Runtime/Player/GUIEventManager.h"],
     "calls": [
+        # Makes the native event the managed one owns.
         "void Init(int displayIndex)",
         "void Cleanup()",
+        # Copies the other event into a native one the managed one owns.
         "void InitCopy(Event other)",
+        # Adopts the native event the pointer names.
         "void InitPtr(IntPtr ptr)",
         {"call": "public EventType rawType { get; }", "get": "type"},
         # The type a script reads is the one for the control the event is sent to.
         {"call": "public EventType type { get; set; }", "set": "type"},
+        # Answers the event's type as the control sees it.
         "public EventType GetTypeForControl(int controlID)",
+        # Converts the script's Vector2 into the engine's.
         "void INTERNAL_CALL_Internal_SetMousePosition(ref Vector2 value)",
         "void Internal_GetMousePosition(out Vector2 value)",
+        # Converts the script's Vector2 into the engine's.
         "void INTERNAL_CALL_Internal_SetMouseDelta(ref Vector2 value)",
         "void Internal_GetMouseDelta(out Vector2 value)",
         "public int button { get; set; }",
@@ -24,11 +30,14 @@ CLASS = {
         "public float pressure { get; set; }",
         "public int clickCount { get; set; }",
         "public char character { get; set; }",
+        # Reads and writes the command name as a managed string, the empty one for none.
         "public string commandName { get; set; }",
         "public KeyCode keyCode { get; set; }",
         "static void Internal_SetNativeEvent(IntPtr ptr)",
         "public int displayIndex { get; set; }",
+        # Marks the event used.
         "public void Use()",
+        # Fills the script's event with the next one, false when none is left.
         "public static bool PopEvent(Event outEvent)",
         {"call": "public static int GetEventCount()", "forward": "GetGUIEventManager().GetEventCount"},
     ],

@@ -6,13 +6,19 @@ CLASS = {
     "includes": ["Runtime/Objects/SceneGraph/PrimitiveCreation.h"],
     "calls": [
         {"call": "public static GameObject CreatePrimitive(PrimitiveType type)", "forward": "CreatePrimitive"},
+        # Searches the object's components for one of the type.
         "public Component GetComponent(Type type)",
         "void GetComponentFastPath(Type type, IntPtr oneFurtherThanResultValue)",
+        # Finds a component by its class name.
         "Component GetComponentByName(string type)",
+        # Searches the object and its children for a component of the type.
         "public Component GetComponentInChildren(Type type, bool includeInactive)",
+        # Searches the object and its parents for a component of the type.
         "public Component GetComponentInParent(Type type)",
         "object GetComponentsInternal(Type type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive, bool reverse, object resultList)",
+        # Adds a component named by its managed class name and returns its managed object.
         "Component AddComponentInternal(string className)",
+        # Hands back the managed object of the object's transform.
         "public Transform transform { get; }",
         {"call": "public int layer { get; set; }", "get": "GetLayer", "set": "SetLayer"},
         {"call": "public bool active { get; set; }", "set": "SetSelfActive", "get": "IsActive"},
@@ -20,17 +26,25 @@ CLASS = {
         {"call": "public bool activeSelf { get; }", "get": "IsSelfActive"},
         {"call": "public bool activeInHierarchy { get; }", "get": "IsActive"},
         {"call": "public void SetActiveRecursively(bool state)", "forward": "SetActiveRecursivelyDeprecated"},
+        # Nothing is batched statically here: reads false and keeps no write.
         "public bool isStatic { get; set; }",
+        # Nothing is batched statically here: reads false.
         "bool isStaticBatchable { get; }",
         "public string tag { get; set; }",
+        # Compares the object's tag with the one named.
         "public bool CompareTag(string tag)",
         "public static GameObject FindGameObjectWithTag(string tag)",
         "public static GameObject[] FindGameObjectsWithTag(string tag)",
+        # Calls the named method on the scripts of the object and its parents.
         "public void SendMessageUpwards(string methodName, object value = null, SendMessageOptions options = SendMessageOptions.RequireReceiver)",
+        # Calls the named method on the object's scripts.
         "public void SendMessage(string methodName, object value = null, SendMessageOptions options = SendMessageOptions.RequireReceiver)",
+        # Calls the named method on the scripts of the object and its children.
         "public void BroadcastMessage(string methodName, object parameter = null, SendMessageOptions options = SendMessageOptions.RequireReceiver)",
+        # Adds a component of the script's type and returns its managed object.
         "Component Internal_AddComponentWithType(Type componentType)",
         "static void Internal_CreateGameObject([Writable] GameObject mono, string name)",
+        # Finds an active object by its path and returns its game object.
         "public static GameObject Find(string name)",
         "void INTERNAL_get_scene(out VeltoEngine.SceneManagement.Scene value)",
     ],

@@ -5,6 +5,7 @@ CLASS = {
     "order": 43,
     "calls": [
         "static void INTERNAL_CALL_Internal_ExtractPlanes(Plane[] planes, ref Matrix4x4 worldToProjectionMatrix)",
+        # Takes the script's plane array.
         "static bool INTERNAL_CALL_TestPlanesAABB(Plane[] planes, ref Bounds bounds)",
     ],
 }

@@ -14,6 +14,7 @@ CLASS = {
         "static void INTERNAL_CALL_DrawGUITexture(ref Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Object mat)",
         "static void INTERNAL_get_color(out Color value)",
         "static void INTERNAL_set_color(ref Color value)",
+        # No gizmos on the player: the matrix is the identity.
         "static void INTERNAL_get_matrix(out Matrix4x4 value)",
         "static void INTERNAL_set_matrix(ref Matrix4x4 value)",
         "static void INTERNAL_CALL_DrawFrustum(ref Vector3 center, float fov, float maxRange, float minRange, float aspect)",

@@ -5,7 +5,9 @@ CLASS = {
     "intptr": "GradientNEW",
     "header": "Runtime/Core/Math/Gradient.h",
     "calls": [
+        # Makes the native gradient the managed one owns.
         "void Init()",
+        # Frees the native gradient the managed one owns.
         "void Cleanup()",
         "void INTERNAL_CALL_Evaluate(float time, out Color value)",
         "public GradientColorKey[] colorKeys { get; set; }",

@@ -5,6 +5,7 @@ CLASS = {
     "kind": "struct",
     "calls": [
         "public static string LayerToName(int layer)",
+        # Reaches the tag manager only while it exists, answering the neutral value otherwise.
         "public static int NameToLayer(string layerName)",
     ],
 }

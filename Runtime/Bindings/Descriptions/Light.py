@@ -23,8 +23,11 @@ CLASS = {
          "set": "UnshareLightData().m_Shadows.m_NormalBias"},
         {"call": "public float shadowNearPlane { get; set; }", "get": "GetLightData().m_Shadows.m_NearPlane",
          "set": "UnshareLightData().m_Shadows.m_NearPlane"},
+        # Fixed on this renderer: reads a constant and keeps no write.
         "public float shadowSoftness { get; set; }",
+        # Fixed on this renderer: reads a constant and keeps no write.
         "public float shadowSoftnessFade { get; set; }",
+        # The setter stores a range below zero as zero.
         {"call": "public float range { get; set; }", "get": "GetRange"},
         {"call": "public float spotAngle { get; set; }", "get": "GetSpotAngle"},
         {"call": "public float cookieSize { get; set; }", "get": "GetCookieSize"},
@@ -37,8 +40,11 @@ CLASS = {
          "set": "SetActuallyLightmapped"},
         {"call": "public int cullingMask { get; set; }", "get": "GetLightData().m_CullingMask", "set": "SetCullingMask"},
         "public void AddCommandBuffer(VeltoEngine.Rendering.LightEvent evt, VeltoEngine.Rendering.CommandBuffer buffer)",
+        # Checks the light event first, then changes the light's own lists.
         "public void RemoveCommandBuffer(VeltoEngine.Rendering.LightEvent evt, VeltoEngine.Rendering.CommandBuffer buffer)",
+        # Checks the light event first, then changes the light's own lists.
         "public void RemoveCommandBuffers(VeltoEngine.Rendering.LightEvent evt)",
+        # Changes the light's own lists, unsharing its data first.
         "public void RemoveAllCommandBuffers()",
         "public VeltoEngine.Rendering.CommandBuffer[] GetCommandBuffers(VeltoEngine.Rendering.LightEvent evt)",
         "public int commandBufferCount { get; }",

@@ -5,8 +5,11 @@ CLASS = {
     "order": 44,
     "calls": [
         "public static LightmapData[] lightmaps { get; set; }",
+        # Fixed on the player: answers 0.
         "public static LightmapsModeLegacy lightmapsModeLegacy { get; set; }",
+        # Reaches the lightmap settings only while they exist, answering the neutral value otherwise.
         "public static LightmapsMode lightmapsMode { get; set; }",
+        # Reaches the lightmap settings only while they exist, answering the neutral value otherwise.
         "public static LightProbes lightProbes { get; set; }",
         "static void Reset()",
     ],

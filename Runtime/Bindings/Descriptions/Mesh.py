@@ -7,6 +7,7 @@ CLASS = {
     "header": "Runtime/Meshes/Mesh/Mesh.h",
     "order": 10,
     "calls": [
+        # Creates the mesh and ties it to the script's new object.
         "static void Internal_Create([Writable] Mesh mono)",
         {"call": "public void Clear(bool keepVertexLayout)", "forward": "Clear"},
         {"call": "public bool isReadable { get; }", "get": "CanAccessFromScript"},
@@ -21,9 +22,11 @@ CLASS = {
         "public Vector2[] uv2 { get; set; }",
         "public Vector2[] uv3 { get; set; }",
         "public Vector2[] uv4 { get; set; }",
+        # Reads the array behind a managed list.
         "static Array ExtractListData(object list)",
         "void SetUVsInternal(Array uvs, int channel, int dim, int arraySize)",
         "void GetUVsInternal(Array uvs, int channel, int dim)",
+        # Checks the channel index and that the mesh has the channel.
         "bool CheckCanAccessUVChannel(int channel)",
         "static void ResizeList(object list, int size)",
         {"call": "void INTERNAL_get_bounds(out Bounds value)", "forward": "GetBounds"},
@@ -32,29 +35,41 @@ CLASS = {
         "void SetColorsInternal(object colors)",
         "public Color32[] colors32 { get; set; }",
         "void SetColors32Internal(object colors)",
+        # Refuses a mesh scripts may not access, naming it in the message.
         "public void RecalculateBounds()",
+        # Refuses a mesh scripts may not access, naming it in the message.
         "public void RecalculateNormals()",
         "public void Optimize()",
         "public int[] triangles { get; set; }",
         "public int[] GetTriangles(int submesh)",
+        # Refuses a mesh scripts may not access, then takes the script's index array.
         "public void SetTriangles(int[] triangles, int submesh)",
         "void SetTrianglesInternal(object triangles, int submesh)",
         "public int[] GetIndices(int submesh)",
+        # Refuses a mesh scripts may not access, then takes the script's index array.
         "public void SetIndices(int[] indices, MeshTopology topology, int submesh)",
         "public MeshTopology GetTopology(int submesh)",
         {"call": "public int vertexCount { get; }", "get": "GetVertexCount"},
         {"call": "public int subMeshCount { get; set; }", "get": "GetSubMeshCount"},
         "public void CombineMeshes(CombineInstance[] combine, bool mergeSubMeshes, bool useMatrices)",
+        # Copies between the mesh's data and a managed structure array.
         "public BoneWeight[] boneWeights { get; set; }",
+        # Copies between the mesh's data and a managed structure array.
         "public Matrix4x4[] bindposes { get; set; }",
+        # Only for a mesh scripts may access.
         "public void MarkDynamic()",
+        # Only for a mesh scripts may access.
         "public void UploadMeshData(bool markNoLongerReadable)",
+        # Looks the shape up by name; none answers -1.
         "public int GetBlendShapeIndex(string blendShapeName)",
         {"call": "public int blendShapeCount { get; }", "get": "GetBlendShapeData().channels.size()"},
+        # Checks the shape index first.
         "public string GetBlendShapeName(int shapeIndex)",
+        # Checks the shape index first.
         "public int GetBlendShapeFrameCount(int shapeIndex)",
         "public float GetBlendShapeFrameWeight(int shapeIndex, int frameIndex)",
         "public void GetBlendShapeFrameVertices(int shapeIndex, int frameIndex, Vector3[] deltaVertices, Vector3[] deltaNormals, Vector3[] deltaTangents)",
+        # Clears the mesh's writable blend shape data.
         "public void ClearBlendShapes()",
         "public void AddBlendShapeFrame(string shapeName, float frameWeight, Vector3[] deltaVertices, Vector3[] deltaNormals, Vector3[] deltaTangents)",
     ],

@@ -6,18 +6,27 @@ CLASS = {
     "order": 3,
     "includes": ["Runtime/Core/Allocator/MemoryManager.h"],
     "calls": [
+        # Fixed on the player: answers true.
         "public static bool supported { get; }",
+        # Fixed on the player: answers null.
         "public static string logFile { get; set; }",
+        # Fixed on the player: answers false.
         "public static bool enableBinaryLog { get; set; }",
+        # Fixed on the player: answers false.
         "public static bool enabled { get; set; }",
         "public static void AddFramesFromFile(string file)",
         "public static void BeginSample(string name, Object targetObject)",
         "static void BeginSampleOnly(string name)",
         "public static void EndSample()",
+        # Fixed on the player: answers 0.
         "public static int maxNumberOfSamplesPerFrame { get; set; }",
+        # Fixed on the player: answers 0.
         "public static uint usedHeapSize { get; }",
+        # Fixed on the player: answers 0.
         "public static int GetRuntimeMemorySize(Object o)",
+        # Fixed on the player: answers 0.
         "public static uint GetMonoHeapSize()",
+        # Fixed on the player: answers 0.
         "public static uint GetMonoUsedSize()",
         # The totals are cut to the 32 bits scripts read.
         {"call": "public static uint GetTotalAllocatedMemory()", "forward": "GetMemoryManager().GetTotalAllocatedMemory"},

@@ -5,10 +5,15 @@ CLASS = {
     "order": 43,
     "calls": [
         "public static string[] names { get; }",
+        # Reaches the quality settings only while they exist, answering 0 otherwise.
         "public static int GetQualityLevel()",
+        # Reaches the quality settings only while they exist.
         "public static void SetQualityLevel(int index, bool applyExpensiveChanges)",
+        # Reaches the quality settings only while they exist, answering 0 otherwise.
         "public static QualityLevel currentLevel { get; set; }",
+        # Selects the level above the current one, while the quality settings exist.
         "public static void IncreaseLevel(bool applyExpensiveChanges)",
+        # Selects the level below the current one, while the quality settings exist.
         "public static void DecreaseLevel(bool applyExpensiveChanges)",
         "public static int pixelLightCount { get; set; }",
         "public static ShadowProjection shadowProjection { get; set; }",
@@ -16,7 +21,9 @@ CLASS = {
         "public static float shadowDistance { get; set; }",
         "public static float shadowNearPlaneOffset { get; set; }",
         "public static float shadowCascade2Split { get; set; }",
+        # Reaches the quality settings only while they exist, reading the neutral value otherwise.
         "static void INTERNAL_get_shadowCascade4Split(out Vector3 value)",
+        # Reaches the quality settings only while they exist, reading the neutral value otherwise.
         "static void INTERNAL_set_shadowCascade4Split(ref Vector3 value)",
         "public static int masterTextureLimit { get; set; }",
         "public static AnisotropicFiltering anisotropicFiltering { get; set; }",
@@ -26,10 +33,13 @@ CLASS = {
         "public static bool softVegetation { get; set; }",
         "public static bool realtimeReflectionProbes { get; set; }",
         "public static bool billboardsFaceCameraPosition { get; set; }",
+        # 0 before a graphics device exists.
         "public static int maxQueuedFrames { get; set; }",
         "public static int vSyncCount { get; set; }",
         "public static int antiAliasing { get; set; }",
+        # Reaches the player settings only while they exist, answering the neutral value otherwise.
         "public static ColorSpace desiredColorSpace { get; }",
+        # Reaches the player settings only while they exist, answering the neutral value otherwise.
         "public static ColorSpace activeColorSpace { get; }",
         "public static BlendWeights blendWeights { get; set; }",
         "public static int asyncUploadTimeSlice { get; set; }",

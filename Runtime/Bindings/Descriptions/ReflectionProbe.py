@@ -39,6 +39,7 @@ CLASS = {
         {"call": "public Texture bakedTexture { get; set; }", "get": "GetBakedTexture", "set": "SetBakedTexture"},
         {"call": "public Texture customBakedTexture { get; set; }", "get": "GetCustomBakedTexture", "set": "SetCustomBakedTexture"},
         {"call": "public Texture texture { get; }", "get": "GetTexture"},
+        # Schedules a render in the probe's own time-slicing mode.
         "public int RenderProbe(RenderTexture targetTexture)",
         {"call": "public bool IsFinishedRendering(int renderId)", "forward": "IsFinishedRendering"},
         # False without a target or without the blend shader; a missing source blends as no texture.

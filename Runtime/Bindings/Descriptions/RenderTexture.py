@@ -9,19 +9,29 @@ CLASS = {
     "calls": [
         "static void Internal_CreateRenderTexture([Writable] RenderTexture rt)",
         "public static RenderTexture GetTemporary(int width, int height, int depthBuffer, RenderTextureFormat format, RenderTextureReadWrite readWrite, int antiAliasing)",
+        # Hands a live texture back to the temporary pool.
         "public static void ReleaseTemporary(RenderTexture temp)",
+        # The object is a static call's argument, not its self.
         "static int Internal_GetWidth(RenderTexture mono)",
+        # The object is a static call's argument, not its self.
         "static void Internal_SetWidth(RenderTexture mono, int width)",
+        # The object is a static call's argument, not its self.
         "static int Internal_GetHeight(RenderTexture mono)",
+        # The object is a static call's argument, not its self.
         "static void Internal_SetHeight(RenderTexture mono, int width)",
+        # The object is a static call's argument, not its self.
         "static void Internal_SetSRGBReadWrite(RenderTexture mono, bool sRGB)",
+        # Turns the depth format to and from its bit count.
         "public int depth { get; set; }",
+        # Computed from the size; the setter keeps no write.
         "public bool isPowerOfTwo { get; set; }",
         {"call": "public bool sRGB { get; }", "get": "GetSRGBReadWrite"},
         {"call": "public RenderTextureFormat format { get; set; }", "get": "GetColorFormat", "set": "SetColorFormat"},
         {"call": "public bool useMipMap { get; set; }", "get": "GetMipMap", "set": "SetMipMap"},
         {"call": "public bool generateMips { get; set; }", "get": "GetGenerateMips", "set": "SetGenerateMips"},
+        # Reads and writes the texture's dimension as a flag.
         "public bool isCubemap { get; set; }",
+        # Reads and writes the texture's dimension as a flag.
         "public bool isVolume { get; set; }",
         {"call": "public int volumeDepth { get; set; }", "get": "GetVolumeDepth", "set": "SetVolumeDepth"},
         {"call": "public int antiAliasing { get; set; }", "get": "GetAntiAliasing", "set": "SetAntiAliasing"},
@@ -33,7 +43,9 @@ CLASS = {
         {"call": "static void INTERNAL_CALL_DiscardContents(RenderTexture self)", "forward": "DiscardContents"},
         {"call": "public void DiscardContents(bool discardColor, bool discardDepth)", "forward": "DiscardContents"},
         {"call": "static void INTERNAL_CALL_MarkRestoreExpected(RenderTexture self)", "forward": "MarkRestoreExpected"},
+        # Fills the script's render buffer with the texture's surface.
         "static void GetColorBuffer(RenderTexture self, out RenderBuffer res)",
+        # Fills the script's render buffer with the texture's surface.
         "static void GetDepthBuffer(RenderTexture self, out RenderBuffer res)",
         "public void SetGlobalShaderProperty(string propertyName)",
         {"call": "public static RenderTexture active { get; set; }", "get": "RenderTexture::GetActive(0)"},

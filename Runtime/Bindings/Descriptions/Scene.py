@@ -3,12 +3,19 @@ CLASS = {
     "managed": "VeltoEngine.SceneManagement.Scene",
     "kind": "struct",
     "calls": [
+        # Finds the scene of the script's handle.
         "static bool IsValidInternal(int sceneHandle)",
+        # Returns the text as a new managed string.
         "static string GetPathInternal(int sceneHandle)",
+        # Returns the text as a new managed string.
         "static string GetNameInternal(int sceneHandle)",
+        # Finds the scene of the script's handle.
         "static bool GetIsLoadedInternal(int sceneHandle)",
+        # Fixed on the player: answers false.
         "static bool GetIsDirtyInternal(int sceneHandle)",
+        # Finds the scene of the script's handle; none answers -1.
         "static int GetBuildIndexInternal(int sceneHandle)",
+        # Finds the scene of the script's handle.
         "static int GetRootCountInternal(int sceneHandle)",
         "static void GetRootGameObjectsInternal(int sceneHandle, object resultRootList)",
     ],

@@ -2,11 +2,16 @@ CLASS = {
     "registrar": "SceneManager",
     "managed": "VeltoEngine.SceneManagement.SceneManager",
     "calls": [
+        # Reaches the scene manager only while it exists, answering the neutral value otherwise.
         "public static int sceneCount { get; }",
+        # Reaches the build settings only while they exist, answering the neutral value otherwise.
         "public static int sceneCountInBuildSettings { get; }",
+        # Reaches the scene manager only while it exists, answering the neutral value otherwise.
         "static void INTERNAL_CALL_GetActiveScene(out Scene value)",
         "static bool INTERNAL_CALL_SetActiveScene(ref Scene scene)",
+        # Reaches the scene manager only while it exists, answering the neutral value otherwise.
         "static void INTERNAL_CALL_GetSceneByPath(string scenePath, out Scene value)",
+        # Reaches the scene manager only while it exists, answering the neutral value otherwise.
         "static void INTERNAL_CALL_GetSceneByName(string name, out Scene value)",
         "static void INTERNAL_CALL_GetSceneAt(int index, out Scene value)",
         "static AsyncOperation LoadSceneAsyncNameIndexInternal(string sceneName, int sceneBuildIndex, bool isAdditive, bool mustCompleteNextFrame)",

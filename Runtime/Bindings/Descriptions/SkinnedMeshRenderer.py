@@ -7,11 +7,13 @@ CLASS = {
     "order": 22,
     "calls": [
         "public Transform[] bones { get; set; }",
+        # Resolves the stored bone reference; the setter stores the bone by id, none for a destroyed one.
         "public Transform rootBone { get; set; }",
         {"call": "public SkinQuality quality { get; set; }", "get": "GetQuality", "set": "SetQuality"},
         {"call": "public Mesh sharedMesh { get; set; }", "get": "GetMesh", "set": "SetMesh"},
         {"call": "public bool updateWhenOffscreen { get; set; }",
          "get": "GetUpdateWhenOffscreen", "set": "SetUpdateWhenOffscreen"},
+        # The renderer fills the bounds it is handed.
         "void INTERNAL_get_localBounds(out Bounds value)",
         {"call": "void INTERNAL_set_localBounds(ref Bounds value)", "forward": "SetLocalAABB"},
         "public void BakeMesh(Mesh mesh)",

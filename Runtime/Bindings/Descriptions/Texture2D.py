@@ -13,20 +13,29 @@ CLASS = {
         {"call": "public TextureFormat format { get; }", "get": "GetTextureFormat"},
         {"call": "public static Texture2D whiteTexture { get; }", "get": "builtintex::GetWhiteTexture"},
         {"call": "public static Texture2D blackTexture { get; }", "get": "builtintex::GetBlackTexture"},
+        # Only for a readable texture, which the check names in its message.
         "static void INTERNAL_CALL_SetPixel(Texture2D self, int x, int y, ref Color color)",
+        # Only for a texture scripts may read.
         "static void INTERNAL_CALL_GetPixel(Texture2D self, int x, int y, out Color value)",
+        # Only for a texture scripts may read.
         "static void INTERNAL_CALL_GetPixelBilinear(Texture2D self, float u, float v, out Color value)",
+        # Only for a readable texture; takes the script's colour array.
         "public void SetPixels(int x, int y, int blockWidth, int blockHeight, Color[] colors, int miplevel)",
         "void SetAllPixels32(Color32[] colors, int miplevel)",
         "void SetBlockOfPixels32(int x, int y, int blockWidth, int blockHeight, Color32[] colors, int miplevel)",
         "public bool LoadImage(byte[] data, bool markNonReadable)",
+        # Only for a readable texture; takes the script's byte array.
         "void LoadRawTextureData_ImplArray(byte[] data)",
+        # Only for a readable texture, which the check names in its message.
         "void LoadRawTextureData_ImplPointer(IntPtr data, int size)",
         "public byte[] GetRawTextureData()",
         "public Color[] GetPixels(int x, int y, int blockWidth, int blockHeight, int miplevel)",
         "public Color32[] GetPixels32(int miplevel)",
+        # Only for a readable texture, which the check names in its message.
         "public void Apply(bool updateMipmaps, bool makeNoLongerReadable)",
+        # Turns the mip map flag into the mip mask.
         "public bool Resize(int width, int height, TextureFormat format, bool hasMipMap)",
+        # Only for a readable texture; keeps its format and mip maps.
         "bool Internal_ResizeWH(int width, int height)",
         {"call": "static void INTERNAL_CALL_Compress(Texture2D self, bool highQuality)", "forward": "Compress"},
         "public Rect[] PackTextures(Texture2D[] textures, int padding, int maximumAtlasSize, bool makeNoLongerReadable)",

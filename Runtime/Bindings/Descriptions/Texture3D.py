@@ -9,7 +9,9 @@ CLASS = {
         {"call": "public int depth { get; }", "get": "GetDepth"},
         "public Color[] GetPixels(int miplevel)",
         "public Color32[] GetPixels32(int miplevel)",
+        # Takes the script's colour array.
         "public void SetPixels(Color[] colors, int miplevel)",
+        # Takes the script's colour array.
         "public void SetPixels32(Color32[] colors, int miplevel)",
         {"call": "public void Apply(bool updateMipmaps)", "forward": "UpdateImageData"},
         {"call": "public TextureFormat format { get; }", "get": "GetTextureFormat"},

@@ -7,7 +7,9 @@ CLASS = {
     "order": 50,
     "calls": [
         {"call": "public float time { get; set; }", "get": "GetTime", "set": "SetTime"},
+        # The setter changes one width, keeping the other.
         "public float startWidth { get; set; }",
+        # The setter changes one width, keeping the other.
         "public float endWidth { get; set; }",
         {"call": "public bool autodestruct { get; set; }", "get": "GetAutodestruct", "set": "SetAutodestruct"},
         {"call": "public void Clear()", "forward": "Clear"},
