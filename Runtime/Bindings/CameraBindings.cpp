@@ -59,10 +59,6 @@ int Camera_Get_Custom_PropPreviewCullingLayer()
     return kPreviewCullingLayer;
 }
 
-// ---- matrices ----
-
-// ---- stereo ----
-
 // ---- coordinate conversions ----
 void Camera_CUSTOM_INTERNAL_CALL_ViewportPointToRay(CameraArg self, const Vector3f& position, Ray& value)
 {

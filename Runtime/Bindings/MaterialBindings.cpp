@@ -45,8 +45,6 @@ void ChangeTextureScaleOrOffset(
 }
 } // namespace
 
-// ---- shader ----
-
 // ---- properties ----
 void Material_CUSTOM_INTERNAL_CALL_SetColor(MaterialArg self, int nameID, const ColorRGBAf& color)
 {

@@ -189,8 +189,6 @@ void Renderer_CUSTOM_INTERNAL_get_bounds(RendererArg self, AABB& value)
     ChangeBoundObject(self, [&](Renderer& renderer) { value = RendererWorldBounds(renderer); });
 }
 
-// ---- lightmaps ----
-
 // ---- property overrides ----
 void Renderer_CUSTOM_SetPropertyBlock(RendererArg self, ScriptingObjectWithIntPtrField<ShaderPropertySheet> properties)
 {
@@ -239,8 +237,6 @@ void Renderer_CUSTOM_GetClosestReflectionProbesInternal(RendererArg self, MonoOb
     FillScriptingListFromClosestReflectionProbes(result, RendererWorldBounds(*renderer),
         static_cast<Velto::Transform*>(renderer->GetProbeAnchor()), renderer->GetReflectionProbeUsage());
 }
-
-// ---- mesh renderer ----
 
 // ---- skinned mesh renderer ----
 MonoArray* SkinnedMeshRenderer_Get_Custom_PropBones(SkinnedArg self)

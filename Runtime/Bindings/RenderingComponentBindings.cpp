@@ -4,7 +4,6 @@
 #include "GraphicsBindings.gen.h"
 
 #include "Runtime/Bindings/BoundObjectAccess.h"
-#include "Runtime/Bindings/PropertyBindingMacros.h"
 #include "Runtime/Lighting/Flare.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Shaders/Material.h"
@@ -26,8 +25,6 @@ void ChangeProjectorFrustum(ReadOnlyScriptingObjectOfType<Projector> self, Chang
 } // namespace
 
 // ---- trail renderer ----
-VELTO_GETTER_CALL(TrailRenderer, TrailRenderer, StartWidth, float, GetParameters().startWidth)
-VELTO_GETTER_CALL(TrailRenderer, TrailRenderer, EndWidth, float, GetParameters().endWidth)
 void TrailRenderer_Set_Custom_PropStartWidth(ReadOnlyScriptingObjectOfType<TrailRenderer> self, float value)
 {
     ChangeBoundObject(self, [&](TrailRenderer& trail) { trail.SetWidths(value, trail.GetParameters().endWidth); });
@@ -53,7 +50,6 @@ void LineRenderer_CUSTOM_SetPositions(ReadOnlyScriptingObjectOfType<LineRenderer
 
 // ---- projector ----
 #define VELTO_PROJECTOR_FRUSTUM_CALLS(Name, Type)                                                                      \
-    VELTO_GETTER_CALL(Projector, Projector, Name, Type, Get##Name())                                                   \
     void Projector_Set_Custom_Prop##Name(ReadOnlyScriptingObjectOfType<Projector> self, Type value)                    \
     {                                                                                                                  \
         ChangeProjectorFrustum(self, [&](Projector& projector) { projector.Set##Name(value); });                       \
@@ -65,7 +61,3 @@ VELTO_PROJECTOR_FRUSTUM_CALLS(AspectRatio, float)
 VELTO_PROJECTOR_FRUSTUM_CALLS(Orthographic, bool)
 VELTO_PROJECTOR_FRUSTUM_CALLS(OrthographicSize, float)
 #undef VELTO_PROJECTOR_FRUSTUM_CALLS
-
-// ---- lens flare ----
-
-// ---- skybox ----

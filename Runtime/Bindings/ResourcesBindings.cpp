@@ -208,8 +208,6 @@ void SphericalHarmonicsL2_CUSTOM_INTERNAL_CALL_AddDirectionalLightInternal(
     sh.AddDirectionalLight(direction, color);
 }
 
-// ---- procedural materials ----
-
 // ---- undo ----
 void RuntimeUndo_CUSTOM_SetTransformParent(ReadOnlyScriptingObjectOfType<Velto::Transform>,
     ReadOnlyScriptingObjectOfType<Velto::Transform>, const ICallString&)

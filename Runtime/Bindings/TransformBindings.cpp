@@ -75,20 +75,6 @@ void Transform_CUSTOM_INTERNAL_CALL_LookAt(TransformArg self, const Vector3f& wo
     transform->SetRotationSafe(rotation);
 }
 
-#define VELTO_TRANSFORM_CONVERSION(call, operation)                                                                    \
-    void Transform_CUSTOM_INTERNAL_CALL_##call(TransformArg self, const Vector3f& input, Vector3f& value)              \
-    {                                                                                                                  \
-        if (Velto::Transform* transform = self.GetReference())                                                         \
-            value = transform->operation(input);                                                                       \
-    }
-VELTO_TRANSFORM_CONVERSION(TransformDirection, TransformDirection)
-VELTO_TRANSFORM_CONVERSION(InverseTransformDirection, InverseTransformDirection)
-VELTO_TRANSFORM_CONVERSION(TransformVector, TransformVector)
-VELTO_TRANSFORM_CONVERSION(InverseTransformVector, InverseTransformVector)
-VELTO_TRANSFORM_CONVERSION(TransformPoint, TransformPoint)
-VELTO_TRANSFORM_CONVERSION(InverseTransformPoint, InverseTransformPoint)
-#undef VELTO_TRANSFORM_CONVERSION
-
 MonoObject* Transform_Get_Custom_PropRoot(TransformArg self)
 {
     Velto::Transform* transform = self.GetReference();

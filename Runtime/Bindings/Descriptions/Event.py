@@ -25,16 +25,16 @@ CLASS = {
         # Converts the script's Vector2 into the engine's.
         "void INTERNAL_CALL_Internal_SetMouseDelta(ref Vector2 value)",
         "void Internal_GetMouseDelta(out Vector2 value)",
-        "public int button { get; set; }",
-        "public EventModifiers modifiers { get; set; }",
-        "public float pressure { get; set; }",
-        "public int clickCount { get; set; }",
-        "public char character { get; set; }",
+        {"call": "public int button { get; set; }", "get": "button", "set": "button"},
+        {"call": "public EventModifiers modifiers { get; set; }", "get": "modifiers", "set": "modifiers"},
+        {"call": "public float pressure { get; set; }", "get": "pressure", "set": "pressure"},
+        {"call": "public int clickCount { get; set; }", "get": "clickCount", "set": "clickCount"},
+        {"call": "public char character { get; set; }", "get": "character", "set": "character"},
         # Reads and writes the command name as a managed string, the empty one for none.
         "public string commandName { get; set; }",
-        "public KeyCode keyCode { get; set; }",
+        {"call": "public KeyCode keyCode { get; set; }", "get": "keyCode", "set": "keyCode"},
         "static void Internal_SetNativeEvent(IntPtr ptr)",
-        "public int displayIndex { get; set; }",
+        {"call": "public int displayIndex { get; set; }", "get": "displayIndex", "set": "displayIndex"},
         # Marks the event used.
         "public void Use()",
         # Fills the script's event with the next one, false when none is left.

@@ -6,12 +6,12 @@ CLASS = {
     "header": "Runtime/Lighting/Projector.h",
     "order": 52,
     "calls": [
-        "public float nearClipPlane { get; set; }",
-        "public float farClipPlane { get; set; }",
-        "public float fieldOfView { get; set; }",
-        "public float aspectRatio { get; set; }",
-        "public bool orthographic { get; set; }",
-        "public float orthographicSize { get; set; }",
+        {"call": "public float nearClipPlane { get; set; }", "get": "GetNearClipPlane"},
+        {"call": "public float farClipPlane { get; set; }", "get": "GetFarClipPlane"},
+        {"call": "public float fieldOfView { get; set; }", "get": "GetFieldOfView"},
+        {"call": "public float aspectRatio { get; set; }", "get": "GetAspectRatio"},
+        {"call": "public bool orthographic { get; set; }", "get": "GetOrthographic"},
+        {"call": "public float orthographicSize { get; set; }", "get": "GetOrthographicSize"},
         # The layer mask is stored as given, every bit kept.
         {"call": "public int ignoreLayers { get; set; }", "get": "GetIgnoreLayers", "set": "SetIgnoreLayers"},
         {"call": "public Material material { get; set; }", "get": "GetMaterial", "set": "SetMaterial"},

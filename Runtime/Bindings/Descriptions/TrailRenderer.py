@@ -8,9 +8,9 @@ CLASS = {
     "calls": [
         {"call": "public float time { get; set; }", "get": "GetTime", "set": "SetTime"},
         # The setter changes one width, keeping the other.
-        "public float startWidth { get; set; }",
+        {"call": "public float startWidth { get; set; }", "get": "GetParameters().startWidth"},
         # The setter changes one width, keeping the other.
-        "public float endWidth { get; set; }",
+        {"call": "public float endWidth { get; set; }", "get": "GetParameters().endWidth"},
         {"call": "public bool autodestruct { get; set; }", "get": "GetAutodestruct", "set": "SetAutodestruct"},
         {"call": "public void Clear()", "forward": "Clear"},
     ],
