@@ -22,6 +22,7 @@ CLASS = {
         "void SetKeys(Keyframe[] keys)",
         # Checks the index first, naming the call in its message.
         "void INTERNAL_CALL_GetKey_Internal(int index, out Keyframe value)",
+        # Copies the curve's keys into a managed structure array.
         "Keyframe[] GetKeys()",
         # Checks the index first, then recomputes the key's tangents.
         "public void SmoothTangents(int index, float weight)",

@@ -18,6 +18,7 @@ CLASS = {
         "public static float GetStreamProgressForLevel(int levelIndex)",
         # Fixed on the player: answers 0.
         "public static int streamedBytes { get; }",
+        # Looks the scene up by name or path in the build.
         "public static bool CanStreamedLevelBeLoadedByName(string levelName)",
         # Nothing streams on the player: only a scene of the build can load.
         "public static bool CanStreamedLevelBeLoaded(int levelIndex)",
@@ -33,7 +34,9 @@ CLASS = {
         {"call": "internal static bool isHumanControllingUs { get; }", "get": "IsHumanControllingUs"},
         {"call": "internal static bool isRunningUnitTests { get; }", "get": "IsRunningUnitTests"},
         {"call": "internal static bool HasARGV(string name)", "forward": "HasARGV"},
+        # Reads the command line's value for the name.
         "internal static string GetValueForARGV(string name)",
+        # Reaches the scene manager only while it exists.
         "public static void DontDestroyOnLoad(Object target)",
         # Returns the text as a new managed string.
         "public static string dataPath { get; }",
@@ -73,6 +76,7 @@ CLASS = {
         # Fixed on the player: answers the empty string.
         "public static string webSecurityHostUrl { get; }",
         {"call": "public static void OpenURL(string url)", "forward": "OpenURL"},
+        # Crashes the player in the way the mode names.
         "static void ForceCrash(int mode)",
         {"call": "public static int targetFrameRate { get; set; }", "get": "GetTargetFrameRateFromScripting", "set": "SetTargetFrameRate"},
         {"call": "public static SystemLanguage systemLanguage { get; }", "get": "systeminfo::GetSystemLanguage"},
@@ -85,6 +89,7 @@ CLASS = {
         # Returns the authorization request as a managed operation.
         "public static AsyncOperation RequestUserAuthorization(UserAuthorization mode)",
         {"call": "public static bool HasUserAuthorization(UserAuthorization mode)", "forward": "GetUserAuthorizationManager().HasUserAuthorization"},
+        # Only the authorization dialog answers: a script cannot grant itself a permission.
         "static void ReplyToUserAuthorizationRequest(bool reply, bool remember)",
         {"call": "static int GetUserAuthorizationRequestMode_Internal()", "forward": "GetUserAuthorizationManager().GetAuthorizationRequestMode"},
         # Reaches the player settings only while they exist, answering the neutral value otherwise.

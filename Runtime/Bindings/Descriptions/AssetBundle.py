@@ -7,11 +7,15 @@ CLASS = {
     "includes": ["Runtime/AssetBundles/AssetBundleUnload.h", "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"],
     "order": 2,
     "calls": [
+        # Starts a bundle load and returns its managed request, sharing the operation's references.
         "public static AssetBundleCreateRequest LoadFromFileAsync(string path, uint crc = 0, ulong offset = 0)",
         {"call": "public static AssetBundle LoadFromFile(string path, uint crc = 0, ulong offset = 0)", "forward": "LoadAssetBundleFromFile"},
+        # Starts a bundle load from the script's bytes and returns its managed request.
         "public static AssetBundleCreateRequest LoadFromMemoryAsync(byte[] binary, uint crc = 0)",
+        # Loads a bundle from the script's bytes.
         "public static AssetBundle LoadFromMemory(byte[] binary, uint crc = 0)",
         {"call": "public Object mainAsset { get; }", "get": "LoadMainObjectFromAssetBundle(self)"},
+        # Folds the name's ASCII letters to the lower case paths are stored in.
         "public bool Contains(string name)",
         # Fixed on the player: answers null.
         "public Object Load(string name, Type type)",
@@ -19,6 +23,7 @@ CLASS = {
         "public AssetBundleRequest LoadAsync(string name, Type type)",
         # Fixed on the player: answers null.
         "public Object[] LoadAll(Type type)",
+        # Loads the named asset of the requested class.
         "Object LoadAsset_Internal(string name, Type type)",
         # Starts an asset load operation and returns its managed request.
         "AssetBundleRequest LoadAssetAsync_Internal(string name, Type type)",

@@ -15,6 +15,7 @@ CLASS = {
         "static bool INTERNAL_CALL_IsVersionCached(string url, ref Hash128 hash)",
         # Reads the address as UTF-8.
         "static bool INTERNAL_CALL_MarkAsUsed(string url, ref Hash128 hash)",
+        # Describes every cache in a managed structure array.
         "public static CacheIndex[] index { get; }",
         # Works on the cache downloads use now.
         "public static long spaceFree { get; }",

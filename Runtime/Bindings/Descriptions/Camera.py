@@ -35,6 +35,7 @@ CLASS = {
         {"call": "public RenderTexture targetTexture { get; set; }", "get": "GetTargetTexture", "set": "SetTargetTexture"},
         # Makes one colour buffer and the depth buffer the camera's targets.
         "void SetTargetBuffersImpl(out RenderBuffer color, out RenderBuffer depth)",
+        # Checks the colour buffer count before making the buffers the camera's targets.
         "void SetTargetBuffersMRTImpl(RenderBuffer[] color, out RenderBuffer depth)",
         {"call": "public int pixelWidth { get; }", "get": "GetScreenViewportRectInt().width"},
         {"call": "public int pixelHeight { get; }", "get": "GetScreenViewportRectInt().height"},
@@ -72,8 +73,11 @@ CLASS = {
         {"call": "public static Camera main { get; }", "get": "Velto::FindMainCamera"},
         # Reaches the render manager only while it exists, answering the neutral value otherwise.
         "public static Camera current { get; }",
+        # Collects the cameras in the order scripts see them into a managed array.
         "public static Camera[] allCameras { get; }",
+        # Counts the on-screen and off-screen cameras, 0 before the render manager exists.
         "public static int allCamerasCount { get; }",
+        # Fills the script's array with as many cameras as it holds, raising for a null one.
         "public static int GetAllCameras(Camera[] cameras)",
         # Renders now, with this file's standalone-render flags.
         "public void Render()",
@@ -84,12 +88,16 @@ CLASS = {
         {"call": "public bool useOcclusionCulling { get; set; }", "get": "GetOcclusionCulling", "set": "SetOcclusionCulling"},
         # Renders now, leaving the render state the render set in place.
         "public void RenderDontRestore()",
+        # Makes the camera the current one and sets up its render state.
         "public static void SetupCurrent(Camera cur)",
+        # Logs a null cubemap, then renders the chosen faces.
         "bool Internal_RenderToCubemapRT(RenderTexture cubemap, int faceMask)",
+        # Logs a null cubemap, then renders the chosen faces.
         "bool Internal_RenderToCubemapTexture(Cubemap cubemap, int faceMask)",
         # Copies the 32 distances to and from a float array, refusing a null or wrongly sized one.
         "public float[] layerCullDistances { get; set; }",
         {"call": "public bool layerCullSpherical { get; set; }", "get": "GetLayerCullSpherical", "set": "SetLayerCullSpherical"},
+        # Logs a null camera, then copies its settings.
         "public void CopyFrom(Camera other)",
         {"call": "public DepthTextureMode depthTextureMode { get; set; }", "get": "GetDepthTextureMode", "set": "SetDepthTextureMode"},
         {"call": "public bool clearStencilAfterLightingPass { get; set; }", "get": "GetClearStencilAfterLightingPass", "set": "SetClearStencilAfterLightingPass"},
@@ -102,12 +110,14 @@ CLASS = {
         # Checks the camera event first.
         "public void RemoveCommandBuffers(VeltoEngine.Rendering.CameraEvent evt)",
         {"call": "public void RemoveAllCommandBuffers()", "forward": "GetRenderEventsContext().RemoveAllCommandBuffers"},
+        # Checks the camera event, then makes a managed buffer for each attached one.
         "public VeltoEngine.Rendering.CommandBuffer[] GetCommandBuffers(VeltoEngine.Rendering.CameraEvent evt)",
         # Counts the buffers of the camera's event lists, 0 when it has none.
         "public int commandBufferCount { get; }",
         # Casts the mouse ray through the physics world for the object hit.
         "static GameObject INTERNAL_CALL_RaycastTry(Camera self, ref Ray ray, float distance, int layerMask, QueryTriggerInteraction queryTriggerInteraction)",
         "static GameObject INTERNAL_CALL_RaycastTry2D(Camera self, ref Ray ray, float distance, int layerMask)",
+        # Computes the projection with its near plane replaced by a camera-space plane.
         "static void INTERNAL_CALL_CalculateObliqueMatrix(Camera self, ref Vector4 clipPlane, out Matrix4x4 value)",
     ],
 }

@@ -11,6 +11,7 @@ CLASS = {
         "void GetComponentFastPath(Type type, IntPtr oneFurtherThanResultValue)",
         # Reaches the component's game object, raising for a component without one.
         "public Component GetComponent(string type)",
+        # Fills the script's list with the game object's components of the type.
         "void GetComponentsForListInternal(Type searchType, object resultList)",
         # Reaches the component's game object, raising for a component without one.
         "public bool CompareTag(string tag)",

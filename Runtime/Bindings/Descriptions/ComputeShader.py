@@ -18,7 +18,9 @@ CLASS = {
         "void Internal_SetFloats(string name, float[] values)",
         # Writes the array's bytes under the property name.
         "void Internal_SetInts(string name, int[] values)",
+        # Checks the texture before the shader.
         "public void SetTexture(int kernelIndex, string name, Texture texture)",
+        # Hands the buffer's handle on, none for a null buffer.
         "public void SetBuffer(int kernelIndex, string name, ComputeBuffer buffer)",
         {"call": "public void Dispatch(int kernelIndex, int threadGroupsX, int threadGroupsY, int threadGroupsZ)", "forward": "DispatchComputeShader"},
     ],

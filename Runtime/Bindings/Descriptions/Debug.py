@@ -4,8 +4,11 @@ CLASS = {
     "order": 1,
     "includes": ["Runtime/Player/BuildSettings.h"],
     "calls": [
+        # No debug lines on the player: does nothing.
         "static void INTERNAL_CALL_DrawLine(ref Vector3 start, ref Vector3 end, ref Color color, float duration, bool depthTest)",
+        # No debugger pause on the player: does nothing.
         "public static void Break()",
+        # No debugger pause on the player: does nothing.
         "public static void DebugBreak()",
         # Reaches the GUI only while it exists.
         "public static void ClearDeveloperConsole()",

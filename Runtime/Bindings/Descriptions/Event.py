@@ -9,6 +9,7 @@ CLASS = {
     "calls": [
         # Makes the native event the managed one owns.
         "void Init(int displayIndex)",
+        # Frees the native event the managed one owns.
         "void Cleanup()",
         # Copies the other event into a native one the managed one owns.
         "void InitCopy(Event other)",
@@ -21,9 +22,11 @@ CLASS = {
         "public EventType GetTypeForControl(int controlID)",
         # Converts the script's Vector2 into the engine's.
         "void INTERNAL_CALL_Internal_SetMousePosition(ref Vector2 value)",
+        # Converts the position to the script's Vector2.
         "void Internal_GetMousePosition(out Vector2 value)",
         # Converts the script's Vector2 into the engine's.
         "void INTERNAL_CALL_Internal_SetMouseDelta(ref Vector2 value)",
+        # Converts the delta to the script's Vector2.
         "void Internal_GetMouseDelta(out Vector2 value)",
         {"call": "public int button { get; set; }", "get": "button", "set": "button"},
         {"call": "public EventModifiers modifiers { get; set; }", "get": "modifiers", "set": "modifiers"},
@@ -33,6 +36,7 @@ CLASS = {
         # Reads and writes the command name as a managed string, the empty one for none.
         "public string commandName { get; set; }",
         {"call": "public KeyCode keyCode { get; set; }", "get": "keyCode", "set": "keyCode"},
+        # Makes the native event the current one.
         "static void Internal_SetNativeEvent(IntPtr ptr)",
         {"call": "public int displayIndex { get; set; }", "get": "displayIndex", "set": "displayIndex"},
         # Marks the event used.

@@ -18,6 +18,7 @@ CLASS = {
         {"call": "public static void MultiTexCoord3(int unit, float x, float y, float z)", "forward": "GetGfxDevice().ImmediateTexCoord"},
         # Hands the vector's components to the device.
         "static void INTERNAL_CALL_MultiTexCoord(int unit, ref Vector3 v)",
+        # Refuses a mode that is no primitive.
         "public static void Begin(int mode)",
         {"call": "public static void End()", "forward": "GetGfxDevice().ImmediateEnd"},
         # Loads the full-screen orthographic matrix the engine draws with.
@@ -37,6 +38,7 @@ CLASS = {
         "public static void PushMatrix()",
         # Restores the device's matrices.
         "public static void PopMatrix()",
+        # Turns the projection into the device's own conventions.
         "static void INTERNAL_CALL_GetGPUProjectionMatrix(ref Matrix4x4 proj, bool renderIntoTexture, out Matrix4x4 value)",
         {"call": "public static bool wireframe { get; set; }", "get": "GetGfxDevice().GetWireframe", "set": "GetGfxDevice().SetWireframe"},
         {"call": "public static bool sRGBWrite { get; set; }", "get": "GetGfxDevice().GetSRGBWrite", "set": "GetGfxDevice().SetSRGBWrite"},
@@ -44,9 +46,12 @@ CLASS = {
         {"call": "public static void SetRevertBackfacing(bool revertBackFaces)", "forward": "GetGfxDevice().SetUserBackfaceMode"},
         # Turns the flags into the device's clear mask.
         "static void INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, ref Color backgroundColor, float depth)",
+        # Clears the depth it was asked to and leaves the colour.
         "public static void ClearWithSkybox(bool clearDepth, Camera camera)",
+        # Keeps the device's matrices across the state reset.
         "public static void InvalidateState()",
         {"call": "public static void IssuePluginEvent(int eventID)", "forward": "GetGfxDevice().InsertCustomMarker"},
+        # Refuses a null callback and queues nothing then.
         "static void IssuePluginEventInternal(IntPtr callback, int eventID)",
         {"call": "public static void RenderTargetBarrier()", "forward": "GetGfxDevice().RenderTargetBarrier"},
     ],

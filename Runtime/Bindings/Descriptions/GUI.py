@@ -25,12 +25,15 @@ CLASS = {
         "public static int depth { get; set; }",
         # Works on the GUI state of the current display.
         "static string Internal_GetTooltip()",
+        # Stores the text as both the mouse and the keyboard tooltip.
         "static void Internal_SetTooltip(string value)",
         # Works on the GUI state of the current display.
         "static string Internal_GetMouseTooltip()",
+        # Converts the script's GUI content and draws the label.
         "static void INTERNAL_CALL_DoLabel(ref Rect position, GUIContent content, IntPtr style)",
         # Converts the script's GUI content to the native one.
         "static bool INTERNAL_CALL_DoButton(ref Rect position, GUIContent content, IntPtr style)",
+        # Converts the script's GUI content and runs the toggle.
         "static bool INTERNAL_CALL_DoToggle(ref Rect position, int id, bool value, GUIContent content, IntPtr style)",
         {"call": "static void InitializeGUIClipTexture()", "forward": "InitializeGUIClipTexture"},
         # Returns the GUI material's managed object.
@@ -45,6 +48,7 @@ CLASS = {
         "public static void FocusControl(string name)",
         # Fixed on the player: answers true.
         "static bool usePageScrollbars { get; }",
+        # No editor windows on the player: does nothing.
         "static void InternalRepaintEditorWindow()",
         # Runs the window with the script's function.
         "static void INTERNAL_CALL_DoWindow(int id, ref Rect clientRect, GUI.WindowFunction func, GUIContent title, GUIStyle style, GUISkin skin, bool forceRectOnLayout, out Rect value)",

@@ -40,6 +40,7 @@ CLASS = {
         {"call": "public int fontSize { get; set; }", "get": "m_FontSize", "set": "m_FontSize"},
         {"call": "public FontStyle fontStyle { get; set; }", "get": "m_FontStyle", "set": "m_FontStyle"},
         {"call": "public bool richText { get; set; }", "get": "m_RichText", "set": "m_RichText"},
+        # Stores the font by its instance id.
         "void SetFontInternal(Font value)",
         # Resolves the font by its instance id for its managed object.
         "Font GetFontInternal()",
@@ -47,17 +48,20 @@ CLASS = {
         "Font GetFontInternalDuringLoadingThread()",
         # Reaches the native style the pointer names.
         "static float Internal_GetLineHeight(IntPtr target)",
+        # Unpacks the script's argument record and draws.
         "void Internal_Draw(GUIContent content, ref Internal_DrawArguments arguments)",
         # Reaches the native style the pointer names and converts the script's GUI content.
         "static void INTERNAL_CALL_Internal_Draw2(IntPtr style, ref Rect position, GUIContent content, int controlID, bool on)",
         # Reaches the native style the pointer names and converts the script's GUI content.
         "static void INTERNAL_CALL_Internal_DrawPrefixLabel(IntPtr style, ref Rect position, GUIContent content, int controlID, bool on)",
+        # Unpacks the script's argument record and draws.
         "void Internal_DrawWithTextSelection(GUIContent content, ref Internal_DrawWithTextSelectionArguments arguments)",
         # Reaches the native style the pointer names and converts the script's GUI content.
         "static void INTERNAL_CALL_Internal_DrawCursor(IntPtr target, ref Rect position, GUIContent content, int pos, ref Color cursorColor)",
         # Reaches the GUI manager only while it exists, answering the neutral value otherwise.
         "static float Internal_GetCursorFlashOffset()",
         {"call": "internal static void SetDefaultFont(Font font)", "forward": "GUIStyle::SetDefaultFont"},
+        # Reaches the native style the pointer names.
         "static void INTERNAL_CALL_Internal_GetCursorPixelPosition(IntPtr target, ref Rect position, GUIContent content, int cursorStringIndex, out Vector2 value)",
         # Reaches the native style the pointer names.
         "static int INTERNAL_CALL_Internal_GetCursorStringIndex(IntPtr target, ref Rect position, GUIContent content, ref Vector2 cursorPixelPosition)",
@@ -65,6 +69,7 @@ CLASS = {
         "static int Internal_GetNumCharactersThatFitWithinWidth(IntPtr target, string text, float width)",
         # Reaches the native style the pointer names and converts the script's GUI content.
         "static void Internal_CalcSize(IntPtr target, GUIContent content, out Vector2 ret)",
+        # Reaches the native style the pointer names.
         "static void INTERNAL_CALL_Internal_CalcSizeWithConstraints(IntPtr target, GUIContent content, ref Vector2 maxSize, out Vector2 ret)",
         # Reaches the native style the pointer names and converts the script's GUI content.
         "static float Internal_CalcHeight(IntPtr target, GUIContent content, float width)",

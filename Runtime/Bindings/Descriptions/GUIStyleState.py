@@ -11,6 +11,7 @@ CLASS = {
         "void Init()",
         # Frees the native state the managed one owns.
         "void Cleanup()",
+        # Stores the background by its instance id.
         "void SetBackgroundInternal(Texture2D value)",
         # Resolves the background by its instance id for its managed object.
         "Texture2D GetBackgroundInternal()",

@@ -31,7 +31,9 @@ CLASS = {
         "public static bool hasModalWindow { get; }",
         # Reaches the input manager only while it exists, answering the neutral value otherwise.
         "static bool textFieldInput { get; set; }",
+        # No undo on the player: does nothing.
         "static void UpdateUndoName()",
+        # Nothing to unwind on the player: does nothing.
         "static void Internal_ExitGUI()",
     ],
 }

@@ -14,9 +14,12 @@ CLASS = {
         {"call": "public bool animateCrossFading { get; set; }", "set": "SetAnimateCrossFading", "get": "GetAnimateCrossFading"},
         {"call": "public bool enabled { get; set; }", "set": "SetEnabled", "get": "GetEnabled"},
         {"call": "public void RecalculateBounds()", "forward": "CalculateLODGroupBoundingBox(self)"},
+        # Copies the levels into managed records.
         "public LOD[] GetLODs()",
+        # Clamps, orders and cuts the script's levels, logging each change.
         "public void SetLODs(LOD[] lods)",
         {"call": "public void ForceLOD(int index)", "forward": "ForceLODLevel(self, index)"},
+        # The setter refuses a duration that is not positive.
         {"call": "public static float crossFadeAnimationDuration { get; set; }", "get": "GetLODGroupManager().GetCrossFadeAnimationDuration"},
     ],
 }

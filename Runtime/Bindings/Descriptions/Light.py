@@ -29,7 +29,9 @@ CLASS = {
         "public float shadowSoftnessFade { get; set; }",
         # The setter stores a range below zero as zero.
         {"call": "public float range { get; set; }", "get": "GetRange"},
+        # The setter checks the light's consistency and recomputes it.
         {"call": "public float spotAngle { get; set; }", "get": "GetSpotAngle"},
+        # The setter checks the light's consistency and recomputes it.
         {"call": "public float cookieSize { get; set; }", "get": "GetCookieSize"},
         {"call": "public Texture cookie { get; set; }", "get": "GetCookie", "set": "SetCookie"},
         # Scripts hand any object as the flare; only the id of a live one is stored.
@@ -39,6 +41,7 @@ CLASS = {
         {"call": "public bool alreadyLightmapped { get; set; }", "get": "GetLightData().m_ActuallyLightmapped",
          "set": "SetActuallyLightmapped"},
         {"call": "public int cullingMask { get; set; }", "get": "GetLightData().m_CullingMask", "set": "SetCullingMask"},
+        # Checks the light event and the buffer first.
         "public void AddCommandBuffer(VeltoEngine.Rendering.LightEvent evt, VeltoEngine.Rendering.CommandBuffer buffer)",
         # Checks the light event first, then changes the light's own lists.
         "public void RemoveCommandBuffer(VeltoEngine.Rendering.LightEvent evt, VeltoEngine.Rendering.CommandBuffer buffer)",
@@ -46,9 +49,12 @@ CLASS = {
         "public void RemoveCommandBuffers(VeltoEngine.Rendering.LightEvent evt)",
         # Changes the light's own lists, unsharing its data first.
         "public void RemoveAllCommandBuffers()",
+        # Makes one managed buffer per attachment.
         "public VeltoEngine.Rendering.CommandBuffer[] GetCommandBuffers(VeltoEngine.Rendering.LightEvent evt)",
+        # Counts the buffers of the light's lists, 0 when it has none.
         "public int commandBufferCount { get; }",
         {"call": "public static int pixelLightCount { get; set; }", "get": "GetQualitySettings().GetCurrent().pixelLightCount", "set": "GetQualitySettings().SetPixelLightCount"},
+        # Collects the lights of the type on the layer into a managed array.
         "public static Light[] GetLights(LightType type, int layer)",
     ],
 }

@@ -19,10 +19,12 @@ CLASS = {
         "public bool IsInvoking(string methodName)",
         # Raises for a null routine before the behaviour is looked at.
         "public Coroutine StartCoroutine_Auto(IEnumerator routine)",
+        # Starts the named method as a coroutine with its argument.
         "public Coroutine StartCoroutine(string methodName, object value)",
         {"call": "public void StopCoroutine(string methodName)", "forward": "StopCoroutine"},
         # Raises for a null routine before the behaviour is looked at.
         "void StopCoroutineViaEnumerator_Auto(IEnumerator routine)",
+        # Stops the coroutine the handle names.
         "void StopCoroutine_Auto(Coroutine routine)",
         {"call": "public void StopAllCoroutines()", "forward": "StopAllCoroutines"},
         {"call": "public bool useGUILayout { get; set; }", "set": "SetUseGUILayout", "get": "GetUseGUILayout"},

@@ -8,6 +8,7 @@ CLASS = {
         "static Object Internal_CloneSingle(Object data)",
         # Clones the object with its hierarchy at the place given.
         "static Object INTERNAL_CALL_Internal_InstantiateSingle(Object data, ref Vector3 pos, ref Quaternion rot)",
+        # Destroys by instance id after the delay: an id naming nothing does nothing.
         "public static void Destroy(Object obj, float t = 0.0F)",
         # Destroys the object now, assets only when allowed.
         "public static void DestroyImmediate(Object obj, bool allowDestroyingAssets = false)",
@@ -25,6 +26,7 @@ CLASS = {
         "public static Object[] FindObjectsOfTypeIncludingAssets(Type type)",
         # Describes the object by name and class, a gone one too.
         "public override string ToString()",
+        # Looks the id up under the creation lock, loaded or loadable.
         "static bool DoesObjectWithInstanceIDExist(int instanceID)",
     ],
 }

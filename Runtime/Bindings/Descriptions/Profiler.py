@@ -14,9 +14,13 @@ CLASS = {
         "public static bool enableBinaryLog { get; set; }",
         # Fixed on the player: answers false.
         "public static bool enabled { get; set; }",
+        # No profiler on the player: does nothing.
         "public static void AddFramesFromFile(string file)",
+        # No profiler on the player: does nothing.
         "public static void BeginSample(string name, Object targetObject)",
+        # No profiler on the player: does nothing.
         "static void BeginSampleOnly(string name)",
+        # No profiler on the player: does nothing.
         "public static void EndSample()",
         # Fixed on the player: answers 0.
         "public static int maxNumberOfSamplesPerFrame { get; set; }",

@@ -11,6 +11,7 @@ CLASS = {
         {"call": "public static float value { get; }", "get": "GetScriptingRand().GetFloat"},
         # Draws from the scripts' random generator.
         "static void INTERNAL_get_insideUnitSphere(out Vector3 value)",
+        # Draws from the scripts' random generator.
         "static void GetRandomUnitCircle(out Vector2 output)",
         # Draws from the scripts' random generator.
         "static void INTERNAL_get_onUnitSphere(out Vector3 value)",

@@ -61,6 +61,7 @@ CLASS = {
         "public static int defaultReflectionResolution { get; set; }",
         # Reaches the render settings only while they exist, reading the neutral value otherwise.
         "public static Cubemap customReflection { get; set; }",
+        # Restores the render settings' defaults.
         "static void Reset()",
         {"call": "static Object GetRenderSettings()", "forward": "GetRenderSettingsPtr"},
     ],

@@ -7,7 +7,9 @@ CLASS = {
     "order": 5,
     "includes": ["Runtime/GfxDevice/GraphicsCaps.h"],
     "calls": [
+        # Creates the texture and ties it to the script's new object.
         "static void Internal_CreateRenderTexture([Writable] RenderTexture rt)",
+        # Takes a texture of the script's formats from the temporary pool.
         "public static RenderTexture GetTemporary(int width, int height, int depthBuffer, RenderTextureFormat format, RenderTextureReadWrite readWrite, int antiAliasing)",
         # Hands a live texture back to the temporary pool.
         "public static void ReleaseTemporary(RenderTexture temp)",
@@ -37,6 +39,7 @@ CLASS = {
         {"call": "public int antiAliasing { get; set; }", "get": "GetAntiAliasing", "set": "SetAntiAliasing"},
         {"call": "public bool enableRandomWrite { get; set; }",
          "get": "GetEnableRandomWrite", "set": "SetEnableRandomWrite"},
+        # Creates the surfaces and answers whether they exist.
         "static bool INTERNAL_CALL_Create(RenderTexture self)",
         {"call": "static void INTERNAL_CALL_Release(RenderTexture self)", "forward": "Release"},
         {"call": "static bool INTERNAL_CALL_IsCreated(RenderTexture self)", "forward": "IsCreated"},
@@ -47,9 +50,13 @@ CLASS = {
         "static void GetColorBuffer(RenderTexture self, out RenderBuffer res)",
         # Fills the script's render buffer with the texture's surface.
         "static void GetDepthBuffer(RenderTexture self, out RenderBuffer res)",
+        # Turns the name into a global texture property.
         "public void SetGlobalShaderProperty(string propertyName)",
+        # Reads and sets the device's active target.
         {"call": "public static RenderTexture active { get; set; }", "get": "RenderTexture::GetActive(0)"},
+        # The setter keeps no write: render textures are always on where the device has them.
         {"call": "public static bool enabled { get; set; }", "get": "GetGraphicsCaps().hasRenderToTexture"},
+        # The device's half-texel offset for the texture, zero where there is none.
         "static void Internal_GetTexelOffset(RenderTexture tex, out Vector2 output)",
         {"call": "public static bool SupportsStencil(RenderTexture rt)", "forward": "RenderTextureSupportsStencil"},
     ],

@@ -10,6 +10,7 @@ CLASS = {
         # Resolves the stored root reference; the setter stores the script's reference by id.
         "internal Transform staticBatchRootTransform { get; set; }",
         {"call": "internal int staticBatchIndex { get; }", "get": "GetStaticBatchIndex"},
+        # Grows the material slots to the index first.
         "internal void SetSubsetIndex(int index, int subSetIndexForMaterial)",
         # Answers whether the renderer has a static batch index.
         "public bool isPartOfStaticBatch { get; }",
@@ -44,12 +45,15 @@ CLASS = {
         "public Transform probeAnchor { get; set; }",
         {"call": "public VeltoEngine.Rendering.ReflectionProbeUsage reflectionProbeUsage { get; set; }",
          "get": "GetReflectionProbeUsage", "set": "SetReflectionProbeUsage"},
+        # Copies the script's block, a null one clearing the overrides.
         "public void SetPropertyBlock(MaterialPropertyBlock properties)",
+        # Copies the overrides into the script's block.
         "public void GetPropertyBlock(MaterialPropertyBlock dest)",
         {"call": "public string sortingLayerName { get; set; }", "get": "GetSortingLayerName", "set": "SetSortingLayerName"},
         {"call": "public int sortingLayerID { get; set; }", "get": "GetSortingLayerID", "set": "SetSortingLayerID"},
         # The order is 16 bits wide: larger values wrap as the stored field does.
         {"call": "public int sortingOrder { get; set; }", "get": "GetSortingOrder", "set": "SetSortingOrder"},
+        # Fills the script's list with the probes the renderer's bounds reflect.
         "void GetClosestReflectionProbesInternal(object result)",
     ],
 }

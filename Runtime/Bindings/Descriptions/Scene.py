@@ -17,6 +17,7 @@ CLASS = {
         "static int GetBuildIndexInternal(int sceneHandle)",
         # Finds the scene of the script's handle.
         "static int GetRootCountInternal(int sceneHandle)",
+        # Fills the script's list with the scene's root objects.
         "static void GetRootGameObjectsInternal(int sceneHandle, object resultRootList)",
     ],
 }

@@ -4,6 +4,7 @@ CLASS = {
     "managed": "VeltoEngine.Screen",
     "order": 43,
     "calls": [
+        # Copies the screen's resolutions into a managed structure array.
         "public static Resolution[] resolutions { get; }",
         # Reaches the screen manager only while it exists, reading the neutral value otherwise.
         "static void INTERNAL_get_currentResolution(out Resolution value)",

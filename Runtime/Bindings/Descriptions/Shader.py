@@ -7,6 +7,7 @@ CLASS = {
     "order": 10,
     "includes": ["Runtime/Shaders/RavidoDevModule.h"],
     "calls": [
+        # Finds the shader by name among those loaded.
         "public static Shader Find(string name)",
         # Finds the built-in shader of the name.
         "internal static Shader FindBuiltin(string name)",
@@ -33,7 +34,9 @@ CLASS = {
         "public static void SetGlobalTexture(int nameID, Texture tex)",
         # Turns the script's property id into the shader property name.
         "static void INTERNAL_CALL_SetGlobalMatrix(int nameID, ref Matrix4x4 mat)",
+        # No texture coordinate generation here: does nothing.
         "public static void SetGlobalTexGenMode(string propertyName, TexGenMode mode)",
+        # No texture coordinate generation here: does nothing.
         "public static void SetGlobalTextureMatrixName(string propertyName, string matrixName)",
         # Turns the script's property id into the shader property name.
         "public static void SetGlobalBuffer(string propertyName, ComputeBuffer buffer)",

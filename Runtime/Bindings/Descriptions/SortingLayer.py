@@ -5,6 +5,7 @@ CLASS = {
     "kind": "struct",
     "includes": ["Runtime/Objects/Managers/TagManager.h"],
     "calls": [
+        # Copies the sorting layer ids into a managed array.
         "static int[] GetSortingLayerIDsInternal()",
         {"call": "public static int GetLayerValueFromID(int id)", "forward": "GetTagManager().GetSortingLayerValueFromUniqueID"},
         {"call": "public static int GetLayerValueFromName(string name)", "forward": "GetTagManager().GetSortingLayerValueFromName"},

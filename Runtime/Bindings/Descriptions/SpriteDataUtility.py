@@ -10,6 +10,7 @@ CLASS = {
         "static void INTERNAL_CALL_GetOuterUV(Sprite sprite, out Vector4 value)",
         # Writes the sprite's padding as a Vector4.
         "static void INTERNAL_CALL_GetPadding(Sprite sprite, out Vector4 value)",
+        # Adds the border's left and right, bottom and top.
         "static void Internal_GetMinSize(Sprite sprite, out Vector2 output)",
     ],
 }

@@ -45,7 +45,9 @@ CLASS = {
         "public static int supportedRenderTargetCount { get; }",
         # Turns the stencil flag into 1 or 0.
         "public static int supportsStencil { get; }",
+        # Refuses a value that is no render texture format.
         "public static bool SupportsRenderTextureFormat(int format)",
+        # Refuses a value that is no texture format.
         "public static bool SupportsTextureFormat(int format)",
         {"call": "public static NPOTSupport npotSupport { get; }", "get": "GetGraphicsCaps().npot"},
         # Returns the text as a new managed string.

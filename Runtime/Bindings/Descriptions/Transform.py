@@ -29,6 +29,7 @@ CLASS = {
         {"call": "void INTERNAL_get_worldToLocalMatrix(out Matrix4x4 value)", "forward": "GetWorldToLocalMatrix"},
         {"call": "void INTERNAL_get_localToWorldMatrix(out Matrix4x4 value)", "forward": "GetLocalToWorldMatrix"},
         {"call": "static void INTERNAL_CALL_RotateAroundInternal(Transform self, ref Vector3 axis, float angle)", "forward": "RotateAroundSafe"},
+        # Turns towards the point, keeping the rotation when it is the transform's own place.
         "static void INTERNAL_CALL_LookAt(Transform self, ref Vector3 worldPosition, ref Vector3 worldUp)",
         {"call": "static void INTERNAL_CALL_TransformDirection(Transform self, ref Vector3 direction, out Vector3 value)", "forward": "TransformDirection"},
         {"call": "static void INTERNAL_CALL_InverseTransformDirection(Transform self, ref Vector3 direction, out Vector3 value)", "forward": "InverseTransformDirection"},
@@ -39,6 +40,7 @@ CLASS = {
         # Hands back the wrapper of the root, which the transform gives as a reference.
         "public Transform root { get; }",
         {"call": "public int childCount { get; }", "get": "GetChildrenCount"},
+        # Makes every child a root.
         "public void DetachChildren()",
         # Moves the transform among its siblings; a scene root keeps its place.
         "public void SetAsFirstSibling()",
@@ -48,12 +50,15 @@ CLASS = {
         "public void SetSiblingIndex(int index)",
         # A scene root answers 0.
         "public int GetSiblingIndex()",
+        # Finds a child by its path.
         "public Transform Find(string name)",
         {"call": "void INTERNAL_get_lossyScale(out Vector3 value)", "forward": "GetWorldScaleLossy"},
+        # Asks whether the transform is the other or below it.
         "public bool IsChildOf(Transform parent)",
         {"call": "public bool hasChanged { get; set; }", "set": "SetHasChanged", "get": "GetHasChanged"},
         {"call": "static void INTERNAL_CALL_RotateAround(Transform self, ref Vector3 axis, float angle)", "forward": "RotateAroundSafe"},
         {"call": "static void INTERNAL_CALL_RotateAroundLocal(Transform self, ref Vector3 axis, float angle)", "forward": "RotateAroundLocalSafe"},
+        # Raises for an index outside the children.
         "public Transform GetChild(int index)",
         {"call": "public int GetChildCount()", "forward": "GetChildrenCount"},
     ],
