@@ -37,7 +37,20 @@ class (the INTERNAL_CALL_ form); another static call names what it calls. Number
 the member's own enumeration), structures by ref, engine objects (the native object, null for a
 null or destroyed one) and strings (UTF-8 in the text type the member takes, a null one empty)
 travel to the member; its result comes back (an engine object as its managed wrapper, a text as a
-new managed string), or into a last `out` parameter of a void method. Compile errors in such a body name the
+new managed string), or into a last `out` parameter of a void method. A name that ends in its own
+argument list passes those: each of the call's parameters once, fixed values as written, and "self"
+(or "&self") for the object itself, which makes the name a function taking the object:
+
+    {"call": "public void Clear()", "forward": "Clear(true)"}
+    {"call": "public void ForceLOD(int index)", "forward": "ForceLODLevel(self, index)"}
+
+A name whose last part is a field ("m_..." or a record's lower-case field; members are
+capitalised) reads that field, or assigns the setter's value to it:
+
+    {"call": "public float shadowBias { get; set; }", "get": "GetLightData().m_Shadows.m_Bias",
+     "set": "UnshareLightData().m_Shadows.m_Bias"}
+
+Compile errors in such a body name the
 description's file and row. A Python comment above a row says why the call is written by hand, or
 what the forwarded member does.
 
@@ -457,6 +470,7 @@ def forward_body(types, call, result, headers):
     if call.static and parameters and parameters[0][1] is None and parameters[0][3] == "self" \
             and short_type(parameters[0][2]) == own_class:
         bound, parameters = True, parameters[1:]
+    converted = {}
     for index, (attributes, modifier, csharp_type, name, _) in enumerate(parameters):
         native = types.parameter(where, csharp_type, modifier, attributes, headers)[0]
         if modifier == "out" and index == len(parameters) - 1 and result == "void":
@@ -479,6 +493,8 @@ def forward_body(types, call, result, headers):
             arguments.append("%s.GetPtr()" % name)
         else:
             raise DescriptionError("%s: %s %s cannot be forwarded; write the call by hand" % (where, csharp_type, name))
+        if out != name:
+            converted[name] = arguments[-1]
     kind, _, result_header = types.classes.get(short_type(call.result), ("", None, None))
     object_result = kind == "object"
     if object_result and result_header:
@@ -491,12 +507,39 @@ def forward_body(types, call, result, headers):
         raise DescriptionError("%s: a %s result cannot be forwarded; write the call by hand" % (where, call.result))
     enum_result = short_type(call.result) in ENUMS
     wrapped = call.description.get("wraps") or call.description.get("intptr")
-    target = call.forward + "(" + ", ".join(arguments) + ")"
-    if not bound:
+    member, listed = split_forward(call.forward)
+    free = False
+    if listed is not None:
+        # The member's own argument list: the call's parameters, each once, fixed values as written,
+        # and "self" for the object itself, which makes the member a function taking the object.
+        arguments, passed = [], []
+        for item in listed:
+            if item in converted:
+                arguments.append(converted[item])
+                passed.append(item)
+            elif item in ("self", "&self"):
+                if not bound:
+                    raise DescriptionError("%s: only an instance call passes 'self' on" % where)
+                arguments.append(item.replace("self", "native"))
+                free = True
+            else:
+                arguments.append(item)
+        if sorted(passed) != sorted(converted):
+            raise DescriptionError("%s: the forward's argument list passes each parameter once" % where)
+    last = re.split(r"\.|->|::", member)[-1]
+    if listed is None and (last.startswith("m_") or last[:1].islower()):
+        # A field of the object: a getter reads it, a setter assigns its value to it.
+        if len(arguments) > 1 or (arguments and result != "void") or (arguments and out is not None):
+            raise DescriptionError("%s: a field is read or given one value" % where)
+        target = member + (" = " + arguments[0] if arguments else "")
+    else:
+        target = member + "(" + ", ".join(arguments) + ")"
+    if not bound or free:
         reached = target
     else:
-        headers.add("Runtime/Bindings/BoundObjectAccess.h")
         reached = "native." + target
+    if bound:
+        headers.add("Runtime/Bindings/BoundObjectAccess.h")
     if enum_result:
         reached = "static_cast<int>(%s)" % reached
     elif object_result:
@@ -515,6 +558,27 @@ def forward_body(types, call, result, headers):
         return "    ChangeBoundObject(self, [&](%s& native) { %s; });" % (wrapped, reached)
     return "    return ReadBoundObject<%s>(self, [&](%s& native) { return %s; });" % (
         result, wrapped, reached)
+
+
+def split_forward(text):
+    """(member, its argument list or None): "SetWidth(value, true)" lists the arguments itself."""
+    if not text.endswith(")"):
+        return text, None
+    depth = 0
+    for index in range(len(text) - 1, -1, -1):
+        depth += {")": 1, "(": -1}.get(text[index], 0)
+        if depth == 0:
+            break
+    inside = text[index + 1:-1]
+    items, depth, start = [], 0, 0
+    for position, character in enumerate(inside):
+        depth += {"(": 1, ")": -1}.get(character, 0)
+        if character == "," and depth == 0:
+            items.append(inside[start:position].strip())
+            start = position + 1
+    if inside.strip():
+        items.append(inside[start:].strip())
+    return text[:index], items
 
 
 def source_name(path):

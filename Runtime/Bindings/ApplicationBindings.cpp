@@ -146,14 +146,6 @@ bool Application_Get_Custom_PropIsWebPlayer()
     const int platform = systeminfo::GetRuntimePlatform();
     return platform == kWebPlayerPlatform || platform == kWebPlayerPlatformAlternative;
 }
-void Application_CUSTOM_CaptureScreenshot(const ICallString& filename, int superSize)
-{
-    QueueScreenshot(ICallStringToUTF8(filename), superSize);
-}
-bool Application_CUSTOM_HasARGV(const ICallString& name)
-{
-    return HasARGV(ICallStringToUTF8(name).c_str());
-}
 MonoString* Application_CUSTOM_GetValueForARGV(const ICallString& name)
 {
     const std::string text = ICallStringToUTF8(name);
@@ -211,10 +203,6 @@ int Application_CUSTOM_GetBuildVeltoVersion()
     const BuildSettings* settings = GetBuildSettingsPtr();
     return settings != nullptr ? static_cast<int>(settings->GetNumericVersion()) : 0;
 }
-int Application_CUSTOM_GetNumericVeltoVersion(const ICallString& version)
-{
-    return static_cast<int>(GetNumericVersion(ICallStringToUTF8(version).c_str()));
-}
 MonoString* Application_Get_Custom_PropVersion()
 {
     return NewString(GetApplicationInfo().GetVersion());
@@ -246,10 +234,6 @@ bool Application_Get_Custom_PropWebSecurityEnabled()
 MonoString* Application_Get_Custom_PropWebSecurityHostUrl()
 {
     return MonoStringNew("");
-}
-void Application_CUSTOM_OpenURL(const ICallString& url)
-{
-    OpenURL(ICallStringToUTF8(url));
 }
 void Application_CUSTOM_ForceCrash(int mode)
 {

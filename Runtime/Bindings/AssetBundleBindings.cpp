@@ -108,10 +108,6 @@ MonoObject* AssetBundle_CUSTOM_LoadFromFileAsync(const ICallString& path, uint32
     operation->Execute();
     return NewCreateRequest(operation);
 }
-MonoObject* AssetBundle_CUSTOM_LoadFromFile(const ICallString& path, uint32_t crc, uint64_t offset)
-{
-    return Scripting::ScriptingWrapperFor(LoadAssetBundleFromFile(ICallStringToUTF8(path), crc, offset));
-}
 MonoObject* AssetBundle_CUSTOM_LoadFromMemoryAsync(MonoArray* binary, uint32_t crc)
 {
     if (binary == nullptr)
@@ -131,11 +127,6 @@ MonoObject* AssetBundle_CUSTOM_LoadFromMemory(MonoArray* binary, uint32_t crc)
 
 // ---- what a bundle holds ----
 
-MonoObject* AssetBundle_Get_Custom_PropMainAsset(AssetBundleArg self)
-{
-    AssetBundle* bundle = self.GetReference();
-    return bundle != nullptr ? Scripting::ScriptingWrapperFor(LoadMainObjectFromAssetBundle(*bundle)) : nullptr;
-}
 // Paths are stored in lower case: ASCII letters of the name are folded, other bytes kept.
 bool AssetBundle_CUSTOM_Contains(AssetBundleArg self, const ICallString& name)
 {
@@ -183,10 +174,6 @@ MonoObject* AssetBundle_CUSTOM_LoadAssetWithSubAssetsAsync_Internal(
     AssetBundleArg self, const ICallString& name, MonoObject* type)
 {
     return LoadAssetAsync(self, name, type, true);
-}
-void AssetBundle_CUSTOM_Unload(AssetBundleArg self, bool unloadAllLoadedObjects)
-{
-    ChangeBoundObject(self, [=](AssetBundle& bundle) { UnloadAssetBundle(bundle, unloadAllLoadedObjects); });
 }
 MonoArray* AssetBundle_CUSTOM_GetAllAssetNames(AssetBundleArg self)
 {

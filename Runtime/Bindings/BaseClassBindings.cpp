@@ -66,10 +66,6 @@ int SystemInfo_Get_Custom_PropDeviceType()
 
 // ---- SystemInfo: the graphics device ----
 
-int SystemInfo_Get_Custom_PropGraphicsMemorySize()
-{
-    return static_cast<int>(GetGraphicsCaps().videoMemoryMB);
-}
 MonoString* SystemInfo_Get_Custom_PropGraphicsDeviceName()
 {
     return SystemText(GetGraphicsCaps().rendererString);
@@ -78,14 +74,6 @@ MonoString* SystemInfo_Get_Custom_PropGraphicsDeviceVendor()
 {
     return SystemText(GetGraphicsCaps().vendorString);
 }
-int SystemInfo_Get_Custom_PropGraphicsDeviceID()
-{
-    return GetGraphicsCaps().rendererID;
-}
-int SystemInfo_Get_Custom_PropGraphicsDeviceVendorID()
-{
-    return GetGraphicsCaps().vendorID;
-}
 int SystemInfo_Get_Custom_PropGraphicsDeviceType()
 {
     return IsGfxDevice() ? GetGfxDevice().GetRenderer() : kGfxRendererNull;
@@ -93,10 +81,6 @@ int SystemInfo_Get_Custom_PropGraphicsDeviceType()
 MonoString* SystemInfo_Get_Custom_PropGraphicsDeviceVersion()
 {
     return SystemText(GetGraphicsCaps().fixedVersionString);
-}
-int SystemInfo_Get_Custom_PropGraphicsShaderLevel()
-{
-    return GetGraphicsCaps().shaderCaps;
 }
 bool SystemInfo_Get_Custom_PropGraphicsMultiThreaded()
 {
@@ -110,10 +94,6 @@ bool SystemInfo_Get_Custom_PropSupportsRawShadowDepthSampling()
 {
     return GetGraphicsCaps().hasRawShadowDepthSampling && ShadowsPossible();
 }
-bool SystemInfo_Get_Custom_PropSupportsRenderTextures()
-{
-    return GetGraphicsCaps().hasRenderToTexture;
-}
 bool SystemInfo_Get_Custom_PropSupportsRenderToCubemap()
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -123,18 +103,6 @@ bool SystemInfo_Get_Custom_PropSupportsImageEffects()
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     return caps.hasRenderToTexture && caps.npotRT > 0;
-}
-bool SystemInfo_Get_Custom_PropSupports3DTextures()
-{
-    return GetGraphicsCaps().has3DTexture;
-}
-bool SystemInfo_Get_Custom_PropSupportsComputeShaders()
-{
-    return GetGraphicsCaps().hasComputeShaders;
-}
-bool SystemInfo_Get_Custom_PropSupportsInstancing()
-{
-    return GetGraphicsCaps().hasInstancing;
 }
 bool SystemInfo_Get_Custom_PropSupportsSparseTextures()
 {
@@ -170,15 +138,6 @@ bool SystemInfo_CUSTOM_SupportsTextureFormat(int format)
         return false;
     }
     return GetGraphicsCaps().supportsTextureFormat[format];
-}
-
-int SystemInfo_Get_Custom_PropNpotSupport()
-{
-    return GetGraphicsCaps().npot;
-}
-int SystemInfo_Get_Custom_PropMaxTextureSize()
-{
-    return GetGraphicsCaps().maxTextureSize;
 }
 
 // ---- Coroutine ----
@@ -267,19 +226,6 @@ uint32_t Profiler_CUSTOM_GetMonoUsedSize()
 {
     return 0;
 }
-// The totals are cut to the 32 bits scripts read.
-uint32_t Profiler_CUSTOM_GetTotalAllocatedMemory()
-{
-    return static_cast<uint32_t>(GetMemoryManager().GetTotalAllocatedMemory());
-}
-uint32_t Profiler_CUSTOM_GetTotalUnusedReservedMemory()
-{
-    return static_cast<uint32_t>(GetMemoryManager().GetTotalUnusedReservedMemory());
-}
-uint32_t Profiler_CUSTOM_GetTotalReservedMemory()
-{
-    return static_cast<uint32_t>(GetMemoryManager().GetTotalReservedMemory());
-}
 
 // ---- Cursor ----
 
@@ -320,13 +266,6 @@ MonoArray* AssetBundleManifest_CUSTOM_GetAllAssetBundlesWithVariant(
     return ManifestNames(self,
         [](AssetBundleManifest& manifest, std::vector<VeltoStr>& names)
         { manifest.GetAllAssetBundlesWithVariant(names); });
-}
-
-void AssetBundleManifest_CUSTOM_INTERNAL_CALL_GetAssetBundleHash(
-    ReadOnlyScriptingObjectOfType<AssetBundleManifest> self, const ICallString& assetBundleName, Hash128& value)
-{
-    if (AssetBundleManifest* manifest = self.GetReference())
-        value = manifest->GetAssetBundleHash(ICallStringToUTF8(assetBundleName));
 }
 
 MonoArray* AssetBundleManifest_CUSTOM_GetDirectDependencies(

@@ -30,10 +30,6 @@ bool Caching_CUSTOM_CleanCache()
 {
     return CurrentCache().CleanCache();
 }
-bool Caching_CUSTOM_CleanNamedCache(const ICallString& name)
-{
-    return CachingManager::CleanCache(ICallStringToUTF8(name));
-}
 // Single versions are neither deleted nor looked up by URL alone in this player.
 bool Caching_CUSTOM_DeleteFromCache(const ICallString&)
 {

@@ -158,17 +158,6 @@ void Camera_CUSTOM_RenderWithShader(
     if (Camera* camera = self.GetReference())
         camera->StandaloneRender(kStandaloneRenderFlags, shader.GetPtr(), ICallStringToUTF8(replacementTag));
 }
-void Camera_CUSTOM_SetReplacementShader(
-    RenderingCameraArg self, ReadOnlyScriptingObjectOfType<Shader> shader, const ICallString& replacementTag)
-{
-    if (Camera* camera = self.GetReference())
-        camera->SetReplacementShader(shader.GetPtr(), ICallStringToUTF8(replacementTag));
-}
-void Camera_CUSTOM_INTERNAL_CALL_ResetReplacementShader(RenderingCameraArg self)
-{
-    if (Camera* camera = self.GetReference())
-        camera->SetReplacementShader(nullptr, std::string());
-}
 void Camera_CUSTOM_RenderDontRestore(RenderingCameraArg self)
 {
     if (Camera* camera = self.GetReference())

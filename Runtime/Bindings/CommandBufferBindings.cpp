@@ -68,16 +68,6 @@ void CommandBuffer_CUSTOM_ReleaseBuffer(CommandBufferArg self)
     self.SetPtr(nullptr);
     buffer->Release();
 }
-int CommandBuffer_Get_Custom_PropSizeInBytes(CommandBufferArg self)
-{
-    RenderingCommandBuffer* buffer = self.GetReference();
-    return buffer != nullptr ? static_cast<int>(buffer->GetStreamSize()) : 0;
-}
-// The declared temporaries stay declared.
-void CommandBuffer_CUSTOM_Clear(CommandBufferArg self)
-{
-    RecordCommand(self, [](RenderingCommandBuffer& buffer) { buffer.ClearCommands(); });
-}
 
 // ---- drawing ----
 
@@ -91,13 +81,6 @@ void CommandBuffer_CUSTOM_INTERNAL_CALL_DrawMesh(CommandBufferArg self, ReadOnly
             buffer.AddDrawMesh(
                 matrix, mesh.GetPtr(), material.GetPtr(), submeshIndex, shaderPass, PropertySheetOf(properties));
         });
-}
-void CommandBuffer_CUSTOM_DrawRenderer(CommandBufferArg self, ReadOnlyScriptingObjectOfType<Renderer> renderer,
-    ReadOnlyScriptingObjectOfType<Velto::Material> material, int submeshIndex, int shaderPass)
-{
-    RecordCommand(self,
-        [&](RenderingCommandBuffer& buffer)
-        { buffer.AddDrawRenderer(renderer.GetPtr(), material.GetPtr(), submeshIndex, shaderPass); });
 }
 void CommandBuffer_CUSTOM_INTERNAL_CALL_DrawProcedural(CommandBufferArg self, const Matrix4x4f& matrix,
     ReadOnlyScriptingObjectOfType<Velto::Material> material, int shaderPass, int topology, int vertexCount,

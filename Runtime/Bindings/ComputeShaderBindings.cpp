@@ -139,16 +139,6 @@ void ComputeBuffer_CUSTOM_DestroyBuffer(ComputeBufferArg buf)
     else
         GetBackgroundJobQueue().ScheduleMainThreadJob(&DeleteComputeBuffer, buffer);
 }
-int ComputeBuffer_Get_Custom_PropCount(ComputeBufferArg self)
-{
-    ComputeBuffer* buffer = self.GetReference();
-    return buffer != nullptr ? static_cast<int>(buffer->GetCount()) : 0;
-}
-int ComputeBuffer_Get_Custom_PropStride(ComputeBufferArg self)
-{
-    ComputeBuffer* buffer = self.GetReference();
-    return buffer != nullptr ? static_cast<int>(buffer->GetStride()) : 0;
-}
 void ComputeBuffer_CUSTOM_InternalSetData(ComputeBufferArg self, MonoObject* data, int elemSize)
 {
     MonoArray* array = reinterpret_cast<MonoArray*>(data);

@@ -64,10 +64,6 @@ void Debug_Set_Custom_PropDeveloperConsoleVisible(bool value)
     if (IIMGUI* gui = GetIIMGUI())
         gui->SetDeveloperConsoleVisible(value);
 }
-bool Debug_Get_Custom_PropIsDebugBuild()
-{
-    return GetBuildSettings().isDebugBuild;
-}
 void Debug_CUSTOM_OpenConsoleFile()
 {
     ErrorString("Opening Console File is not supported on this platform.");

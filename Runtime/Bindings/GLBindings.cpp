@@ -48,14 +48,6 @@ void GL_CUSTOM_INTERNAL_CALL_TexCoord(const Vector3f& v)
 {
     GetGfxDevice().ImmediateTexCoordAll(v.x, v.y, v.z);
 }
-void GL_CUSTOM_TexCoord2(float x, float y)
-{
-    GetGfxDevice().ImmediateTexCoordAll(x, y, 0.0f);
-}
-void GL_CUSTOM_MultiTexCoord2(int unit, float x, float y)
-{
-    GetGfxDevice().ImmediateTexCoord(unit, x, y, 0.0f);
-}
 void GL_CUSTOM_INTERNAL_CALL_MultiTexCoord(int unit, const Vector3f& v)
 {
     GetGfxDevice().ImmediateTexCoord(unit, v.x, v.y, v.z);

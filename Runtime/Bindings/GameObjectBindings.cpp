@@ -106,22 +106,6 @@ MonoObject* GameObject_Get_Custom_PropTransform(GameObjectArg self)
     return gameObject != nullptr ? GameObjectCalls::TransformOf(*gameObject) : nullptr;
 }
 
-int GameObject_Get_Custom_PropLayer(GameObjectArg self)
-{
-    Velto::GameObject* gameObject = self.GetReference();
-    return gameObject != nullptr ? static_cast<int>(gameObject->GetLayer()) : 0;
-}
-
-void GameObject_CUSTOM_SetActive(GameObjectArg self, bool value)
-{
-    GameObject_Set_Custom_PropActive(self, value);
-}
-
-bool GameObject_Get_Custom_PropActiveInHierarchy(GameObjectArg self)
-{
-    return GameObject_Get_Custom_PropActive(self);
-}
-
 // Static batching is an editor's step; the player never marks objects static.
 bool GameObject_Get_Custom_PropIsStatic(GameObjectArg self)
 {

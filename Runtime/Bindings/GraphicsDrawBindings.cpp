@@ -180,10 +180,6 @@ void Graphics_CUSTOM_Internal_BlitMultiTap(ReadOnlyScriptingObjectOfType<Texture
 }
 
 // ---- render targets ----
-void Graphics_CUSTOM_Internal_SetNullRT()
-{
-    RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
-}
 void Graphics_CUSTOM_Internal_SetRTSimple(
     const ScriptingRenderBuffer& color, const ScriptingRenderBuffer& depth, int mip, int face)
 {

@@ -51,12 +51,6 @@ void InstanceIDsOf(MonoArray* renderers, std::vector<LODGroup::LODRenderer>& out
 }
 } // namespace
 
-void LODGroup_CUSTOM_RecalculateBounds(ScriptLODGroup self)
-{
-    if (LODGroup* group = self.GetReference())
-        CalculateLODGroupBoundingBox(*group);
-}
-
 MonoArray* LODGroup_CUSTOM_GetLODs(ScriptLODGroup self)
 {
     LODGroup* group = self.GetReference();
@@ -104,12 +98,6 @@ void LODGroup_CUSTOM_SetLODs(ScriptLODGroup self, MonoArray* lods)
     }
     group->SetLODArray(levels);
     CalculateLODGroupBoundingBox(*group);
-}
-
-void LODGroup_CUSTOM_ForceLOD(ScriptLODGroup self, int index)
-{
-    if (LODGroup* group = self.GetReference())
-        ForceLODLevel(*group, index);
 }
 
 // NaN is refused with the other durations that are not positive: a fade of no length is no fade.

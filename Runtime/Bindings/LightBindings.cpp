@@ -74,25 +74,9 @@ bool CheckLightEvent(int event)
         "Invalid light event %d: the events are 0 to %d", event, static_cast<int>(kRenderLightEventCount) - 1);
     return false;
 }
-
-template<class Change>
-void ChangeLightData(LightArg self, Change change)
-{
-    ChangeBoundObject(self, [&](Light& light) { change(light.UnshareLightData()); });
-}
-
-template<class Result, class Read>
-Result ReadLightData(LightArg self, Read read)
-{
-    return ReadBoundObject<Result>(self, [&](Light& light) { return read(light.GetLightData()); });
-}
 } // namespace
 
 // ---- shadows ----
-int Light_Get_Custom_PropShadows(LightArg self)
-{
-    return ReadLightData<int>(self, [](const SharedLightData& data) { return data.m_Shadows.m_Type; });
-}
 // Checked before the light is looked at: only none, hard and soft exist.
 void Light_Set_Custom_PropShadows(LightArg self, int value)
 {
@@ -103,20 +87,6 @@ void Light_Set_Custom_PropShadows(LightArg self, int value)
     }
     ChangeBoundObject(self, [value](Light& light) { light.SetShadowType(value); });
 }
-#define VELTO_LIGHT_SHADOW_VALUE(Name, Field)                                                                          \
-    float Light_Get_Custom_Prop##Name(LightArg self)                                                                   \
-    {                                                                                                                  \
-        return ReadLightData<float>(self, [](const SharedLightData& data) { return data.m_Shadows.Field; });           \
-    }                                                                                                                  \
-    void Light_Set_Custom_Prop##Name(LightArg self, float value)                                                       \
-    {                                                                                                                  \
-        ChangeLightData(self, [value](SharedLightData& data) { data.m_Shadows.Field = value; });                       \
-    }
-VELTO_LIGHT_SHADOW_VALUE(ShadowStrength, m_Strength)
-VELTO_LIGHT_SHADOW_VALUE(ShadowBias, m_Bias)
-VELTO_LIGHT_SHADOW_VALUE(ShadowNormalBias, m_NormalBias)
-VELTO_LIGHT_SHADOW_VALUE(ShadowNearPlane, m_NearPlane)
-#undef VELTO_LIGHT_SHADOW_VALUE
 // Softness is fixed on this renderer; the setters are kept for scripts that still call them.
 float Light_Get_Custom_PropShadowSoftness(LightArg self)
 {
@@ -167,10 +137,6 @@ void Light_Set_Custom_PropFlare(LightArg self, ReadOnlyScriptingObjectOfType<Obj
 }
 
 // ---- modes and masks ----
-int Light_Get_Custom_PropRenderMode(LightArg self)
-{
-    return ReadLightData<int>(self, [](const SharedLightData& data) { return data.m_RenderMode; });
-}
 void Light_Set_Custom_PropRenderMode(LightArg self, int value)
 {
     if (static_cast<unsigned>(value) >= 3)
@@ -179,14 +145,6 @@ void Light_Set_Custom_PropRenderMode(LightArg self, int value)
         return;
     }
     ChangeBoundObject(self, [value](Light& light) { light.SetRenderMode(value); });
-}
-bool Light_Get_Custom_PropAlreadyLightmapped(LightArg self)
-{
-    return ReadLightData<bool>(self, [](const SharedLightData& data) { return data.m_ActuallyLightmapped; });
-}
-int Light_Get_Custom_PropCullingMask(LightArg self)
-{
-    return ReadLightData<int>(self, [](const SharedLightData& data) { return static_cast<int>(data.m_CullingMask); });
 }
 
 // ---- command buffers ----
@@ -241,10 +199,6 @@ int Light_Get_Custom_PropCommandBufferCount(LightArg self)
 }
 
 // ---- quality and queries ----
-int Light_Get_Custom_PropPixelLightCount()
-{
-    return GetQualitySettings().GetCurrent().pixelLightCount;
-}
 MonoArray* Light_CUSTOM_GetLights(int type, int layer)
 {
     std::vector<Object*> lights;

@@ -45,13 +45,6 @@ void ChangeTextureScaleOrOffset(
 }
 } // namespace
 
-// ---- shader ----
-MonoObject* Material_Get_Custom_PropShader(MaterialArg self)
-{
-    return ReadBoundObject<MonoObject*>(
-        self, [](Velto::Material& material) { return Scripting::ScriptingWrapperFor(material.GetShader()); });
-}
-
 // ---- properties ----
 void Material_CUSTOM_INTERNAL_CALL_SetColor(MaterialArg self, int nameID, const ColorRGBAf& color)
 {
@@ -222,11 +215,6 @@ void Material_Set_Custom_PropShaderKeywords(MaterialArg self, MonoArray* value)
             StringScriptingToVector(value, names);
             material.SetShaderKeywordNames(names);
         });
-}
-int Material_Get_Custom_PropGlobalIlluminationFlags(MaterialArg self)
-{
-    return ReadBoundObject<int>(
-        self, [](Velto::Material& material) { return static_cast<int>(material.GetGlobalIlluminationFlags()); });
 }
 void Material_Set_Custom_PropGlobalIlluminationFlags(MaterialArg self, int value)
 {

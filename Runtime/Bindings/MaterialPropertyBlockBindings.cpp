@@ -40,11 +40,6 @@ bool MaterialPropertyBlock_Get_Custom_PropIsEmpty(BlockArg self)
     ShaderPropertySheet* sheet = self.GetReference();
     return sheet != nullptr && sheet->GetPropertyCount() == 0;
 }
-void MaterialPropertyBlock_CUSTOM_Clear(BlockArg self)
-{
-    if (ShaderPropertySheet* sheet = self.GetReference())
-        sheet->Clear(true);
-}
 void MaterialPropertyBlock_CUSTOM_SetFloat(BlockArg self, int nameID, float value)
 {
     if (ShaderPropertySheet* sheet = self.GetReference())

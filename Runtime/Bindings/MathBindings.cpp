@@ -38,11 +38,6 @@ void Vector3_CUSTOM_INTERNAL_CALL_Slerp(const Vector3f& a, const Vector3f& b, fl
     value = Slerp(a, b, Clamp01(t));
 }
 
-void Vector3_CUSTOM_INTERNAL_CALL_SlerpUnclamped(const Vector3f& a, const Vector3f& b, float t, Vector3f& value)
-{
-    value = Slerp(a, b, t);
-}
-
 void Vector3_CUSTOM_INTERNAL_CALL_Internal_OrthoNormalize2(Vector3f& a, Vector3f& b)
 {
     OrthoNormalize(&a, &b);
@@ -51,12 +46,6 @@ void Vector3_CUSTOM_INTERNAL_CALL_Internal_OrthoNormalize2(Vector3f& a, Vector3f
 void Vector3_CUSTOM_INTERNAL_CALL_Internal_OrthoNormalize3(Vector3f& a, Vector3f& b, Vector3f& c)
 {
     OrthoNormalize(&a, &b, &c);
-}
-
-void Vector3_CUSTOM_INTERNAL_CALL_RotateTowards(
-    const Vector3f& current, const Vector3f& target, float maxRadiansDelta, float maxMagnitudeDelta, Vector3f& value)
-{
-    value = RotateTowards(current, target, maxRadiansDelta, maxMagnitudeDelta);
 }
 
 // ---- Quaternion ----
@@ -93,12 +82,6 @@ void Quaternion_CUSTOM_INTERNAL_CALL_Slerp(const Quaternionf& a, const Quaternio
     value = Slerp(a, b, Clamp01(t));
 }
 
-void Quaternion_CUSTOM_INTERNAL_CALL_SlerpUnclamped(
-    const Quaternionf& a, const Quaternionf& b, float t, Quaternionf& value)
-{
-    value = Slerp(a, b, t);
-}
-
 void Quaternion_CUSTOM_INTERNAL_CALL_Lerp(const Quaternionf& a, const Quaternionf& b, float t, Quaternionf& value)
 {
     value = Lerp(a, b, Clamp01(t));
@@ -114,11 +97,6 @@ void Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad(const Quaternionf& rota
     value = QuaternionToEuler(NormalizeSafe(rotation), math::kOrderDefault);
 }
 
-void Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad(const Vector3f& euler, Quaternionf& value)
-{
-    value = EulerToQuaternion(euler, math::kOrderDefault);
-}
-
 void Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToAxisAngleRad(const Quaternionf& q, Vector3f& axis, float& angle)
 {
     const Quaternionf unit = NormalizeSafe(q);
@@ -130,11 +108,6 @@ void Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToAxisAngleRad(const Quaternionf& 
     }
     const float scale = 1.0f / std::sqrt(1.0f - unit.w * unit.w);
     axis = Vector3f(unit.x * scale, unit.y * scale, unit.z * scale);
-}
-
-void Quaternion_CUSTOM_INTERNAL_CALL_AxisAngle(const Vector3f& axis, float angle, Quaternionf& value)
-{
-    value = AxisAngleToQuaternionSafe(axis, angle);
 }
 
 // ---- Matrix4x4 ----
@@ -197,11 +170,6 @@ void Matrix4x4_CUSTOM_INTERNAL_CALL_Perspective(float fov, float aspect, float z
 bool Bounds_CUSTOM_INTERNAL_CALL_Internal_Contains(const AABB& m, const Vector3f& point)
 {
     return m.IsInside(point);
-}
-
-float Bounds_CUSTOM_INTERNAL_CALL_Internal_SqrDistance(const AABB& m, const Vector3f& point)
-{
-    return CalculateSqrDistance(point, m);
 }
 
 bool Bounds_CUSTOM_INTERNAL_CALL_Internal_IntersectRay(const Ray& ray, const AABB& bounds, float& distance)

@@ -161,10 +161,6 @@ void Mesh_CUSTOM_Internal_Create(ScriptingObjectOfType<Mesh> mono)
 {
     CreateNativeForScript<Mesh>(mono.GetScriptingObject());
 }
-bool Mesh_Get_Custom_PropCanAccess(MeshArg self)
-{
-    return Mesh_Get_Custom_PropIsReadable(self);
-}
 void Mesh_CUSTOM_Optimize(MeshArg) { }
 void Mesh_CUSTOM_MarkDynamic(MeshArg self)
 {
@@ -177,11 +173,6 @@ void Mesh_CUSTOM_UploadMeshData(MeshArg self, bool markNoLongerReadable)
     Mesh* mesh = self.GetReference();
     if (mesh != nullptr && mesh->CanAccessFromScript())
         mesh->UploadMeshData(markNoLongerReadable);
-}
-int Mesh_Get_Custom_PropVertexCount(MeshArg self)
-{
-    Mesh* mesh = self.GetReference();
-    return mesh != nullptr ? static_cast<int>(mesh->GetVertexCount()) : 0;
 }
 void Mesh_Set_Custom_PropSubMeshCount(MeshArg self, int value)
 {
@@ -420,11 +411,6 @@ int Mesh_CUSTOM_GetBlendShapeIndex(MeshArg self, const ICallString& blendShapeNa
 {
     Mesh* mesh = self.GetReference();
     return mesh != nullptr ? GetChannelIndex(mesh->GetBlendShapeData(), ICallStringToUTF8(blendShapeName).c_str()) : -1;
-}
-int Mesh_Get_Custom_PropBlendShapeCount(MeshArg self)
-{
-    Mesh* mesh = self.GetReference();
-    return mesh != nullptr ? static_cast<int>(mesh->GetBlendShapeData().channels.size()) : 0;
 }
 MonoString* Mesh_CUSTOM_GetBlendShapeName(MeshArg self, int shapeIndex)
 {

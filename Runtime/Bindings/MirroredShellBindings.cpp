@@ -142,17 +142,11 @@ void Gradient_CUSTOM_SetKeys(ScriptGradient self, MonoArray* colorKeys, MonoArra
 
 namespace
 {
-// The record's field read or written; 0 and nothing written, with "GetRef" pending, without one.
+// The record's field read; 0, with "GetRef" pending, without one.
 int ReadOffset(const ScriptRectOffset& self, int RectOffset::*field)
 {
     RectOffset* offset = self.GetReference();
     return offset != nullptr ? offset->*field : 0;
-}
-
-void WriteOffset(const ScriptRectOffset& self, int RectOffset::*field, int value)
-{
-    if (RectOffset* offset = self.GetReference())
-        offset->*field = value;
 }
 
 // The rectangle moved and resized by the offsets scaled by sign: 1 grows it, -1 shrinks it.
@@ -175,39 +169,6 @@ void RectOffset_CUSTOM_Init(ScriptRectOffset self)
 void RectOffset_CUSTOM_Cleanup(ScriptRectOffset self)
 {
     CleanupMirroredShell(self);
-}
-
-int RectOffset_Get_Custom_PropLeft(ScriptRectOffset self)
-{
-    return ReadOffset(self, &RectOffset::m_Left);
-}
-void RectOffset_Set_Custom_PropLeft(ScriptRectOffset self, int value)
-{
-    WriteOffset(self, &RectOffset::m_Left, value);
-}
-int RectOffset_Get_Custom_PropRight(ScriptRectOffset self)
-{
-    return ReadOffset(self, &RectOffset::m_Right);
-}
-void RectOffset_Set_Custom_PropRight(ScriptRectOffset self, int value)
-{
-    WriteOffset(self, &RectOffset::m_Right, value);
-}
-int RectOffset_Get_Custom_PropTop(ScriptRectOffset self)
-{
-    return ReadOffset(self, &RectOffset::m_Top);
-}
-void RectOffset_Set_Custom_PropTop(ScriptRectOffset self, int value)
-{
-    WriteOffset(self, &RectOffset::m_Top, value);
-}
-int RectOffset_Get_Custom_PropBottom(ScriptRectOffset self)
-{
-    return ReadOffset(self, &RectOffset::m_Bottom);
-}
-void RectOffset_Set_Custom_PropBottom(ScriptRectOffset self, int value)
-{
-    WriteOffset(self, &RectOffset::m_Bottom, value);
 }
 
 // 32-bit sums that wrap rather than overflow.

@@ -8,18 +8,6 @@ void MonoBehaviour_CUSTOM__ctor(ReadOnlyScriptingObjectOfType<MonoBehaviour>)
     // The engine makes the native behaviour when the component is added and ties it there.
 }
 
-void MonoBehaviour_CUSTOM_Internal_CancelInvokeAll(ReadOnlyScriptingObjectOfType<MonoBehaviour> self)
-{
-    if (MonoBehaviour* behaviour = self.GetReference())
-        Scripting::CancelInvoke(behaviour);
-}
-
-bool MonoBehaviour_CUSTOM_Internal_IsInvokingAll(ReadOnlyScriptingObjectOfType<MonoBehaviour> self)
-{
-    MonoBehaviour* behaviour = self.GetReference();
-    return behaviour != nullptr && Scripting::IsInvoking(behaviour);
-}
-
 void MonoBehaviour_CUSTOM_Invoke(
     ReadOnlyScriptingObjectOfType<MonoBehaviour> self, const ICallString& methodName, float time)
 {
@@ -67,13 +55,6 @@ MonoObject* MonoBehaviour_CUSTOM_StartCoroutine(
     if (behaviour == nullptr)
         return nullptr;
     return behaviour->StartCoroutineManaged(ICallStringToUTF8(methodName).c_str(), value);
-}
-
-void MonoBehaviour_CUSTOM_StopCoroutine(
-    ReadOnlyScriptingObjectOfType<MonoBehaviour> self, const ICallString& methodName)
-{
-    if (MonoBehaviour* behaviour = self.GetReference())
-        behaviour->StopCoroutine(ICallStringToUTF8(methodName).c_str());
 }
 
 void MonoBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto(

@@ -4,10 +4,6 @@
 
 #include "Runtime/Core/Math/Random.h"
 
-int Random_Get_Custom_PropSeed()
-{
-    return static_cast<int>(GetScriptingRand().GetSeed());
-}
 float Random_CUSTOM_Range(float min, float max)
 {
     return RangedRandom(GetScriptingRand(), min, max);

@@ -66,9 +66,3 @@ void RectTransform_CUSTOM_INTERNAL_set_pivot(RectTransformArg self, const Vector
 {
     WritePair(self, value, &UI::RectTransform::SetPivot);
 }
-
-int RectTransform_Get_Custom_PropDrivenProperties(RectTransformArg self)
-{
-    return ReadBoundObject<int>(
-        self, [](UI::RectTransform& transform) { return static_cast<int>(transform.GetDrivenProperties()); });
-}

@@ -23,22 +23,6 @@ void ReflectionProbe_Set_Custom_PropBlendDistance(ProbeArg self, float value)
         });
 }
 
-MonoObject* ReflectionProbe_Get_Custom_PropBakedTexture(ProbeArg self)
-{
-    return ReadBoundObject<MonoObject*>(
-        self, [](ReflectionProbe& probe) { return Scripting::ScriptingWrapperFor(probe.GetBakedTexture()); });
-}
-MonoObject* ReflectionProbe_Get_Custom_PropCustomBakedTexture(ProbeArg self)
-{
-    return ReadBoundObject<MonoObject*>(
-        self, [](ReflectionProbe& probe) { return Scripting::ScriptingWrapperFor(probe.GetCustomBakedTexture()); });
-}
-MonoObject* ReflectionProbe_Get_Custom_PropTexture(ProbeArg self)
-{
-    return ReadBoundObject<MonoObject*>(
-        self, [](ReflectionProbe& probe) { return Scripting::ScriptingWrapperFor(probe.GetTexture()); });
-}
-
 // A render in the probe's own time-slicing mode; the id it answers is the one IsFinishedRendering
 // takes. With a target texture the result is copied there instead of into the probe's own.
 int ReflectionProbe_CUSTOM_RenderProbe(ProbeArg self, ReadOnlyScriptingObjectOfType<RenderTexture> targetTexture)

@@ -101,16 +101,6 @@ void RenderTexture_Set_Custom_PropIsPowerOfTwo(RenderTextureArg self, bool)
 {
     self.GetReference();
 }
-int RenderTexture_Get_Custom_PropFormat(RenderTextureArg self)
-{
-    return ReadBoundObject<int>(
-        self, [](RenderTexture& texture) { return static_cast<int>(texture.GetColorFormat()); });
-}
-void RenderTexture_Set_Custom_PropFormat(RenderTextureArg self, int value)
-{
-    ChangeBoundObject(
-        self, [value](RenderTexture& texture) { texture.SetColorFormat(static_cast<RenderTextureFormat>(value)); });
-}
 bool RenderTexture_Get_Custom_PropIsCubemap(RenderTextureArg self)
 {
     return ReadBoundObject<bool>(self, [](RenderTexture& texture) { return texture.GetDimension() == kTexDimCUBE; });
@@ -158,20 +148,12 @@ void RenderTexture_CUSTOM_SetGlobalShaderProperty(RenderTextureArg self, const I
 }
 
 // ---- the active target and device answers ----
-MonoObject* RenderTexture_Get_Custom_PropActive()
-{
-    return Scripting::ScriptingWrapperFor(RenderTexture::GetActive(0));
-}
 void RenderTexture_Set_Custom_PropActive(RenderTextureArg value)
 {
     RenderTexture* texture = value.GetPtr();
     if (texture != nullptr && !texture->IsCreated())
         texture->Create();
     RenderTexture::SetActive(texture, 0, kCubeFaceUnknown, 0);
-}
-bool RenderTexture_Get_Custom_PropEnabled()
-{
-    return GetGraphicsCaps().hasRenderToTexture;
 }
 void RenderTexture_Set_Custom_PropEnabled(bool) { }
 void RenderTexture_CUSTOM_Internal_GetTexelOffset(RenderTextureArg tex, Vector2fIcall& output)
@@ -183,8 +165,4 @@ void RenderTexture_CUSTOM_Internal_GetTexelOffset(RenderTextureArg tex, Vector2f
         [&](RenderTexture& texture) {
             output = Vector2fIcall { texture.GetTexelSizeX() * 0.5f, texture.GetTexelSizeY() * 0.5f };
         });
-}
-bool RenderTexture_CUSTOM_SupportsStencil(RenderTextureArg rt)
-{
-    return RenderTextureSupportsStencil(rt.GetPtr());
 }

@@ -100,11 +100,6 @@ bool Renderer_Get_Custom_PropIsPartOfStaticBatch(RendererArg self)
 }
 
 // ---- flags ----
-int Renderer_Get_Custom_PropShadowCastingMode(RendererArg self)
-{
-    return ReadBoundObject<int>(
-        self, [](Renderer& renderer) { return static_cast<int>(renderer.GetShadowCastingMode()); });
-}
 // The mode is one byte; other values than the known ones are kept as given.
 void Renderer_Set_Custom_PropShadowCastingMode(RendererArg self, int value)
 {
@@ -141,12 +136,6 @@ void Renderer_Set_Custom_PropProbeAnchor(RendererArg self, ReadOnlyScriptingObje
 }
 
 // ---- materials ----
-MonoObject* Renderer_Get_Custom_PropMaterial(RendererArg self)
-{
-    return ReadBoundObject<MonoObject*>(self,
-        [](Renderer& renderer)
-        { return Scripting::ScriptingWrapperFor(renderer.GetAndAssignInstantiatedMaterial(0, false)); });
-}
 void Renderer_Set_Custom_PropMaterial(RendererArg self, ReadOnlyScriptingObjectOfType<Velto::Material> value)
 {
     SetFirstMaterial(self, value);
@@ -200,41 +189,6 @@ void Renderer_CUSTOM_INTERNAL_get_bounds(RendererArg self, AABB& value)
     ChangeBoundObject(self, [&](Renderer& renderer) { value = RendererWorldBounds(renderer); });
 }
 
-// ---- lightmaps ----
-int Renderer_Get_Custom_PropLightmapIndex(RendererArg self)
-{
-    return ReadBoundObject<int>(self, [](Renderer& renderer) { return renderer.GetLightmapIndexInt(kStaticLightmap); });
-}
-void Renderer_Set_Custom_PropLightmapIndex(RendererArg self, int value)
-{
-    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetLightmapIndexInt(value, kStaticLightmap); });
-}
-int Renderer_Get_Custom_PropRealtimeLightmapIndex(RendererArg self)
-{
-    return ReadBoundObject<int>(
-        self, [](Renderer& renderer) { return renderer.GetLightmapIndexInt(kDynamicLightmap); });
-}
-void Renderer_Set_Custom_PropRealtimeLightmapIndex(RendererArg self, int value)
-{
-    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetLightmapIndexInt(value, kDynamicLightmap); });
-}
-void Renderer_CUSTOM_INTERNAL_get_lightmapScaleOffset(RendererArg self, Vector4f& value)
-{
-    ChangeBoundObject(self, [&](Renderer& renderer) { value = renderer.GetLightmapST(kStaticLightmap); });
-}
-void Renderer_CUSTOM_INTERNAL_set_lightmapScaleOffset(RendererArg self, const Vector4f& value)
-{
-    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetLightmapST(value, kStaticLightmap); });
-}
-void Renderer_CUSTOM_INTERNAL_get_realtimeLightmapScaleOffset(RendererArg self, Vector4f& value)
-{
-    ChangeBoundObject(self, [&](Renderer& renderer) { value = renderer.GetLightmapST(kDynamicLightmap); });
-}
-void Renderer_CUSTOM_INTERNAL_set_realtimeLightmapScaleOffset(RendererArg self, const Vector4f& value)
-{
-    ChangeBoundObject(self, [&](Renderer& renderer) { renderer.SetLightmapST(value, kDynamicLightmap); });
-}
-
 // ---- property overrides ----
 void Renderer_CUSTOM_SetPropertyBlock(RendererArg self, ScriptingObjectWithIntPtrField<ShaderPropertySheet> properties)
 {
@@ -268,10 +222,6 @@ void Renderer_CUSTOM_GetPropertyBlock(RendererArg self, ScriptingObjectWithIntPt
 }
 
 // ---- sorting ----
-int Renderer_Get_Custom_PropSortingOrder(RendererArg self)
-{
-    return ReadBoundObject<int>(self, [](Renderer& renderer) { return static_cast<int>(renderer.GetSortingOrder()); });
-}
 
 // The probes the renderer's world bounds reflect, its anchor moving the bounds or naming the probe.
 void Renderer_CUSTOM_GetClosestReflectionProbesInternal(RendererArg self, MonoObject* result)
@@ -287,8 +237,6 @@ void Renderer_CUSTOM_GetClosestReflectionProbesInternal(RendererArg self, MonoOb
     FillScriptingListFromClosestReflectionProbes(result, RendererWorldBounds(*renderer),
         static_cast<Velto::Transform*>(renderer->GetProbeAnchor()), renderer->GetReflectionProbeUsage());
 }
-
-// ---- mesh renderer ----
 
 // ---- skinned mesh renderer ----
 MonoArray* SkinnedMeshRenderer_Get_Custom_PropBones(SkinnedArg self)
@@ -324,11 +272,6 @@ void SkinnedMeshRenderer_Set_Custom_PropRootBone(SkinnedArg self, ReadOnlyScript
     ChangeBoundObject(self,
         [&](SkinnedMeshRenderer& renderer)
         { renderer.SetRootBone(PPtr<Velto::Transform>(value.GetPtr() != nullptr ? value.GetInstanceID() : 0)); });
-}
-MonoObject* SkinnedMeshRenderer_Get_Custom_PropSharedMesh(SkinnedArg self)
-{
-    return ReadBoundObject<MonoObject*>(
-        self, [](SkinnedMeshRenderer& renderer) { return Scripting::ScriptingWrapperFor(renderer.GetMesh()); });
 }
 void SkinnedMeshRenderer_CUSTOM_INTERNAL_get_localBounds(SkinnedArg self, AABB& value)
 {

@@ -4,7 +4,6 @@
 #include "GraphicsBindings.gen.h"
 
 #include "Runtime/Bindings/BoundObjectAccess.h"
-#include "Runtime/Bindings/PropertyBindingMacros.h"
 #include "Runtime/Lighting/Flare.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Shaders/Material.h"
@@ -26,8 +25,6 @@ void ChangeProjectorFrustum(ReadOnlyScriptingObjectOfType<Projector> self, Chang
 } // namespace
 
 // ---- trail renderer ----
-VELTO_GETTER_CALL(TrailRenderer, TrailRenderer, StartWidth, float, GetParameters().startWidth)
-VELTO_GETTER_CALL(TrailRenderer, TrailRenderer, EndWidth, float, GetParameters().endWidth)
 void TrailRenderer_Set_Custom_PropStartWidth(ReadOnlyScriptingObjectOfType<TrailRenderer> self, float value)
 {
     ChangeBoundObject(self, [&](TrailRenderer& trail) { trail.SetWidths(value, trail.GetParameters().endWidth); });
@@ -38,25 +35,6 @@ void TrailRenderer_Set_Custom_PropEndWidth(ReadOnlyScriptingObjectOfType<TrailRe
 }
 
 // ---- line renderer ----
-void LineRenderer_CUSTOM_INTERNAL_CALL_SetWidth(
-    ReadOnlyScriptingObjectOfType<LineRenderer> self, float start, float end)
-{
-    ChangeBoundObject(self, [&](LineRenderer& line) { line.SetWidth(start, end); });
-}
-void LineRenderer_CUSTOM_INTERNAL_CALL_SetColors(
-    ReadOnlyScriptingObjectOfType<LineRenderer> self, const ColorRGBAf& start, const ColorRGBAf& end)
-{
-    ChangeBoundObject(self, [&](LineRenderer& line) { line.SetColors(start, end); });
-}
-void LineRenderer_CUSTOM_INTERNAL_CALL_SetVertexCount(ReadOnlyScriptingObjectOfType<LineRenderer> self, int count)
-{
-    ChangeBoundObject(self, [&](LineRenderer& line) { line.SetVertexCount(count); });
-}
-void LineRenderer_CUSTOM_INTERNAL_CALL_SetPosition(
-    ReadOnlyScriptingObjectOfType<LineRenderer> self, int index, const Vector3f& position)
-{
-    ChangeBoundObject(self, [&](LineRenderer& line) { line.SetPosition(index, position); });
-}
 void LineRenderer_CUSTOM_SetPositions(ReadOnlyScriptingObjectOfType<LineRenderer> self, MonoArray* positions)
 {
     LineRenderer* line = self.GetReference();
@@ -72,7 +50,6 @@ void LineRenderer_CUSTOM_SetPositions(ReadOnlyScriptingObjectOfType<LineRenderer
 
 // ---- projector ----
 #define VELTO_PROJECTOR_FRUSTUM_CALLS(Name, Type)                                                                      \
-    VELTO_GETTER_CALL(Projector, Projector, Name, Type, Get##Name())                                                   \
     void Projector_Set_Custom_Prop##Name(ReadOnlyScriptingObjectOfType<Projector> self, Type value)                    \
     {                                                                                                                  \
         ChangeProjectorFrustum(self, [&](Projector& projector) { projector.Set##Name(value); });                       \
@@ -84,28 +61,3 @@ VELTO_PROJECTOR_FRUSTUM_CALLS(AspectRatio, float)
 VELTO_PROJECTOR_FRUSTUM_CALLS(Orthographic, bool)
 VELTO_PROJECTOR_FRUSTUM_CALLS(OrthographicSize, float)
 #undef VELTO_PROJECTOR_FRUSTUM_CALLS
-// The layer mask is stored as given, every bit kept.
-int Projector_Get_Custom_PropIgnoreLayers(ReadOnlyScriptingObjectOfType<Projector> self)
-{
-    return ReadBoundObject<int>(
-        self, [](Projector& projector) { return static_cast<int>(projector.GetIgnoreLayers()); });
-}
-MonoObject* Projector_Get_Custom_PropMaterial(ReadOnlyScriptingObjectOfType<Projector> self)
-{
-    return ReadBoundObject<MonoObject*>(
-        self, [](Projector& projector) { return Scripting::ScriptingWrapperFor(projector.GetMaterial()); });
-}
-
-// ---- lens flare ----
-MonoObject* LensFlare_Get_Custom_PropFlare(ReadOnlyScriptingObjectOfType<LensFlare> self)
-{
-    return ReadBoundObject<MonoObject*>(
-        self, [](LensFlare& flare) { return Scripting::ScriptingWrapperFor(flare.GetFlare()); });
-}
-
-// ---- skybox ----
-MonoObject* Skybox_Get_Custom_PropMaterial(ReadOnlyScriptingObjectOfType<Skybox> self)
-{
-    return ReadBoundObject<MonoObject*>(
-        self, [](Skybox& skybox) { return Scripting::ScriptingWrapperFor(skybox.GetMaterial()); });
-}

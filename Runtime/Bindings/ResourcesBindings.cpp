@@ -187,14 +187,6 @@ MonoArray* SortingLayer_CUSTOM_GetSortingLayerIDsInternal()
         std::memcpy(scripting_array_element_ptr(array, 0, sizeof(int)), ids.data(), ids.size() * sizeof(int));
     return array;
 }
-int SortingLayer_CUSTOM_GetLayerValueFromName(const ICallString& name)
-{
-    return GetTagManager().GetSortingLayerValueFromName(ICallStringToUTF8(name).c_str());
-}
-int SortingLayer_CUSTOM_NameToID(const ICallString& name)
-{
-    return GetTagManager().GetSortingLayerUniqueIDFromName(ICallStringToUTF8(name).c_str());
-}
 MonoString* SortingLayer_CUSTOM_IDToName(int id)
 {
     return scripting_string_new(GetTagManager().GetSortingLayerNameFromUniqueID(id).c_str());
@@ -214,12 +206,6 @@ void SphericalHarmonicsL2_CUSTOM_INTERNAL_CALL_AddDirectionalLightInternal(
     const Vector3f& direction, const ColorRGBAf& color, SphericalHarmonicsL2& sh)
 {
     sh.AddDirectionalLight(direction, color);
-}
-
-// ---- procedural materials ----
-void ProceduralMaterial_CUSTOM_StopRebuilds()
-{
-    ProceduralMaterial::StopProcessing(false);
 }
 
 // ---- undo ----

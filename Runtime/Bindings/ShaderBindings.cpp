@@ -104,10 +104,6 @@ void Shader_Set_Custom_PropMaximumLOD(ReadOnlyScriptingObjectOfType<Shader> self
                 shader.GetRuntimeShader()->SetMaximumShaderLOD(value);
         });
 }
-int Shader_Get_Custom_PropGlobalMaximumLOD()
-{
-    return RavidoDev::g_GlobalMaximumShaderLOD;
-}
 void Shader_Set_Custom_PropGlobalMaximumLOD(int value)
 {
     RavidoDev::g_GlobalMaximumShaderLOD = value;
@@ -155,10 +151,6 @@ void Shader_CUSTOM_SetGlobalBuffer(
 int Shader_CUSTOM_PropertyToID(const ICallString& name)
 {
     return ScriptingStringToProperty(name);
-}
-void Shader_CUSTOM_WarmupAllShaders()
-{
-    WarmupAllShaders();
 }
 
 // ---- variant collections ----

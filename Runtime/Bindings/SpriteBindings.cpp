@@ -107,11 +107,6 @@ MonoObject* Sprite_CUSTOM_INTERNAL_CALL_Create(ReadOnlyScriptingObjectOfType<Tex
     sprite->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     return Scripting::ScriptingWrapperFor(sprite);
 }
-void Sprite_CUSTOM_INTERNAL_get_bounds(SpriteArg self, AABB& value)
-{
-    if (Sprite* sprite = self.GetReference())
-        value = sprite->GetBounds(Vector2f(0.0f, 0.0f), false, false);
-}
 MonoObject* Sprite_Get_Custom_PropTexture(SpriteArg self)
 {
     Sprite* sprite = self.GetReference();
@@ -126,10 +121,6 @@ void Sprite_CUSTOM_INTERNAL_get_textureRect(SpriteArg self, Rectf& value)
 {
     if (const SpriteRenderData* data = RectanglePackedRenderData(self, "TextureRect"))
         value = data->textureRect;
-}
-bool Sprite_Get_Custom_PropPacked(SpriteArg self)
-{
-    return ReadBoundObject<bool>(self, [](Sprite& sprite) { return sprite.GetRenderData(true).IsPacked(); });
 }
 int Sprite_Get_Custom_PropPackingMode(SpriteArg self)
 {

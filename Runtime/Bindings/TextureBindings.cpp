@@ -123,25 +123,9 @@ void LoadRawData(Texture2D& texture, const void* data, int size)
 } // namespace
 
 // ---- texture settings ----
-int Texture_Get_Custom_PropMasterTextureLimit()
-{
-    return Texture::GetMasterTextureLimit();
-}
-void Texture_Set_Custom_PropMasterTextureLimit(int value)
-{
-    Texture::SetMasterTextureLimit(value, true);
-}
-int Texture_Get_Custom_PropAnisotropicFiltering()
-{
-    return static_cast<int>(Texture::GetAnisoLimit());
-}
 void Texture_Set_Custom_PropAnisotropicFiltering(int value)
 {
     Texture::SetAnisoLimit(static_cast<Texture::AnisotropicFiltering>(value));
-}
-void Texture_CUSTOM_SetGlobalAnisotropicFilteringLimits(int forcedMin, int globalMax)
-{
-    Texture::SetGlobalAnisoLimits(forcedMin, globalMax);
 }
 int Texture_CUSTOM_Internal_GetWidth(TextureArg t)
 {
@@ -150,22 +134,6 @@ int Texture_CUSTOM_Internal_GetWidth(TextureArg t)
 int Texture_CUSTOM_Internal_GetHeight(TextureArg t)
 {
     return ReadBoundObject<int>(t, [](Texture& texture) { return texture.GetDataHeight(); });
-}
-int Texture_Get_Custom_PropFilterMode(TextureArg self)
-{
-    return ReadBoundObject<int>(self, [](Texture& texture) { return texture.GetSettings().m_FilterMode; });
-}
-int Texture_Get_Custom_PropAnisoLevel(TextureArg self)
-{
-    return ReadBoundObject<int>(self, [](Texture& texture) { return texture.GetSettings().m_Aniso; });
-}
-int Texture_Get_Custom_PropWrapMode(TextureArg self)
-{
-    return ReadBoundObject<int>(self, [](Texture& texture) { return texture.GetSettings().m_WrapMode; });
-}
-float Texture_Get_Custom_PropMipMapBias(TextureArg self)
-{
-    return ReadBoundObject<float>(self, [](Texture& texture) { return texture.GetSettings().m_MipBias; });
 }
 void Texture_CUSTOM_INTERNAL_get_texelSize(TextureArg self, Vector2fIcall& value)
 {
@@ -179,10 +147,6 @@ void* Texture_CUSTOM_GetNativeTexturePtr(TextureArg self)
 {
     return ReadBoundObject<void*>(
         self, [](Texture& texture) { return reinterpret_cast<void*>(texture.GetNativeTexturePtr()); });
-}
-int Texture_CUSTOM_GetNativeTextureID(TextureArg self)
-{
-    return ReadBoundObject<int>(self, [](Texture& texture) { return static_cast<int>(texture.GetNativeTexturePtr()); });
 }
 
 // ---- Texture2D: creation and state ----
@@ -305,10 +269,6 @@ bool Texture2D_CUSTOM_Internal_ResizeWH(Texture2DArg self, int width, int height
     return texture != nullptr
         && texture->ResizeWithFormat(
             width, height, texture->GetTextureFormat(), texture->HasMipMap() ? Texture2D::kMipmapMask : 0);
-}
-void Texture2D_CUSTOM_INTERNAL_CALL_Compress(Texture2DArg self, bool highQuality)
-{
-    ChangeBoundObject(self, [highQuality](Texture2D& texture) { texture.Compress(highQuality); });
 }
 
 // ---- Texture2D: data, encoding, packing, reading back ----
@@ -533,8 +493,4 @@ void SparseTexture_CUSTOM_UpdateTileRaw(SparseArg self, int tileX, int tileY, in
             texture.UploadTile(tileX, tileY, miplevel, ScriptingArrayElements<uint8_t>(data),
                 static_cast<unsigned>(ScriptingArrayCount(data)));
         });
-}
-void SparseTexture_CUSTOM_UnloadTile(SparseArg self, int tileX, int tileY, int miplevel)
-{
-    ChangeBoundObject(self, [&](SparseTexture& texture) { texture.UploadTile(tileX, tileY, miplevel, nullptr, 0); });
 }

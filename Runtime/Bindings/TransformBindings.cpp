@@ -49,22 +49,11 @@ void Transform_CUSTOM_INTERNAL_set_localEulerAngles(TransformArg self, const Vec
     Transform_CUSTOM_INTERNAL_CALL_SetLocalEulerAngles(self, value, math::kOrderDefault);
 }
 
-void Transform_Set_Custom_PropParentInternal(TransformArg self, TransformArg value)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        transform->SetParent(value.GetPtr(), Velto::Transform::kWorldPositionStays);
-}
 void Transform_CUSTOM_SetParent(TransformArg self, TransformArg parent, bool worldPositionStays)
 {
     if (Velto::Transform* transform = self.GetReference())
         transform->SetParent(parent.GetPtr(),
             worldPositionStays ? Velto::Transform::kWorldPositionStays : Velto::Transform::kLocalPositionStays);
-}
-
-void Transform_CUSTOM_INTERNAL_CALL_RotateAroundInternal(TransformArg self, const Vector3f& axis, float angle)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        transform->RotateAroundSafe(axis, angle);
 }
 
 void Transform_CUSTOM_INTERNAL_CALL_LookAt(TransformArg self, const Vector3f& worldPosition, const Vector3f& worldUp)
@@ -85,20 +74,6 @@ void Transform_CUSTOM_INTERNAL_CALL_LookAt(TransformArg self, const Vector3f& wo
     }
     transform->SetRotationSafe(rotation);
 }
-
-#define VELTO_TRANSFORM_CONVERSION(call, operation)                                                                    \
-    void Transform_CUSTOM_INTERNAL_CALL_##call(TransformArg self, const Vector3f& input, Vector3f& value)              \
-    {                                                                                                                  \
-        if (Velto::Transform* transform = self.GetReference())                                                         \
-            value = transform->operation(input);                                                                       \
-    }
-VELTO_TRANSFORM_CONVERSION(TransformDirection, TransformDirection)
-VELTO_TRANSFORM_CONVERSION(InverseTransformDirection, InverseTransformDirection)
-VELTO_TRANSFORM_CONVERSION(TransformVector, TransformVector)
-VELTO_TRANSFORM_CONVERSION(InverseTransformVector, InverseTransformVector)
-VELTO_TRANSFORM_CONVERSION(TransformPoint, TransformPoint)
-VELTO_TRANSFORM_CONVERSION(InverseTransformPoint, InverseTransformPoint)
-#undef VELTO_TRANSFORM_CONVERSION
 
 MonoObject* Transform_Get_Custom_PropRoot(TransformArg self)
 {
@@ -148,15 +123,6 @@ bool Transform_CUSTOM_IsChildOf(TransformArg self, TransformArg parent)
     Velto::Transform* ancestor = parent.GetReference();
     return ancestor != nullptr && Velto::Transform::IsChildOrSameTransform(transform, ancestor);
 }
-void Transform_CUSTOM_INTERNAL_CALL_RotateAround(TransformArg self, const Vector3f& axis, float angle)
-{
-    Transform_CUSTOM_INTERNAL_CALL_RotateAroundInternal(self, axis, angle);
-}
-void Transform_CUSTOM_INTERNAL_CALL_RotateAroundLocal(TransformArg self, const Vector3f& axis, float angle)
-{
-    if (Velto::Transform* transform = self.GetReference())
-        transform->RotateAroundLocalSafe(axis, angle);
-}
 MonoObject* Transform_CUSTOM_GetChild(TransformArg self, int index)
 {
     Velto::Transform* transform = self.GetReference();
@@ -168,8 +134,4 @@ MonoObject* Transform_CUSTOM_GetChild(TransformArg self, int index)
         return nullptr;
     }
     return Scripting::ScriptingWrapperFor(&transform->GetChild(index));
-}
-int Transform_CUSTOM_GetChildCount(TransformArg self)
-{
-    return Transform_Get_Custom_PropChildCount(self);
 }

@@ -36,22 +36,10 @@ void Event_CUSTOM_InitPtr(ScriptEvent self, void* ptr)
     self.SetPtr(static_cast<InputEvent*>(ptr));
 }
 
-int Event_Get_Custom_PropRawType(ScriptEvent self)
-{
-    const InputEvent* event = self.GetReference();
-    return event != nullptr ? static_cast<int>(event->type) : 0;
-}
-
 int Event_Get_Custom_PropType(ScriptEvent self)
 {
     const InputEvent* event = self.GetReference();
     return event != nullptr ? IMGUI::GetEventType(GetSpecificGUIState(event->displayIndex), *event) : 0;
-}
-
-void Event_Set_Custom_PropType(ScriptEvent self, int value)
-{
-    if (InputEvent* event = self.GetReference())
-        event->type = static_cast<uint32_t>(value);
 }
 
 int Event_CUSTOM_GetTypeForControl(ScriptEvent self, int controlID)
@@ -92,29 +80,6 @@ void Event_CUSTOM_Internal_GetMouseDelta(ScriptEvent self, Vector2fIcall& value)
         value.y = event->delta.y;
     }
 }
-
-// The plain fields: a getter reads 0 and a setter does nothing for a missing native event (the
-// null-reference exception is raised on return).
-#define VELTO_EVENT_FIELD(Name, field, Type)                                                                           \
-    Type Event_Get_Custom_Prop##Name(ScriptEvent self)                                                                 \
-    {                                                                                                                  \
-        const InputEvent* event = self.GetReference();                                                                 \
-        return event != nullptr ? static_cast<Type>(event->field) : Type();                                            \
-    }                                                                                                                  \
-    void Event_Set_Custom_Prop##Name(ScriptEvent self, Type value)                                                     \
-    {                                                                                                                  \
-        if (InputEvent* event = self.GetReference())                                                                   \
-            event->field = static_cast<decltype(event->field)>(value);                                                 \
-    }
-
-VELTO_EVENT_FIELD(Button, button, int)
-VELTO_EVENT_FIELD(Modifiers, modifiers, int)
-VELTO_EVENT_FIELD(Pressure, pressure, float)
-VELTO_EVENT_FIELD(ClickCount, clickCount, int)
-VELTO_EVENT_FIELD(Character, character, uint16_t)
-VELTO_EVENT_FIELD(KeyCode, keyCode, int)
-VELTO_EVENT_FIELD(DisplayIndex, displayIndex, int)
-#undef VELTO_EVENT_FIELD
 
 MonoString* Event_Get_Custom_PropCommandName(ScriptEvent self)
 {

@@ -82,18 +82,6 @@ MonoObject* GUIStyleState_CUSTOM_GetBackgroundInternalFromDeserialization(Script
     return GUIStyleState_CUSTOM_GetBackgroundInternal(self);
 }
 
-void GUIStyleState_CUSTOM_INTERNAL_get_textColor(ScriptStyleState self, ColorRGBAf& value)
-{
-    if (GUIStyleState* state = self.GetReference())
-        value = state->m_TextColor;
-}
-
-void GUIStyleState_CUSTOM_INTERNAL_set_textColor(ScriptStyleState self, const ColorRGBAf& value)
-{
-    if (GUIStyleState* state = self.GetReference())
-        state->m_TextColor = value;
-}
-
 // GUIStyle: life and fields ---------------------------------------------------------------------
 
 void GUIStyle_CUSTOM_Init(ScriptStyle self)
@@ -143,46 +131,6 @@ void GUIStyle_CUSTOM_AssignRectOffset(ScriptStyle self, int idx, void* srcRectOf
         *target = *static_cast<const RectOffset*>(srcRectOffset);
 }
 
-int GUIStyle_Get_Custom_PropImagePosition(ScriptStyle self)
-{
-    return ReadStyleField(self, &GUIStyle::m_ImagePosition);
-}
-
-void GUIStyle_Set_Custom_PropImagePosition(ScriptStyle self, int value)
-{
-    WriteStyleField(self, &GUIStyle::m_ImagePosition, value);
-}
-
-int GUIStyle_Get_Custom_PropAlignment(ScriptStyle self)
-{
-    return ReadStyleField(self, &GUIStyle::m_Alignment);
-}
-
-void GUIStyle_Set_Custom_PropAlignment(ScriptStyle self, int value)
-{
-    WriteStyleField(self, &GUIStyle::m_Alignment, value);
-}
-
-bool GUIStyle_Get_Custom_PropWordWrap(ScriptStyle self)
-{
-    return ReadStyleField(self, &GUIStyle::m_WordWrap);
-}
-
-void GUIStyle_Set_Custom_PropWordWrap(ScriptStyle self, bool value)
-{
-    WriteStyleField(self, &GUIStyle::m_WordWrap, value);
-}
-
-int GUIStyle_Get_Custom_PropClipping(ScriptStyle self)
-{
-    return ReadStyleField(self, &GUIStyle::m_TextClipping);
-}
-
-void GUIStyle_Set_Custom_PropClipping(ScriptStyle self, int value)
-{
-    WriteStyleField(self, &GUIStyle::m_TextClipping, value);
-}
-
 void GUIStyle_CUSTOM_INTERNAL_get_contentOffset(ScriptStyle self, Vector2fIcall& value)
 {
     StyleVectorToIcall(ReadStyleField(self, &GUIStyle::m_ContentOffset), value);
@@ -201,76 +149,6 @@ void GUIStyle_CUSTOM_INTERNAL_get_Internal_clipOffset(ScriptStyle self, Vector2f
 void GUIStyle_CUSTOM_INTERNAL_set_Internal_clipOffset(ScriptStyle self, const Vector2fIcall& value)
 {
     WriteStyleField(self, &GUIStyle::m_ClipOffset, StyleVectorFromIcall(value));
-}
-
-float GUIStyle_Get_Custom_PropFixedWidth(ScriptStyle self)
-{
-    return ReadStyleField(self, &GUIStyle::m_FixedWidth);
-}
-
-void GUIStyle_Set_Custom_PropFixedWidth(ScriptStyle self, float value)
-{
-    WriteStyleField(self, &GUIStyle::m_FixedWidth, value);
-}
-
-float GUIStyle_Get_Custom_PropFixedHeight(ScriptStyle self)
-{
-    return ReadStyleField(self, &GUIStyle::m_FixedHeight);
-}
-
-void GUIStyle_Set_Custom_PropFixedHeight(ScriptStyle self, float value)
-{
-    WriteStyleField(self, &GUIStyle::m_FixedHeight, value);
-}
-
-bool GUIStyle_Get_Custom_PropStretchWidth(ScriptStyle self)
-{
-    return ReadStyleField(self, &GUIStyle::m_StretchWidth);
-}
-
-void GUIStyle_Set_Custom_PropStretchWidth(ScriptStyle self, bool value)
-{
-    WriteStyleField(self, &GUIStyle::m_StretchWidth, value);
-}
-
-bool GUIStyle_Get_Custom_PropStretchHeight(ScriptStyle self)
-{
-    return ReadStyleField(self, &GUIStyle::m_StretchHeight);
-}
-
-void GUIStyle_Set_Custom_PropStretchHeight(ScriptStyle self, bool value)
-{
-    WriteStyleField(self, &GUIStyle::m_StretchHeight, value);
-}
-
-int GUIStyle_Get_Custom_PropFontSize(ScriptStyle self)
-{
-    return ReadStyleField(self, &GUIStyle::m_FontSize);
-}
-
-void GUIStyle_Set_Custom_PropFontSize(ScriptStyle self, int value)
-{
-    WriteStyleField(self, &GUIStyle::m_FontSize, value);
-}
-
-int GUIStyle_Get_Custom_PropFontStyle(ScriptStyle self)
-{
-    return ReadStyleField(self, &GUIStyle::m_FontStyle);
-}
-
-void GUIStyle_Set_Custom_PropFontStyle(ScriptStyle self, int value)
-{
-    WriteStyleField(self, &GUIStyle::m_FontStyle, value);
-}
-
-bool GUIStyle_Get_Custom_PropRichText(ScriptStyle self)
-{
-    return ReadStyleField(self, &GUIStyle::m_RichText);
-}
-
-void GUIStyle_Set_Custom_PropRichText(ScriptStyle self, bool value)
-{
-    WriteStyleField(self, &GUIStyle::m_RichText, value);
 }
 
 void GUIStyle_CUSTOM_SetFontInternal(ScriptStyle self, ReadOnlyScriptingObjectOfType<TextRenderingPrivate::Font> value)
@@ -341,11 +219,6 @@ float GUIStyle_CUSTOM_Internal_GetCursorFlashOffset()
 {
     GUIManager* manager = GetGUIManagerPtr();
     return manager != nullptr ? manager->GetCursorFlashTime(GetGUIStateCurrentDisplayIndex()) : 0.0f;
-}
-
-void GUIStyle_CUSTOM_SetDefaultFont(ReadOnlyScriptingObjectOfType<TextRenderingPrivate::Font> font)
-{
-    GUIStyle::SetDefaultFont(font.GetPtr());
 }
 
 void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition(

@@ -33,19 +33,9 @@ InputEvent& CurrentEvent()
 
 // GUIUtility ------------------------------------------------------------------------------------
 
-float GUIUtility_CUSTOM_Internal_GetPixelsPerPoint()
-{
-    return GetGUIState().m_PixelsPerPoint;
-}
-
 int GUIUtility_CUSTOM_GetPermanentControlID()
 {
     return GetSpecificGUIState(0).m_EternalGUIState->GetNextUniqueID();
-}
-
-int GUIUtility_CUSTOM_Internal_GetHotControl()
-{
-    return GetEternalGUIState().hotControl;
 }
 
 void GUIUtility_CUSTOM_Internal_SetHotControl(int value)
@@ -91,16 +81,6 @@ MonoObject* GUIUtility_CUSTOM_Internal_GetBuiltinSkin(int skinMode)
 {
     MonoBehaviour* skin = GetBuiltinSkin(skinMode);
     return skin != nullptr ? skin->GetInstance() : nullptr;
-}
-
-int GUIUtility_CUSTOM_Internal_GetGUIDepth()
-{
-    return GetGUIState().m_OnGUIDepth;
-}
-
-bool GUIUtility_Get_Custom_PropMouseUsed()
-{
-    return GetGUIState().m_MouseUsed;
 }
 
 void GUIUtility_Set_Custom_PropMouseUsed(bool value)

@@ -60,6 +60,16 @@ REFUSED = [
               '{"call": "public Type kind { get; }", "get": "GetKind"}]}'}, "a Type result cannot be forwarded"),
     ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
               '{"call": "public void M(ref A other)", "forward": "M"}]}'}, "A other cannot be forwarded"),
+    # An argument list names each parameter once, a field takes at most the setter's value, and
+    # only an instance call has an object to pass on.
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
+              '{"call": "public void M(int a, int b)", "forward": "M(a, true)"}]}'}, "passes each parameter once"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
+              '{"call": "public void M(int a, int b)", "forward": "M(a, b, a)"}]}'}, "passes each parameter once"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
+              '{"call": "public void M(int a, int b)", "forward": "m_A"}]}'}, "a field is read or given one value"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
+              '{"call": "public static void M(int a)", "forward": "F(self, a)"}]}'}, "only an instance call passes"),
 ]
 
 # Calls that only forward, each with the body written for it.
@@ -79,6 +89,14 @@ FORWARDS = textwrap.dedent('''\
         {"call": "public static string Describe(string text)", "forward": "World::Describe"},
         {"call": "static void INTERNAL_CALL_Turn(Thing self, ref Vector3 by)", "forward": "Turn"},
         {"call": "static void INTERNAL_CALL_Pair(Thing other)", "forward": "World::Pair"},
+        {"call": "public void Push(ref Vector3 by, int steps)", "forward": "Push(steps, by, true)"},
+        {"call": "public static void Reset()", "forward": "World::Reset(nullptr, 0)"},
+        {"call": "public int weight { get; set; }", "get": "GetData().m_Weight", "set": "EditData().m_Weight"},
+        {"call": "public static int total { get; set; }", "get": "World::Get().m_Total", "set": "World::Get().m_Total"},
+        {"call": "void INTERNAL_get_home(out Vector3 value)", "forward": "m_Home"},
+        {"call": "public int across { get; }", "get": "GetArea().width"},
+        {"call": "public bool Fits(Thing inside, int margin)", "forward": "World::Fits(margin, self, inside)"},
+        {"call": "static void INTERNAL_CALL_Drop(Thing self, float height)", "forward": "World::Drop(&self, height, 1)"},
         "public string label { get; }"]}''')
 # A class whose wrapper holds its native object in a pointer field forwards the same way.
 CURVE = ('{"registrar": "Second", "managed": "N.Curve", "intptr": "Curve", "header": "Curve.h", "calls": [\n'
@@ -121,6 +139,25 @@ FORWARD_BODIES = [
     "    ChangeBoundObject(self, [&](Thing& native) { native.Turn(by); });\n}",
     "void Thing_CUSTOM_INTERNAL_CALL_Pair(ReadOnlyScriptingObjectOfType<Thing> other)\n{\n"
     "    World::Pair(other.GetPtr());\n}",
+    # A name with its own argument list passes the parameters where it names them, fixed values as
+    # written, and the object itself for "self" to a function taking it.
+    "void Thing_CUSTOM_Push(ReadOnlyScriptingObjectOfType<Thing> self, const Vector3f& by, int steps)\n{\n"
+    "    ChangeBoundObject(self, [&](Thing& native) { native.Push(steps, by, true); });\n}",
+    "void Thing_CUSTOM_Reset()\n{\n    World::Reset(nullptr, 0);\n}",
+    "bool Thing_CUSTOM_Fits(ReadOnlyScriptingObjectOfType<Thing> self, ReadOnlyScriptingObjectOfType<Thing> inside, "
+    "int margin)\n{\n"
+    "    return ReadBoundObject<bool>(self, [&](Thing& native) { return World::Fits(margin, native, inside.GetPtr()); });\n}",
+    "void Thing_CUSTOM_INTERNAL_CALL_Drop(ReadOnlyScriptingObjectOfType<Thing> self, float height)\n{\n"
+    "    ChangeBoundObject(self, [&](Thing& native) { World::Drop(&native, height, 1); });\n}",
+    # A field is read, or given the setter's value, through the object's parts.
+    "int Thing_Get_Custom_PropWeight(ReadOnlyScriptingObjectOfType<Thing> self)\n{\n"
+    "    return ReadBoundObject<int>(self, [&](Thing& native) { return native.GetData().m_Weight; });\n}",
+    "void Thing_Set_Custom_PropWeight(ReadOnlyScriptingObjectOfType<Thing> self, int value)\n{\n"
+    "    ChangeBoundObject(self, [&](Thing& native) { native.EditData().m_Weight = value; });\n}",
+    "int Thing_Get_Custom_PropTotal()\n{\n    return World::Get().m_Total;\n}",
+    "void Thing_Set_Custom_PropTotal(int value)\n{\n    World::Get().m_Total = value;\n}",
+    "    ChangeBoundObject(self, [&](Thing& native) { value = native.m_Home; });",
+    "    return ReadBoundObject<int>(self, [&](Thing& native) { return native.GetArea().width; });",
     "MonoString* Thing_CUSTOM_Describe(const ICallString& text)\n{\n"
     "    return ScriptingStringFor(World::Describe(ScriptingStringValue { ICallStringToUTF8(text) }));\n}",
 ]
@@ -235,7 +272,11 @@ class BindgenTest(unittest.TestCase):
                        # Each text type an engine member takes or gives converts from and to a string.
                        '    {"call": "public string name { get; set; }", "get": "GetName", "set": "SetName"},\n'
                        '    {"call": "public string label { get; set; }", "get": "GetLabel", "set": "SetLabel"},\n'
-                       '    {"call": "public bool Rename(string a, string b, int count)", "forward": "Rename"}]}')
+                       '    {"call": "public bool Rename(string a, string b, int count)", "forward": "Rename"},\n'
+                       # A field, a fixed argument and a function taking the object compile as written.
+                       '    {"call": "public int weight { get; set; }", "get": "m_Weight", "set": "m_Weight"},\n'
+                       '    {"call": "public void Push(int steps)", "forward": "Push(steps, true)"},\n'
+                       '    {"call": "public bool Fits(int margin)", "forward": "ThingFits(self, margin)"}]}')
         for member, compiles in (("GetSize", True), ("GetSise", False)):
             with self.subTest(member=member), tempfile.TemporaryDirectory() as temporary:
                 folder = pathlib.Path(temporary)
@@ -249,8 +290,11 @@ class BindgenTest(unittest.TestCase):
                                                 '    const VeltoStr& GetLabel() const { return m_Label; }\n'
                                                 '    void SetLabel(VeltoStr label) { m_Label = label; }\n'
                                                 '    bool Rename(const std::string&, const VeltoStr&, int) { return true; }\n'
+                                                '    void Push(int, bool) {}\n'
                                                 '    VeltoStr m_Label;\n'
-                                                '};\n')
+                                                '    int m_Weight = 0;\n'
+                                                '};\n'
+                                                'inline bool ThingFits(const Thing&, int margin) { return margin > 0; }\n')
                 self.assertEqual(0, run(folder).returncode)
                 built = subprocess.run([compiler, "-std=c++17", "-fsyntax-only", "-I", str(ROOT), "-I", str(folder),
                                         "-I", str(folder / "out")] + mono.stdout.split()

@@ -6,7 +6,9 @@ CLASS = {
     "header": "Runtime/Core/Misc/AsyncOperation.h",
     "order": 0,
     "calls": [
+        # Reaches the bundle load the request holds, as its own kind of operation.
         "public AssetBundle assetBundle { get; }",
+        # Reaches the bundle load the request holds, as its own kind of operation.
         "internal void DisableCompatibilityChecks()",
     ],
 }

@@ -5,10 +5,14 @@ CLASS = {
     "wraps": "AssetBundleManifest",
     "header": "Runtime/AssetBundles/AssetBundleManifest.h",
     "calls": [
+        # Collects the manifest's names into a managed string array.
         "public string[] GetAllAssetBundles()",
+        # Collects the manifest's names into a managed string array.
         "public string[] GetAllAssetBundlesWithVariant()",
-        "void INTERNAL_CALL_GetAssetBundleHash(string assetBundleName, out Hash128 value)",
+        {"call": "void INTERNAL_CALL_GetAssetBundleHash(string assetBundleName, out Hash128 value)", "forward": "GetAssetBundleHash"},
+        # Collects the manifest's names into a managed string array.
         "public string[] GetDirectDependencies(string assetBundleName)",
+        # Collects the manifest's names into a managed string array.
         "public string[] GetAllDependencies(string assetBundleName)",
     ],
 }

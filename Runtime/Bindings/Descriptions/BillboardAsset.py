@@ -12,9 +12,13 @@ CLASS = {
         {"call": "public int imageCount { get; }", "get": "GetNumImages"},
         {"call": "public int vertexCount { get; }", "get": "GetNumVertices"},
         {"call": "public int indexCount { get; }", "get": "GetNumIndices"},
+        # Stores the material by its instance id, so one not loaded yet can be named.
         {"call": "public Material material { get; set; }", "get": "GetMaterial().Resolve"},
+        # Builds the billboard's render mesh into the script's mesh.
         "internal void MakeRenderMesh(Mesh mesh, float widthScale, float heightScale, float rotation)",
+        # Writes the billboard's shader properties for the camera into the script's block.
         "internal void MakeMaterialProperties(MaterialPropertyBlock properties, Camera camera)",
+        # Builds the billboard's preview mesh into the script's mesh.
         "internal void MakePreviewMesh(Mesh mesh)",
     ],
 }

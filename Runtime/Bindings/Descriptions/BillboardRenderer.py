@@ -6,6 +6,7 @@ CLASS = {
     "header": "Runtime/Meshes/Renderers/BillboardRenderer.h",
     "order": 1,
     "calls": [
+        # The setter stores the asset by its instance id.
         {"call": "public BillboardAsset billboard { get; set; }", "get": "GetBillboard().Resolve"},
     ],
 }

@@ -3,6 +3,7 @@ CLASS = {
     "registrar": "ColorUtility",
     "managed": "VeltoEngine.ColorUtility",
     "calls": [
+        # Parses the HTML colour text.
         "static bool DoTryParseHtmlColor(string htmlString, out Color32 color)",
     ],
 }

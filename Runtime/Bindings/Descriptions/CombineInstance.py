@@ -5,6 +5,7 @@ CLASS = {
     "kind": "struct",
     "order": 12,
     "calls": [
+        # Finds the mesh of the id.
         "static Mesh InternalGetMesh(int instanceID)",
     ],
 }

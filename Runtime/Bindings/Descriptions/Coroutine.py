@@ -5,6 +5,7 @@ CLASS = {
     "header": "Runtime/Mono/Coroutine.h",
     "order": 1,
     "calls": [
+        # The finalizer: frees the native coroutine handle, its coroutine finished or not.
         "void ReleaseCoroutine()",
     ],
 }

@@ -4,8 +4,11 @@ CLASS = {
     "module": True,
     "managed": "VeltoEngine.GUILayoutUtility",
     "calls": [
+        # Works on the GUI state of the current display.
         "static void INTERNAL_CALL_Internal_GetWindowRect(int windowID, out Rect value)",
+        # Works on the GUI state of the current display.
         "static void INTERNAL_CALL_Internal_MoveWindow(int windowID, ref Rect r)",
+        # Works on the GUI state of the current display.
         "static void INTERNAL_CALL_GetWindowsBounds(out Rect value)",
     ],
 }

@@ -4,6 +4,7 @@ CLASS = {
     "module": True,
     "managed": "VeltoEngine.GUISettings",
     "calls": [
+        # Fixed on the player: answers kCursorFlashSpeed.
         "static float Internal_GetCursorFlashSpeed()",
     ],
 }

@@ -7,12 +7,17 @@ CLASS = {
     "header": "Runtime/Mono/MirroredNativeClasses.h",
     "order": 0,
     "calls": [
+        # Makes the native state the managed one owns.
         "void Init()",
+        # Frees the native state the managed one owns.
         "void Cleanup()",
+        # Stores the background by its instance id.
         "void SetBackgroundInternal(Texture2D value)",
+        # Resolves the background by its instance id for its managed object.
         "Texture2D GetBackgroundInternal()",
+        # The same read, made while a style is deserialized.
         "Texture2D GetBackgroundInternalFromDeserialization()",
-        "void INTERNAL_get_textColor(out Color value)",
-        "void INTERNAL_set_textColor(ref Color value)",
+        {"call": "void INTERNAL_get_textColor(out Color value)", "forward": "m_TextColor"},
+        {"call": "void INTERNAL_set_textColor(ref Color value)", "forward": "m_TextColor"},
     ],
 }

@@ -11,6 +11,7 @@ CLASS = {
         {"call": "public Texture texture { get; set; }", "get": "GetTexture", "set": "SetTexture"},
         {"call": "void INTERNAL_get_pixelInset(out Rect value)", "forward": "GetPixelInset"},
         {"call": "void INTERNAL_set_pixelInset(ref Rect value)", "forward": "SetPixelInset"},
+        # Copies the four offsets of the script's record into the texture's borders.
         "public RectOffset border { get; set; }",
     ],
 }

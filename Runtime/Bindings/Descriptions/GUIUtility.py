@@ -6,22 +6,34 @@ CLASS = {
     "order": 0,
     "includes": ["Runtime/IMGUI/GUIState.h"],
     "calls": [
-        "static float Internal_GetPixelsPerPoint()",
+        {"call": "static float Internal_GetPixelsPerPoint()", "forward": "GetGUIState().m_PixelsPerPoint"},
         {"call": "public static int GetControlID(int hint, FocusType focus)", "forward": "GetGUIState().GetControlID"},
         {"call": "static int INTERNAL_CALL_Internal_GetNextControlID2(int hint, FocusType focusType, ref Rect rect)", "forward": "GetGUIState().GetControlID"},
+        # Takes the next id of the first display's lasting GUI state.
         "public static int GetPermanentControlID()",
-        "static int Internal_GetHotControl()",
+        {"call": "static int Internal_GetHotControl()", "forward": "GetEternalGUIState().hotControl"},
+        # Works on the GUI state of the current display.
         "static void Internal_SetHotControl(int value)",
+        # Works on the GUI state of the current display.
         "public static int keyboardControl { get; set; }",
+        # Reaches the GUI manager only while it exists, answering the neutral value otherwise.
         "static void SetDidGUIWindowsEatLastEvent(bool value)",
+        # Returns the text as a new managed string.
         "public static string systemCopyBuffer { get; set; }",
+        # Returns the skin's managed object, null for none.
         "static GUISkin Internal_GetDefaultSkin(int skinMode)",
+        # Returns the skin's managed object, null for none.
         "static GUISkin Internal_GetBuiltinSkin(int skinMode)",
-        "static int Internal_GetGUIDepth()",
-        "static bool mouseUsed { get; set; }",
+        {"call": "static int Internal_GetGUIDepth()", "forward": "GetGUIState().m_OnGUIDepth"},
+        # Works on the GUI state of the current display.
+        {"call": "static bool mouseUsed { get; set; }", "get": "GetGUIState().m_MouseUsed"},
+        # Works on the GUI state of the current display.
         "public static bool hasModalWindow { get; }",
+        # Reaches the input manager only while it exists, answering the neutral value otherwise.
         "static bool textFieldInput { get; set; }",
+        # No undo on the player: does nothing.
         "static void UpdateUndoName()",
+        # Nothing to unwind on the player: does nothing.
         "static void Internal_ExitGUI()",
     ],
 }

@@ -4,7 +4,9 @@ CLASS = {
     "managed": "VeltoEngine.GeometryUtility",
     "order": 43,
     "calls": [
+        # Refuses an array shorter than six planes.
         "static void INTERNAL_CALL_Internal_ExtractPlanes(Plane[] planes, ref Matrix4x4 worldToProjectionMatrix)",
+        # Takes the script's plane array.
         "static bool INTERNAL_CALL_TestPlanesAABB(Plane[] planes, ref Bounds bounds)",
     ],
 }

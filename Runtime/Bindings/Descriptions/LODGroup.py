@@ -4,7 +4,7 @@ CLASS = {
     "managed": "VeltoEngine.LODGroup",
     "wraps": "LODGroup",
     "header": "Runtime/Camera/Scene/LODGroup.h",
-    "includes": ["Runtime/Camera/Scene/LODGroupManager.h"],
+    "includes": ["Runtime/Camera/Scene/LODGroupManager.h", "Runtime/Meshes/Renderers/LODGroupBounds.h"],
     "calls": [
         {"call": "void INTERNAL_get_localReferencePoint(out Vector3 value)", "forward": "GetLocalReferencePoint"},
         {"call": "void INTERNAL_set_localReferencePoint(ref Vector3 value)", "forward": "SetLocalReferencePoint"},
@@ -13,10 +13,13 @@ CLASS = {
         {"call": "public LODFadeMode fadeMode { get; set; }", "get": "GetFadeMode", "set": "SetFadeMode"},
         {"call": "public bool animateCrossFading { get; set; }", "set": "SetAnimateCrossFading", "get": "GetAnimateCrossFading"},
         {"call": "public bool enabled { get; set; }", "set": "SetEnabled", "get": "GetEnabled"},
-        "public void RecalculateBounds()",
+        {"call": "public void RecalculateBounds()", "forward": "CalculateLODGroupBoundingBox(self)"},
+        # Copies the levels into managed records.
         "public LOD[] GetLODs()",
+        # Clamps, orders and cuts the script's levels, logging each change.
         "public void SetLODs(LOD[] lods)",
-        "public void ForceLOD(int index)",
+        {"call": "public void ForceLOD(int index)", "forward": "ForceLODLevel(self, index)"},
+        # The setter refuses a duration that is not positive.
         {"call": "public static float crossFadeAnimationDuration { get; set; }", "get": "GetLODGroupManager().GetCrossFadeAnimationDuration"},
     ],
 }

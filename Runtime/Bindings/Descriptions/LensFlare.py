@@ -6,7 +6,7 @@ CLASS = {
     "header": "Runtime/Lighting/LensFlare.h",
     "order": 53,
     "calls": [
-        {"call": "public Flare flare { get; set; }", "set": "SetFlare"},
+        {"call": "public Flare flare { get; set; }", "get": "GetFlare", "set": "SetFlare"},
         {"call": "public float brightness { get; set; }", "get": "GetBrightness", "set": "SetBrightness"},
         {"call": "public float fadeSpeed { get; set; }", "get": "GetFadeSpeed", "set": "SetFadeSpeed"},
         {"call": "void INTERNAL_get_color(out Color value)", "forward": "GetColor"},

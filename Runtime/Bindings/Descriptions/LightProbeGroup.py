@@ -3,6 +3,7 @@ CLASS = {
     "registrar": "LightProbe",
     "managed": "VeltoEngine.LightProbeGroup",
     "calls": [
+        # No probe groups on the player: an empty array.
         "public Vector3[] probePositions { get; set; }",
     ],
 }

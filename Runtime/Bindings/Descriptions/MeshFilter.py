@@ -7,6 +7,7 @@ CLASS = {
     "order": 11,
     "calls": [
         {"call": "public Mesh mesh { get; set; }", "get": "GetInstantiatedMesh", "set": "SetInstantiatedMesh"},
+        # Resolves the stored mesh reference; the setter stores the script's reference by id.
         "public Mesh sharedMesh { get; set; }",
     ],
 }

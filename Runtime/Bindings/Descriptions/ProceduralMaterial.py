@@ -4,7 +4,7 @@ CLASS = {
     "managed": "VeltoEngine.ProceduralMaterial",
     "includes": ["Runtime/Shaders/Procedural/ProceduralMaterial.h"],
     "calls": [
-        "public static void StopRebuilds()",
+        {"call": "public static void StopRebuilds()", "forward": "ProceduralMaterial::StopProcessing(false)"},
         {"call": "public static bool isSupported { get; }", "get": "IsSubstanceSupported"},
     ],
 }

@@ -36,9 +36,10 @@ CLASS = {
          "get": "GetRefreshMode", "set": "SetRefreshMode"},
         {"call": "public VeltoEngine.Rendering.ReflectionProbeTimeSlicingMode timeSlicingMode { get; set; }",
          "get": "GetTimeSlicingMode", "set": "SetTimeSlicingMode"},
-        {"call": "public Texture bakedTexture { get; set; }", "set": "SetBakedTexture"},
-        {"call": "public Texture customBakedTexture { get; set; }", "set": "SetCustomBakedTexture"},
-        "public Texture texture { get; }",
+        {"call": "public Texture bakedTexture { get; set; }", "get": "GetBakedTexture", "set": "SetBakedTexture"},
+        {"call": "public Texture customBakedTexture { get; set; }", "get": "GetCustomBakedTexture", "set": "SetCustomBakedTexture"},
+        {"call": "public Texture texture { get; }", "get": "GetTexture"},
+        # Schedules a render in the probe's own time-slicing mode.
         "public int RenderProbe(RenderTexture targetTexture)",
         {"call": "public bool IsFinishedRendering(int renderId)", "forward": "IsFinishedRendering"},
         # False without a target or without the blend shader; a missing source blends as no texture.

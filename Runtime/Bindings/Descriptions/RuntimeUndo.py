@@ -3,8 +3,11 @@ CLASS = {
     "registrar": "RuntimeUndo",
     "managed": "VeltoEngine.RuntimeUndo",
     "calls": [
+        # No undo on the player: does nothing.
         "public static void SetTransformParent(Transform transform, Transform newParent, string name)",
+        # No undo on the player: does nothing.
         "public static void RecordObject(Object objectToUndo, string name)",
+        # No undo on the player: does nothing.
         "public static void RecordObjects(Object[] objectsToUndo, string name)",
     ],
 }

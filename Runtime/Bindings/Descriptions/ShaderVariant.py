@@ -5,6 +5,7 @@ CLASS = {
     "kind": "struct",
     "order": 29,
     "calls": [
+        # Fixed on the player: answers null.
         "static string Internal_CheckVariant(Shader shader, VeltoEngine.Rendering.PassType passType, string[] keywords)",
     ],
 }

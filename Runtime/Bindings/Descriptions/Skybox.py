@@ -6,6 +6,6 @@ CLASS = {
     "header": "Runtime/Lighting/Skybox.h",
     "order": 54,
     "calls": [
-        {"call": "public Material material { get; set; }", "set": "SetMaterial"},
+        {"call": "public Material material { get; set; }", "get": "GetMaterial", "set": "SetMaterial"},
     ],
 }

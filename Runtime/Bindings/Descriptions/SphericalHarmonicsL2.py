@@ -5,8 +5,11 @@ CLASS = {
     "managed": "VeltoEngine.Rendering.SphericalHarmonicsL2",
     "kind": "struct",
     "calls": [
+        # A member of the script's own structure.
         "static void INTERNAL_CALL_ClearInternal(out SphericalHarmonicsL2 sh)",
+        # A member of the script's own structure.
         "static void INTERNAL_CALL_AddAmbientLightInternal(ref Color color, out SphericalHarmonicsL2 sh)",
+        # A member of the script's own structure.
         "static void INTERNAL_CALL_AddDirectionalLightInternal(ref Vector3 direction, ref Color color, out SphericalHarmonicsL2 sh)",
     ],
 }

@@ -7,6 +7,7 @@ CLASS = {
     "order": 1,
     "calls": [
         {"call": "Sprite GetSprite_INTERNAL()", "forward": "GetSprite().Resolve"},
+        # Stores the sprite by its instance id.
         "void SetSprite_INTERNAL(Sprite sprite)",
         {"call": "void INTERNAL_get_color(out Color value)", "forward": "GetColor"},
         {"call": "void INTERNAL_set_color(ref Color value)", "forward": "SetColor"},

@@ -4,7 +4,9 @@ CLASS = {
     "managed": "VeltoEngine.StaticBatchingUtility",
     "order": 13,
     "calls": [
+        # Combines the instances' vertices into a new mesh.
         "static Mesh InternalCombineVertices(MeshSubsetCombineUtility.MeshInstance[] meshes, string meshName)",
+        # Combines the submeshes' indices into the mesh they were combined into.
         "static void InternalCombineIndices(MeshSubsetCombineUtility.SubMeshInstance[] submeshes, [Writable] Mesh combinedMesh)",
     ],
 }

@@ -67,7 +67,7 @@ CLASS = {
         "static void INTERNAL_CALL_GetTreeInstance(TerrainData self, int index, out TreeInstance instance)",
         # Converts the engine's records to or from their managed form.
         "static void INTERNAL_CALL_SetTreeInstance(TerrainData self, int index, ref TreeInstance instance)",
-        {"call": "public int treeInstanceCount { get; }", "get": "GetTreeInstances().size"},
+        {"call": "public int treeInstanceCount { get; }", "get": "GetTreeInstances().size()"},
         # Converts the engine's records to or from their managed form.
         "public TreePrototype[] treePrototypes { get; set; }",
         {"call": "internal void RemoveTreePrototype(int index)", "forward": "GetTreeDatabase().RemoveTreePrototype"},
@@ -76,7 +76,7 @@ CLASS = {
         {"call": "internal bool NeedUpgradeScaledTreePrototypes()", "forward": "GetTreeDatabase().NeedUpgradeScaledPrototypes"},
         # needs a field forward
         "internal void UpgradeScaledTreePrototype()",
-        {"call": "public int alphamapLayers { get; }", "get": "GetSplatDatabase().GetSplatPrototypes().size"},
+        {"call": "public int alphamapLayers { get; }", "get": "GetSplatDatabase().GetSplatPrototypes().size()"},
         # Checks its arguments and raises the exception scripts expect.
         "public float[,,] GetAlphamaps(int x, int y, int width, int height)",
         {"call": "public int alphamapResolution { get; set; }", "get": "GetSplatDatabase().GetAlphamapResolution", "set": "GetSplatDatabase().SetAlphamapResolution"},

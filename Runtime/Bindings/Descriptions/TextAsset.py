@@ -7,6 +7,7 @@ CLASS = {
     "calls": [
         # The text ends at its first zero byte, where the asset's bytes may go on; written by hand.
         "public string text { get; }",
+        # Copies the asset's bytes into a managed array.
         "public byte[] bytes { get; }",
     ],
 }

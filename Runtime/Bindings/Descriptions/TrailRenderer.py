@@ -7,8 +7,10 @@ CLASS = {
     "order": 50,
     "calls": [
         {"call": "public float time { get; set; }", "get": "GetTime", "set": "SetTime"},
-        "public float startWidth { get; set; }",
-        "public float endWidth { get; set; }",
+        # The setter changes one width, keeping the other.
+        {"call": "public float startWidth { get; set; }", "get": "GetParameters().startWidth"},
+        # The setter changes one width, keeping the other.
+        {"call": "public float endWidth { get; set; }", "get": "GetParameters().endWidth"},
         {"call": "public bool autodestruct { get; set; }", "get": "GetAutodestruct", "set": "SetAutodestruct"},
         {"call": "public void Clear()", "forward": "Clear"},
     ],

@@ -4,6 +4,7 @@ CLASS = {
     "managed": "VeltoEngine.VeltoEventQueueSystem",
     "order": 1,
     "calls": [
+        # Fixed on the player: answers null.
         "public static IntPtr GetGlobalEventQueue()",
     ],
 }

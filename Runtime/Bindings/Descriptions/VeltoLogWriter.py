@@ -4,6 +4,7 @@ CLASS = {
     "managed": "System.IO.VeltoLogWriter",
     "declare": False,
     "calls": [
+        # Hands the text on as a managed string.
         "public static void WriteStringToVeltoLog(string text)",
     ],
 }

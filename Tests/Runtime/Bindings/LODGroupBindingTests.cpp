@@ -33,3 +33,23 @@ TEST(LODGroupBinding, LevelsAreClampedCheckedForOrderAndCutToEight)
     EXPECT_EQ(1, console.Count("SetLODs: Attempting to set more then the maximum number of LODS (8) clamping"));
     Velto::DestroyObjectHighLevel(&owner);
 }
+
+// ForceLOD and RecalculateBounds are functions taking the group, written from the description: they
+// reach the group with the script's level, and a destroyed group raises for each, reaching nothing.
+TEST(LODGroupBinding, ForcingALevelReachesTheGroupAndADestroyedGroupRaises)
+{
+    ASSERT_TRUE(MonoStarted());
+    Velto::GameObject& owner = Velto::CreateGameObject("Forced", "Transform", nullptr);
+    LODGroup* group = &AttachComponentMadeInPlace<LODGroup>(owner);
+    void* arguments[] = { Scripting::ScriptingWrapperFor(group) };
+    {
+        ConsoleCapture console;
+        EXPECT_EQ("ok", CallTestScriptForString("LODGroupCalls", "Force", arguments));
+        EXPECT_EQ(1, console.Count("SetLODs: Attempting to force a LOD outside the number available LODs"));
+    }
+    Velto::DestroyObjectHighLevel(&owner);
+    ConsoleCapture console;
+    EXPECT_EQ("NullReferenceException;NullReferenceException",
+        CallTestScriptForString("LODGroupCalls", "ForceOfAGoneGroup", arguments));
+    EXPECT_EQ(0, console.Count("SetLODs: Attempting to force a LOD outside the number available LODs"));
+}

@@ -137,6 +137,28 @@ TEST_F(LightBindingTest, AMaskSetOnALightWhoseDataAFrameHoldsChangesOnlyThatLigh
     const_cast<SharedLightData&>(held).Release();
 }
 
+// The shadow settings are fields of the light's shared data, written from the description: a
+// write reaches only the light's own copy while a frame holds the shared one, and a destroyed
+// light raises for each, a read leaving the script's value alone.
+TEST_F(LightBindingTest, ShadowFieldsAreWrittenToTheLightsOwnDataAndRaiseForADestroyedLight)
+{
+    ASSERT_TRUE(MonoStarted());
+    Light& light = MakeLight("shadowed");
+    const SharedLightData& held = light.GetLightData();
+    const_cast<SharedLightData&>(held).AddRef();
+    const float heldBias = held.m_Shadows.m_Bias;
+    EXPECT_EQ("0.25,0.5,None", CallLight("ShadowFields", light));
+    EXPECT_EQ(heldBias, held.m_Shadows.m_Bias);
+    EXPECT_EQ(0.25f, light.GetLightData().m_Shadows.m_Bias);
+    EXPECT_EQ(0.5f, light.GetLightData().m_Shadows.m_Strength);
+    const_cast<SharedLightData&>(held).Release();
+    MonoObject* wrapper = Scripting::ScriptingWrapperFor(&light);
+    Velto::DestroyObjectHighLevel(light.GetGameObjectPtr());
+    void* arguments[] = { wrapper };
+    EXPECT_EQ("NullReferenceException:|NullReferenceException:|NullReferenceException:|9",
+        CallTestScriptForString("LightBindings", "ShadowFieldsOfAGoneLight", arguments));
+}
+
 TEST_F(LightBindingTest, LightsOfATypeOnALayerAndNoneOnLayerThirtyTwo)
 {
     ASSERT_TRUE(MonoStarted());

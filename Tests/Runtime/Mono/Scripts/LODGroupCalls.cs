@@ -16,6 +16,21 @@ namespace TestScripts
             return text;
         }
 
+        public static string Force(LODGroup group)
+        {
+            group.ForceLOD(3);
+            group.RecalculateBounds();
+            return "ok";
+        }
+
+        public static string ForceOfAGoneGroup(LODGroup group)
+        {
+            string text = "";
+            try { group.ForceLOD(3); text += "ok;"; } catch (Exception e) { text += e.GetType().Name + ";"; }
+            try { group.RecalculateBounds(); text += "ok"; } catch (Exception e) { text += e.GetType().Name; }
+            return text;
+        }
+
         public static string Levels(LODGroup group)
         {
             group.SetLODs(new[] { new LOD(1.5f, new Component[] { null }), new LOD(0.5f, new Component[0]), new LOD(-0.2f, null) });

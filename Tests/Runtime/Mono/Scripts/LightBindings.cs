@@ -81,6 +81,23 @@ namespace TestScripts
             return light.cullingMask.ToString();
         }
 
+        public static string ShadowFields(Light light)
+        {
+            light.shadowBias = 0.25f;
+            light.shadowStrength = 0.5f;
+            return light.shadowBias + "," + light.shadowStrength + "," + light.shadows;
+        }
+
+        public static string ShadowFieldsOfAGoneLight(Light light)
+        {
+            float bias = 9.0f;
+            Action[] calls = { () => light.shadowBias = 1.0f, () => bias = light.shadowBias, () => light.shadows.ToString() };
+            string text = "";
+            foreach (Action call in calls)
+                text += Try(call) + "|";
+            return text + bias;
+        }
+
         public static string Queries(Light light)
         {
             Light[] onLayer = Light.GetLights(light.type, 31);
