@@ -86,7 +86,7 @@ CLASS = {
         {"call": "public bool hasTransformHierarchy { get; }", "get": "GetHasTransformHierarchy"},
         {"call": "public bool fireEvents { get; set; }", "get": "GetFireEvents", "set": "SetFireEvents"},
         {"call": "public bool logWarnings { get; set; }", "get": "GetLogWarnings", "set": "SetLogWarnings"},
-        {"call": "public int parameterCount { get; }", "get": "GetParameters().size"},
+        {"call": "public int parameterCount { get; }", "get": "GetParameters().size()"},
         # Converts the engine's records to or from their managed form.
         "public AnimatorControllerParameter[] parameters { get; }",
         {"call": "void INTERNAL_get_deltaPosition(out Vector3 value)", "forward": "GetDeltaPosition"},

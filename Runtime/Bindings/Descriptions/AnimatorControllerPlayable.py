@@ -65,7 +65,7 @@ CLASS = {
         "public AnimatorClipInfo[] GetNextAnimatorClipInfo(int layerIndex)",
         {"call": "internal string ResolveHash(int hash)", "forward": "ResolveHash"},
         {"call": "public bool IsInTransition(int layerIndex)", "forward": "IsInTransition"},
-        {"call": "public int parameterCount { get; }", "get": "GetParameters().size"},
+        {"call": "public int parameterCount { get; }", "get": "GetParameters().size()"},
         # Converts the engine's records to or from their managed form.
         "public AnimatorControllerParameter[] parameters { get; }",
         # Hashes the name as the animator does.

@@ -15,7 +15,7 @@ CLASS = {
         "void INTERNAL_set_offset(ref Vector2 value)",
         # needs a fixed-argument forward
         "public Rigidbody2D attachedRigidbody { get; }",
-        {"call": "public int shapeCount { get; }", "get": "GetFixtures().size"},
+        {"call": "public int shapeCount { get; }", "get": "GetFixtures().size()"},
         {"call": "public int errorState { get; }", "get": "GetErrorState"},
         {"call": "void INTERNAL_get_bounds(out Bounds value)", "forward": "GetBounds"},
         # Turns the script's Vector2 into the engine's vector and back.

@@ -9,7 +9,7 @@ CLASS = {
         {"call": "public void Reset()", "forward": "Reset"},
         # An edge count: one less than the points.
         "public int edgeCount { get; }",
-        {"call": "public int pointCount { get; }", "get": "GetPoints().size"},
+        {"call": "public int pointCount { get; }", "get": "GetPoints().size()"},
         # Get: converts the engine's records to or from their managed form; set: refuses a bad value with a message.
         "public Vector2[] points { get; set; }",
     ],
