@@ -34,20 +34,36 @@ void ClampVelocityModule::Update(const ParticleSystemReadOnlyState& readOnly, co
     const float d = 1.0f - std::pow(1.0f - dampen, dt * 30.0f);
     if (!separateAxis)
     {
-        for (std::size_t i = from; i < to; ++i)
+        Vector3f* velocity = particles.velocity.data();
+        const Vector3f* animatedVelocity = particles.animatedVelocity.data();
+        const auto slowDown = [&](std::size_t i, float speedSquared, float limit)
         {
-            const Vector3f v = particles.velocity[i] + particles.animatedVelocity[i];
-            const float limit = magnitude.GetMode() == kMMCScalar
-                ? magnitude.GetScalar()
-                : Evaluate(magnitude, NormalizedAge(particles.agePercent[i]),
-                    GenerateRandom(particles.randomSeed[i] + kClampVelocitySeedOffset));
-            // Within the limit nothing changes: the velocity is kept exactly, without a square root.
-            const float speedSquared = SqrMagnitude(v);
-            if (limit >= 0.0f && speedSquared <= limit * limit)
-                continue;
+            const Vector3f v = velocity[i] + animatedVelocity[i];
             const float speed = std::sqrt(speedSquared);
             const Vector3f direction = speed > Vector3f::epsilon ? v / speed : Vector3f(0, 0, 0);
-            particles.velocity[i] = direction * DampenOutsideLimit(speed, limit, d) - particles.animatedVelocity[i];
+            velocity[i] = direction * DampenOutsideLimit(speed, limit, d) - animatedVelocity[i];
+        };
+        // Within the limit nothing changes: the velocity is kept exactly, without a square root.
+        if (magnitude.GetMode() == kMMCScalar)
+        {
+            // One limit for all: most particles only compare their squared speed with its square.
+            const float limit = magnitude.GetScalar();
+            const float limitSquared = limit >= 0.0f ? limit * limit : -1.0f;
+            for (std::size_t i = from; i < to; ++i)
+            {
+                const float speedSquared = SqrMagnitude(velocity[i] + animatedVelocity[i]);
+                if (!(speedSquared <= limitSquared))
+                    slowDown(i, speedSquared, limit);
+            }
+            return;
+        }
+        for (std::size_t i = from; i < to; ++i)
+        {
+            const float limit = Evaluate(magnitude, NormalizedAge(particles.agePercent[i]),
+                GenerateRandom(particles.randomSeed[i] + kClampVelocitySeedOffset));
+            const float speedSquared = SqrMagnitude(velocity[i] + animatedVelocity[i]);
+            if (!(limit >= 0.0f && speedSquared <= limit * limit))
+                slowDown(i, speedSquared, limit);
         }
         return;
     }

@@ -69,26 +69,54 @@ Vector3f TotalVelocity(const ParticleSystemParticles& particles, std::size_t i)
     return particles.velocity[i] + particles.animatedVelocity[i];
 }
 
+// The first plane, in plane order, the particle at position with this radius touches or is behind;
+// planeCount when none.
+std::size_t TouchedPlane(const Plane* planes, std::size_t planeCount, const Vector3f& position, float radius)
+{
+    std::size_t p = 0;
+    // Not "> radius": a particle whose position is not a number touches nothing.
+    while (p < planeCount && !(Dot(planes[p].normal, position) + planes[p].distance <= radius))
+        ++p;
+    return p;
+}
+
 void PlaneCollision(const ParticleSystemState& state, const ParticleSystemParticles& particles, std::size_t from,
     const CollisionParameters& parameters, CollisionInfo& info)
 {
-    for (std::size_t i = from; i < particles.array_size(); ++i)
+    const std::size_t count = particles.array_size();
+    const Plane* planes = state.collisionPlanes.data();
+    const std::size_t planeCount = state.collisionPlanes.size();
+    const Vector3f* position = particles.position.data();
+    const float* size = particles.size.data();
+    const float radiusScale = parameters.radiusScale;
+    // The records come uninitialised and are read only after a hit: most steps hit nothing, so the
+    // particles before the first hit are tested without writing theirs, plane by plane, so that each
+    // search for the first particle touching any plane is one tight loop.
+    std::size_t first = count;
+    for (std::size_t p = 0; p < planeCount; ++p)
     {
-        // The records come uninitialised: each is reset here, once.
+        const Vector3f normal = planes[p].normal;
+        const float distance = planes[p].distance;
+        std::size_t i = from;
+        while (i < first && !(Dot(normal, position[i]) + distance <= size[i] * 0.5f * radiusScale))
+            ++i;
+        first = i;
+    }
+    if (first == count)
+        return;
+    for (std::size_t i = from; i < first; ++i)
+        info.records[i - from].Reset(false);
+    for (std::size_t i = first; i < count; ++i)
+    {
         ColliderInfo& record = info.records[i - from];
         record.Reset(false);
-        const float radius = RadiusOf(particles, i, parameters.radiusScale);
-        for (const Plane& plane : state.collisionPlanes)
-        {
-            if (Dot(plane.normal, particles.position[i]) + plane.distance <= radius)
-            {
-                record.normal = plane.normal;
-                record.distance = plane.distance;
-                record.colliderInstanceID = record.rigidbodyInstanceID = 0;
-                ++info.planeHits;
-                break;
-            }
-        }
+        const std::size_t p = TouchedPlane(planes, planeCount, position[i], size[i] * 0.5f * radiusScale);
+        if (p == planeCount)
+            continue;
+        record.normal = planes[p].normal;
+        record.distance = planes[p].distance;
+        record.colliderInstanceID = record.rigidbodyInstanceID = 0;
+        ++info.planeHits;
     }
 }
 

@@ -192,11 +192,10 @@ void InitialModule::Update(const ParticleSystemReadOnlyState& readOnly, const Pa
             particles.velocity[i] += gravity;
     for (std::size_t i = fromIndex; i < toIndex; ++i)
         particles.animatedVelocity[i] = Vector3f(0, 0, 0);
-    if (particles.usesRotationalSpeed && clearRotationalSpeed)
-        for (std::size_t i = fromIndex; i < toIndex; ++i)
-        {
-            particles.rotationalSpeed[i] = 0.0f;
-            if (particles.uses3DRotation)
-                particles.rotationalSpeedX[i] = particles.rotationalSpeedY[i] = 0.0f;
-        }
+    if (!particles.usesRotationalSpeed || !clearRotationalSpeed)
+        return;
+    std::fill(particles.rotationalSpeed.data() + fromIndex, particles.rotationalSpeed.data() + toIndex, 0.0f);
+    if (particles.uses3DRotation)
+        for (float* speeds : { particles.rotationalSpeedX.data(), particles.rotationalSpeedY.data() })
+            std::fill(speeds + fromIndex, speeds + toIndex, 0.0f);
 }

@@ -48,20 +48,25 @@ void AddSpin(ParticleSystemParticles& particles, const SpinAxes& axes, float ran
         allConstant = allConstant && axes.curves[a]->GetMode() == kMMCScalar;
     if (allConstant)
     {
-        const int count = axes.count;
-        float* speeds[3] = { nullptr, nullptr, nullptr };
-        float scalars[3] = { 0.0f, 0.0f, 0.0f };
-        for (int a = 0; a < count; ++a)
-        {
-            speeds[a] = axes.speeds[a];
-            scalars[a] = axes.curves[a]->GetScalar();
-        }
         const std::uint32_t* seeds = particles.randomSeed.data();
+        float* z = axes.speeds[0];
+        const float zScalar = axes.curves[0]->GetScalar();
+        if (axes.count == 1)
+        {
+            for (std::size_t i = from; i < to; ++i)
+                z[i] += zScalar * RotationSign(seeds[i], randomizeRotationDirection);
+            return;
+        }
+        float* x = axes.speeds[1];
+        float* y = axes.speeds[2];
+        const float xScalar = axes.curves[1]->GetScalar();
+        const float yScalar = axes.curves[2]->GetScalar();
         for (std::size_t i = from; i < to; ++i)
         {
             const float sign = RotationSign(seeds[i], randomizeRotationDirection);
-            for (int a = 0; a < count; ++a)
-                speeds[a][i] += scalars[a] * sign;
+            z[i] += zScalar * sign;
+            x[i] += xScalar * sign;
+            y[i] += yScalar * sign;
         }
         return;
     }
