@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/Modules/InitialModule.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleLaneLoops.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/ParticleSystemRandom.h"
 #include "Runtime/Core/Interfaces/IPhysics.h"
@@ -188,8 +189,7 @@ void InitialModule::Update(const ParticleSystemReadOnlyState& readOnly, const Pa
 {
     const Vector3f gravity = GetGravity(readOnly, state) * dt;
     if (SqrMagnitude(gravity) > 1e-8f)
-        for (std::size_t i = fromIndex; i < toIndex; ++i)
-            particles.velocity[i] += gravity;
+        AddToEach(particles.velocity.data(), fromIndex, toIndex, gravity);
     for (std::size_t i = fromIndex; i < toIndex; ++i)
         particles.animatedVelocity[i] = Vector3f(0, 0, 0);
     if (!particles.usesRotationalSpeed || !clearRotationalSpeed)

@@ -126,6 +126,36 @@ inline bool allSet(Register mask)
     return (vget_lane_u32(halves, 0) & vget_lane_u32(halves, 1)) >> 31 != 0;
 }
 
+// 32-bit unsigned integer lanes; see the plain form.
+inline Register loadBits(const uint32_t* source)
+{
+    return vreinterpretq_f32_u32(vld1q_u32(source));
+}
+inline Register addBits(Register a, Register b)
+{
+    return vreinterpretq_f32_u32(vaddq_u32(vreinterpretq_u32_f32(a), vreinterpretq_u32_f32(b)));
+}
+inline Register mulBits(Register a, Register b)
+{
+    return vreinterpretq_f32_u32(vmulq_u32(vreinterpretq_u32_f32(a), vreinterpretq_u32_f32(b)));
+}
+template<int N>
+inline Register shiftLeftBits(Register a)
+{
+    static_assert(N > 0 && N < 32, "shifts are 1 to 31 bits");
+    return vreinterpretq_f32_u32(vshlq_n_u32(vreinterpretq_u32_f32(a), N));
+}
+template<int N>
+inline Register shiftRightBits(Register a)
+{
+    static_assert(N > 0 && N < 32, "shifts are 1 to 31 bits");
+    return vreinterpretq_f32_u32(vshrq_n_u32(vreinterpretq_u32_f32(a), N));
+}
+inline Register intToFloat(Register a)
+{
+    return vcvtq_f32_s32(vreinterpretq_s32_f32(a));
+}
+
 template<int X, int Y, int Z, int W>
 inline Register swizzle(Register value)
 {
