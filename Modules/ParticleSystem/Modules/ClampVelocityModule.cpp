@@ -1,5 +1,6 @@
 // The limit-velocity module: the excess over a speed limit removed at a rate that does not depend
 // on the step length.
+#include "Modules/ParticleSystem/Modules/ParticleLaneLoops.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleMath.h"
 #include "Modules/ParticleSystem/Modules/VelocityModules.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
@@ -49,12 +50,34 @@ void ClampVelocityModule::Update(const ParticleSystemReadOnlyState& readOnly, co
             // One limit for all: most particles only compare their squared speed with its square.
             const float limit = magnitude.GetScalar();
             const float limitSquared = limit >= 0.0f ? limit * limit : -1.0f;
-            for (std::size_t i = from; i < to; ++i)
+            const auto limitOne = [&](std::size_t i)
             {
                 const float speedSquared = SqrMagnitude(velocity[i] + animatedVelocity[i]);
                 if (!(speedSquared <= limitSquared))
                     slowDown(i, speedSquared, limit);
+            };
+            // Four squared speeds at a time; a group with one beyond the limit goes particle by particle.
+            namespace lanes = math::lanes;
+            const lanes::Register limitLanes = lanes::splat(limitSquared);
+            std::size_t i = from;
+            for (; i + 4 <= to; i += 4)
+            {
+                lanes::Register vx, vy, vz, ax, ay, az;
+                LoadComponents(velocity + i, vx, vy, vz);
+                LoadComponents(animatedVelocity + i, ax, ay, az);
+                const lanes::Register sx = lanes::add(vx, ax), sy = lanes::add(vy, ay), sz = lanes::add(vz, az);
+                const lanes::Register speedSquared
+                    = lanes::add(lanes::add(lanes::mul(sy, sy), lanes::mul(sx, sx)), lanes::mul(sz, sz));
+                // Within: a number not above the limit.
+                const lanes::Register within = lanes::bitAndNot(
+                    lanes::greater(speedSquared, limitLanes), lanes::equal(speedSquared, speedSquared));
+                if (lanes::allSet(within))
+                    continue;
+                for (std::size_t k = i; k < i + 4; ++k)
+                    limitOne(k);
             }
+            for (; i < to; ++i)
+                limitOne(i);
             return;
         }
         for (std::size_t i = from; i < to; ++i)

@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/Modules/CollisionModule.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleLaneLoops.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/ParticleSystemState.h"
 #include "Modules/ParticleSystem/ParticleSystemSubEmitters.h"
@@ -98,6 +99,23 @@ void PlaneCollision(const ParticleSystemState& state, const ParticleSystemPartic
         const Vector3f normal = planes[p].normal;
         const float distance = planes[p].distance;
         std::size_t i = from;
+        // Four at a time while none of the four touches.
+        namespace lanes = math::lanes;
+        const lanes::Register nx = lanes::splat(normal.x), ny = lanes::splat(normal.y), nz = lanes::splat(normal.z);
+        const lanes::Register d = lanes::splat(distance), half = lanes::splat(0.5f), scale = lanes::splat(radiusScale);
+        for (; i + 4 <= first; i += 4)
+        {
+            lanes::Register x, y, z;
+            LoadComponents(position + i, x, y, z);
+            const lanes::Register side
+                = lanes::add(lanes::add(lanes::add(lanes::mul(ny, y), lanes::mul(nx, x)), lanes::mul(nz, z)), d);
+            const lanes::Register radius = lanes::mul(lanes::mul(lanes::load(size + i), half), scale);
+            // Apart: beyond the radius, or not comparable.
+            const lanes::Register touching = lanes::bitAnd(
+                lanes::bitAndNot(lanes::greater(side, radius), lanes::equal(side, side)), lanes::equal(radius, radius));
+            if (!lanes::allSet(lanes::bitXor(touching, lanes::fromBits(~0u, ~0u, ~0u, ~0u))))
+                break;
+        }
         while (i < first && !(Dot(normal, position[i]) + distance <= size[i] * 0.5f * radiusScale))
             ++i;
         first = i;

@@ -8,6 +8,20 @@
 // Per-particle array loops four lanes at a time, each lane doing what the plain loop does to one
 // float, so the results are the plain loop's bit for bit.
 
+// The x, y and z of four packed vectors, each in its own register.
+inline void LoadComponents(
+    const Vector3f* four, math::lanes::Register& x, math::lanes::Register& y, math::lanes::Register& z)
+{
+    static_assert(sizeof(Vector3f) == 3 * sizeof(float), "vectors lie as packed floats");
+    namespace lanes = math::lanes;
+    const float* floats = &four->x;
+    // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3
+    const lanes::Register a = lanes::load(floats), b = lanes::load(floats + 4), c = lanes::load(floats + 8);
+    x = lanes::shuffle<0, 3, 0, 2>(a, lanes::shuffle<2, 3, 1, 2>(b, c));
+    y = lanes::shuffle<0, 2, 0, 2>(lanes::shuffle<1, 1, 0, 0>(a, b), lanes::shuffle<3, 3, 2, 2>(b, c));
+    z = lanes::shuffle<0, 2, 0, 2>(lanes::shuffle<2, 2, 1, 1>(a, b), lanes::shuffle<0, 0, 3, 3>(c, c));
+}
+
 // vectors[i] += v for i in [from, to).
 inline void AddToEach(Vector3f* vectors, std::size_t from, std::size_t to, const Vector3f& v)
 {

@@ -181,6 +181,24 @@ TEST_F(CollisionModuleTest, EachParticleBouncesOffTheFirstPlaneItTouches)
         EXPECT_TRUE(CompareApproximately(expected[i], m_Particles.velocity[i], 1e-5f)) << i;
 }
 
+// Eleven particles well above the floor but one, at each place in a group of four or after the
+// groups, with one not a number before it: only that one bounces.
+TEST_F(CollisionModuleTest, TheOneLowParticleAmongManyBounces)
+{
+    FloorPlane();
+    for (int low : { 0, 5, 7, 10 })
+    {
+        MakeFalling(11, 3.0f);
+        m_Particles.position[low].y = 0.2f;
+        if (low > 0)
+            m_Particles.position[low - 1].y = std::numeric_limits<float>::quiet_NaN();
+        m_Module.Update(m_ReadOnly, m_State, m_Particles, 0, 0.02f);
+        ASSERT_EQ(11u, m_Particles.array_size());
+        for (int i = 0; i < 11; ++i)
+            EXPECT_EQ(i == low ? 5.0f : -5.0f, m_Particles.velocity[i].y) << low << " " << i;
+    }
+}
+
 TEST_F(CollisionModuleTest, HalfTheLifeLostPerCollisionKillsOnTheSecond)
 {
     FloorPlane();

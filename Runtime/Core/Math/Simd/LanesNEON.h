@@ -166,6 +166,17 @@ inline Register swizzle(Register value)
     return __builtin_shuffle(value, uint32x4_t { X, Y, Z, W });
 #endif
 }
+
+template<int X, int Y, int Z, int W>
+inline Register shuffle(Register a, Register b)
+{
+    static_assert(X >= 0 && X < 4 && Y >= 0 && Y < 4 && Z >= 0 && Z < 4 && W >= 0 && W < 4, "lanes are 0 to 3");
+#if defined(__clang__)
+    return __builtin_shufflevector(a, b, X, Y, Z + 4, W + 4);
+#else
+    return __builtin_shuffle(a, b, uint32x4_t { X, Y, Z + 4, W + 4 });
+#endif
+}
 } // namespace neon
 } // namespace simd
 } // namespace math

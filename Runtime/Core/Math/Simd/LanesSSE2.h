@@ -143,6 +143,13 @@ inline Register swizzle(Register value)
     static_assert(X >= 0 && X < 4 && Y >= 0 && Y < 4 && Z >= 0 && Z < 4 && W >= 0 && W < 4, "lanes are 0 to 3");
     return _mm_shuffle_ps(value, value, _MM_SHUFFLE(W, Z, Y, X));
 }
+
+template<int X, int Y, int Z, int W>
+inline Register shuffle(Register a, Register b)
+{
+    static_assert(X >= 0 && X < 4 && Y >= 0 && Y < 4 && Z >= 0 && Z < 4 && W >= 0 && W < 4, "lanes are 0 to 3");
+    return _mm_shuffle_ps(a, b, _MM_SHUFFLE(W, Z, Y, X));
+}
 } // namespace sse2
 } // namespace simd
 } // namespace math

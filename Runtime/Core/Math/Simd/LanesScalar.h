@@ -188,6 +188,14 @@ inline Register swizzle(Register value)
     static_assert(X >= 0 && X < 4 && Y >= 0 && Y < 4 && Z >= 0 && Z < 4 && W >= 0 && W < 4, "lanes are 0 to 3");
     return set(value.lane[X], value.lane[Y], value.lane[Z], value.lane[W]);
 }
+
+// Lanes X and Y of a, then lanes Z and W of b.
+template<int X, int Y, int Z, int W>
+inline Register shuffle(Register a, Register b)
+{
+    static_assert(X >= 0 && X < 4 && Y >= 0 && Y < 4 && Z >= 0 && Z < 4 && W >= 0 && W < 4, "lanes are 0 to 3");
+    return set(a.lane[X], a.lane[Y], b.lane[Z], b.lane[W]);
+}
 } // namespace scalar
 } // namespace simd
 } // namespace math

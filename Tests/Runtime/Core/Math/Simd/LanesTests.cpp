@@ -96,6 +96,8 @@ TEST(LanesTest, TheBuiltFormGivesThePlainFormsBits)
             BitsOf(plain::bitAndNot(plainA, plainB)), BitsOf(math::lanes::bitAndNot(builtA, builtB)), "bitAndNot", i);
         ExpectSameBits(
             BitsOf(plain::swizzle<3, 0, 2, 1>(plainA)), BitsOf(math::lanes::swizzle<3, 0, 2, 1>(builtA)), "swizzle", i);
+        ExpectSameBits(BitsOf(plain::shuffle<3, 0, 2, 1>(plainA, plainB)),
+            BitsOf(math::lanes::shuffle<3, 0, 2, 1>(builtA, builtB)), "shuffle", i);
         EXPECT_EQ(plain::allSet(plain::equal(plainA, plainA)), math::lanes::allSet(math::lanes::equal(builtA, builtA)))
             << "allSet row " << i;
     }
