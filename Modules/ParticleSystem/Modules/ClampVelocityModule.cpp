@@ -56,9 +56,13 @@ void ClampVelocityModule::Update(const ParticleSystemReadOnlyState& readOnly, co
                 if (!(speedSquared <= limitSquared))
                     slowDown(i, speedSquared, limit);
             };
-            // Four squared speeds at a time; a group with one beyond the limit goes particle by particle.
+            // Four particles at a time, each lane as slowDown does it; the lanes within the limit keep
+            // their velocity.
             namespace lanes = math::lanes;
             const lanes::Register limitLanes = lanes::splat(limitSquared);
+            const lanes::Register limitValue = lanes::splat(limit), dampenLanes = lanes::splat(d);
+            const lanes::Register keptLanes = lanes::splat(1.0f - d), epsilon = lanes::splat(Vector3f::epsilon);
+            const lanes::Register signBit = lanes::splat(-0.0f);
             std::size_t i = from;
             for (; i + 4 <= to; i += 4)
             {
@@ -73,8 +77,22 @@ void ClampVelocityModule::Update(const ParticleSystemReadOnlyState& readOnly, co
                     lanes::greater(speedSquared, limitLanes), lanes::equal(speedSquared, speedSquared));
                 if (lanes::allSet(within))
                     continue;
-                for (std::size_t k = i; k < i + 4; ++k)
-                    limitOne(k);
+                const lanes::Register speed = lanes::sqrt(speedSquared);
+                // DampenOutsideLimit of a speed, which is never below 0.
+                const lanes::Register size = lanes::bitAndNot(signBit, speed);
+                const lanes::Register dampened
+                    = lanes::add(lanes::mul(limitValue, dampenLanes), lanes::mul(size, keptLanes));
+                const lanes::Register beyond = lanes::greater(size, limitValue);
+                const lanes::Register newSpeed
+                    = lanes::bitOr(lanes::bitAnd(beyond, dampened), lanes::bitAndNot(beyond, size));
+                const lanes::Register moving = lanes::greater(speed, epsilon);
+                const auto slowed = [&](lanes::Register s, lanes::Register animated, lanes::Register old)
+                {
+                    const lanes::Register direction = lanes::bitAnd(moving, lanes::div(s, speed));
+                    const lanes::Register value = lanes::sub(lanes::mul(direction, newSpeed), animated);
+                    return lanes::bitOr(lanes::bitAnd(within, old), lanes::bitAndNot(within, value));
+                };
+                StoreComponents(velocity + i, slowed(sx, ax, vx), slowed(sy, ay, vy), slowed(sz, az, vz));
             }
             for (; i < to; ++i)
                 limitOne(i);

@@ -22,6 +22,19 @@ inline void LoadComponents(
     z = lanes::shuffle<0, 2, 0, 2>(lanes::shuffle<2, 2, 1, 1>(a, b), lanes::shuffle<0, 0, 3, 3>(c, c));
 }
 
+// Four packed vectors from their components: LoadComponents the other way round.
+inline void StoreComponents(Vector3f* four, math::lanes::Register x, math::lanes::Register y, math::lanes::Register z)
+{
+    namespace lanes = math::lanes;
+    float* floats = &four->x;
+    lanes::store(
+        floats, lanes::shuffle<0, 2, 0, 2>(lanes::shuffle<0, 0, 0, 0>(x, y), lanes::shuffle<0, 0, 1, 1>(z, x)));
+    lanes::store(
+        floats + 4, lanes::shuffle<0, 2, 0, 2>(lanes::shuffle<1, 1, 1, 1>(y, z), lanes::shuffle<2, 2, 2, 2>(x, y)));
+    lanes::store(
+        floats + 8, lanes::shuffle<0, 2, 0, 2>(lanes::shuffle<2, 2, 3, 3>(z, x), lanes::shuffle<3, 3, 3, 3>(y, z)));
+}
+
 // vectors[i] += v for i in [from, to).
 inline void AddToEach(Vector3f* vectors, std::size_t from, std::size_t to, const Vector3f& v)
 {

@@ -417,7 +417,7 @@ TEST(ParticleModuleLanes, GroupsOfFourGiveWhatParticlesOneByOneGive)
     EXPECT_EQ(0.6f * 1.75f, limited.velocity[3].x);
 }
 
-TEST(ParticleModuleLanes, FourPackedVectorsSplitIntoTheirComponents)
+TEST(ParticleModuleLanes, FourPackedVectorsSplitIntoTheirComponentsAndBack)
 {
     const Vector3f vectors[4] = { Vector3f(1, 2, 3), Vector3f(4, 5, 6), Vector3f(7, 8, 9), Vector3f(10, 11, 12) };
     math::lanes::Register x, y, z;
@@ -432,4 +432,8 @@ TEST(ParticleModuleLanes, FourPackedVectorsSplitIntoTheirComponents)
         EXPECT_EQ(vectors[i].y, lanes[1][i]) << i;
         EXPECT_EQ(vectors[i].z, lanes[2][i]) << i;
     }
+    Vector3f stored[4];
+    StoreComponents(stored, x, y, z);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(vectors[i], stored[i]) << i;
 }
