@@ -5,8 +5,9 @@
 // mesh shape on a small fixture mesh, 2 the mesh renderer shape on the owner's renderer showing that
 // mesh). The system is awakened on an active game object holding a MeshFilter and a MeshRenderer,
 // its curves and gradients are evaluated, integrated and bounded, and it runs one emission window
-// stepwise and one in closed form. Any bytes may be there: no input may crash, hang or read past a
-// curve's keys, the four burst slots or the mesh's vertices.
+// stepwise, one in closed form and one with every module on, each restarted from 0 s as a script
+// restarts a system. Any bytes may be there: no input may crash, hang or read past a curve's keys,
+// the four burst slots or the mesh's vertices.
 #include "Fuzz/FuzzSupport.h"
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
@@ -75,6 +76,16 @@ public:
     Velto::GameObject* GetGameObjectForRaycastHit(const RaycastHit&) override { return nullptr; }
 };
 
+// Stopped, emptied and played again, as a script restarts a system: the clock and the emission go
+// back to 0 s, so the window begins with the bursts there. Prewarm is left out: its span is the
+// data's lifetime, which no window bounds.
+void RestartAsAGameDoes(ParticleSystem& system)
+{
+    system.Stop();
+    system.Clear(false, false);
+    system.Play(false);
+}
+
 // Every module on, the world collision on the floor above, a few steps.
 void RunWithEveryModule(ParticleSystem& system)
 {
@@ -88,9 +99,7 @@ void RunWithEveryModule(ParticleSystem& system)
     FloorRaycast floor;
     IRaycast* saved = GetRaycastInterface();
     SetRaycastInterface(&floor);
-    ParticleSystemState& state = system.GetState();
-    state.playing = true;
-    state.stopEmitting = false;
+    RestartAsAGameDoes(system);
     for (int step = 0; step < 3; ++step)
         ParticleSystem::Update(system, 0.05f, false, false, 1000);
     dynamic_array<ColorRGBA32> colors;
@@ -220,15 +229,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     initial.maxNumParticles = std::min(initial.maxNumParticles, kMaxFuzzParticles);
     ParticleSystemReadOnlyState& readOnly = system->GetReadOnlyState();
     readOnly.speed = std::min(readOnly.speed, kMaxFuzzPlaybackSpeed);
-    ParticleSystemState& state = system->GetState();
-    state.playing = true;
-    state.supportsProcedural = ParticleSystem::DetermineSupportsProcedural(*system);
+    RestartAsAGameDoes(*system);
     ParticleSystem::Update(*system, 0.1f, false, false, 0);
     (void)system->CalculateMaxActiveParticles();
     (void)system->CalculateWorldBounds();
-    system->Clear(false, true);
-    state.playing = true;
-    state.stopEmitting = false;
+    RestartAsAGameDoes(*system);
     ParticleSystem::Update(*system, 0.1f, false, true, 0);
     RunWithEveryModule(*system);
 

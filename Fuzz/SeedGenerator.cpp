@@ -2541,8 +2541,8 @@ void WriteParticleSystemSeeds()
     modules->GetUVModule().tilesY = 4;
     modules->GetClampVelocityModule().magnitude.SetScalar(0.5f);
     SaveParticleSystemSeeds("modules", *modules);
-    // The showcase's stream, which emits in the harness's short windows where the bursts at 0 s do
-    // not, on the fixture mesh: placed on its edges, then on its triangles through the owner's renderer.
+    // The showcase's stream, which emits all through the harness's short windows, not only at 0 s, on
+    // the fixture mesh: placed on its edges, then on its triangles through the owner's renderer.
     stream->GetShapeModule().placementMode = kMeshPlacementEdge;
     SaveParticleSystemSeeds("stream-mesh", *stream, 1);
     stream->GetShapeModule().placementMode = kMeshPlacementTriangle;

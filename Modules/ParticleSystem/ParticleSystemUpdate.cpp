@@ -1,6 +1,7 @@
 // One system's update: the three stages, fixed sub-steps, emission, ageing and death.
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleLaneLoops.h"
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
 
 #include "Modules/ParticleSystem/ParticleSystemRandom.h"
@@ -35,11 +36,6 @@ void AdvanceRotations(ParticleSystemParticles& particles, std::size_t i, float d
     particles.rotation[i] += dt * particles.rotationalSpeed[i];
 }
 
-void AdvanceRotationArray(float* rotation, const float* speed, std::size_t from, std::size_t to, float dt)
-{
-    for (std::size_t i = from; i < to; ++i)
-        rotation[i] += dt * speed[i];
-}
 } // namespace
 
 unsigned ParticleSystem::LimitParticleCount(unsigned count) const
@@ -364,10 +360,10 @@ void ParticleSystem::SimulateParticles(
     // Array by array, so each loop is one stream of adds.
     if (particles.uses3DRotation)
     {
-        AdvanceRotationArray(particles.rotationX.data(), particles.rotationalSpeedX.data(), fromIndex, count, dt);
-        AdvanceRotationArray(particles.rotationY.data(), particles.rotationalSpeedY.data(), fromIndex, count, dt);
+        AddScaled(particles.rotationX.data(), particles.rotationalSpeedX.data(), fromIndex, count, dt);
+        AddScaled(particles.rotationY.data(), particles.rotationalSpeedY.data(), fromIndex, count, dt);
     }
-    AdvanceRotationArray(particles.rotation.data(), particles.rotationalSpeed.data(), fromIndex, count, dt);
+    AddScaled(particles.rotation.data(), particles.rotationalSpeed.data(), fromIndex, count, dt);
 }
 
 std::uint32_t ParticleSystem::EmitFromModules(

@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/Modules/CollisionModule.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleLaneLoops.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/ParticleSystemState.h"
 #include "Modules/ParticleSystem/ParticleSystemSubEmitters.h"
@@ -69,26 +70,71 @@ Vector3f TotalVelocity(const ParticleSystemParticles& particles, std::size_t i)
     return particles.velocity[i] + particles.animatedVelocity[i];
 }
 
+// The first plane, in plane order, the particle at position with this radius touches or is behind;
+// planeCount when none.
+std::size_t TouchedPlane(const Plane* planes, std::size_t planeCount, const Vector3f& position, float radius)
+{
+    std::size_t p = 0;
+    // Not "> radius": a particle whose position is not a number touches nothing.
+    while (p < planeCount && !(Dot(planes[p].normal, position) + planes[p].distance <= radius))
+        ++p;
+    return p;
+}
+
 void PlaneCollision(const ParticleSystemState& state, const ParticleSystemParticles& particles, std::size_t from,
     const CollisionParameters& parameters, CollisionInfo& info)
 {
-    for (std::size_t i = from; i < particles.array_size(); ++i)
+    const std::size_t count = particles.array_size();
+    const Plane* planes = state.collisionPlanes.data();
+    const std::size_t planeCount = state.collisionPlanes.size();
+    const Vector3f* position = particles.position.data();
+    const float* size = particles.size.data();
+    const float radiusScale = parameters.radiusScale;
+    // The records come uninitialised and are read only after a hit: most steps hit nothing, so the
+    // particles before the first hit are tested without writing theirs, plane by plane, so that each
+    // search for the first particle touching any plane is one tight loop.
+    std::size_t first = count;
+    for (std::size_t p = 0; p < planeCount; ++p)
     {
-        // The records come uninitialised: each is reset here, once.
+        const Vector3f normal = planes[p].normal;
+        const float distance = planes[p].distance;
+        std::size_t i = from;
+        // Four at a time while none of the four touches.
+        namespace lanes = math::lanes;
+        const lanes::Register nx = lanes::splat(normal.x), ny = lanes::splat(normal.y), nz = lanes::splat(normal.z);
+        const lanes::Register d = lanes::splat(distance), half = lanes::splat(0.5f), scale = lanes::splat(radiusScale);
+        for (; i + 4 <= first; i += 4)
+        {
+            lanes::Register x, y, z;
+            LoadComponents(position + i, x, y, z);
+            const lanes::Register side
+                = lanes::add(lanes::add(lanes::add(lanes::mul(ny, y), lanes::mul(nx, x)), lanes::mul(nz, z)), d);
+            const lanes::Register radius = lanes::mul(lanes::mul(lanes::load(size + i), half), scale);
+            // Apart: beyond the radius, or not comparable.
+            const lanes::Register touching = lanes::bitAnd(
+                lanes::bitAndNot(lanes::greater(side, radius), lanes::equal(side, side)), lanes::equal(radius, radius));
+            if (!lanes::allSet(lanes::bitXor(touching, lanes::fromBits(~0u, ~0u, ~0u, ~0u))))
+                break;
+        }
+        while (i < first && !(Dot(normal, position[i]) + distance <= size[i] * 0.5f * radiusScale))
+            ++i;
+        first = i;
+    }
+    if (first == count)
+        return;
+    for (std::size_t i = from; i < first; ++i)
+        info.records[i - from].Reset(false);
+    for (std::size_t i = first; i < count; ++i)
+    {
         ColliderInfo& record = info.records[i - from];
         record.Reset(false);
-        const float radius = RadiusOf(particles, i, parameters.radiusScale);
-        for (const Plane& plane : state.collisionPlanes)
-        {
-            if (Dot(plane.normal, particles.position[i]) + plane.distance <= radius)
-            {
-                record.normal = plane.normal;
-                record.distance = plane.distance;
-                record.colliderInstanceID = record.rigidbodyInstanceID = 0;
-                ++info.planeHits;
-                break;
-            }
-        }
+        const std::size_t p = TouchedPlane(planes, planeCount, position[i], size[i] * 0.5f * radiusScale);
+        if (p == planeCount)
+            continue;
+        record.normal = planes[p].normal;
+        record.distance = planes[p].distance;
+        record.colliderInstanceID = record.rigidbodyInstanceID = 0;
+        ++info.planeHits;
     }
 }
 

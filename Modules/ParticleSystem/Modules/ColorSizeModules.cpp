@@ -2,8 +2,10 @@
 
 #include "Modules/ParticleSystem/Modules/ParticleModuleMath.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Core/Math/Simd/Lanes.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -35,15 +37,56 @@ ColorRGBA32 EvaluatePrepared(const MinMaxGradient& gradient, const OptimizedGrad
     return Evaluate(gradient, t, randomByte);
 }
 
+namespace lanes = math::lanes;
+
+// (c * (t + 1)) >> 8 of the byte at this shift of each lane's colour word, back in its place.
+template<int Shift>
+lanes::Register TintChannel(lanes::Register words, std::uint32_t tintWord)
+{
+    const std::uint32_t factor = ((tintWord >> Shift) & 0xFFu) + 1u;
+    const lanes::Register byteMask = lanes::fromBits(0xFFu, 0xFFu, 0xFFu, 0xFFu);
+    lanes::Register channel = words;
+    if constexpr (Shift != 0)
+        channel = lanes::shiftRightBits<Shift>(words);
+    channel = lanes::bitAnd(channel, byteMask);
+    const lanes::Register product
+        = lanes::shiftRightBits<8>(lanes::mulBits(channel, lanes::fromBits(factor, factor, factor, factor)));
+    if constexpr (Shift != 0)
+        return lanes::shiftLeftBits<Shift>(product);
+    else
+        return product;
+}
+
+// colors[i] *= tint, four colours at a time as words: each byte pairs with the tint's byte in the
+// same place whatever the byte order.
+void TintEach(ColorRGBA32* colors, std::size_t from, std::size_t to, const ColorRGBA32& tint)
+{
+    static_assert(sizeof(ColorRGBA32) == sizeof(std::uint32_t), "a colour is one word");
+    const std::uint32_t tintWord = tint.AsUInt32();
+    std::size_t i = from;
+    for (; i + 4 <= to; i += 4)
+    {
+        std::uint32_t words[4];
+        std::memcpy(words, colors + i, sizeof(words));
+        const lanes::Register w = lanes::loadBits(words);
+        const lanes::Register tinted
+            = lanes::bitOr(lanes::bitOr(TintChannel<0>(w, tintWord), TintChannel<8>(w, tintWord)),
+                lanes::bitOr(TintChannel<16>(w, tintWord), TintChannel<24>(w, tintWord)));
+        float result[4];
+        lanes::store(result, tinted);
+        std::memcpy(colors + i, result, sizeof(result));
+    }
+    for (; i < to; ++i)
+        colors[i] *= tint;
+}
+
 template<class TimeOf>
 void TintColors(const MinMaxGradient& gradient, const ParticleSystemParticles& particles, ColorRGBA32* colors,
     std::size_t from, std::size_t to, std::uint32_t seedOffset, TimeOf timeOf)
 {
     if (gradient.minMaxState == kMMGColor)
     {
-        const ColorRGBA32 tint = gradient.maxColor;
-        for (std::size_t i = from; i < to; ++i)
-            colors[i] *= tint;
+        TintEach(colors, from, to, gradient.maxColor);
         return;
     }
     OptimizedGradient maxOptimized = {}, minOptimized = {};

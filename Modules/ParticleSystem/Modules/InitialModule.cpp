@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/Modules/InitialModule.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleLaneLoops.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/ParticleSystemRandom.h"
 #include "Runtime/Core/Interfaces/IPhysics.h"
@@ -188,15 +189,13 @@ void InitialModule::Update(const ParticleSystemReadOnlyState& readOnly, const Pa
 {
     const Vector3f gravity = GetGravity(readOnly, state) * dt;
     if (SqrMagnitude(gravity) > 1e-8f)
-        for (std::size_t i = fromIndex; i < toIndex; ++i)
-            particles.velocity[i] += gravity;
+        AddToEach(particles.velocity.data(), fromIndex, toIndex, gravity);
     for (std::size_t i = fromIndex; i < toIndex; ++i)
         particles.animatedVelocity[i] = Vector3f(0, 0, 0);
-    if (particles.usesRotationalSpeed && clearRotationalSpeed)
-        for (std::size_t i = fromIndex; i < toIndex; ++i)
-        {
-            particles.rotationalSpeed[i] = 0.0f;
-            if (particles.uses3DRotation)
-                particles.rotationalSpeedX[i] = particles.rotationalSpeedY[i] = 0.0f;
-        }
+    if (!particles.usesRotationalSpeed || !clearRotationalSpeed)
+        return;
+    std::fill(particles.rotationalSpeed.data() + fromIndex, particles.rotationalSpeed.data() + toIndex, 0.0f);
+    if (particles.uses3DRotation)
+        for (float* speeds : { particles.rotationalSpeedX.data(), particles.rotationalSpeedY.data() })
+            std::fill(speeds + fromIndex, speeds + toIndex, 0.0f);
 }

@@ -59,9 +59,10 @@ private:
 
 // +1 or -1 for a particle's start rotations and spin, from its seed.
 // Inline: the rotation modules ask it for every particle, every step.
+const std::uint32_t kRotationSignSeedOffset = 13913692u; // subtracted
+
 inline float RotationSign(std::uint32_t randomSeed, float randomizeRotationDirection)
 {
-    const std::uint32_t kRotationSignSeedOffset = 13913692u;
     return GenerateRandom(randomSeed - kRotationSignSeedOffset) > randomizeRotationDirection ? 1.0f : -1.0f;
 }
 

@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/Modules/IntegratedCurve.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleMath.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
+#include "Modules/ParticleSystem/ParticleSystemRandomLanes.h"
 
 #include <algorithm>
 
@@ -37,6 +38,24 @@ SpinAxes AxesOf(ParticleSystemParticles& particles, const MinMaxCurve& x, const 
     return axes;
 }
 
+namespace lanes = math::lanes;
+
+// RotationSign of four particles' seeds, in four lanes.
+lanes::Register RotationSigns(const std::uint32_t* seeds, float randomizeRotationDirection)
+{
+    const std::uint32_t offset = 0u - kRotationSignSeedOffset;
+    const lanes::Register draws
+        = GenerateRandomLanes(lanes::addBits(lanes::loadBits(seeds), lanes::fromBits(offset, offset, offset, offset)));
+    const lanes::Register above = lanes::greater(draws, lanes::splat(randomizeRotationDirection));
+    return lanes::bitOr(lanes::bitAnd(above, lanes::splat(1.0f)), lanes::bitAndNot(above, lanes::splat(-1.0f)));
+}
+
+// speeds[0..3] += value * signs, lane by lane.
+void AddLanes(float* speeds, lanes::Register value, lanes::Register signs)
+{
+    lanes::store(speeds, lanes::add(lanes::load(speeds), lanes::mul(value, signs)));
+}
+
 template<class TimeOf>
 void AddSpin(ParticleSystemParticles& particles, const SpinAxes& axes, float randomizeRotationDirection,
     std::size_t from, std::size_t to, std::uint32_t seedOffset, bool subtractOffset, TimeOf timeOf)
@@ -48,20 +67,37 @@ void AddSpin(ParticleSystemParticles& particles, const SpinAxes& axes, float ran
         allConstant = allConstant && axes.curves[a]->GetMode() == kMMCScalar;
     if (allConstant)
     {
-        const int count = axes.count;
-        float* speeds[3] = { nullptr, nullptr, nullptr };
-        float scalars[3] = { 0.0f, 0.0f, 0.0f };
-        for (int a = 0; a < count; ++a)
-        {
-            speeds[a] = axes.speeds[a];
-            scalars[a] = axes.curves[a]->GetScalar();
-        }
         const std::uint32_t* seeds = particles.randomSeed.data();
-        for (std::size_t i = from; i < to; ++i)
+        float* z = axes.speeds[0];
+        const float zScalar = axes.curves[0]->GetScalar();
+        const lanes::Register zLanes = lanes::splat(zScalar);
+        std::size_t i = from;
+        if (axes.count == 1)
+        {
+            for (; i + 4 <= to; i += 4)
+                AddLanes(z + i, zLanes, RotationSigns(seeds + i, randomizeRotationDirection));
+            for (; i < to; ++i)
+                z[i] += zScalar * RotationSign(seeds[i], randomizeRotationDirection);
+            return;
+        }
+        float* x = axes.speeds[1];
+        float* y = axes.speeds[2];
+        const float xScalar = axes.curves[1]->GetScalar();
+        const float yScalar = axes.curves[2]->GetScalar();
+        const lanes::Register xLanes = lanes::splat(xScalar), yLanes = lanes::splat(yScalar);
+        for (; i + 4 <= to; i += 4)
+        {
+            const lanes::Register signs = RotationSigns(seeds + i, randomizeRotationDirection);
+            AddLanes(z + i, zLanes, signs);
+            AddLanes(x + i, xLanes, signs);
+            AddLanes(y + i, yLanes, signs);
+        }
+        for (; i < to; ++i)
         {
             const float sign = RotationSign(seeds[i], randomizeRotationDirection);
-            for (int a = 0; a < count; ++a)
-                speeds[a][i] += scalars[a] * sign;
+            z[i] += zScalar * sign;
+            x[i] += xScalar * sign;
+            y[i] += yScalar * sign;
         }
         return;
     }

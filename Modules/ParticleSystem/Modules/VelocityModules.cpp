@@ -2,6 +2,7 @@
 #include "Modules/ParticleSystem/Modules/VelocityModules.h"
 
 #include "Modules/ParticleSystem/Modules/IntegratedCurve.h"
+#include "Modules/ParticleSystem/Modules/ParticleLaneLoops.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleMath.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 
@@ -68,8 +69,7 @@ void VelocityModule::Update(const ParticleSystemReadOnlyState& readOnly, const P
         Vector3f v(x.GetScalar(), y.GetScalar(), z.GetScalar());
         if (transform)
             v = matrix.MultiplyVector3(v);
-        for (std::size_t i = from; i < to; ++i)
-            particles.animatedVelocity[i] += v;
+        AddToEach(particles.animatedVelocity.data(), from, to, v);
         return;
     }
     for (std::size_t i = from; i < to; ++i)
@@ -123,9 +123,7 @@ void ForceModule::Update(const ParticleSystemReadOnlyState& readOnly, const Part
         Vector3f f(x.GetScalar(), y.GetScalar(), z.GetScalar());
         if (transform)
             f = matrix.MultiplyVector3(f);
-        const Vector3f push = f * dt;
-        for (std::size_t i = from; i < to; ++i)
-            particles.velocity[i] += push;
+        AddToEach(particles.velocity.data(), from, to, f * dt);
         return;
     }
     for (std::size_t i = from; i < to; ++i)

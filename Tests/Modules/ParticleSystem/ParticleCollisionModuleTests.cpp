@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -156,6 +157,46 @@ TEST_F(CollisionModuleTest, RestingParticlesAndParticlesAboveTheirRadiusAreSkipp
     m_Module.Update(m_ReadOnly, m_State, m_Particles, 0, 0.02f);
     EXPECT_TRUE(CompareApproximately(Vector3f(0, 0, 0), m_Particles.velocity[0]));
     EXPECT_TRUE(CompareApproximately(Vector3f(0, -5, 0), m_Particles.velocity[1]));
+}
+
+// Misses before and after hits, a particle reaching only the second plane, and one whose position
+// is not a number: each bounces off the first plane it touches, in plane order, or is left alone.
+TEST_F(CollisionModuleTest, EachParticleBouncesOffTheFirstPlaneItTouches)
+{
+    FloorPlane();
+    // A wall x = 10 facing -x, second in plane order.
+    m_State.collisionPlanes.push_back(Plane(Vector3f(-1, 0, 0), 10.0f));
+    MakeFalling(6, 3.0f);
+    m_Particles.position[2] = Vector3f(9.8f, 3.0f, 0.0f);
+    m_Particles.velocity[2] = Vector3f(5, 0, 0);
+    m_Particles.position[3].y = 0.2f;
+    m_Particles.position[4] = Vector3f(std::numeric_limits<float>::quiet_NaN(), 0.2f, 0.0f);
+    // Touches both: the floor comes first.
+    m_Particles.position[5] = Vector3f(9.8f, 0.2f, 0.0f);
+    m_Module.Update(m_ReadOnly, m_State, m_Particles, 0, 0.02f);
+    ASSERT_EQ(6u, m_Particles.array_size());
+    const Vector3f expected[6] = { Vector3f(0, -5, 0), Vector3f(0, -5, 0), Vector3f(-5, 0, 0), Vector3f(0, 5, 0),
+        Vector3f(0, -5, 0), Vector3f(0, 5, 0) };
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(CompareApproximately(expected[i], m_Particles.velocity[i], 1e-5f)) << i;
+}
+
+// Eleven particles well above the floor but one, at each place in a group of four or after the
+// groups, with one not a number before it: only that one bounces.
+TEST_F(CollisionModuleTest, TheOneLowParticleAmongManyBounces)
+{
+    FloorPlane();
+    for (int low : { 0, 5, 7, 10 })
+    {
+        MakeFalling(11, 3.0f);
+        m_Particles.position[low].y = 0.2f;
+        if (low > 0)
+            m_Particles.position[low - 1].y = std::numeric_limits<float>::quiet_NaN();
+        m_Module.Update(m_ReadOnly, m_State, m_Particles, 0, 0.02f);
+        ASSERT_EQ(11u, m_Particles.array_size());
+        for (int i = 0; i < 11; ++i)
+            EXPECT_EQ(i == low ? 5.0f : -5.0f, m_Particles.velocity[i].y) << low << " " << i;
+    }
 }
 
 TEST_F(CollisionModuleTest, HalfTheLifeLostPerCollisionKillsOnTheSecond)

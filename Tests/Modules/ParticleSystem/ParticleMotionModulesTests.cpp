@@ -1,6 +1,7 @@
 // Velocity, force, inherited velocity, wind, limit velocity and rotation: module by module on small
 // stores, and through the system's own steps where the stepping matters.
 #include "Modules/ParticleSystem/Modules/CollisionModule.h"
+#include "Modules/ParticleSystem/Modules/ParticleLaneLoops.h"
 #include "Modules/ParticleSystem/Modules/RotationModules.h"
 #include "Modules/ParticleSystem/Modules/VelocityModules.h"
 #include "Tests/Modules/ParticleSystem/ParticleSystemTestSupport.h"
@@ -8,6 +9,10 @@
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
 
 namespace
 {
@@ -325,4 +330,110 @@ TEST_F(ParticleMotionTest, PlaneTransformsBecomeWorldPlanesThenLocalOnes)
     EXPECT_NEAR(1.0f, state.collisionPlanes[0].distance, 1e-5f);
     CollisionModule::FreeCache(state);
     EXPECT_TRUE(state.collisionPlanes.empty());
+}
+
+namespace
+{
+// Eleven particles, two groups of four and three left over: speeds within and beyond 4, one not a
+// number, spin arrays on all three axes.
+ParticleSystemParticles MixedParticles()
+{
+    ParticleSystemParticles particles;
+    particles.SetUsesRotationalSpeed();
+    particles.SetUses3DRotation();
+    particles.array_resize(11);
+    for (std::size_t i = 0; i < 11; ++i)
+    {
+        const float speed = i % 3 == 1 ? 10.0f : 1.0f + 0.25f * static_cast<float>(i);
+        particles.velocity[i] = Vector3f(0.6f * speed, -0.8f * speed, 0.0f);
+        particles.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.125f * static_cast<float>(i % 2));
+        particles.position[i] = Vector3f(static_cast<float>(i), 0.0f, 0.0f);
+        particles.agePercent[i] = 10.0f;
+        particles.invStartLifetime[i] = 0.1f;
+        particles.randomSeed[i] = static_cast<std::uint32_t>(i * 2654435761u);
+        particles.size[i] = 1.0f;
+        particles.rotationalSpeed[i] = particles.rotationalSpeedX[i] = particles.rotationalSpeedY[i] = 0.5f;
+    }
+    particles.velocity[6].x = std::numeric_limits<float>::quiet_NaN();
+    return particles;
+}
+
+template<class T>
+void ExpectSameBits(const dynamic_array<T>& expected, const dynamic_array<T>& actual, const char* what)
+{
+    ASSERT_EQ(expected.size(), actual.size()) << what;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(0, std::memcmp(&expected[i], &actual[i], sizeof(T))) << what << " particle " << i;
+}
+} // namespace
+
+// The modules that run four particles at a time give every particle what it gets on its own.
+TEST(ParticleModuleLanes, GroupsOfFourGiveWhatParticlesOneByOneGive)
+{
+    ParticleSystemReadOnlyState readOnly;
+    ParticleSystemState state;
+    ClampVelocityModule clamp;
+    clamp.magnitude.SetScalar(4.0f);
+    clamp.dampen = 0.5f;
+    RotationModule spin;
+    spin.curve.SetScalar(2.0f);
+    RotationModule spinAxes;
+    spinAxes.separateAxes = true;
+    SetConstants(spinAxes.x, spinAxes.y, spinAxes.curve, Vector3f(1.0f, -3.0f, 2.0f));
+    VelocityModule velocity;
+    SetConstants(velocity.x, velocity.y, velocity.z, Vector3f(0.1f, 0.2f, 0.3f));
+    ForceModule force;
+    SetConstants(force.x, force.y, force.z, Vector3f(1.0f, -2.0f, 3.0f));
+    using Step = std::function<void(ParticleSystemParticles&, std::size_t, std::size_t)>;
+    const Step steps[] = {
+        [&](ParticleSystemParticles& p, std::size_t from, std::size_t to)
+        { clamp.Update(readOnly, state, p, from, to, 1.0f / 30.0f); },
+        [&](ParticleSystemParticles& p, std::size_t from, std::size_t to)
+        { spin.Update(readOnly, state, p, 0.5f, from, to); },
+        [&](ParticleSystemParticles& p, std::size_t from, std::size_t to)
+        { spinAxes.Update(readOnly, state, p, 0.5f, from, to); },
+        [&](ParticleSystemParticles& p, std::size_t from, std::size_t to)
+        { velocity.Update(readOnly, state, p, from, to); },
+        [&](ParticleSystemParticles& p, std::size_t from, std::size_t to)
+        { force.Update(readOnly, state, p, from, to, 0.02f); },
+    };
+    for (const Step& step : steps)
+    {
+        ParticleSystemParticles together = MixedParticles();
+        ParticleSystemParticles alone = MixedParticles();
+        step(together, 0, 11);
+        for (std::size_t i = 0; i < 11; ++i)
+            step(alone, i, i + 1);
+        ExpectSameBits(alone.velocity, together.velocity, "velocity");
+        ExpectSameBits(alone.animatedVelocity, together.animatedVelocity, "animated velocity");
+        ExpectSameBits(alone.rotationalSpeed, together.rotationalSpeed, "spin z");
+        ExpectSameBits(alone.rotationalSpeedX, together.rotationalSpeedX, "spin x");
+        ExpectSameBits(alone.rotationalSpeedY, together.rotationalSpeedY, "spin y");
+    }
+    // The limit did act: a particle at speed 10 ends at 7, one at 1.75 keeps its velocity exactly.
+    ParticleSystemParticles limited = MixedParticles();
+    steps[0](limited, 0, 11);
+    EXPECT_NEAR(7.0f, Magnitude(limited.velocity[4] + limited.animatedVelocity[4]), 1e-4f);
+    EXPECT_EQ(0.6f * 1.75f, limited.velocity[3].x);
+}
+
+TEST(ParticleModuleLanes, FourPackedVectorsSplitIntoTheirComponentsAndBack)
+{
+    const Vector3f vectors[4] = { Vector3f(1, 2, 3), Vector3f(4, 5, 6), Vector3f(7, 8, 9), Vector3f(10, 11, 12) };
+    math::lanes::Register x, y, z;
+    LoadComponents(vectors, x, y, z);
+    float lanes[3][4];
+    math::lanes::store(lanes[0], x);
+    math::lanes::store(lanes[1], y);
+    math::lanes::store(lanes[2], z);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(vectors[i].x, lanes[0][i]) << i;
+        EXPECT_EQ(vectors[i].y, lanes[1][i]) << i;
+        EXPECT_EQ(vectors[i].z, lanes[2][i]) << i;
+    }
+    Vector3f stored[4];
+    StoreComponents(stored, x, y, z);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(vectors[i], stored[i]) << i;
 }

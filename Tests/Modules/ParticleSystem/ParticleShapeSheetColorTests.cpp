@@ -286,6 +286,27 @@ TEST(ColorModule, ConstantColourMultipliesTheCopies)
     EXPECT_EQ(ColorRGBA32(0, 0, 0, 0).AsUInt32(), colors[2].AsUInt32());
 }
 
+// Groups of four colours and the ones left over each get the product of one colour and the tint,
+// channel by channel, for tints of every kind of byte.
+TEST(ColorModule, ConstantColourTintsEveryColourAsOneColourIsTinted)
+{
+    const ParticleSystemParticles particles = ParticlesAtAges(11);
+    for (const ColorRGBA32& tint : { ColorRGBA32(0, 255, 1, 128), ColorRGBA32(254, 3, 200, 77),
+             ColorRGBA32(255, 255, 255, 255), ColorRGBA32(0, 0, 0, 0) })
+    {
+        ColorModule module;
+        module.gradient.maxColor = tint;
+        std::vector<ColorRGBA32> colors;
+        for (int i = 0; i < 11; ++i)
+            colors.push_back(ColorRGBA32(static_cast<std::uint8_t>(255 - 23 * i), static_cast<std::uint8_t>(17 * i),
+                static_cast<std::uint8_t>(i * i), static_cast<std::uint8_t>(128 + i)));
+        const std::vector<ColorRGBA32> before = colors;
+        module.Update(particles, colors.data(), 0, 11);
+        for (int i = 0; i < 11; ++i)
+            EXPECT_EQ((before[i] * tint).AsUInt32(), colors[i].AsUInt32()) << i;
+    }
+}
+
 TEST(SizeModule, NegativeCurveValuesGiveSizeZero)
 {
     SizeModule module;

@@ -479,3 +479,64 @@ TEST_F(ParticleSystemTest, TheSheetsTileCountsReadAsAtLeastOne)
         EXPECT_EQ(row.readY, y) << row.tilesY;
     }
 }
+
+// A burst at 0 s fires in the first step whichever way the system starts: from a script, on awake,
+// restarted by a simulation, stopped and played again, stepwise or in closed form.
+TEST_F(ParticleSystemPlayback, BurstAtZeroFiresWhicheverWayPlayStarts)
+{
+    enum Start
+    {
+        kPlay,
+        kPlayOnAwake,
+        kSimulateRestartThenPlay,
+        kStopClearPlayAfterARun,
+        kPrewarm,
+        kPlayClosedForm,
+    };
+    const Start starts[]
+        = { kPlay, kPlayOnAwake, kSimulateRestartThenPlay, kStopClearPlayAfterARun, kPrewarm, kPlayClosedForm };
+    for (Start start : starts)
+    {
+        SCOPED_TRACE(static_cast<int>(start));
+        ParticleSystem& system = MakeSystem();
+        MakeQuiet(system);
+        system.GetInitialModule().startLifetime.SetScalar(3.0f);
+        ParticleSystemEmissionData& emission = system.GetEmissionModule().GetEmissionData();
+        emission.burstCount = 1;
+        emission.burstTime[0] = 0.0f;
+        emission.burstParticleCount[0] = emission.burstParticleMaxCount[0] = 7;
+        // A speed limit rules out the closed form: the other starts run stepwise.
+        system.GetClampVelocityModule().SetEnabled(start != kPlayClosedForm);
+        switch (start)
+        {
+        case kPlay:
+        case kPlayClosedForm:
+            system.Play();
+            break;
+        case kPrewarm:
+            // A whole loop is run ahead: the next frame begins the next loop and its burst.
+            system.GetReadOnlyState().prewarm = true;
+            system.Play();
+            break;
+        case kPlayOnAwake:
+            system.GetReadOnlyState().playOnAwake = true;
+            system.AwakeFromLoad(kDidLoadFromDisk);
+            break;
+        case kSimulateRestartThenPlay:
+            system.Simulate(0.0f, true);
+            system.Play();
+            break;
+        case kStopClearPlayAfterARun:
+            system.Play();
+            Frames(5, 0.1f);
+            system.Stop();
+            system.Clear(false, false);
+            system.Play();
+            break;
+        }
+        RunFrame(0.1f);
+        EXPECT_EQ(7u, system.GetParticleCount());
+        system.Stop();
+        system.Clear(false, false);
+    }
+}

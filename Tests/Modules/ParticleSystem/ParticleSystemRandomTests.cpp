@@ -1,7 +1,10 @@
 #include "Modules/ParticleSystem/ParticleCollisionEvents.h"
 #include "Modules/ParticleSystem/ParticleSystemRandom.h"
+#include "Modules/ParticleSystem/ParticleSystemRandomLanes.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 TEST(ParticleSystemRandom, GenerateRandomOfZeroIsFixed)
 {
@@ -10,6 +13,26 @@ TEST(ParticleSystemRandom, GenerateRandomOfZeroIsFixed)
     EXPECT_EQ(0x714AC516u, rand.Get());
     for (int i = 0; i < 3; ++i)
         EXPECT_FLOAT_EQ(0.58413965f, GenerateRandom(0));
+}
+
+// Four seeds at once give the bits of four single draws, for seeds spread over the whole range and
+// both of its ends.
+TEST(ParticleSystemRandom, FourLaneDrawsEqualSingleDraws)
+{
+    std::uint32_t seeds[4096];
+    for (std::uint32_t i = 0; i < 4096; ++i)
+        seeds[i] = i * 1048573u + (i & 1 ? 0xFFFFF000u : 0u);
+    seeds[0] = 0u;
+    seeds[1] = 0xFFFFFFFFu;
+    for (int i = 0; i < 4096; i += 4)
+    {
+        float draws[4];
+        math::lanes::store(draws, GenerateRandomLanes(math::lanes::loadBits(seeds + i)));
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            EXPECT_EQ(GenerateRandom(seeds[i + lane]), draws[lane]) << seeds[i + lane];
+        }
+    }
 }
 
 TEST(ParticleSystemRandom, GlobalSeedCounterStartsAt4920)

@@ -126,6 +126,36 @@ inline bool allSet(Register mask)
     return (vget_lane_u32(halves, 0) & vget_lane_u32(halves, 1)) >> 31 != 0;
 }
 
+// 32-bit unsigned integer lanes; see the plain form.
+inline Register loadBits(const uint32_t* source)
+{
+    return vreinterpretq_f32_u32(vld1q_u32(source));
+}
+inline Register addBits(Register a, Register b)
+{
+    return vreinterpretq_f32_u32(vaddq_u32(vreinterpretq_u32_f32(a), vreinterpretq_u32_f32(b)));
+}
+inline Register mulBits(Register a, Register b)
+{
+    return vreinterpretq_f32_u32(vmulq_u32(vreinterpretq_u32_f32(a), vreinterpretq_u32_f32(b)));
+}
+template<int N>
+inline Register shiftLeftBits(Register a)
+{
+    static_assert(N > 0 && N < 32, "shifts are 1 to 31 bits");
+    return vreinterpretq_f32_u32(vshlq_n_u32(vreinterpretq_u32_f32(a), N));
+}
+template<int N>
+inline Register shiftRightBits(Register a)
+{
+    static_assert(N > 0 && N < 32, "shifts are 1 to 31 bits");
+    return vreinterpretq_f32_u32(vshrq_n_u32(vreinterpretq_u32_f32(a), N));
+}
+inline Register intToFloat(Register a)
+{
+    return vcvtq_f32_s32(vreinterpretq_s32_f32(a));
+}
+
 template<int X, int Y, int Z, int W>
 inline Register swizzle(Register value)
 {
@@ -134,6 +164,17 @@ inline Register swizzle(Register value)
     return __builtin_shufflevector(value, value, X, Y, Z, W);
 #else
     return __builtin_shuffle(value, uint32x4_t { X, Y, Z, W });
+#endif
+}
+
+template<int X, int Y, int Z, int W>
+inline Register shuffle(Register a, Register b)
+{
+    static_assert(X >= 0 && X < 4 && Y >= 0 && Y < 4 && Z >= 0 && Z < 4 && W >= 0 && W < 4, "lanes are 0 to 3");
+#if defined(__clang__)
+    return __builtin_shufflevector(a, b, X, Y, Z + 4, W + 4);
+#else
+    return __builtin_shuffle(a, b, uint32x4_t { X, Y, Z + 4, W + 4 });
 #endif
 }
 } // namespace neon

@@ -102,11 +102,53 @@ inline bool allSet(Register mask)
     return _mm_movemask_ps(mask) == 0xF;
 }
 
+// 32-bit unsigned integer lanes; see the plain form.
+inline Register loadBits(const uint32_t* source)
+{
+    return _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source)));
+}
+inline Register addBits(Register a, Register b)
+{
+    return _mm_castsi128_ps(_mm_add_epi32(_mm_castps_si128(a), _mm_castps_si128(b)));
+}
+// SSE2 multiplies two lanes at a time into 64 bits: the even lanes, then the odd ones, low halves kept.
+inline Register mulBits(Register a, Register b)
+{
+    const __m128i x = _mm_castps_si128(a), y = _mm_castps_si128(b);
+    const __m128i even = _mm_mul_epu32(x, y);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(x, 32), _mm_srli_epi64(y, 32));
+    return _mm_castsi128_ps(_mm_unpacklo_epi32(
+        _mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)), _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0))));
+}
+template<int N>
+inline Register shiftLeftBits(Register a)
+{
+    static_assert(N > 0 && N < 32, "shifts are 1 to 31 bits");
+    return _mm_castsi128_ps(_mm_slli_epi32(_mm_castps_si128(a), N));
+}
+template<int N>
+inline Register shiftRightBits(Register a)
+{
+    static_assert(N > 0 && N < 32, "shifts are 1 to 31 bits");
+    return _mm_castsi128_ps(_mm_srli_epi32(_mm_castps_si128(a), N));
+}
+inline Register intToFloat(Register a)
+{
+    return _mm_cvtepi32_ps(_mm_castps_si128(a));
+}
+
 template<int X, int Y, int Z, int W>
 inline Register swizzle(Register value)
 {
     static_assert(X >= 0 && X < 4 && Y >= 0 && Y < 4 && Z >= 0 && Z < 4 && W >= 0 && W < 4, "lanes are 0 to 3");
     return _mm_shuffle_ps(value, value, _MM_SHUFFLE(W, Z, Y, X));
+}
+
+template<int X, int Y, int Z, int W>
+inline Register shuffle(Register a, Register b)
+{
+    static_assert(X >= 0 && X < 4 && Y >= 0 && Y < 4 && Z >= 0 && Z < 4 && W >= 0 && W < 4, "lanes are 0 to 3");
+    return _mm_shuffle_ps(a, b, _MM_SHUFFLE(W, Z, Y, X));
 }
 } // namespace sse2
 } // namespace simd

@@ -141,12 +141,60 @@ inline bool allSet(Register mask)
     return (bits[0] & bits[1] & bits[2] & bits[3]) >> 31 != 0;
 }
 
+// The lanes as 32-bit unsigned integers: wrapping sums and products (the low 32 bits), logical
+// shifts, and the conversion of lanes holding signed integers to the nearest floats. Integer work
+// such as a per-lane random generator runs four at a time through these.
+inline Register loadBits(const uint32_t* source)
+{
+    return fromBits(source[0], source[1], source[2], source[3]);
+}
+inline Register addBits(Register a, Register b)
+{
+    return detail::eachLaneBits(a, b, [](uint32_t x, uint32_t y) { return x + y; });
+}
+inline Register mulBits(Register a, Register b)
+{
+    return detail::eachLaneBits(a, b, [](uint32_t x, uint32_t y) { return x * y; });
+}
+template<int N>
+inline Register shiftLeftBits(Register a)
+{
+    static_assert(N > 0 && N < 32, "shifts are 1 to 31 bits");
+    return detail::eachLaneBits(a, a, [](uint32_t x, uint32_t) { return x << N; });
+}
+template<int N>
+inline Register shiftRightBits(Register a)
+{
+    static_assert(N > 0 && N < 32, "shifts are 1 to 31 bits");
+    return detail::eachLaneBits(a, a, [](uint32_t x, uint32_t) { return x >> N; });
+}
+inline Register intToFloat(Register a)
+{
+    uint32_t bits[4];
+    std::memcpy(bits, a.lane, sizeof(bits));
+    const auto lane = [](uint32_t x)
+    {
+        int32_t value;
+        std::memcpy(&value, &x, sizeof(value));
+        return static_cast<float>(value);
+    };
+    return set(lane(bits[0]), lane(bits[1]), lane(bits[2]), lane(bits[3]));
+}
+
 // The lanes X, Y, Z, W of value, in that order.
 template<int X, int Y, int Z, int W>
 inline Register swizzle(Register value)
 {
     static_assert(X >= 0 && X < 4 && Y >= 0 && Y < 4 && Z >= 0 && Z < 4 && W >= 0 && W < 4, "lanes are 0 to 3");
     return set(value.lane[X], value.lane[Y], value.lane[Z], value.lane[W]);
+}
+
+// Lanes X and Y of a, then lanes Z and W of b.
+template<int X, int Y, int Z, int W>
+inline Register shuffle(Register a, Register b)
+{
+    static_assert(X >= 0 && X < 4 && Y >= 0 && Y < 4 && Z >= 0 && Z < 4 && W >= 0 && W < 4, "lanes are 0 to 3");
+    return set(a.lane[X], a.lane[Y], b.lane[Z], b.lane[W]);
 }
 } // namespace scalar
 } // namespace simd

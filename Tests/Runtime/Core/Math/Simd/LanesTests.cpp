@@ -96,6 +96,8 @@ TEST(LanesTest, TheBuiltFormGivesThePlainFormsBits)
             BitsOf(plain::bitAndNot(plainA, plainB)), BitsOf(math::lanes::bitAndNot(builtA, builtB)), "bitAndNot", i);
         ExpectSameBits(
             BitsOf(plain::swizzle<3, 0, 2, 1>(plainA)), BitsOf(math::lanes::swizzle<3, 0, 2, 1>(builtA)), "swizzle", i);
+        ExpectSameBits(BitsOf(plain::shuffle<3, 0, 2, 1>(plainA, plainB)),
+            BitsOf(math::lanes::shuffle<3, 0, 2, 1>(builtA, builtB)), "shuffle", i);
         EXPECT_EQ(plain::allSet(plain::equal(plainA, plainA)), math::lanes::allSet(math::lanes::equal(builtA, builtA)))
             << "allSet row " << i;
     }
@@ -115,4 +117,49 @@ TEST(LanesTest, MinimumAndMaximumPassTheSecondOperandOnNaNAndEqualZeros)
     EXPECT_EQ(2.0f, high[0]);
     EXPECT_FALSE(std::signbit(high[2]));
     EXPECT_TRUE(std::signbit(high[3]));
+}
+
+// The integer lanes against the plain form and against C++'s own unsigned arithmetic: wrapping
+// products and sums, shifts that drop bits off either end, and conversions that round (beyond
+// 2^24) or start from negative integers.
+TEST(LanesTest, IntegerLanesWrapShiftAndConvertAsCppDoes)
+{
+    const uint32_t kBits[][4] = {
+        { 0u, 1u, 2u, 3u },
+        { 0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 0x6AB51B9Du },
+        { 1812433253u, 16777217u, 0x00FFFFFFu, 0xDEADBEEFu },
+        { 0x12345678u, 0xFFFFFF01u, 33554435u, 13913692u },
+    };
+    const int kRows = int(sizeof(kBits) / sizeof(kBits[0]));
+    for (int i = 0; i < kRows; ++i)
+    {
+        const uint32_t* a = kBits[i];
+        const uint32_t* b = kBits[(i + 1) % kRows];
+        const math::lanes::Register builtA = math::lanes::loadBits(a), builtB = math::lanes::loadBits(b);
+        const plain::Register plainA = plain::loadBits(a), plainB = plain::loadBits(b);
+        ExpectSameBits(BitsOf(plain::addBits(plainA, plainB)), BitsOf(math::lanes::addBits(builtA, builtB)), "add", i);
+        ExpectSameBits(BitsOf(plain::mulBits(plainA, plainB)), BitsOf(math::lanes::mulBits(builtA, builtB)), "mul", i);
+        ExpectSameBits(
+            BitsOf(plain::shiftLeftBits<11>(plainA)), BitsOf(math::lanes::shiftLeftBits<11>(builtA)), "shiftLeft", i);
+        ExpectSameBits(BitsOf(plain::shiftRightBits<19>(plainA)), BitsOf(math::lanes::shiftRightBits<19>(builtA)),
+            "shiftRight", i);
+        ExpectSameBits(BitsOf(plain::intToFloat(plainA)), BitsOf(math::lanes::intToFloat(builtA)), "intToFloat", i);
+
+        const Bits sum = BitsOf(math::lanes::addBits(builtA, builtB));
+        const Bits product = BitsOf(math::lanes::mulBits(builtA, builtB));
+        const Bits left = BitsOf(math::lanes::shiftLeftBits<11>(builtA));
+        const Bits right = BitsOf(math::lanes::shiftRightBits<19>(builtA));
+        float converted[4];
+        math::lanes::store(converted, math::lanes::intToFloat(builtA));
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            EXPECT_EQ(a[lane] + b[lane], sum.lane[lane]) << "row " << i << " lane " << lane;
+            EXPECT_EQ(a[lane] * b[lane], product.lane[lane]) << "row " << i << " lane " << lane;
+            EXPECT_EQ(a[lane] << 11, left.lane[lane]) << "row " << i << " lane " << lane;
+            EXPECT_EQ(a[lane] >> 19, right.lane[lane]) << "row " << i << " lane " << lane;
+            int32_t value;
+            std::memcpy(&value, &a[lane], sizeof(value));
+            EXPECT_EQ(static_cast<float>(value), converted[lane]) << "row " << i << " lane " << lane;
+        }
+    }
 }
