@@ -294,16 +294,6 @@ dtRef dtNavMesh::getTileRefAt(int layer, int x, int y) const
     return getTileRef(getTileAt(layer, x, y));
 }
 
-dtMeshTile* dtNavMesh::tileOf(dtRef ref) const
-{
-    if (ref == 0)
-        return nullptr;
-    const unsigned index = dtDecodeRefTile(ref);
-    if (index >= unsigned(m_TileCapacity) || m_Tiles[index].salt != dtDecodeRefSalt(ref))
-        return nullptr;
-    return &m_Tiles[index];
-}
-
 const dtMeshTile* dtNavMesh::getTileByRef(dtRef ref) const
 {
     return tileOf(ref);
@@ -319,37 +309,9 @@ dtRef dtNavMesh::getPolyRefBase(const dtMeshTile* tile) const
     return getTileRef(tile);
 }
 
-dtStatus dtNavMesh::getTileAndPolyByRef(dtRef ref, const dtMeshTile** tile, const dtPoly** poly) const
+bool dtNavMesh::isValidConnectionRef(dtRef ref) const
 {
-    if (ref == 0)
-        return kStatusFailure;
-    // Off-mesh connections have no tile or polygon: callers resolve them as connections.
-    const dtMeshTile* found = dtDecodeRefType(ref) == kPolyTypeGround ? tileOf(ref) : nullptr;
-    if (found == nullptr || found->header == nullptr)
-        return kStatusFailure | kStatusInvalidParam;
-    const unsigned index = dtDecodeRefIndex(ref);
-    if (index >= unsigned(found->header->polyCount))
-        return kStatusFailure | kStatusInvalidParam;
-    *tile = found;
-    *poly = &found->polys[index];
-    return kStatusSuccess;
-}
-
-void dtNavMesh::getTileAndPolyByRefUnsafe(dtRef ref, const dtMeshTile** tile, const dtPoly** poly) const
-{
-    *tile = &m_Tiles[dtDecodeRefTile(ref)];
-    *poly = &(*tile)->polys[dtDecodeRefIndex(ref)];
-}
-
-bool dtNavMesh::isValidPolyRef(dtRef ref) const
-{
-    if (ref == 0)
-        return false;
-    if (dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
-        return connectionOf(ref) != nullptr;
-    const dtMeshTile* tile = tileOf(ref);
-    return tile && tile->header && dtDecodeRefIndex(ref) < unsigned(tile->header->polyCount)
-        && dtDecodeRefType(ref) == kPolyTypeGround;
+    return dtDecodeRefType(ref) == kPolyTypeOffMeshConnection && connectionOf(ref) != nullptr;
 }
 
 const dtLink* dtNavMesh::getFirstLink(dtRef ref) const

@@ -234,6 +234,7 @@ public:
 
 private:
     dtMeshTile* tileOf(dtRef ref) const;
+    bool isValidConnectionRef(dtRef ref) const;
     dtOffMeshConnection* connectionOf(dtRef ref) const;
     bool growTilePool();
     void connectIntLinks(dtMeshTile* tile);
@@ -259,6 +260,47 @@ private:
     int m_TimeStamp;
     int m_MinX, m_MinY, m_MaxX, m_MaxY;
 };
+
+// Inline: the searches resolve every reference they meet.
+inline dtMeshTile* dtNavMesh::tileOf(dtRef ref) const
+{
+    if (ref == 0)
+        return nullptr;
+    const unsigned index = dtDecodeRefTile(ref);
+    if (index >= unsigned(m_TileCapacity) || m_Tiles[index].salt != dtDecodeRefSalt(ref))
+        return nullptr;
+    return &m_Tiles[index];
+}
+
+inline dtStatus dtNavMesh::getTileAndPolyByRef(dtRef ref, const dtMeshTile** tile, const dtPoly** poly) const
+{
+    if (ref == 0)
+        return kStatusFailure;
+    // Off-mesh connections have no tile or polygon: callers resolve them as connections.
+    const dtMeshTile* found = dtDecodeRefType(ref) == kPolyTypeGround ? tileOf(ref) : nullptr;
+    if (found == nullptr || found->header == nullptr)
+        return kStatusFailure | kStatusInvalidParam;
+    const unsigned index = dtDecodeRefIndex(ref);
+    if (index >= unsigned(found->header->polyCount))
+        return kStatusFailure | kStatusInvalidParam;
+    *tile = found;
+    *poly = &found->polys[index];
+    return kStatusSuccess;
+}
+
+inline void dtNavMesh::getTileAndPolyByRefUnsafe(dtRef ref, const dtMeshTile** tile, const dtPoly** poly) const
+{
+    *tile = &m_Tiles[dtDecodeRefTile(ref)];
+    *poly = &(*tile)->polys[dtDecodeRefIndex(ref)];
+}
+
+inline bool dtNavMesh::isValidPolyRef(dtRef ref) const
+{
+    if (dtDecodeRefType(ref) != kPolyTypeGround)
+        return isValidConnectionRef(ref);
+    const dtMeshTile* tile = tileOf(ref);
+    return tile && tile->header && dtDecodeRefIndex(ref) < unsigned(tile->header->polyCount);
+}
 
 dtNavMesh* dtAllocNavMesh();
 void dtFreeNavMesh(dtNavMesh* mesh);
