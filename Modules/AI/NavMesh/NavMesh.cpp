@@ -309,67 +309,6 @@ dtRef dtNavMesh::getPolyRefBase(const dtMeshTile* tile) const
     return getTileRef(tile);
 }
 
-bool dtNavMesh::isValidConnectionRef(dtRef ref) const
-{
-    return dtDecodeRefType(ref) == kPolyTypeOffMeshConnection && connectionOf(ref) != nullptr;
-}
-
-const dtLink* dtNavMesh::getFirstLink(dtRef ref) const
-{
-    if (dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
-    {
-        const dtOffMeshConnection* connection = connectionOf(ref);
-        return connection ? getLink(connection->firstLink) : nullptr;
-    }
-    const dtMeshTile* tile;
-    const dtPoly* poly;
-    if (dtStatusFailed(getTileAndPolyByRef(ref, &tile, &poly)))
-        return nullptr;
-    return getLink(tile->polyFirstLink[dtDecodeRefIndex(ref)]);
-}
-
-const dtLink* dtNavMesh::getNextLink(const dtLink* link) const
-{
-    return link ? getLink(link->next) : nullptr;
-}
-
-unsigned dtNavMesh::getPolyFlags(dtRef ref) const
-{
-    unsigned flags;
-    unsigned char area;
-    getPolyFlagsAndArea(ref, &flags, &area);
-    return flags;
-}
-
-unsigned char dtNavMesh::getPolyArea(dtRef ref) const
-{
-    unsigned flags;
-    unsigned char area;
-    getPolyFlagsAndArea(ref, &flags, &area);
-    return area;
-}
-
-void dtNavMesh::getPolyFlagsAndArea(dtRef ref, unsigned* flags, unsigned char* area) const
-{
-    *flags = 0;
-    *area = 0;
-    if (dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
-    {
-        if (const dtOffMeshConnection* connection = connectionOf(ref))
-        {
-            *flags = connection->flags;
-            *area = connection->area;
-        }
-        return;
-    }
-    const dtMeshTile* tile;
-    const dtPoly* poly;
-    if (dtStatusFailed(getTileAndPolyByRef(ref, &tile, &poly)))
-        return;
-    *flags = poly->flags;
-    *area = poly->area;
-}
-
 int dtNavMesh::getPolyGeometry(dtRef ref, float* verts, dtRef* neighbourRefs, int maxPerEdge) const
 {
     if (dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
@@ -944,16 +883,6 @@ dtRef dtNavMesh::findNearestPoly(const float* center, const float* halfExtents, 
     if (nearest && callback.m_Nearest.ref)
         dtVcopy(nearest, callback.m_Nearest.point);
     return callback.m_Nearest.ref;
-}
-
-dtOffMeshConnection* dtNavMesh::connectionOf(dtRef ref) const
-{
-    if (ref == 0 || dtDecodeRefType(ref) != kPolyTypeOffMeshConnection)
-        return nullptr;
-    const unsigned index = dtDecodeRefIndex(ref);
-    if (index >= unsigned(m_OffMesh.capacity) || m_OffMesh.items[index].salt != dtDecodeRefSalt(ref))
-        return nullptr;
-    return &m_OffMesh.items[index];
 }
 
 dtRef dtNavMesh::addOffMeshConnection(const dtOffMeshConnectionParams& params)

@@ -369,9 +369,9 @@ dtStatus dtNavMeshQuery::getPortalPoints(dtRef from, dtRef to, float* left, floa
     if (dtStatusFailed(m_Mesh->getTileAndPolyByRef(from, &fromTile, &fromPoly))
         || dtStatusFailed(m_Mesh->getTileAndPolyByRef(to, &toTile, &toPoly)))
         return kStatusFailure | kStatusInvalidParam;
-    const dtLink* link = m_Mesh->getFirstLink(from);
+    const dtLink* link = m_Mesh->getLink(fromTile->polyFirstLink[dtDecodeRefIndex(from)]);
     while (link && link->ref != to)
-        link = m_Mesh->getNextLink(link);
+        link = m_Mesh->getLink(link->next);
     if (link == nullptr || !groundPortal(fromTile, fromPoly, *link, left, right))
         return kStatusFailure | kStatusInvalidParam;
     return kStatusSuccess;
@@ -1087,6 +1087,11 @@ dtStatus dtNavMeshQuery::findLocalNeighbourhood(dtRef startRef, const float* cen
     else
         status |= kStatusBufferTooSmall;
     const float radiusSqr = radius * radius;
+    // The outlines of the first results, taken once: every new polygon is tested against them all.
+    float resultVerts[kNavLocalStackSize][kNavMeshVertsPerPoly * 3];
+    int resultVertCounts[kNavLocalStackSize];
+    if (found > 0)
+        resultVertCounts[0] = m_Mesh->getPolyGeometry(startRef, resultVerts[0], nullptr, 0);
 
     while (head < tail)
     {
@@ -1122,14 +1127,21 @@ dtStatus dtNavMeshQuery::findLocalNeighbourhood(dtRef startRef, const float* cen
                     }
                 if (connected)
                     continue;
-                float resultVerts[kNavMeshVertsPerPoly * 3];
-                const int rn = m_Mesh->getPolyGeometry(refs[r], resultVerts, nullptr, 0);
-                overlaps = rn > 0 && nn > 0 && dtOverlapPolyPoly2D(neighbourVerts, nn, resultVerts, rn);
+                float fetched[kNavMeshVertsPerPoly * 3];
+                const bool kept = r < kNavLocalStackSize;
+                const int rn = kept ? resultVertCounts[r] : m_Mesh->getPolyGeometry(refs[r], fetched, nullptr, 0);
+                overlaps
+                    = rn > 0 && nn > 0 && dtOverlapPolyPoly2D(neighbourVerts, nn, kept ? resultVerts[r] : fetched, rn);
             }
             if (overlaps)
                 continue;
             if (found < maxRefs)
             {
+                if (found < kNavLocalStackSize)
+                {
+                    std::memcpy(resultVerts[found], neighbourVerts, sizeof(neighbourVerts));
+                    resultVertCounts[found] = nn;
+                }
                 refs[found] = neighbourRef;
                 if (parents)
                     parents[found] = node->id;
