@@ -498,8 +498,14 @@ struct CrowdBench
             if (crowd.addAgent(handle, pos, &agent))
                 crowd.requestMoveTarget(handle, target);
         }
-        // Paths are found over the first frames; the timing is of walking agents.
-        for (int i = 0; i < 20; ++i)
+        // Every path is found in the first frame (at the default budget of search steps a frame
+        // the queue would take hundreds of frames, the agents waiting in place), then the agents
+        // walk with the default budget for their repaths: the timing is of walking agents.
+        const int iterations = crowd.getPathfindingIterationsPerFrame();
+        crowd.setPathfindingIterationsPerFrame(1 << 30);
+        crowd.update(0.1f, nullptr, -1);
+        crowd.setPathfindingIterationsPerFrame(iterations);
+        for (int i = 1; i < 20; ++i)
             crowd.update(0.1f, nullptr, -1);
     }
     dtNavMesh mesh;
