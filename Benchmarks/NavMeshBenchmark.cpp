@@ -536,7 +536,9 @@ void BM_CrowdFrame_Quality0(benchmark::State& state)
 // adaptive divisions, rings and depth, the prediction time as horizon). As the engine's agents
 // do, each separates from neighbours (at the engine's weight), shortcuts its corners and has its
 // corridor's topology mended; it looks for neighbours as far as the engine's agents do (radius
-// plus prediction time at full speed).
+// plus prediction time at full speed). Its path queue searches at the same budget a frame as the
+// engine's, but its agents set out on partial paths while the queue finishes them, where the
+// engine's agents were given all their paths in the first frame.
 void BM_CrowdFrame_Library(benchmark::State& state)
 {
     DetourLibrary& detour = Detour();
@@ -722,8 +724,8 @@ void PrintNavMeshRatios(const RatioReporter& reporter)
             ReferenceDiffers("quality 0 samples no avoidance velocities").c_str());
     if (reporter.Ratio("BM_CrowdFrame_Quality4", "BM_CrowdFrame_Library", ratio))
         printf("  %-15s %s  (bound 1.2)%s\n", "crowd library", ratio.Text().c_str(),
-            ReferenceDiffers("the library's crowd: 6 neighbours an agent to the engine's 8, no priorities, "
-                             "separation over the whole query range")
+            ReferenceDiffers("the library's crowd: 6 neighbours an agent to the engine's 8, walking partial "
+                             "paths while its queue finishes them, its own corner shortcuts and separation")
                 .c_str());
     if (reporter.Ratio("BM_Carve_OneBox", "BM_Carve_AddSourceTileBack", ratio))
         printf("  %-15s %s  (bound 5)%s\n", "carve", ratio.Text().c_str(),
