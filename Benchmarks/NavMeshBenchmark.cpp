@@ -1,7 +1,10 @@
 // Navigation queries against the library the engine's search follows, and textbook references,
 // over the same mesh. The library's path search (1,000 random queries, each end's nearest polygon
 // found first, on the same 32 x 32 tiles built by its own tile builder) bounds the engine's at
-// 1.1; the two must give paths of equal lengths.
+// 1.1; the two must give paths of equal lengths. The engine's design measures every polygon its
+// search reaches to the goal's outline distance, which the library does not: the library's search
+// plus that step is the design's floor, also bounded at 1.1. The library's crowd on the same
+// agents and targets bounds the engine's crowd frame at 1.2.
 // Ratios above 1 mean the engine is slower than its reference; each line names the bound it must
 // stay under: the path search 1 (the sliced search against std::priority_queue and
 // std::unordered_map over the same adjacency and portal midpoints), the nearest polygon 0.25 (the
@@ -111,33 +114,24 @@ struct DetourLibrary
     DetourReferenceCreateFunction create = nullptr;
     DetourReferenceDestroyFunction destroy = nullptr;
     DetourReferenceFindPathFunction findPath = nullptr;
+    DetourReferenceFindPathFunction findPathOutline = nullptr;
+    DetourReferenceCrowdCreateFunction createCrowd = nullptr;
+    DetourReferenceCrowdUpdateFunction updateCrowd = nullptr;
+    DetourReferenceCrowdDestroyFunction destroyCrowd = nullptr;
+    DetourReferenceCrowdArrivedFunction crowdArrived = nullptr;
     void* mesh = nullptr;
     bool Loaded() const { return mesh != nullptr; }
 };
 
-DetourLibrary& Detour()
+// The library's mesh of gridTiles x gridTiles of the fixtures' tiles, as the engine's mesh is set
+// up: the same agent and the same node pool.
+void* CreateDetourMesh(const DetourLibrary& library, int gridTiles)
 {
-    static DetourLibrary s_Library;
-    static bool s_Tried = false;
-    if (s_Tried)
-        return s_Library;
-    s_Tried = true;
-    void* handle = dlopen(VELTO_DETOUR_REFERENCE, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
-    if (handle == nullptr)
-    {
-        fprintf(stderr, "the navigation library's reference is missing: %s\n", dlerror());
-        return s_Library;
-    }
-    s_Library.create = reinterpret_cast<DetourReferenceCreateFunction>(dlsym(handle, "DetourReferenceCreate"));
-    s_Library.destroy = reinterpret_cast<DetourReferenceDestroyFunction>(dlsym(handle, "DetourReferenceDestroy"));
-    s_Library.findPath = reinterpret_cast<DetourReferenceFindPathFunction>(dlsym(handle, "DetourReferenceFindPath"));
-    if (s_Library.create == nullptr || s_Library.destroy == nullptr || s_Library.findPath == nullptr)
-        return s_Library;
     std::vector<std::vector<float>> vertices;
     std::vector<std::vector<uint16_t>> polygons;
     std::vector<DetourReferenceTile> tiles;
-    for (int y = 0; y < kBenchGridTiles; ++y)
-        for (int x = 0; x < kBenchGridTiles; ++x)
+    for (int y = 0; y < gridTiles; ++y)
+        for (int x = 0; x < gridTiles; ++x)
         {
             const NavMeshFixtures::Tile grid = NavMeshFixtures::GridTile(x, y, kBenchTileSize, 2);
             vertices.emplace_back();
@@ -153,9 +147,40 @@ DetourLibrary& Detour()
             tiles.push_back(DetourReferenceTile { x, y, grid.tileSize, grid.cellSize, vertices.back().data(),
                 int(grid.vertices.size()), polygons.back().data(), int(grid.polygons.size()) });
         }
-    // As the engine's mesh is set up: the same agent and the same node pool.
     const DetourReferenceAgent agent = { 2.0f, 0.5f, 0.75f };
-    s_Library.mesh = s_Library.create(tiles.data(), int(tiles.size()), &agent, 8192);
+    return library.create(tiles.data(), int(tiles.size()), &agent, 8192);
+}
+
+template<typename Function>
+bool FindDetourFunction(void* handle, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(dlsym(handle, name));
+    return function != nullptr;
+}
+
+DetourLibrary& Detour()
+{
+    static DetourLibrary s_Library;
+    static bool s_Tried = false;
+    if (s_Tried)
+        return s_Library;
+    s_Tried = true;
+    void* handle = dlopen(VELTO_DETOUR_REFERENCE, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+    if (handle == nullptr)
+    {
+        fprintf(stderr, "the navigation library's reference is missing: %s\n", dlerror());
+        return s_Library;
+    }
+    if (!FindDetourFunction(handle, "DetourReferenceCreate", s_Library.create)
+        || !FindDetourFunction(handle, "DetourReferenceDestroy", s_Library.destroy)
+        || !FindDetourFunction(handle, "DetourReferenceFindPath", s_Library.findPath)
+        || !FindDetourFunction(handle, "DetourReferenceFindPathOutline", s_Library.findPathOutline)
+        || !FindDetourFunction(handle, "DetourReferenceCrowdCreate", s_Library.createCrowd)
+        || !FindDetourFunction(handle, "DetourReferenceCrowdUpdate", s_Library.updateCrowd)
+        || !FindDetourFunction(handle, "DetourReferenceCrowdDestroy", s_Library.destroyCrowd)
+        || !FindDetourFunction(handle, "DetourReferenceCrowdArrived", s_Library.crowdArrived))
+        return s_Library;
+    s_Library.mesh = CreateDetourMesh(s_Library, kBenchGridTiles);
     return s_Library;
 }
 
@@ -211,7 +236,8 @@ void BM_PathQueries_Engine(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kPathQueries);
 }
 
-void BM_PathQueries_Library(benchmark::State& state)
+// The queries through one of the library's path functions.
+void RunLibraryPathQueries(benchmark::State& state, DetourReferenceFindPathFunction DetourLibrary::*findPath)
 {
     DetourLibrary& detour = Detour();
     if (!detour.Loaded())
@@ -222,12 +248,26 @@ void BM_PathQueries_Library(benchmark::State& state)
     for (auto _ : state)
         for (const PathQuery& query : PathQueries())
             benchmark::DoNotOptimize(
-                detour.findPath(detour.mesh, query.start, query.end, kPathExtents, kMaxPathPolygons));
+                (detour.*findPath)(detour.mesh, query.start, query.end, kPathExtents, kMaxPathPolygons));
     state.SetItemsProcessed(int64_t(state.iterations()) * kPathQueries);
+}
+
+void BM_PathQueries_Library(benchmark::State& state)
+{
+    RunLibraryPathQueries(state, &DetourLibrary::findPath);
+}
+
+// The floor of the engine's design: the library's search, and for every polygon it reached the
+// goal's distance to the polygon's outline, which the design's heuristic measures and the
+// library's does not (it measures from the portal's midpoint).
+void BM_PathQueries_LibraryOutlineFloor(benchmark::State& state)
+{
+    RunLibraryPathQueries(state, &DetourLibrary::findPathOutline);
 }
 
 BENCHMARK(BM_PathQueries_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathQueries_Library)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathQueries_LibraryOutlineFloor)->Unit(benchmark::kMillisecond);
 
 // How many of the queries get paths of the same length from both: the ratio compares the same
 // searches only when nearly all do.
@@ -458,8 +498,14 @@ struct CrowdBench
             if (crowd.addAgent(handle, pos, &agent))
                 crowd.requestMoveTarget(handle, target);
         }
-        // Paths are found over the first frames; the timing is of walking agents.
-        for (int i = 0; i < 20; ++i)
+        // Every path is found in the first frame (at the default budget of search steps a frame
+        // the queue would take hundreds of frames, the agents waiting in place), then the agents
+        // walk with the default budget for their repaths: the timing is of walking agents.
+        const int iterations = crowd.getPathfindingIterationsPerFrame();
+        crowd.setPathfindingIterationsPerFrame(1 << 30);
+        crowd.update(0.1f, nullptr, -1);
+        crowd.setPathfindingIterationsPerFrame(iterations);
+        for (int i = 1; i < 20; ++i)
             crowd.update(0.1f, nullptr, -1);
     }
     dtNavMesh mesh;
@@ -483,6 +529,56 @@ void BM_CrowdFrame_Quality4(benchmark::State& state)
 void BM_CrowdFrame_Quality0(benchmark::State& state)
 {
     RunCrowdFrames(state, 0);
+}
+
+// The library's crowd on its own mesh of the same tiles: the same 1,000 agents (radius, height,
+// acceleration, speed), positions and targets, and the engine's avoidance set (bias, weights,
+// adaptive divisions, rings and depth, the prediction time as horizon). As the engine's agents
+// do, each separates from neighbours (at the engine's weight), shortcuts its corners and has its
+// corridor's topology mended; it looks for neighbours as far as the engine's agents do (radius
+// plus prediction time at full speed). Its path queue searches at the same budget a frame as the
+// engine's, but its agents set out on partial paths while the queue finishes them, where the
+// engine's agents were given all their paths in the first frame.
+void BM_CrowdFrame_Library(benchmark::State& state)
+{
+    DetourLibrary& detour = Detour();
+    if (!detour.Loaded())
+    {
+        state.SkipWithError("the navigation library's reference did not load");
+        return;
+    }
+    void* mesh = CreateDetourMesh(detour, kCrowdBenchTiles);
+    const std::vector<float> flat = BenchAgentPositions();
+    std::vector<float> positions, targets;
+    for (int i = 0; i < kBenchAgents; ++i)
+    {
+        const int other = (i * 7 + 13) % kBenchAgents;
+        positions.insert(positions.end(), { flat[2 * i], 0.0f, flat[2 * i + 1] });
+        targets.insert(targets.end(), { flat[2 * other], 0.0f, flat[2 * other + 1] });
+    }
+    const float predictionTime = 2.0f, radius = 0.5f, maxSpeed = 3.5f;
+    const unsigned char kObstacleAvoidance = 2, kSeparation = 4, kOptimizeVisibility = 8, kOptimizeTopology = 16;
+    const DetourReferenceCrowdAgent agent
+        = { radius, 2.0f, 8.0f, maxSpeed, radius + maxSpeed * predictionTime, 30.0f * radius, 0.7f,
+              (unsigned char)(kObstacleAvoidance | kSeparation | kOptimizeVisibility | kOptimizeTopology) };
+    const DetourReferenceAvoidance avoidance = { 0.7f, 0.2f, 0.1f, 0.0f, 2.0f, predictionTime, 7, 3, 3 };
+    void* crowd
+        = mesh ? detour.createCrowd(mesh, &agent, &avoidance, positions.data(), targets.data(), kBenchAgents) : nullptr;
+    if (crowd == nullptr)
+    {
+        state.SkipWithError("the navigation library's crowd could not be made");
+        if (mesh)
+            detour.destroy(mesh);
+        return;
+    }
+    // As for the engine's crowd: paths are found over the first frames.
+    for (int i = 0; i < 20; ++i)
+        detour.updateCrowd(crowd, 0.1f);
+    for (auto _ : state)
+        detour.updateCrowd(crowd, 0.1f);
+    benchmark::DoNotOptimize(detour.crowdArrived(crowd, 1.0f));
+    detour.destroyCrowd(crowd);
+    detour.destroy(mesh);
 }
 
 // A 32 m tile of 32 x 32 one-metre quads and its neighbours on every side.
@@ -601,6 +697,7 @@ BENCHMARK(BM_Neighbours_ProximityGrid);
 BENCHMARK(BM_Neighbours_EveryPair);
 BENCHMARK(BM_CrowdFrame_Quality4);
 BENCHMARK(BM_CrowdFrame_Quality0);
+BENCHMARK(BM_CrowdFrame_Library);
 BENCHMARK(BM_Carve_OneBox);
 BENCHMARK(BM_Carve_AddSourceTileBack);
 BENCHMARK(BM_ObstacleState_UpdateState);
@@ -613,6 +710,9 @@ void PrintNavMeshRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_PathQueries_Engine", "BM_PathQueries_Library", ratio))
         printf("  %-15s %s  (bound 1.1; equal path lengths in %d of %d queries)\n", "path queries",
             ratio.Text().c_str(), EqualPathLengths(), kPathQueries);
+    if (reporter.Ratio("BM_PathQueries_Engine", "BM_PathQueries_LibraryOutlineFloor", ratio))
+        printf("  %-15s %s  (bound 1.1)%s\n", "path floor", ratio.Text().c_str(),
+            ReferenceDiffers("the library's search plus the outline distance of every polygon it reached").c_str());
     if (reporter.Ratio("BM_Path_Engine", "BM_Path_TextbookAStar", ratio))
         printf("  %-15s %s  (bound 1)\n", "path", ratio.Text().c_str());
     if (reporter.Ratio("BM_Nearest_Engine", "BM_Nearest_ScanEveryPolygon", ratio))
@@ -622,6 +722,11 @@ void PrintNavMeshRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_CrowdFrame_Quality4", "BM_CrowdFrame_Quality0", ratio))
         printf("  %-15s %s  (bound 10)%s\n", "crowd frame", ratio.Text().c_str(),
             ReferenceDiffers("quality 0 samples no avoidance velocities").c_str());
+    if (reporter.Ratio("BM_CrowdFrame_Quality4", "BM_CrowdFrame_Library", ratio))
+        printf("  %-15s %s  (bound 1.2)%s\n", "crowd library", ratio.Text().c_str(),
+            ReferenceDiffers("the library's crowd: 6 neighbours an agent to the engine's 8, walking partial "
+                             "paths while its queue finishes them, its own corner shortcuts and separation")
+                .c_str());
     if (reporter.Ratio("BM_Carve_OneBox", "BM_Carve_AddSourceTileBack", ratio))
         printf("  %-15s %s  (bound 5)%s\n", "carve", ratio.Text().c_str(),
             ReferenceDiffers("adds the source tile back: nothing is clipped").c_str());

@@ -1,8 +1,11 @@
 #include "Benchmarks/DetourReference/DetourReference.h"
 
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourNode.h>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +51,7 @@ struct ReferenceMesh
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
     std::vector<dtPolyRef> path;
+    float heuristics = 0;
 };
 
 const unsigned short kNoIndex = 0xFFFF;
@@ -202,12 +206,13 @@ extern "C" __attribute__((visibility("default"))) void DetourReferenceDestroy(vo
     DestroyReference(mesh);
 }
 
-extern "C" __attribute__((visibility("default"))) int DetourReferenceFindPath(
-    void* opaque, const float* start, const float* end, const float* extents, int maxPath)
+namespace
 {
-    ReferenceMesh& reference = *static_cast<ReferenceMesh*>(opaque);
+int FindReferencePath(
+    ReferenceMesh& reference, const float* start, const float* end, const float* extents, int maxPath, float* endPoint)
+{
     dtPolyRef startRef = 0, endRef = 0;
-    float startPoint[3], endPoint[3];
+    float startPoint[3];
     reference.query->findNearestPoly(start, extents, &reference.filter, &startRef, startPoint);
     reference.query->findNearestPoly(end, extents, &reference.filter, &endRef, endPoint);
     if (startRef == 0 || endRef == 0)
@@ -217,4 +222,115 @@ extern "C" __attribute__((visibility("default"))) int DetourReferenceFindPath(
     reference.query->findPath(
         startRef, endRef, startPoint, endPoint, &reference.filter, reference.path.data(), &count, maxPath);
     return count;
+}
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int DetourReferenceFindPath(
+    void* opaque, const float* start, const float* end, const float* extents, int maxPath)
+{
+    float endPoint[3];
+    return FindReferencePath(*static_cast<ReferenceMesh*>(opaque), start, end, extents, maxPath, endPoint);
+}
+
+extern "C" __attribute__((visibility("default"))) int DetourReferenceFindPathOutline(
+    void* opaque, const float* start, const float* end, const float* extents, int maxPath)
+{
+    ReferenceMesh& reference = *static_cast<ReferenceMesh*>(opaque);
+    float endPoint[3];
+    const int count = FindReferencePath(reference, start, end, extents, maxPath, endPoint);
+    if (count == 0)
+        return 0;
+    const dtNodePool* pool = reference.query->getNodePool();
+    float heuristics = 0;
+    for (int i = 1; i <= pool->getNodeCount(); ++i)
+    {
+        float closest[3];
+        reference.query->closestPointOnPolyBoundary(pool->getNodeAtIdx(i)->id, endPoint, closest);
+        heuristics += dtVdist(closest, endPoint);
+    }
+    // The sum is kept so the measuring cannot be left out.
+    reference.heuristics += heuristics;
+    return count;
+}
+
+namespace
+{
+struct ReferenceCrowd
+{
+    dtCrowd* crowd = nullptr;
+    std::vector<float> targets;
+};
+
+void DestroyCrowd(void* opaque)
+{
+    ReferenceCrowd* reference = static_cast<ReferenceCrowd*>(opaque);
+    if (reference == nullptr)
+        return;
+    dtFreeCrowd(reference->crowd);
+    delete reference;
+}
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void* DetourReferenceCrowdCreate(void* opaque,
+    const DetourReferenceCrowdAgent* agent, const DetourReferenceAvoidance* avoidance, const float* positions,
+    const float* targets, int count)
+{
+    ReferenceMesh& mesh = *static_cast<ReferenceMesh*>(opaque);
+    ReferenceCrowd* reference = new ReferenceCrowd();
+    reference->crowd = dtAllocCrowd();
+    if (reference->crowd == nullptr || !reference->crowd->init(count, agent->radius, mesh.mesh))
+    {
+        DestroyCrowd(reference);
+        return nullptr;
+    }
+    // Field by field in the library's order; the grid size is unused by adaptive sampling.
+    const dtObstacleAvoidanceParams params = { avoidance->velBias, avoidance->weightDesVel, avoidance->weightCurVel,
+        avoidance->weightSide, avoidance->weightToi, avoidance->horizTime, 33, avoidance->adaptiveDivs,
+        avoidance->adaptiveRings, avoidance->adaptiveDepth };
+    reference->crowd->setObstacleAvoidanceParams(0, &params);
+    // Every agent takes avoidance set 0 and filter 0.
+    const dtCrowdAgentParams agentParams
+        = { agent->radius, agent->height, agent->maxAcceleration, agent->maxSpeed, agent->collisionQueryRange,
+              agent->pathOptimizationRange, agent->separationWeight, agent->updateFlags, 0, 0, nullptr };
+    const dtNavMeshQuery* query = reference->crowd->getNavMeshQuery();
+    const dtQueryFilter* filter = reference->crowd->getFilter(0);
+    reference->targets.assign(targets, targets + 3 * count);
+    for (int i = 0; i < count; ++i)
+    {
+        const int index = reference->crowd->addAgent(positions + 3 * i, &agentParams);
+        dtPolyRef ref = 0;
+        float nearest[3];
+        query->findNearestPoly(targets + 3 * i, reference->crowd->getQueryHalfExtents(), filter, &ref, nearest);
+        if (index < 0 || ref == 0)
+        {
+            DestroyCrowd(reference);
+            return nullptr;
+        }
+        reference->crowd->requestMoveTarget(index, ref, nearest);
+    }
+    return reference;
+}
+
+extern "C" __attribute__((visibility("default"))) void DetourReferenceCrowdUpdate(void* opaque, float dt)
+{
+    static_cast<ReferenceCrowd*>(opaque)->crowd->update(dt, nullptr);
+}
+
+extern "C" __attribute__((visibility("default"))) void DetourReferenceCrowdDestroy(void* opaque)
+{
+    DestroyCrowd(opaque);
+}
+
+extern "C" __attribute__((visibility("default"))) int DetourReferenceCrowdArrived(void* opaque, float distance)
+{
+    const ReferenceCrowd& reference = *static_cast<ReferenceCrowd*>(opaque);
+    int arrived = 0;
+    for (int i = 0; i < reference.crowd->getAgentCount(); ++i)
+    {
+        const float* pos = reference.crowd->getAgent(i)->npos;
+        const float* target = &reference.targets[3 * i];
+        const float dx = pos[0] - target[0], dz = pos[2] - target[2];
+        arrived += dx * dx + dz * dz <= distance * distance;
+    }
+    return arrived;
 }

@@ -294,16 +294,6 @@ dtRef dtNavMesh::getTileRefAt(int layer, int x, int y) const
     return getTileRef(getTileAt(layer, x, y));
 }
 
-dtMeshTile* dtNavMesh::tileOf(dtRef ref) const
-{
-    if (ref == 0)
-        return nullptr;
-    const unsigned index = dtDecodeRefTile(ref);
-    if (index >= unsigned(m_TileCapacity) || m_Tiles[index].salt != dtDecodeRefSalt(ref))
-        return nullptr;
-    return &m_Tiles[index];
-}
-
 const dtMeshTile* dtNavMesh::getTileByRef(dtRef ref) const
 {
     return tileOf(ref);
@@ -317,95 +307,6 @@ dtRef dtNavMesh::getTileRef(const dtMeshTile* tile) const
 dtRef dtNavMesh::getPolyRefBase(const dtMeshTile* tile) const
 {
     return getTileRef(tile);
-}
-
-dtStatus dtNavMesh::getTileAndPolyByRef(dtRef ref, const dtMeshTile** tile, const dtPoly** poly) const
-{
-    if (ref == 0)
-        return kStatusFailure;
-    // Off-mesh connections have no tile or polygon: callers resolve them as connections.
-    const dtMeshTile* found = dtDecodeRefType(ref) == kPolyTypeGround ? tileOf(ref) : nullptr;
-    if (found == nullptr || found->header == nullptr)
-        return kStatusFailure | kStatusInvalidParam;
-    const unsigned index = dtDecodeRefIndex(ref);
-    if (index >= unsigned(found->header->polyCount))
-        return kStatusFailure | kStatusInvalidParam;
-    *tile = found;
-    *poly = &found->polys[index];
-    return kStatusSuccess;
-}
-
-void dtNavMesh::getTileAndPolyByRefUnsafe(dtRef ref, const dtMeshTile** tile, const dtPoly** poly) const
-{
-    *tile = &m_Tiles[dtDecodeRefTile(ref)];
-    *poly = &(*tile)->polys[dtDecodeRefIndex(ref)];
-}
-
-bool dtNavMesh::isValidPolyRef(dtRef ref) const
-{
-    if (ref == 0)
-        return false;
-    if (dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
-        return connectionOf(ref) != nullptr;
-    const dtMeshTile* tile = tileOf(ref);
-    return tile && tile->header && dtDecodeRefIndex(ref) < unsigned(tile->header->polyCount)
-        && dtDecodeRefType(ref) == kPolyTypeGround;
-}
-
-const dtLink* dtNavMesh::getFirstLink(dtRef ref) const
-{
-    if (dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
-    {
-        const dtOffMeshConnection* connection = connectionOf(ref);
-        return connection ? getLink(connection->firstLink) : nullptr;
-    }
-    const dtMeshTile* tile;
-    const dtPoly* poly;
-    if (dtStatusFailed(getTileAndPolyByRef(ref, &tile, &poly)))
-        return nullptr;
-    return getLink(tile->polyFirstLink[dtDecodeRefIndex(ref)]);
-}
-
-const dtLink* dtNavMesh::getNextLink(const dtLink* link) const
-{
-    return link ? getLink(link->next) : nullptr;
-}
-
-unsigned dtNavMesh::getPolyFlags(dtRef ref) const
-{
-    unsigned flags;
-    unsigned char area;
-    getPolyFlagsAndArea(ref, &flags, &area);
-    return flags;
-}
-
-unsigned char dtNavMesh::getPolyArea(dtRef ref) const
-{
-    unsigned flags;
-    unsigned char area;
-    getPolyFlagsAndArea(ref, &flags, &area);
-    return area;
-}
-
-void dtNavMesh::getPolyFlagsAndArea(dtRef ref, unsigned* flags, unsigned char* area) const
-{
-    *flags = 0;
-    *area = 0;
-    if (dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
-    {
-        if (const dtOffMeshConnection* connection = connectionOf(ref))
-        {
-            *flags = connection->flags;
-            *area = connection->area;
-        }
-        return;
-    }
-    const dtMeshTile* tile;
-    const dtPoly* poly;
-    if (dtStatusFailed(getTileAndPolyByRef(ref, &tile, &poly)))
-        return;
-    *flags = poly->flags;
-    *area = poly->area;
 }
 
 int dtNavMesh::getPolyGeometry(dtRef ref, float* verts, dtRef* neighbourRefs, int maxPerEdge) const
@@ -982,16 +883,6 @@ dtRef dtNavMesh::findNearestPoly(const float* center, const float* halfExtents, 
     if (nearest && callback.m_Nearest.ref)
         dtVcopy(nearest, callback.m_Nearest.point);
     return callback.m_Nearest.ref;
-}
-
-dtOffMeshConnection* dtNavMesh::connectionOf(dtRef ref) const
-{
-    if (ref == 0 || dtDecodeRefType(ref) != kPolyTypeOffMeshConnection)
-        return nullptr;
-    const unsigned index = dtDecodeRefIndex(ref);
-    if (index >= unsigned(m_OffMesh.capacity) || m_OffMesh.items[index].salt != dtDecodeRefSalt(ref))
-        return nullptr;
-    return &m_OffMesh.items[index];
 }
 
 dtRef dtNavMesh::addOffMeshConnection(const dtOffMeshConnectionParams& params)

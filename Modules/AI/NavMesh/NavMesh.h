@@ -234,6 +234,7 @@ public:
 
 private:
     dtMeshTile* tileOf(dtRef ref) const;
+    bool isValidConnectionRef(dtRef ref) const;
     dtOffMeshConnection* connectionOf(dtRef ref) const;
     bool growTilePool();
     void connectIntLinks(dtMeshTile* tile);
@@ -259,6 +260,118 @@ private:
     int m_TimeStamp;
     int m_MinX, m_MinY, m_MaxX, m_MaxY;
 };
+
+// Inline: the searches resolve every reference they meet.
+inline dtMeshTile* dtNavMesh::tileOf(dtRef ref) const
+{
+    if (ref == 0)
+        return nullptr;
+    const unsigned index = dtDecodeRefTile(ref);
+    if (index >= unsigned(m_TileCapacity) || m_Tiles[index].salt != dtDecodeRefSalt(ref))
+        return nullptr;
+    return &m_Tiles[index];
+}
+
+inline dtStatus dtNavMesh::getTileAndPolyByRef(dtRef ref, const dtMeshTile** tile, const dtPoly** poly) const
+{
+    if (ref == 0)
+        return kStatusFailure;
+    // Off-mesh connections have no tile or polygon: callers resolve them as connections.
+    const dtMeshTile* found = dtDecodeRefType(ref) == kPolyTypeGround ? tileOf(ref) : nullptr;
+    if (found == nullptr || found->header == nullptr)
+        return kStatusFailure | kStatusInvalidParam;
+    const unsigned index = dtDecodeRefIndex(ref);
+    if (index >= unsigned(found->header->polyCount))
+        return kStatusFailure | kStatusInvalidParam;
+    *tile = found;
+    *poly = &found->polys[index];
+    return kStatusSuccess;
+}
+
+inline dtOffMeshConnection* dtNavMesh::connectionOf(dtRef ref) const
+{
+    if (ref == 0 || dtDecodeRefType(ref) != kPolyTypeOffMeshConnection)
+        return nullptr;
+    const unsigned index = dtDecodeRefIndex(ref);
+    if (index >= unsigned(m_OffMesh.capacity) || m_OffMesh.items[index].salt != dtDecodeRefSalt(ref))
+        return nullptr;
+    return &m_OffMesh.items[index];
+}
+
+inline bool dtNavMesh::isValidConnectionRef(dtRef ref) const
+{
+    return dtDecodeRefType(ref) == kPolyTypeOffMeshConnection && connectionOf(ref) != nullptr;
+}
+
+inline void dtNavMesh::getTileAndPolyByRefUnsafe(dtRef ref, const dtMeshTile** tile, const dtPoly** poly) const
+{
+    *tile = &m_Tiles[dtDecodeRefTile(ref)];
+    *poly = &(*tile)->polys[dtDecodeRefIndex(ref)];
+}
+
+inline bool dtNavMesh::isValidPolyRef(dtRef ref) const
+{
+    if (dtDecodeRefType(ref) != kPolyTypeGround)
+        return isValidConnectionRef(ref);
+    const dtMeshTile* tile = tileOf(ref);
+    return tile && tile->header && dtDecodeRefIndex(ref) < unsigned(tile->header->polyCount);
+}
+
+inline const dtLink* dtNavMesh::getFirstLink(dtRef ref) const
+{
+    if (dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
+    {
+        const dtOffMeshConnection* connection = connectionOf(ref);
+        return connection ? getLink(connection->firstLink) : nullptr;
+    }
+    const dtMeshTile* tile;
+    const dtPoly* poly;
+    if (dtStatusFailed(getTileAndPolyByRef(ref, &tile, &poly)))
+        return nullptr;
+    return getLink(tile->polyFirstLink[dtDecodeRefIndex(ref)]);
+}
+
+inline const dtLink* dtNavMesh::getNextLink(const dtLink* link) const
+{
+    return link ? getLink(link->next) : nullptr;
+}
+
+inline unsigned dtNavMesh::getPolyFlags(dtRef ref) const
+{
+    unsigned flags;
+    unsigned char area;
+    getPolyFlagsAndArea(ref, &flags, &area);
+    return flags;
+}
+
+inline unsigned char dtNavMesh::getPolyArea(dtRef ref) const
+{
+    unsigned flags;
+    unsigned char area;
+    getPolyFlagsAndArea(ref, &flags, &area);
+    return area;
+}
+
+inline void dtNavMesh::getPolyFlagsAndArea(dtRef ref, unsigned* flags, unsigned char* area) const
+{
+    *flags = 0;
+    *area = 0;
+    if (dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
+    {
+        if (const dtOffMeshConnection* connection = connectionOf(ref))
+        {
+            *flags = connection->flags;
+            *area = connection->area;
+        }
+        return;
+    }
+    const dtMeshTile* tile;
+    const dtPoly* poly;
+    if (dtStatusFailed(getTileAndPolyByRef(ref, &tile, &poly)))
+        return;
+    *flags = poly->flags;
+    *area = poly->area;
+}
 
 dtNavMesh* dtAllocNavMesh();
 void dtFreeNavMesh(dtNavMesh* mesh);

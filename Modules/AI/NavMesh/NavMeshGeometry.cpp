@@ -2,22 +2,6 @@
 
 #include <cfloat>
 
-float dtDistancePtSegSqr2D(const float* pt, const float* p, const float* q, float& t)
-{
-    const float pqx = q[0] - p[0], pqz = q[2] - p[2];
-    float dx = pt[0] - p[0], dz = pt[2] - p[2];
-    const float d = pqx * pqx + pqz * pqz;
-    t = pqx * dx + pqz * dz;
-    if (d > 0)
-        t /= d;
-    else
-        t = 0;
-    t = t < 0 ? 0 : (t > 1 ? 1 : t);
-    dx = p[0] + t * pqx - pt[0];
-    dz = p[2] + t * pqz - pt[2];
-    return dx * dx + dz * dz;
-}
-
 float dtDistancePtSegSqr(const float* pt, const float* p, const float* q, float& t)
 {
     float pq[3], d[3];

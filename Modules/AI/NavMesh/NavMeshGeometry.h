@@ -110,7 +110,22 @@ inline bool dtOverlapBounds(const float* amin, const float* amax, const float* b
         || amax[2] < bmin[2]);
 }
 
-float dtDistancePtSegSqr2D(const float* pt, const float* p, const float* q, float& t);
+// Inline: the path search measures every polygon it reaches to the goal with it.
+inline float dtDistancePtSegSqr2D(const float* pt, const float* p, const float* q, float& t)
+{
+    const float pqx = q[0] - p[0], pqz = q[2] - p[2];
+    float dx = pt[0] - p[0], dz = pt[2] - p[2];
+    const float d = pqx * pqx + pqz * pqz;
+    t = pqx * dx + pqz * dz;
+    if (d > 0)
+        t /= d;
+    else
+        t = 0;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    dx = p[0] + t * pqx - pt[0];
+    dz = p[2] + t * pqz - pt[2];
+    return dx * dx + dz * dz;
+}
 float dtDistancePtSegSqr(const float* pt, const float* p, const float* q, float& t);
 void dtClosestPtPointTriangle(float* closest, const float* p, const float* a, const float* b, const float* c);
 bool dtClosestHeightPointTriangle(const float* p, const float* a, const float* b, const float* c, float& h);

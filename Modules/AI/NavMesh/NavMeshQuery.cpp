@@ -214,19 +214,38 @@ dtStatus dtNavMeshQuery::queryPolygons(const float* center, const float* halfExt
 
 void dtNavMeshQuery::clampToOutline(const dtMeshTile* tile, const dtPoly* poly, const float* pos, float* closest) const
 {
-    float verts[kNavMeshVertsPerPoly * 3] = {};
-    float edgeDistance[kNavMeshVertsPerPoly] = {}, edgeT[kNavMeshVertsPerPoly] = {};
+    // The crossing test and the edge distances of dtDistancePtPolyEdgesSqr, read in place: the
+    // path search clamps the goal to every polygon it reaches.
     const int n = poly->vertCount;
-    for (int k = 0; k < n; ++k)
-        dtVcopy(&verts[k * 3], &tile->verts[poly->verts[k] * 3]);
-    dtVcopy(closest, pos);
-    if (dtDistancePtPolyEdgesSqr(pos, verts, n, edgeDistance, edgeT))
+    if (n == 0)
+    {
+        dtVcopy(closest, pos);
         return;
-    int nearest = 0;
-    for (int k = 1; k < n; ++k)
-        if (edgeDistance[k] < edgeDistance[nearest])
-            nearest = k;
-    dtVlerp(closest, &verts[nearest * 3], &verts[((nearest + 1) % n) * 3], edgeT[nearest]);
+    }
+    bool inside = false;
+    const float* a = &tile->verts[poly->verts[0] * 3];
+    const float *nearestA = a, *nearestB = a;
+    float nearestDistance = FLT_MAX, nearestT = 0;
+    for (int k = 1; k <= n; ++k)
+    {
+        const float* b = &tile->verts[poly->verts[k < n ? k : 0] * 3];
+        if (((b[2] > pos[2]) != (a[2] > pos[2])) && (pos[0] < (a[0] - b[0]) * (pos[2] - b[2]) / (a[2] - b[2]) + b[0]))
+            inside = !inside;
+        float t;
+        const float d = dtDistancePtSegSqr2D(pos, a, b, t);
+        if (k == 1 || d < nearestDistance)
+        {
+            nearestA = a;
+            nearestB = b;
+            nearestDistance = d;
+            nearestT = t;
+        }
+        a = b;
+    }
+    if (inside)
+        dtVcopy(closest, pos);
+    else
+        dtVlerp(closest, nearestA, nearestB, nearestT);
 }
 
 dtStatus dtNavMeshQuery::closestPointOnPolyBoundary(dtRef ref, const float* pos, float* closest) const
@@ -350,22 +369,30 @@ dtStatus dtNavMeshQuery::getPortalPoints(dtRef from, dtRef to, float* left, floa
     if (dtStatusFailed(m_Mesh->getTileAndPolyByRef(from, &fromTile, &fromPoly))
         || dtStatusFailed(m_Mesh->getTileAndPolyByRef(to, &toTile, &toPoly)))
         return kStatusFailure | kStatusInvalidParam;
-    const dtLink* link = m_Mesh->getFirstLink(from);
+    const dtLink* link = m_Mesh->getLink(fromTile->polyFirstLink[dtDecodeRefIndex(from)]);
     while (link && link->ref != to)
-        link = m_Mesh->getNextLink(link);
-    if (link == nullptr || link->edge >= fromPoly->vertCount)
+        link = m_Mesh->getLink(link->next);
+    if (link == nullptr || !groundPortal(fromTile, fromPoly, *link, left, right))
         return kStatusFailure | kStatusInvalidParam;
-    const float* va = &fromTile->verts[fromPoly->verts[link->edge] * 3];
-    const float* vb = &fromTile->verts[fromPoly->verts[(link->edge + 1) % fromPoly->vertCount] * 3];
+    return kStatusSuccess;
+}
+
+bool dtNavMeshQuery::groundPortal(
+    const dtMeshTile* fromTile, const dtPoly* fromPoly, const dtLink& link, float* left, float* right) const
+{
+    if (link.edge >= fromPoly->vertCount)
+        return false;
+    const float* va = &fromTile->verts[fromPoly->verts[link.edge] * 3];
+    const float* vb = &fromTile->verts[fromPoly->verts[(link.edge + 1) % fromPoly->vertCount] * 3];
     dtVcopy(left, va);
     dtVcopy(right, vb);
-    if (link->side != kNoSide && (link->bmin != 0 || link->bmax != 255))
+    if (link.side != kNoSide && (link.bmin != 0 || link.bmax != 255))
     {
-        const float tmin = link->bmin / 255.0f, tmax = link->bmax / 255.0f;
+        const float tmin = link.bmin / 255.0f, tmax = link.bmax / 255.0f;
         dtVlerp(left, va, vb, tmin > 0 ? tmin : 0);
         dtVlerp(right, va, vb, tmax < 1 ? tmax : 1);
     }
-    return kStatusSuccess;
+    return true;
 }
 
 dtStatus dtNavMeshQuery::initSlicedFindPath(
@@ -440,11 +467,38 @@ dtStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                 *doneIters = iterations;
             return m_Query.status;
         }
-        const float bestCrossing = crossingCost(bestRef, filter);
-        for (const dtLink* link = m_Mesh->getFirstLink(bestRef); link; link = m_Mesh->getNextLink(link))
+        // A ground polygon, valid as just checked, is resolved once for all its links; connections
+        // take the general path.
+        const dtMeshTile* bestTile = nullptr;
+        const dtPoly* bestPoly = nullptr;
+        const dtLink* firstLink;
+        float bestCrossing;
+        if (dtDecodeRefType(bestRef) == kPolyTypeGround)
+        {
+            m_Mesh->getTileAndPolyByRefUnsafe(bestRef, &bestTile, &bestPoly);
+            firstLink = m_Mesh->getLink(bestTile->polyFirstLink[dtDecodeRefIndex(bestRef)]);
+            bestCrossing = filter.getAreaCost(bestPoly->area);
+        }
+        else
+        {
+            firstLink = m_Mesh->getFirstLink(bestRef);
+            bestCrossing = crossingCost(bestRef, filter);
+        }
+        for (const dtLink* link = firstLink; link; link = m_Mesh->getLink(link->next))
         {
             const dtRef neighbourRef = link->ref;
-            if (!neighbourRef || neighbourRef == parentRef || !passes(neighbourRef, filter))
+            if (!neighbourRef || neighbourRef == parentRef)
+                continue;
+            const dtMeshTile* neighbourTile = nullptr;
+            const dtPoly* neighbourPoly = nullptr;
+            const bool groundNeighbour = dtDecodeRefType(neighbourRef) == kPolyTypeGround;
+            if (groundNeighbour)
+            {
+                if (dtStatusFailed(m_Mesh->getTileAndPolyByRef(neighbourRef, &neighbourTile, &neighbourPoly))
+                    || !filter.passFilter(neighbourPoly->flags))
+                    continue;
+            }
+            else if (!passes(neighbourRef, filter))
                 continue;
             dtNode* neighbour = m_NodePool->getNode(neighbourRef);
             if (neighbour == nullptr)
@@ -452,10 +506,22 @@ dtStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                 m_Query.status |= kStatusOutOfNodes;
                 continue;
             }
-            if (neighbour->state() == 0)
+            const uint32_t state = neighbour->state();
+            if (state == 0)
             {
                 float left[3], right[3];
-                if (dtStatusFailed(getPortalPoints(bestRef, neighbourRef, left, right)))
+                bool portal;
+                if (bestTile != nullptr && groundNeighbour)
+                {
+                    // The portal is the first link to the neighbour's, as a look-up by reference finds it.
+                    const dtLink* first = firstLink;
+                    while (first->ref != neighbourRef)
+                        first = m_Mesh->getLink(first->next);
+                    portal = groundPortal(bestTile, bestPoly, *first, left, right);
+                }
+                else
+                    portal = dtStatusSucceed(getPortalPoints(bestRef, neighbourRef, left, right));
+                if (!portal)
                     continue;
                 float d[3];
                 dtVsub(d, right, left);
@@ -472,16 +538,25 @@ dtStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                     dtVcopy(neighbour->pos, left);
             }
             float cost = best->cost + dtVdist(best->pos, neighbour->pos) * bestCrossing;
-            float heuristic;
-            if (neighbourRef == m_Query.endRef)
-            {
+            const bool atEnd = neighbourRef == m_Query.endRef;
+            if (atEnd)
                 cost += dtVdist(neighbour->pos, m_Query.endPos) * crossingCost(neighbourRef, filter);
+            // A node reached before was offered as the nearest to the goal then, with the same
+            // heuristic it would get now; and its total is its cost plus that heuristic, which
+            // rounding keeps in the order of the costs. So a cost no lower than its own cannot
+            // lower its total, and its heuristic, the dearest step, is not needed. The start node's
+            // heuristic was measured to its surface rather than its outline: it takes the whole way.
+            if (state != 0 && cost >= neighbour->cost && neighbourRef != m_Query.startRef)
+                continue;
+            float heuristic;
+            if (atEnd)
                 heuristic = 0;
-            }
             else
             {
                 float closest[3];
-                if (dtStatusFailed(closestPointOnPolyBoundary(neighbourRef, m_Query.endPos, closest)))
+                if (groundNeighbour)
+                    clampToOutline(neighbourTile, neighbourPoly, m_Query.endPos, closest);
+                else if (dtStatusFailed(closestPointOnPolyBoundary(neighbourRef, m_Query.endPos, closest)))
                     continue;
                 heuristic = dtVdist(closest, m_Query.endPos) * kNavHeuristicScale;
             }
@@ -491,9 +566,9 @@ dtStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                 m_Query.lastBestNode = neighbour;
             }
             const float total = cost + heuristic;
-            if (neighbour->state() != 0 && total >= neighbour->total)
+            if (state != 0 && total >= neighbour->total)
                 continue;
-            const bool wasOpen = neighbour->state() == kNodeOpen;
+            const bool wasOpen = state == kNodeOpen;
             neighbour->id = neighbourRef;
             neighbour->setParent(m_NodePool->getNodeIdx(best));
             neighbour->cost = cost;
@@ -1012,6 +1087,11 @@ dtStatus dtNavMeshQuery::findLocalNeighbourhood(dtRef startRef, const float* cen
     else
         status |= kStatusBufferTooSmall;
     const float radiusSqr = radius * radius;
+    // The outlines of the first results, taken once: every new polygon is tested against them all.
+    float resultVerts[kNavLocalStackSize][kNavMeshVertsPerPoly * 3];
+    int resultVertCounts[kNavLocalStackSize];
+    if (found > 0)
+        resultVertCounts[0] = m_Mesh->getPolyGeometry(startRef, resultVerts[0], nullptr, 0);
 
     while (head < tail)
     {
@@ -1047,14 +1127,21 @@ dtStatus dtNavMeshQuery::findLocalNeighbourhood(dtRef startRef, const float* cen
                     }
                 if (connected)
                     continue;
-                float resultVerts[kNavMeshVertsPerPoly * 3];
-                const int rn = m_Mesh->getPolyGeometry(refs[r], resultVerts, nullptr, 0);
-                overlaps = rn > 0 && nn > 0 && dtOverlapPolyPoly2D(neighbourVerts, nn, resultVerts, rn);
+                float fetched[kNavMeshVertsPerPoly * 3];
+                const bool kept = r < kNavLocalStackSize;
+                const int rn = kept ? resultVertCounts[r] : m_Mesh->getPolyGeometry(refs[r], fetched, nullptr, 0);
+                overlaps
+                    = rn > 0 && nn > 0 && dtOverlapPolyPoly2D(neighbourVerts, nn, kept ? resultVerts[r] : fetched, rn);
             }
             if (overlaps)
                 continue;
             if (found < maxRefs)
             {
+                if (found < kNavLocalStackSize)
+                {
+                    std::memcpy(resultVerts[found], neighbourVerts, sizeof(neighbourVerts));
+                    resultVertCounts[found] = nn;
+                }
                 refs[found] = neighbourRef;
                 if (parents)
                     parents[found] = node->id;

@@ -97,6 +97,9 @@ private:
     float crossingCost(dtRef ref, const dtQueryFilter& filter) const;
     bool passes(dtRef ref, const dtQueryFilter& filter) const;
     void clampToOutline(const dtMeshTile* tile, const dtPoly* poly, const float* pos, float* closest) const;
+    // The portal of a link between two ground polygons, from the side of its owner.
+    bool groundPortal(
+        const dtMeshTile* fromTile, const dtPoly* fromPoly, const dtLink& link, float* left, float* right) const;
     int countReversedChain(dtNode* last);
     dtStatus appendCorner(const float* pos, unsigned char flag, dtRef ref, float* points, unsigned char* flags,
         dtRef* refs, int* count, int maxPoints) const;

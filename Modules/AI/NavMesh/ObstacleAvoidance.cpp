@@ -30,14 +30,14 @@ inline float DistSqrPointSegment2(const float* pt, const float* p, const float* 
 }
 
 // Time along w at which a circle of radius rad around c, moving with the agent at the origin of
-// s = c - pos, is first touched; false when the paths never meet.
-bool SweepCircle(const float* s, const float* w, float rad, float& tmin, float& tmax)
+// s = c - pos, is first touched; false when the paths never meet. c is |s|^2 - rad^2.
+inline bool SweepCircle(const float* s, const float* w, float c, float& tmin, float& tmax)
 {
     const float a = Dot2(w, w);
     if (a < 1e-4f)
         return false;
     const float b = Dot2(w, s);
-    const float d = b * b - a * (Dot2(s, s) - rad * rad);
+    const float d = b * b - a * c;
     if (d < 0.0f)
         return false;
     const float root = std::sqrt(d);
@@ -228,6 +228,29 @@ void dtObstacleAvoidanceQuery::prepare(const float* /*pos*/, const float* /*dvel
 float dtObstacleAvoidanceQuery::processSample(
     const float* vcand, const float* pos, const float* vel, const float* dvel, float /*unused*/)
 {
+    prepareSweeps(pos, vel);
+    return samplePenalty(vcand, pos, vel, dvel);
+}
+
+void dtObstacleAvoidanceQuery::prepareSweeps(const float* pos, const float* vel)
+{
+    const float cur[2] = { vel[0], vel[2] };
+    const float agent[2] = { pos[0], pos[2] };
+    for (int i = 0; i < m_CircleCount; ++i)
+    {
+        const dtObstacleCircle& c = m_Circles[i];
+        CircleSweep& sweep = m_Sweeps[i];
+        sweep.vel[0] = c.responsibility * c.vel[0] + (1.0f - c.responsibility) * cur[0];
+        sweep.vel[1] = c.responsibility * c.vel[1] + (1.0f - c.responsibility) * cur[1];
+        sweep.s[0] = c.p[0] - agent[0];
+        sweep.s[1] = c.p[1] - agent[1];
+        sweep.c = Dot2(sweep.s, sweep.s) - c.rad * c.rad;
+    }
+}
+
+float dtObstacleAvoidanceQuery::samplePenalty(
+    const float* vcand, const float* pos, const float* vel, const float* dvel) const
+{
     const float v[2] = { vcand[0], vcand[2] };
     const float cur[2] = { vel[0], vel[2] };
     const float agent[2] = { pos[0], pos[2] };
@@ -235,12 +258,10 @@ float dtObstacleAvoidanceQuery::processSample(
 
     for (int i = 0; i < m_CircleCount; ++i)
     {
-        const dtObstacleCircle& c = m_Circles[i];
-        const float w[2] = { v[0] - (c.responsibility * c.vel[0] + (1.0f - c.responsibility) * cur[0]),
-            v[1] - (c.responsibility * c.vel[1] + (1.0f - c.responsibility) * cur[1]) };
-        const float s[2] = { c.p[0] - agent[0], c.p[1] - agent[1] };
+        const CircleSweep& sweep = m_Sweeps[i];
+        const float w[2] = { v[0] - sweep.vel[0], v[1] - sweep.vel[1] };
         float tmin, tmax;
-        if (!SweepCircle(s, w, c.rad, tmin, tmax))
+        if (!SweepCircle(sweep.s, w, sweep.c, tmin, tmax))
             continue;
         tmin = OverlapAdjusted(tmin, tmax);
         if (tmin >= 0.0f && tmin < t)
@@ -256,7 +277,7 @@ float dtObstacleAvoidanceQuery::processSample(
         if (seg.halfLength < 1e-6f)
         {
             const float s[2] = { seg.mid[0] - agent[0], seg.mid[1] - agent[1] };
-            if (!SweepCircle(s, w, seg.rad, tmin, tmax))
+            if (!SweepCircle(s, w, Dot2(s, s) - seg.rad * seg.rad, tmin, tmax))
                 continue;
         }
         else
@@ -356,6 +377,7 @@ int dtObstacleAvoidanceQuery::sampleVelocityAdaptive(const float* vel, const flo
         return 0;
 
     prepare(m_Pos, dvel, radius, height, maxSpeed, horizon, params);
+    prepareSweeps(m_Pos, vel);
 
     int divisions = params->adaptiveDivs == 0 ? 1 : params->adaptiveDivs;
     divisions = divisions > 7 ? 7 : divisions;
@@ -401,7 +423,7 @@ int dtObstacleAvoidanceQuery::sampleVelocityAdaptive(const float* vel, const flo
                 if (candidate[0] * candidate[0] + candidate[2] * candidate[2] > limit)
                     continue;
             }
-            const float penalty = processSample(candidate, m_Pos, vel, dvel, 0.0f);
+            const float penalty = samplePenalty(candidate, m_Pos, vel, dvel);
             ++samples;
             if (penalty < bestPenalty)
             {

@@ -74,9 +74,22 @@ public:
     const dtObstacleSegment& getObstacleSegment(int i) const { return m_Segments[i]; }
 
 private:
+    // What a circle's sweep takes from the agent alone, the same for every sampled velocity: the
+    // circle relative to the agent, the velocity it is avoided against (its own and the agent's
+    // by its responsibility) and its centre's squared distance less its squared radius.
+    struct CircleSweep
+    {
+        float s[2];
+        float vel[2];
+        float c;
+    };
+
     void addSegment(const float* p, const float* q, const float* vel, float rad, float responsibility);
+    void prepareSweeps(const float* pos, const float* vel);
+    float samplePenalty(const float* vcand, const float* pos, const float* vel, const float* dvel) const;
 
     dtObstacleCircle m_Circles[kMaxItems];
+    CircleSweep m_Sweeps[kMaxItems];
     dtObstacleBoundarySegment m_Boundary[kMaxItems];
     dtObstacleSegment m_Segments[kMaxItems];
     float m_Pos[3];

@@ -14,6 +14,34 @@ inline int FloorToInt(float v)
 {
     return int(std::floor(v));
 }
+
+// The ids a query has given so far, so an item spanning several of its cells is given once: an
+// open-addressed set on the stack in place of a scan of the output for every item met.
+class GivenIds
+{
+public:
+    static const int kMaxIds = 128;
+
+    GivenIds() { std::memset(m_Slots, 0xff, sizeof(m_Slots)); }
+    // False when id was given before.
+    bool add(unsigned short id)
+    {
+        unsigned slot = (unsigned(id) * 40503u >> 7) & (kSlots - 1);
+        while (m_Slots[slot] != kEmpty)
+        {
+            if (m_Slots[slot] == id)
+                return false;
+            slot = (slot + 1) & (kSlots - 1);
+        }
+        m_Slots[slot] = id;
+        return true;
+    }
+
+private:
+    // Twice the ids it holds at most, so probes stay short; ids are below kEmpty.
+    static const unsigned kSlots = 2 * kMaxIds;
+    unsigned short m_Slots[kSlots];
+};
 } // namespace
 
 dtProximityGrid::dtProximityGrid()
@@ -118,17 +146,13 @@ void dtProximityGrid::addItem(unsigned short id, const float* bounds)
     }
 }
 
-void dtProximityGrid::appendCell(int x, int z, unsigned short* ids, int& count, int maxIds, bool unique) const
+template<typename Given>
+void dtProximityGrid::appendCell(int x, int z, unsigned short* ids, int& count, int maxIds, Given& given) const
 {
     for (unsigned short i = m_Buckets[bucketOf(x, z)]; i != kEmpty && count < maxIds; i = m_Pool[i].next)
     {
         const Item& item = m_Pool[i];
-        if (item.x != x || item.z != z)
-            continue;
-        bool seen = false;
-        for (int k = 0; unique && k < count && !seen; ++k)
-            seen = ids[k] == item.id;
-        if (!seen)
+        if (item.x == x && item.z == z && given(item.id, ids, count))
             ids[count++] = item.id;
     }
 }
@@ -148,9 +172,34 @@ int dtProximityGrid::queryItems(const float* bounds, unsigned short* ids, int ma
         return 0;
     if (x0 == x1 && z0 == z1)
     {
-        appendCell(x0, z0, ids, count, maxIds, false);
+        auto any = [](unsigned short, const unsigned short*, int) { return true; };
+        appendCell(x0, z0, ids, count, maxIds, any);
         return count;
     }
+    if (maxIds <= GivenIds::kMaxIds)
+    {
+        GivenIds given;
+        auto once = [&given](unsigned short id, const unsigned short*, int) { return given.add(id); };
+        spiralCells(x0, z0, x1, z1, ids, count, maxIds, once);
+    }
+    else
+    {
+        auto scanned = [](unsigned short id, const unsigned short* out, int outCount)
+        {
+            for (int k = 0; k < outCount; ++k)
+                if (out[k] == id)
+                    return false;
+            return true;
+        };
+        spiralCells(x0, z0, x1, z1, ids, count, maxIds, scanned);
+    }
+    return count;
+}
+
+template<typename Given>
+void dtProximityGrid::spiralCells(
+    int x0, int z0, int x1, int z1, unsigned short* ids, int& count, int maxIds, Given& given) const
+{
     // Spiral out from the centre cell so nearer cells fill the output first.
     int side = (x1 - x0 + 1) > (z1 - z0 + 1) ? (x1 - x0 + 1) : (z1 - z0 + 1);
     side |= 1;
@@ -160,7 +209,7 @@ int dtProximityGrid::queryItems(const float* bounds, unsigned short* ids, int ma
     {
         const int cellX = cx + x, cellZ = cz + z;
         if (cellX >= x0 && cellX <= x1 && cellZ >= z0 && cellZ <= z1)
-            appendCell(cellX, cellZ, ids, count, maxIds, true);
+            appendCell(cellX, cellZ, ids, count, maxIds, given);
         if (x == z || (x < 0 && x == -z) || (x > 0 && x == 1 - z))
         {
             const int turned = -dz;
@@ -170,7 +219,6 @@ int dtProximityGrid::queryItems(const float* bounds, unsigned short* ids, int ma
         x += dx;
         z += dz;
     }
-    return count;
 }
 
 int dtProximityGrid::getItemCountAt(int x, int z) const

@@ -28,7 +28,12 @@ private:
         short x, z;
     };
     int bucketOf(int x, int z) const;
-    void appendCell(int x, int z, unsigned short* ids, int& count, int maxIds, bool unique) const;
+    // given(id, ids, count) says whether an item of the cell is new to the output.
+    template<typename Given>
+    void appendCell(int x, int z, unsigned short* ids, int& count, int maxIds, Given& given) const;
+    // The cells of the range from its centre outwards, so nearer cells fill the output first.
+    template<typename Given>
+    void spiralCells(int x0, int z0, int x1, int z1, unsigned short* ids, int& count, int maxIds, Given& given) const;
     void release();
 
     float m_InvCellX;

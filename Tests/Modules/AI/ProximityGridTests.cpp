@@ -50,3 +50,31 @@ TEST(ProximityGridTest, AFullPoolDropsFurtherCellsSilently)
     EXPECT_EQ(1, grid.getItemCountAt(3, 0));
     EXPECT_EQ(0, grid.getItemCountAt(0, 1));
 }
+
+// Items spanning several cells are listed once whatever the output limit, and a smaller limit
+// keeps the first entries of a larger one: the order stays nearest cells first.
+TEST(ProximityGridTest, LimitedQueriesListEachItemOnceInTheSameOrder)
+{
+    dtProximityGrid grid;
+    ASSERT_TRUE(grid.init(4096));
+    grid.resetCellSize(1.0f, 1.0f);
+    for (int i = 0; i < 400; ++i)
+    {
+        const float x = float(i % 20) * 0.7f, z = float(i / 20) * 0.7f;
+        const float bounds[4] = { x, z, x + 1.5f, z + 1.5f }; // two or three cells a side
+        grid.addItem((unsigned short)i, bounds);
+    }
+    const float around[4] = { 2.0f, 2.0f, 11.0f, 11.0f };
+    std::vector<unsigned short> all(400);
+    const int total = grid.queryItems(around, all.data(), 400);
+    ASSERT_GT(total, 200);
+    std::vector<unsigned short> sorted(all.begin(), all.begin() + total);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted.end(), std::adjacent_find(sorted.begin(), sorted.end()));
+    for (const int limit : { 1, 64, 127, 128, 129, 200 })
+    {
+        std::vector<unsigned short> ids(size_t(limit), 0xffff);
+        ASSERT_EQ(limit, grid.queryItems(around, ids.data(), limit)) << limit;
+        EXPECT_TRUE(std::equal(ids.begin(), ids.end(), all.begin())) << limit;
+    }
+}
