@@ -32,20 +32,78 @@ struct WheelStep
     PxVec3 torque;
 };
 
+// What stays the same in every sub-step of one wheel's update: the car's pose and velocity and
+// the ray's contact do not change within it, so the tire's directions, its contact's speeds and
+// the lateral slip are worked out once.
+struct WheelFrame
+{
+    PxReal radius = 0.0f;
+    PxReal inertia = 0.0f;
+    PxReal brake = 0.0f;
+    PxReal drive = 0.0f;
+    PxReal restLoad = 0.0f;
+    PxReal restTireLoad = 0.0f;
+    PxReal longSpeed = 0.0f;
+    PxReal longDenominator = 0.0f;
+    PxReal latSlip = 0.0f;
+    PxVec3 up;
+    PxVec3 longitudinal;
+    PxVec3 lateral;
+    PxVec3 tireArm;
+    PxVec3 suspensionArm;
+};
+
+void FrameWheel(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal gravity, const PxTransform& pose,
+    PxWheelQueryResult& result, WheelFrame& frame)
+{
+    const PxVehicleWheelsSimData& sim = vehicle.mWheelsSimData;
+    const PxVehicleWheelData& data = sim.getWheelData(wheel);
+    frame.radius = std::max(data.mRadius, kVehicleSmallest);
+    frame.inertia = std::max(data.mMOI, kVehicleSmallest);
+    frame.brake = std::max(vehicle.getBrakeTorque(wheel), 0.0f);
+    frame.drive = vehicle.getDriveTorque(wheel);
+    if (result.isInAir)
+        return;
+    frame.restLoad = sim.getSuspensionData(wheel).mSprungMass * gravity;
+    frame.up = -pose.q.rotate(sim.getSuspTravelDirection(wheel));
+    const PxVec3 normal = result.tireContactNormal;
+    const PxVec3 steered
+        = QuatAboutAxis(vehicle.getSteerAngle(wheel), PxVec3(0.0f, 1.0f, 0.0f)).rotate(PxVec3(0.0f, 0.0f, 1.0f));
+    const PxVec3 forward = pose.q.rotate(steered);
+    frame.longitudinal = VehicleNormalized(forward - normal * forward.dot(normal), forward);
+    frame.lateral = VehicleNormalized(normal.cross(frame.longitudinal), pose.q.rotate(PxVec3(1.0f, 0.0f, 0.0f)));
+    result.tireLongitudinalDir = frame.longitudinal;
+    result.tireLateralDir = frame.lateral;
+
+    const PxVec3 tirePoint = pose.transform(sim.getTireForceAppPointOffset(wheel));
+    const PxVec3 contactVelocity = PxRigidBodyExt::getVelocityAtPos(*vehicle.getRigidDynamicActor(), tirePoint);
+    frame.longSpeed = contactVelocity.dot(frame.longitudinal);
+    const PxReal latSpeed = contactVelocity.dot(frame.lateral);
+    frame.longDenominator = std::max(std::fabs(frame.longSpeed), sim.getMinLongSlipDenominator());
+    // Both slips are measured against at least the same speed: a smaller one would make the grip
+    // at a standstill stiffer than one fixed step can follow.
+    frame.latSlip = std::atan2(latSpeed, frame.longDenominator);
+    frame.restTireLoad = std::max(frame.restLoad, kVehicleSmallest);
+
+    const PxVec3 suspensionPoint = pose.transform(sim.getSuspForceAppPointOffset(wheel));
+    const PxVec3 centre = pose.transform(vehicle.getRigidDynamicActor()->getCMassLocalPose().p);
+    frame.tireArm = tirePoint - centre;
+    frame.suspensionArm = suspensionPoint - centre;
+}
+
 // One wheel over one sub-step: suspension force from the ray's contact, tire force from the
 // slips, and the spin integrated against drive, brake, damping and the tire's reaction.
-void StepWheel(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal dt, PxReal gravity, const PxTransform& pose,
+void StepWheel(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal dt, PxReal gravity, const WheelFrame& frame,
     PxWheelQueryResult& result, WheelStep& out)
 {
     const PxVehicleWheelsSimData& sim = vehicle.mWheelsSimData;
     PxVehicleWheelsDynData& dyn = vehicle.mWheelsDynData;
-    const PxVehicleSuspensionData& suspension = sim.getSuspensionData(wheel);
     const PxVehicleWheelData& data = sim.getWheelData(wheel);
-    const PxReal radius = std::max(data.mRadius, kVehicleSmallest);
-    const PxReal inertia = std::max(data.mMOI, kVehicleSmallest);
+    const PxReal radius = frame.radius;
+    const PxReal inertia = frame.inertia;
     PxReal omega = dyn.getWheelRotationSpeed(wheel);
-    const PxReal brake = std::max(vehicle.getBrakeTorque(wheel), 0.0f);
-    const PxReal drive = vehicle.getDriveTorque(wheel);
+    const PxReal brake = frame.brake;
+    const PxReal drive = frame.drive;
 
     if (result.isInAir)
     {
@@ -68,55 +126,43 @@ void StepWheel(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal dt, PxReal gravity
     }
 
     // Suspension: the rest load carries the sprung mass, the spring and damper act about it.
+    const PxVehicleSuspensionData& suspension = sim.getSuspensionData(wheel);
     const PxReal previousJounce = dyn.getJounce(wheel);
     const PxReal jounceSpeed = dt > 0.0f ? (result.suspJounce - previousJounce) / dt : 0.0f;
-    const PxReal restLoad = suspension.mSprungMass * gravity;
+    const PxReal restLoad = frame.restLoad;
     const PxReal springForce = std::max(
         0.0f, restLoad + suspension.mSpringStrength * result.suspJounce + suspension.mSpringDamperRate * jounceSpeed);
     dyn.setJounce(wheel, result.suspJounce);
     result.suspSpringForce = springForce;
 
-    const PxVec3 up = -pose.q.rotate(sim.getSuspTravelDirection(wheel));
-    const PxVec3 normal = result.tireContactNormal;
-    const PxVec3 steered
-        = QuatAboutAxis(vehicle.getSteerAngle(wheel), PxVec3(0.0f, 1.0f, 0.0f)).rotate(PxVec3(0.0f, 0.0f, 1.0f));
-    const PxVec3 forward = pose.q.rotate(steered);
-    const PxVec3 longitudinal = VehicleNormalized(forward - normal * forward.dot(normal), forward);
-    const PxVec3 lateral = VehicleNormalized(normal.cross(longitudinal), pose.q.rotate(PxVec3(1.0f, 0.0f, 0.0f)));
-    result.tireLongitudinalDir = longitudinal;
-    result.tireLateralDir = lateral;
-
-    const PxVec3 tirePoint = pose.transform(sim.getTireForceAppPointOffset(wheel));
-    const PxVec3 contactVelocity = PxRigidBodyExt::getVelocityAtPos(*vehicle.getRigidDynamicActor(), tirePoint);
-    const PxReal longSpeed = contactVelocity.dot(longitudinal);
-    const PxReal latSpeed = contactVelocity.dot(lateral);
-    const PxReal longDenominator = std::max(std::fabs(longSpeed), sim.getMinLongSlipDenominator());
-    // Both slips are measured against at least the same speed: a smaller one would make the grip
-    // at a standstill stiffer than one fixed step can follow.
-    const PxReal latSlip = std::atan2(latSpeed, longDenominator);
-    const PxReal restTireLoad = std::max(restLoad, kVehicleSmallest);
+    const PxReal longSpeed = frame.longSpeed;
+    const PxReal longDenominator = frame.longDenominator;
+    const PxReal latSlip = frame.latSlip;
+    const PxReal restTireLoad = frame.restTireLoad;
     const PxReal normalisedLoad
         = std::min(std::max(springForce / restTireLoad, sim.getMinNormalisedLoad()), sim.getMaxNormalisedLoad());
 
     PxVehicleComputeTireForce tireForce = dyn.getTireForceShaderFunction();
+    const void* tireData = dyn.getTireForceShaderData(wheel);
+    const PxReal inverseGravity = gravity > 0.0f ? 1.0f / gravity : 0.0f;
+    const PxReal h = dt / kWheelSpinSteps;
+    const PxReal brakeChange = h * brake / inertia;
     PxReal longForceSum = 0.0f;
     PxReal latForceSum = 0.0f;
     PxReal longSlip = 0.0f;
     for (PxU32 i = 0; i < kWheelSpinSteps; ++i)
     {
-        const PxReal h = dt / kWheelSpinSteps;
         longSlip = (omega * radius - longSpeed) / longDenominator;
         PxReal wheelTorque = 0.0f, longForce = 0.0f, latForce = 0.0f, align = 0.0f;
         if (tireForce != nullptr)
-            tireForce(dyn.getTireForceShaderData(wheel), result.tireFriction, longSlip, latSlip, 0.0f, omega, radius,
-                1.0f / radius, restTireLoad, normalisedLoad, springForce, gravity,
-                gravity > 0.0f ? 1.0f / gravity : 0.0f, wheelTorque, longForce, latForce, align);
+            tireForce(tireData, result.tireFriction, longSlip, latSlip, 0.0f, omega, radius, 1.0f / radius,
+                restTireLoad, normalisedLoad, springForce, gravity, inverseGravity, wheelTorque, longForce, latForce,
+                align);
         if (!PxIsFinite(wheelTorque) || !PxIsFinite(longForce) || !PxIsFinite(latForce))
             wheelTorque = longForce = latForce = 0.0f;
         longForceSum += longForce;
         latForceSum += latForce;
         PxReal next = omega + h * (drive + wheelTorque - data.mDampingRate * omega) / inertia;
-        const PxReal brakeChange = h * brake / inertia;
         next = next > 0.0f ? std::max(next - brakeChange, 0.0f) : std::min(next + brakeChange, 0.0f);
         omega = next;
     }
@@ -125,11 +171,10 @@ void StepWheel(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal dt, PxReal gravity
     result.longitudinalSlip = longSlip;
     result.lateralSlip = latSlip;
 
-    const PxVec3 tire = longitudinal * (longForceSum / kWheelSpinSteps) + lateral * (latForceSum / kWheelSpinSteps);
-    const PxVec3 suspensionPoint = pose.transform(sim.getSuspForceAppPointOffset(wheel));
-    const PxVec3 centre = pose.transform(vehicle.getRigidDynamicActor()->getCMassLocalPose().p);
-    out.force = tire + up * springForce;
-    out.torque = (tirePoint - centre).cross(tire) + (suspensionPoint - centre).cross(up * springForce);
+    const PxVec3 tire
+        = frame.longitudinal * (longForceSum / kWheelSpinSteps) + frame.lateral * (latForceSum / kWheelSpinSteps);
+    out.force = tire + frame.up * springForce;
+    out.torque = frame.tireArm.cross(tire) + frame.suspensionArm.cross(frame.up * springForce);
 }
 
 // Solves the 3 × 3 system m x = b; false when it is singular.
@@ -355,10 +400,12 @@ void PxVehicleUpdates(PxReal dt, const PxVec3& gravity, PxU32 vehicleCount, PxVe
             PxWheelQueryResult& result = results[v].wheelQueryResults[w];
             if (vehicle->mWheelsSimData.getIsWheelDisabled(w))
                 continue;
+            WheelFrame frame;
+            FrameWheel(*vehicle, w, g, pose, result, frame);
             for (PxU32 s = 0; s < steps; ++s)
             {
                 WheelStep step;
-                StepWheel(*vehicle, w, h, g, pose, result, step);
+                StepWheel(*vehicle, w, h, g, frame, result, step);
                 force = force + step.force * (1.0f / steps);
                 torque = torque + step.torque * (1.0f / steps);
             }
