@@ -10,7 +10,8 @@
 // IRaycast::BatchIntersect beside 1,000 single raycasts of the same segments (bound 1).
 // Controllers: 100 character controllers' Move beside one capsule convexSweepTest each over the
 // same world (bound 4: sweep-and-slide takes a few sweeps per move). Vehicles: 64 four-wheel
-// vehicles' UpdateVehicles beside the scene raycasts of their 256 suspension lines (bound 2).
+// vehicles' UpdateVehicles beside the scene raycasts of their 256 suspension lines (bound 2), and
+// beside a floor: those rays and the tire model evaluated at every spin step the wheel model takes.
 #include "Modules/Physics/CharacterController.h"
 #include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -21,6 +22,7 @@
 #include "Modules/Physics/WheelCollider.h"
 #include "Platform/PhysicsKit/KitWorld.h"
 #include "Platform/PhysicsKit/PxScene.h"
+#include "Platform/PhysicsKit/PxVehicle.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Interfaces/BatchedRaycast.h"
@@ -503,6 +505,58 @@ void BM_Vehicles_WheelRaycasts(benchmark::State& state)
     benchmark::DoNotOptimize(hits);
 }
 
+// A floor under the wheel model's least work: the same rays, then for every wheel the tire model
+// evaluated as often as the model must (each of the 8 spin steps of each sub-step) with the spin
+// integrated between; the suspension, the tire's directions and speeds and the forces on the car
+// are left out, so it does less than the design asks and the ratio to it overstates the engine's.
+void BM_Vehicles_RaysAndTireSteps(benchmark::State& state)
+{
+    std::vector<Rigidbody*>& vehicles = Vehicles();
+    physx::PxScene& scene = *GetDynamicsScene();
+    const physx::PxU32 kSpinSteps = 8;
+    float spins = 0.0f;
+    for (auto _ : state)
+    {
+        for (Rigidbody* body : vehicles)
+        {
+            const physx::PxVehicleNoDrive& vehicle = *body->GetVehicle();
+            const physx::PxVehicleWheelsSimData& sim = vehicle.mWheelsSimData;
+            const physx::PxVehicleWheelsDynData& dyn = vehicle.mWheelsDynData;
+            const physx::PxU32 steps = sim.getSubStepCount(0.0f);
+            const float h = kStep / static_cast<float>(steps * kSpinSteps);
+            const dynamic_array<physx::PxWheelQueryResult>& lines = body->GetWheelQueryResults();
+            const physx::PxU32 count = static_cast<physx::PxU32>(lines.size());
+            float omegas[physx::kPxVehicleMaxWheels];
+            for (physx::PxU32 w = 0; w < count; ++w)
+            {
+                physx::PxRaycastBuffer buffer;
+                scene.raycast(lines[w].suspLineStart, lines[w].suspLineDir, lines[w].suspLineLength, buffer);
+                omegas[w] = dyn.getWheelRotationSpeed(w);
+            }
+            // The wheels' spins side by side, as their chains do not depend on each other.
+            for (physx::PxU32 i = 0; i < steps * kSpinSteps; ++i)
+            {
+                for (physx::PxU32 w = 0; w < count; ++w)
+                {
+                    const physx::PxVehicleWheelData& wheel = sim.getWheelData(w);
+                    const float omega = omegas[w];
+                    const float longSlip = omega * wheel.mRadius / sim.getMinLongSlipDenominator();
+                    float torque = 0.0f, longForce = 0.0f, latForce = 0.0f, align = 0.0f;
+                    dyn.getTireForceShaderFunction()(dyn.getTireForceShaderData(w), 1.0f, longSlip,
+                        lines[w].lateralSlip, 0.0f, omega, wheel.mRadius, 1.0f / wheel.mRadius,
+                        lines[w].suspSpringForce, 1.0f, lines[w].suspSpringForce, 9.81f, 1.0f / 9.81f, torque,
+                        longForce, latForce, align);
+                    omegas[w]
+                        = omega + h * (vehicle.getDriveTorque(w) + torque - wheel.mDampingRate * omega) / wheel.mMOI;
+                }
+            }
+            for (physx::PxU32 w = 0; w < count; ++w)
+                spins += omegas[w];
+        }
+    }
+    benchmark::DoNotOptimize(spins);
+}
+
 BENCHMARK(BM_Fall_FixedUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fall_StepSimulation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reports_ProcessRecordedReports)->Unit(benchmark::kMillisecond);
@@ -516,6 +570,7 @@ BENCHMARK(BM_Controllers_Move)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Controllers_ConvexSweepTest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vehicles_UpdateVehicles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vehicles_WheelRaycasts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vehicles_RaysAndTireSteps)->Unit(benchmark::kMillisecond);
 
 void PrintPhysicsRatios(const RatioReporter& reporter)
 {
@@ -541,6 +596,9 @@ void PrintPhysicsRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_Vehicles_UpdateVehicles", "BM_Vehicles_WheelRaycasts", ratio))
         printf("  %-15s %s  (bound 2)%s\n", "vehicles", ratio.Text().c_str(),
             ReferenceDiffers("the suspension rays alone: no suspension, tyres or integration").c_str());
+    if (reporter.Ratio("BM_Vehicles_UpdateVehicles", "BM_Vehicles_RaysAndTireSteps", ratio))
+        printf("  %-15s %s  (floor)%s\n", "vehicles floor", ratio.Text().c_str(),
+            ReferenceDiffers("the rays and the tire model's spin steps alone: a floor under the design").c_str());
 }
 } // namespace
 
