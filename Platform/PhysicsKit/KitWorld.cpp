@@ -270,7 +270,9 @@ void KitWorld::RemoveActor(PxRigidActor& actor)
     if (backend->stale)
         KitEraseFromList(m_StaleActors, &actor);
     DetachJointsOf(actor);
-    ForgetPairsOf(&actor, nullptr, true);
+    // Only a body in the world meets others: an actor never built has no pairs to look for.
+    if (backend->body != nullptr)
+        ForgetPairsOf(&actor, nullptr, true);
     m_QueryOnlyActors.erase(
         std::remove(m_QueryOnlyActors.begin(), m_QueryOnlyActors.end(), &actor), m_QueryOnlyActors.end());
     if (backend->inWorld)
@@ -475,6 +477,9 @@ void KitWorld::ResetFiltering(PxRigidActor& actor)
 
 void KitWorld::ForgetShape(PxShape& shape)
 {
+    const PxRigidActor* actor = shape.getActor();
+    if (actor != nullptr && actor->m_Backend != nullptr && actor->m_Backend->body == nullptr)
+        return;
     ForgetPairsOf(nullptr, &shape, true);
 }
 
