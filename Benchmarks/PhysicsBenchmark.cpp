@@ -1,23 +1,28 @@
 // 3D physics through the engine beside the kit underneath it. Falling: 1,000 bodies with sphere
 // colliders drop onto a ground through PhysicsManager::FixedUpdate (simulate, fetch, pose
 // write-back, reports), beside stepSimulation of the same Bullet world (bound 1.3). Reports:
-// 10,000 recorded contacts delivered by ProcessRecordedReports, beside calling the colliders'
-// handlers directly for each record's two parties (bound 2). Ratios above 1 mean the engine is
+// 10,000 kit contact pairs recorded by the manager's onContact and delivered by
+// ProcessRecordedReports, beside the design's least work for them written plainly: each pair made
+// into its record, each record sent to the handling components of its two parties' objects (bound
+// 2); and, for comparison, beside the two parties' handlers called directly. Ratios above 1 mean the engine is
 // slower than its reference. Raycasts: 10,000 PhysicsManager::Raycast calls beside Bullet's rayTest
 // on the same world (bound 1.5). Batches: 1,000 short rays in one corner of the bodies through
 // IRaycast::BatchIntersect beside 1,000 single raycasts of the same segments (bound 1).
 // Controllers: 100 character controllers' Move beside one capsule convexSweepTest each over the
 // same world (bound 4: sweep-and-slide takes a few sweeps per move). Vehicles: 64 four-wheel
-// vehicles' UpdateVehicles beside the scene raycasts of their 256 suspension lines (bound 2).
+// vehicles' UpdateVehicles beside the scene raycasts of their 256 suspension lines (bound 2), and
+// beside a floor: those rays and the tire model evaluated at every spin step the wheel model takes.
 #include "Modules/Physics/CharacterController.h"
 #include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsReports.h"
 #include "Modules/Physics/PhysicsVehicles.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Modules/Physics/WheelCollider.h"
 #include "Platform/PhysicsKit/KitWorld.h"
 #include "Platform/PhysicsKit/PxScene.h"
+#include "Platform/PhysicsKit/PxVehicle.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Interfaces/BatchedRaycast.h"
@@ -178,6 +183,77 @@ void BM_Reports_ProcessRecordedReports(benchmark::State& state)
     {
         scene.manager->onContact(header, pairs.data(), static_cast<physx::PxU32>(pairs.size()));
         scene.manager->ProcessRecordedReports();
+    }
+    benchmark::DoNotOptimize(s_Handled);
+}
+
+// The same object's components whose class handles the message get it, as the design delivers it.
+void SendToHandlingComponents(Velto::GameObject& gameObject, int messageID, MessageData& data)
+{
+    const MessageHandler& handler = Velto::GameObject::GetMessageHandler();
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        const int classID = gameObject.GetComponentClassIDAtIndex(i);
+        if (handler.HasMessageCallback(classID, messageID))
+            handler.HandleMessage(gameObject.GetComponentPtrAtIndex(i), classID, messageID, data);
+    }
+}
+
+physx::PxVec3 VelocityOfActor(physx::PxRigidActor* actor)
+{
+    physx::PxRigidDynamic* dynamic = actor != nullptr ? actor->isRigidDynamic() : nullptr;
+    return dynamic != nullptr ? dynamic->getLinearVelocity() : physx::PxVec3(0.0f);
+}
+
+// The least the design asks for the same reports, written plainly: during the step each pair
+// becomes the record its handlers read (parties, status, points, impulse, relative velocity), kept
+// in a store reused from step to step; after it, each record goes to the components of both
+// parties' objects whose class handles the message.
+void BM_Reports_RecordAndDispatch(benchmark::State& state)
+{
+    PhysicsScene& scene = Scene();
+    const std::vector<physx::PxContactPair> pairs = ContactPairs(scene);
+    physx::PxRigidActor* actors[2] = { scene.left->GetShape()->getActor(), scene.right->GetShape()->getActor() };
+    std::vector<Collision> records(pairs.size());
+    for (auto _ : state)
+    {
+        // The pairs share one header: its parties' bodies and velocities are read once.
+        Rigidbody* bodies[2]
+            = { static_cast<Rigidbody*>(actors[0]->userData), static_cast<Rigidbody*>(actors[1]->userData) };
+        const physx::PxVec3 relative = VelocityOfActor(actors[0]) - VelocityOfActor(actors[1]);
+        for (size_t i = 0; i < pairs.size(); ++i)
+        {
+            const physx::PxContactPair& pair = pairs[i];
+            Collision& record = records[i];
+            record.status = pair.events;
+            record.body0 = bodies[0];
+            record.body1 = bodies[1];
+            record.collider0 = static_cast<Collider*>(pair.shapes[0]->userData);
+            record.collider1 = static_cast<Collider*>(pair.shapes[1]->userData);
+            record.contacts.resize(pair.contactCount);
+            physx::PxVec3 impulse(0.0f);
+            for (physx::PxU32 p = 0; p < pair.contactCount; ++p)
+            {
+                const physx::PxContactPairPoint& from = pair.points[p];
+                ContactPoint& to = record.contacts[p];
+                to.thisCollider = record.collider0;
+                to.otherCollider = record.collider1;
+                to.point = Vector3f(from.position.x, from.position.y, from.position.z);
+                to.normal = Vector3f(from.normal.x, from.normal.y, from.normal.z);
+                impulse += from.impulse;
+            }
+            record.impulse = Vector3f(impulse.x, impulse.y, impulse.z);
+            record.relativeVelocity = Vector3f(relative.x, relative.y, relative.z);
+        }
+        for (Collision& record : records)
+        {
+            MessageData data;
+            data.SetData(&record, MessageIdentifier::kCollisionParameter);
+            record.reversed = 0;
+            SendToHandlingComponents(*record.collider0->GetGameObjectPtr(), kEnterContact.messageID, data);
+            record.reversed = 1;
+            SendToHandlingComponents(*record.collider1->GetGameObjectPtr(), kEnterContact.messageID, data);
+        }
     }
     benchmark::DoNotOptimize(s_Handled);
 }
@@ -429,9 +505,62 @@ void BM_Vehicles_WheelRaycasts(benchmark::State& state)
     benchmark::DoNotOptimize(hits);
 }
 
+// A floor under the wheel model's least work: the same rays, then for every wheel the tire model
+// evaluated as often as the model must (each of the 8 spin steps of each sub-step) with the spin
+// integrated between; the suspension, the tire's directions and speeds and the forces on the car
+// are left out, so it does less than the design asks and the ratio to it overstates the engine's.
+void BM_Vehicles_RaysAndTireSteps(benchmark::State& state)
+{
+    std::vector<Rigidbody*>& vehicles = Vehicles();
+    physx::PxScene& scene = *GetDynamicsScene();
+    const physx::PxU32 kSpinSteps = 8;
+    float spins = 0.0f;
+    for (auto _ : state)
+    {
+        for (Rigidbody* body : vehicles)
+        {
+            const physx::PxVehicleNoDrive& vehicle = *body->GetVehicle();
+            const physx::PxVehicleWheelsSimData& sim = vehicle.mWheelsSimData;
+            const physx::PxVehicleWheelsDynData& dyn = vehicle.mWheelsDynData;
+            const physx::PxU32 steps = sim.getSubStepCount(0.0f);
+            const float h = kStep / static_cast<float>(steps * kSpinSteps);
+            const dynamic_array<physx::PxWheelQueryResult>& lines = body->GetWheelQueryResults();
+            const physx::PxU32 count = static_cast<physx::PxU32>(lines.size());
+            float omegas[physx::kPxVehicleMaxWheels];
+            for (physx::PxU32 w = 0; w < count; ++w)
+            {
+                physx::PxRaycastBuffer buffer;
+                scene.raycast(lines[w].suspLineStart, lines[w].suspLineDir, lines[w].suspLineLength, buffer);
+                omegas[w] = dyn.getWheelRotationSpeed(w);
+            }
+            // The wheels' spins side by side, as their chains do not depend on each other.
+            for (physx::PxU32 i = 0; i < steps * kSpinSteps; ++i)
+            {
+                for (physx::PxU32 w = 0; w < count; ++w)
+                {
+                    const physx::PxVehicleWheelData& wheel = sim.getWheelData(w);
+                    const float omega = omegas[w];
+                    const float longSlip = omega * wheel.mRadius / sim.getMinLongSlipDenominator();
+                    float torque = 0.0f, longForce = 0.0f, latForce = 0.0f, align = 0.0f;
+                    dyn.getTireForceShaderFunction()(dyn.getTireForceShaderData(w), 1.0f, longSlip,
+                        lines[w].lateralSlip, 0.0f, omega, wheel.mRadius, 1.0f / wheel.mRadius,
+                        lines[w].suspSpringForce, 1.0f, lines[w].suspSpringForce, 9.81f, 1.0f / 9.81f, torque,
+                        longForce, latForce, align);
+                    omegas[w]
+                        = omega + h * (vehicle.getDriveTorque(w) + torque - wheel.mDampingRate * omega) / wheel.mMOI;
+                }
+            }
+            for (physx::PxU32 w = 0; w < count; ++w)
+                spins += omegas[w];
+        }
+    }
+    benchmark::DoNotOptimize(spins);
+}
+
 BENCHMARK(BM_Fall_FixedUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fall_StepSimulation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reports_ProcessRecordedReports)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reports_RecordAndDispatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reports_HandlersDirectly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Raycast_PhysicsManager)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Raycast_RayTest)->Unit(benchmark::kMillisecond);
@@ -441,6 +570,7 @@ BENCHMARK(BM_Controllers_Move)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Controllers_ConvexSweepTest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vehicles_UpdateVehicles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vehicles_WheelRaycasts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vehicles_RaysAndTireSteps)->Unit(benchmark::kMillisecond);
 
 void PrintPhysicsRatios(const RatioReporter& reporter)
 {
@@ -449,8 +579,12 @@ void PrintPhysicsRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_Fall_FixedUpdate", "BM_Fall_StepSimulation", ratio))
         printf("  %-15s %s  (bound 1.3)%s\n", "falling", ratio.Text().c_str(),
             ReferenceDiffers("the kit's step alone: no pose write-back or reports").c_str());
-    if (reporter.Ratio("BM_Reports_ProcessRecordedReports", "BM_Reports_HandlersDirectly", ratio))
+    if (reporter.Ratio("BM_Reports_ProcessRecordedReports", "BM_Reports_RecordAndDispatch", ratio))
         printf("  %-15s %s  (bound 2)\n", "reports", ratio.Text().c_str());
+    // The old reference, for comparison: the handlers called with no record made or kept.
+    if (reporter.Ratio("BM_Reports_ProcessRecordedReports", "BM_Reports_HandlersDirectly", ratio))
+        printf("  %-15s %s  (no bound)%s\n", "reports alone", ratio.Text().c_str(),
+            ReferenceDiffers("the handlers alone: no record made, no components looked through").c_str());
     if (reporter.Ratio("BM_Raycast_PhysicsManager", "BM_Raycast_RayTest", ratio))
         printf("  %-15s %s  (bound 1.5)%s\n", "raycasts", ratio.Text().c_str(),
             ReferenceDiffers("the kit's ray test alone: no hit made for the caller").c_str());
@@ -462,6 +596,9 @@ void PrintPhysicsRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_Vehicles_UpdateVehicles", "BM_Vehicles_WheelRaycasts", ratio))
         printf("  %-15s %s  (bound 2)%s\n", "vehicles", ratio.Text().c_str(),
             ReferenceDiffers("the suspension rays alone: no suspension, tyres or integration").c_str());
+    if (reporter.Ratio("BM_Vehicles_UpdateVehicles", "BM_Vehicles_RaysAndTireSteps", ratio))
+        printf("  %-15s %s  (floor)%s\n", "vehicles floor", ratio.Text().c_str(),
+            ReferenceDiffers("the rays and the tire model's spin steps alone: a floor under the design").c_str());
 }
 } // namespace
 

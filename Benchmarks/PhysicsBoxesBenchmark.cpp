@@ -3,6 +3,11 @@
 // world of its own stepping the same boxes with the settings Bullet holds for the kit's bodies
 // (masses, inertia, sleeping thresholds, damping, solver, the kit's combined friction), bound 1.15.
 // Each side prints how many of its boxes sleep and their mean height at the end, which must agree.
+// Making: 1,000 cubes made as a game makes them (CreatePrimitive, then AddComponent of a Rigidbody)
+// and one physics step, beside a plain Bullet world making and adding 1,000 box bodies and taking
+// one step, the falling boxes asleep on both sides: the engine side carries the game objects,
+// meshes and renderers too, so the ratio shows what a body costs the engine beyond Bullet's own
+// work; both sides print the bodies they stepped.
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -11,7 +16,14 @@
 #include "Platform/PhysicsKit/PxScene.h"
 #include "Platform/PhysicsKit/PxShape.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
+#include "Runtime/Objects/SceneGraph/PrimitiveCreation.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Modules/Physics/ActiveGameObject.h"
 
 #include "Benchmarks/AllClassesSetup.h"
@@ -223,8 +235,144 @@ void BM_Boxes_RawBullet(benchmark::State& state)
     CountEnd(state, bodies);
 }
 
+// An object of the class standing at the id the built-in table gives the resource name.
+template<class T>
+void MakeBuiltinResource(int classID, const char* name)
+{
+    T* object = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    object->SetInstanceID(GetBuiltinResourceManager().GetResourceInstanceID(classID, name));
+    Object::CalculateCachedClassID(object);
+    Object::RegisterInstanceID(object);
+}
+
+// The built-in cube mesh the primitives share, and the shader their default material falls back on.
+void MakeBuiltinCube()
+{
+    static bool s_Made = false;
+    if (s_Made)
+        return;
+    s_Made = true;
+    if (GetPersistentManagerPtr() == nullptr)
+        InitPathNamePersistentManager(2);
+    GetBuiltinResourceManager().InitializeResources();
+    MakeBuiltinResource<Mesh>(kClassIDMesh, "Cube.fbx");
+    MakeBuiltinResource<Shader>(kClassIDShader, "Internal-ErrorShader.shader");
+}
+
+// The falling boxes out of the making's steps on both sides.
+void SleepKitBoxes(BoxScene& scene)
+{
+    for (Rigidbody* body : scene.bodies)
+        body->Sleep();
+}
+
+void SleepRawBoxes(RawWorld& raw)
+{
+    for (std::unique_ptr<btRigidBody>& body : raw.bodies)
+    {
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->setActivationState(ISLAND_SLEEPING);
+    }
+}
+
+// Far from the falling boxes' scene, so the made cubes meet nothing but each other.
+Vector3f MadeCubePosition(int i)
+{
+    return Vector3f(1000.0f + 1.5f * static_cast<float>(i % 10), 1.0f + 1.5f * static_cast<float>(i / 100),
+        1.5f * static_cast<float>((i / 10) % 10));
+}
+
+// The timed work of each side, kept out of line so an instruction count can name it.
+__attribute__((noinline)) void MakeKitCubes(PhysicsManager& manager, std::vector<Velto::GameObject*>& made)
+{
+    for (int i = 0; i < kBoxCount; ++i)
+    {
+        Velto::GameObject* cube = CreatePrimitive(kPrimitiveCube);
+        cube->QueryComponentTransform()->SetPosition(MadeCubePosition(i));
+        Velto::AddComponent(*cube, kClassIDRigidbody);
+        made.push_back(cube);
+    }
+    manager.FixedUpdate();
+}
+
+__attribute__((noinline)) void MakeRawCubes(RawWorld& raw, float step, std::vector<std::unique_ptr<btRigidBody>>& made,
+    std::vector<std::unique_ptr<btBoxShape>>& shapes)
+{
+    for (int i = 0; i < kBoxCount; ++i)
+    {
+        const Vector3f position = MadeCubePosition(i);
+        shapes.emplace_back(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)));
+        btVector3 inertia(0, 0, 0);
+        shapes.back()->calculateLocalInertia(1.0f, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shapes.back().get(), inertia);
+        info.m_startWorldTransform.setIdentity();
+        info.m_startWorldTransform.setOrigin(btVector3(position.x, position.y, position.z));
+        made.emplace_back(new btRigidBody(info));
+        raw.world.addRigidBody(made.back().get());
+    }
+    raw.world.stepSimulation(step, 0);
+}
+
+void BM_Making_CreatePrimitive(benchmark::State& state)
+{
+    BoxScene& scene = Scene();
+    MakeBuiltinCube();
+    std::vector<Velto::GameObject*> made;
+    double stepped = 0.0;
+    SleepKitBoxes(scene);
+    for (auto _ : state)
+    {
+        MakeKitCubes(*scene.manager, made);
+        state.PauseTiming();
+        stepped = 0.0;
+        for (Velto::GameObject* cube : made)
+        {
+            const Rigidbody* body = static_cast<Rigidbody*>(cube->QueryComponentImplementation(kClassIDRigidbody));
+            stepped += body != nullptr && body->GetActor() != nullptr
+                    && GetDynamicsScene()->m_World->BodyOf(*body->GetActor()) != nullptr
+                ? 1.0
+                : 0.0;
+            Velto::DestroyObjectHighLevel(cube);
+        }
+        made.clear();
+        SleepKitBoxes(scene);
+        state.ResumeTiming();
+    }
+    state.counters["bodies"] = stepped;
+}
+
+void BM_Making_RawBullet(benchmark::State& state)
+{
+    BoxScene& scene = Scene();
+    RawWorld& raw = *scene.raw;
+    const float step = GetTimeManager().GetFixedDeltaTime();
+    std::vector<std::unique_ptr<btRigidBody>> made;
+    std::vector<std::unique_ptr<btBoxShape>> shapes;
+    double stepped = 0.0;
+    SleepRawBoxes(raw);
+    for (auto _ : state)
+    {
+        MakeRawCubes(raw, step, made, shapes);
+        state.PauseTiming();
+        stepped = 0.0;
+        for (std::unique_ptr<btRigidBody>& body : made)
+        {
+            stepped += body->isInWorld() ? 1.0 : 0.0;
+            raw.world.removeRigidBody(body.get());
+        }
+        made.clear();
+        shapes.clear();
+        SleepRawBoxes(raw);
+        state.ResumeTiming();
+    }
+    state.counters["bodies"] = stepped;
+}
+
 BENCHMARK(BM_Boxes_FixedUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boxes_RawBullet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Making_CreatePrimitive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Making_RawBullet)->Unit(benchmark::kMillisecond);
 
 void PrintBoxRatios(const RatioReporter& reporter)
 {
@@ -232,6 +380,9 @@ void PrintBoxRatios(const RatioReporter& reporter)
     RatioSummary ratio;
     if (reporter.Ratio("BM_Boxes_FixedUpdate", "BM_Boxes_RawBullet", ratio))
         printf("  %-15s %s  (bound 1.15)\n", "boxes", ratio.Text().c_str());
+    // No bound of its own: the peer table holds the whole making against the peer's.
+    if (reporter.Ratio("BM_Making_CreatePrimitive", "BM_Making_RawBullet", ratio))
+        printf("  %-15s %s  (beside raw Bullet)\n", "making", ratio.Text().c_str());
 }
 } // namespace
 

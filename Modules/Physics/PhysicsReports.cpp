@@ -176,6 +176,10 @@ void PhysicsManager::onContact(const PxContactPairHeader& header, const PxContac
         return;
     PxRigidActor* actor0 = header.actors[0];
     PxRigidActor* actor1 = header.actors[1];
+    // The parties' bodies and velocities are the header's: the same for each of its pairs.
+    Rigidbody* body0 = actor0 != nullptr ? static_cast<Rigidbody*>(actor0->userData) : nullptr;
+    Rigidbody* body1 = actor1 != nullptr ? static_cast<Rigidbody*>(actor1->userData) : nullptr;
+    const Vector3f relativeVelocity = LinearVelocityOf(actor0) - LinearVelocityOf(actor1);
     for (PxU32 i = 0; i < count; ++i)
     {
         const PxContactPair& pair = pairs[i];
@@ -191,8 +195,8 @@ void PhysicsManager::onContact(const PxContactPairHeader& header, const PxContac
         collision.secondVector = Vector3f::zero;
         collision.status = pair.events;
         collision.reversed = 0;
-        collision.body0 = actor0 != nullptr ? static_cast<Rigidbody*>(actor0->userData) : nullptr;
-        collision.body1 = actor1 != nullptr ? static_cast<Rigidbody*>(actor1->userData) : nullptr;
+        collision.body0 = body0;
+        collision.body1 = body1;
         collision.collider0 = ColliderOf(pair.shapes[0]);
         collision.collider1 = ColliderOf(pair.shapes[1]);
         if (pair.contactCount > 0)
@@ -215,7 +219,7 @@ void PhysicsManager::onContact(const PxContactPairHeader& header, const PxContac
                     collision.impulse += ToVector3f(points[p].impulse);
             }
         }
-        collision.relativeVelocity = LinearVelocityOf(actor0) - LinearVelocityOf(actor1);
+        collision.relativeVelocity = relativeVelocity;
     }
 }
 
@@ -322,14 +326,14 @@ void PhysicsManager::ProcessContacts()
     for (size_t index = 0; index < m_RecordedContactCount; ++index)
     {
         Collision& collision = m_RecordedContacts[index];
+        Velto::Component* first
+            = collision.body0 != nullptr ? static_cast<Velto::Component*>(collision.body0) : collision.collider0;
+        Velto::Component* second
+            = collision.body1 != nullptr ? static_cast<Velto::Component*>(collision.body1) : collision.collider1;
         for (int i = 0; i < 3; ++i)
         {
             if ((collision.status & statuses[i]) == 0)
                 continue;
-            Velto::Component* first
-                = collision.body0 != nullptr ? static_cast<Velto::Component*>(collision.body0) : collision.collider0;
-            Velto::Component* second
-                = collision.body1 != nullptr ? static_cast<Velto::Component*>(collision.body1) : collision.collider1;
             MessageData data;
             data.SetData(&collision, MessageIdentifier::kCollisionParameter);
             collision.reversed = 0;

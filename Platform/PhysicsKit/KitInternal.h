@@ -3,10 +3,13 @@
 #include "Platform/PhysicsKit/PxFoundation.h"
 #include "Platform/PhysicsKit/PxKitRecording.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 // What the kit's own files share: allocation through the foundation's allocator, error reports
 // through its error callback, object ids and the call log.
@@ -29,6 +32,16 @@ void KitDelete(T* object)
         return;
     object->~T();
     KitDeallocate(object);
+}
+
+// Takes an object out of a list that holds it at most once, keeping the others' order. Searched
+// from the back: what goes is most often what came last (a collider's actor replaced by its body's).
+template<class T>
+void KitEraseFromList(std::vector<T*>& list, const T* item)
+{
+    typename std::vector<T*>::reverse_iterator found = std::find(list.rbegin(), list.rend(), item);
+    if (found != list.rend())
+        list.erase(std::next(found).base());
 }
 
 // Reports through the foundation's error callback when the code is within its error level.

@@ -134,7 +134,7 @@ PxU32 PxPhysics::getMaterials(PxMaterial** buffer, PxU32 size, PxU32 start) cons
 
 void PxPhysics::ForgetActor(PxRigidActor& actor)
 {
-    m_Actors.erase(std::remove(m_Actors.begin(), m_Actors.end(), &actor), m_Actors.end());
+    KitEraseFromList(m_Actors, &actor);
     for (PxJoint* joint : m_Joints)
         joint->ForgetActor(actor);
 }

@@ -88,7 +88,7 @@ void PxScene::removeActor(PxRigidActor& actor, bool wakeOnLostTouch)
         return PX_KIT_INVALID_PARAMETER("PxScene::removeActor: the actor is not in this scene");
     if (m_World != nullptr)
         m_World->RemoveActor(actor);
-    m_Actors.erase(std::remove(m_Actors.begin(), m_Actors.end(), &actor), m_Actors.end());
+    KitEraseFromList(m_Actors, &actor);
     actor.m_Scene = nullptr;
 }
 

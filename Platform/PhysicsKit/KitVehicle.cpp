@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace physx
 {
@@ -12,6 +13,8 @@ namespace
 // The wheel's spin is stiff against the tire's grip: every sub-step integrates it in this many
 // smaller steps so that a light wheel under a heavy load does not ring.
 const PxU32 kWheelSpinSteps = 8;
+// Sub-step counts up to this keep their wheel forces on the stack.
+const PxU32 kFewSubSteps = 8;
 const PxReal kVehicleSmallest = 1e-6f;
 
 PxQuat QuatAboutAxis(PxReal angle, const PxVec3& unitAxis)
@@ -32,28 +35,93 @@ struct WheelStep
     PxVec3 torque;
 };
 
-// One wheel over one sub-step: suspension force from the ray's contact, tire force from the
-// slips, and the spin integrated against drive, brake, damping and the tire's reaction.
-void StepWheel(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal dt, PxReal gravity, const PxTransform& pose,
-    PxWheelQueryResult& result, WheelStep& out)
+// What stays the same in every sub-step of one wheel's update: the car's pose and velocity and
+// the ray's contact do not change within it, so the tire's directions, its contact's speeds and
+// the lateral slip are worked out once.
+struct WheelFrame
+{
+    PxReal radius = 0.0f;
+    PxReal inertia = 0.0f;
+    PxReal brake = 0.0f;
+    PxReal drive = 0.0f;
+    PxReal restLoad = 0.0f;
+    PxReal restTireLoad = 0.0f;
+    PxReal longSpeed = 0.0f;
+    PxReal longDenominator = 0.0f;
+    PxReal latSlip = 0.0f;
+    PxVec3 up;
+    PxVec3 longitudinal;
+    PxVec3 lateral;
+    PxVec3 tireArm;
+    PxVec3 suspensionArm;
+};
+
+void FrameWheel(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal gravity, const PxTransform& pose,
+    PxWheelQueryResult& result, WheelFrame& frame)
+{
+    const PxVehicleWheelsSimData& sim = vehicle.mWheelsSimData;
+    const PxVehicleWheelData& data = sim.getWheelData(wheel);
+    frame.radius = std::max(data.mRadius, kVehicleSmallest);
+    frame.inertia = std::max(data.mMOI, kVehicleSmallest);
+    frame.brake = std::max(vehicle.getBrakeTorque(wheel), 0.0f);
+    frame.drive = vehicle.getDriveTorque(wheel);
+    if (result.isInAir)
+        return;
+    frame.restLoad = sim.getSuspensionData(wheel).mSprungMass * gravity;
+    frame.up = -pose.q.rotate(sim.getSuspTravelDirection(wheel));
+    const PxVec3 normal = result.tireContactNormal;
+    const PxVec3 steered
+        = QuatAboutAxis(vehicle.getSteerAngle(wheel), PxVec3(0.0f, 1.0f, 0.0f)).rotate(PxVec3(0.0f, 0.0f, 1.0f));
+    const PxVec3 forward = pose.q.rotate(steered);
+    frame.longitudinal = VehicleNormalized(forward - normal * forward.dot(normal), forward);
+    frame.lateral = VehicleNormalized(normal.cross(frame.longitudinal), pose.q.rotate(PxVec3(1.0f, 0.0f, 0.0f)));
+    result.tireLongitudinalDir = frame.longitudinal;
+    result.tireLateralDir = frame.lateral;
+
+    const PxVec3 tirePoint = pose.transform(sim.getTireForceAppPointOffset(wheel));
+    const PxVec3 contactVelocity = PxRigidBodyExt::getVelocityAtPos(*vehicle.getRigidDynamicActor(), tirePoint);
+    frame.longSpeed = contactVelocity.dot(frame.longitudinal);
+    const PxReal latSpeed = contactVelocity.dot(frame.lateral);
+    frame.longDenominator = std::max(std::fabs(frame.longSpeed), sim.getMinLongSlipDenominator());
+    // Both slips are measured against at least the same speed: a smaller one would make the grip
+    // at a standstill stiffer than one fixed step can follow.
+    frame.latSlip = std::atan2(latSpeed, frame.longDenominator);
+    frame.restTireLoad = std::max(frame.restLoad, kVehicleSmallest);
+
+    const PxVec3 suspensionPoint = pose.transform(sim.getSuspForceAppPointOffset(wheel));
+    const PxVec3 centre = pose.transform(vehicle.getRigidDynamicActor()->getCMassLocalPose().p);
+    frame.tireArm = tirePoint - centre;
+    frame.suspensionArm = suspensionPoint - centre;
+}
+
+// One grounded wheel's spin over one sub-step, stepped beside the other wheels' spins.
+struct WheelSpin
+{
+    PxReal omega = 0.0f;
+    PxReal springForce = 0.0f;
+    PxReal normalisedLoad = 0.0f;
+    PxReal longSlip = 0.0f;
+    PxReal longForceSum = 0.0f;
+    PxReal latForceSum = 0.0f;
+};
+
+// The start of one wheel's sub-step: the suspension force from the ray's contact. An airborne
+// wheel's spin runs against drive, brake and damping alone, and its sub-step ends here (false).
+bool StartWheelStep(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal dt, const WheelFrame& frame,
+    PxWheelQueryResult& result, WheelSpin& spin, WheelStep& out)
 {
     const PxVehicleWheelsSimData& sim = vehicle.mWheelsSimData;
     PxVehicleWheelsDynData& dyn = vehicle.mWheelsDynData;
-    const PxVehicleSuspensionData& suspension = sim.getSuspensionData(wheel);
-    const PxVehicleWheelData& data = sim.getWheelData(wheel);
-    const PxReal radius = std::max(data.mRadius, kVehicleSmallest);
-    const PxReal inertia = std::max(data.mMOI, kVehicleSmallest);
-    PxReal omega = dyn.getWheelRotationSpeed(wheel);
-    const PxReal brake = std::max(vehicle.getBrakeTorque(wheel), 0.0f);
-    const PxReal drive = vehicle.getDriveTorque(wheel);
-
+    spin.omega = dyn.getWheelRotationSpeed(wheel);
     if (result.isInAir)
     {
+        const PxReal damping = sim.getWheelData(wheel).mDampingRate;
+        PxReal omega = spin.omega;
         for (PxU32 i = 0; i < kWheelSpinSteps; ++i)
         {
             const PxReal h = dt / kWheelSpinSteps;
-            PxReal next = omega + h * (drive - data.mDampingRate * omega) / inertia;
-            const PxReal brakeChange = h * brake / inertia;
+            PxReal next = omega + h * (frame.drive - damping * omega) / frame.inertia;
+            const PxReal brakeChange = h * frame.brake / frame.inertia;
             next = next > 0.0f ? std::max(next - brakeChange, 0.0f) : std::min(next + brakeChange, 0.0f);
             omega = next;
         }
@@ -64,72 +132,89 @@ void StepWheel(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal dt, PxReal gravity
         dyn.setJounce(wheel, result.suspJounce);
         out.force = PxVec3(0.0f);
         out.torque = PxVec3(0.0f);
-        return;
+        return false;
     }
 
     // Suspension: the rest load carries the sprung mass, the spring and damper act about it.
+    const PxVehicleSuspensionData& suspension = sim.getSuspensionData(wheel);
     const PxReal previousJounce = dyn.getJounce(wheel);
     const PxReal jounceSpeed = dt > 0.0f ? (result.suspJounce - previousJounce) / dt : 0.0f;
-    const PxReal restLoad = suspension.mSprungMass * gravity;
-    const PxReal springForce = std::max(
-        0.0f, restLoad + suspension.mSpringStrength * result.suspJounce + suspension.mSpringDamperRate * jounceSpeed);
+    spin.springForce = std::max(0.0f,
+        frame.restLoad + suspension.mSpringStrength * result.suspJounce + suspension.mSpringDamperRate * jounceSpeed);
     dyn.setJounce(wheel, result.suspJounce);
-    result.suspSpringForce = springForce;
+    result.suspSpringForce = spin.springForce;
+    spin.normalisedLoad = std::min(
+        std::max(spin.springForce / frame.restTireLoad, sim.getMinNormalisedLoad()), sim.getMaxNormalisedLoad());
+    spin.longSlip = 0.0f;
+    spin.longForceSum = 0.0f;
+    spin.latForceSum = 0.0f;
+    return true;
+}
 
-    const PxVec3 up = -pose.q.rotate(sim.getSuspTravelDirection(wheel));
-    const PxVec3 normal = result.tireContactNormal;
-    const PxVec3 steered
-        = QuatAboutAxis(vehicle.getSteerAngle(wheel), PxVec3(0.0f, 1.0f, 0.0f)).rotate(PxVec3(0.0f, 0.0f, 1.0f));
-    const PxVec3 forward = pose.q.rotate(steered);
-    const PxVec3 longitudinal = VehicleNormalized(forward - normal * forward.dot(normal), forward);
-    const PxVec3 lateral = VehicleNormalized(normal.cross(longitudinal), pose.q.rotate(PxVec3(1.0f, 0.0f, 0.0f)));
-    result.tireLongitudinalDir = longitudinal;
-    result.tireLateralDir = lateral;
+// One of a sub-step's spin steps: the tire force from the slips, and the spin integrated against
+// drive, brake, damping and the tire's reaction.
+void SpinWheel(const PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal dt, PxReal gravity, const WheelFrame& frame,
+    const PxWheelQueryResult& result, WheelSpin& spin)
+{
+    const PxVehicleWheelsDynData& dyn = vehicle.mWheelsDynData;
+    const PxReal h = dt / kWheelSpinSteps;
+    const PxReal omega = spin.omega;
+    spin.longSlip = (omega * frame.radius - frame.longSpeed) / frame.longDenominator;
+    PxReal wheelTorque = 0.0f, longForce = 0.0f, latForce = 0.0f, align = 0.0f;
+    if (PxVehicleComputeTireForce tireForce = dyn.getTireForceShaderFunction())
+        tireForce(dyn.getTireForceShaderData(wheel), result.tireFriction, spin.longSlip, frame.latSlip, 0.0f, omega,
+            frame.radius, 1.0f / frame.radius, frame.restTireLoad, spin.normalisedLoad, spin.springForce, gravity,
+            gravity > 0.0f ? 1.0f / gravity : 0.0f, wheelTorque, longForce, latForce, align);
+    if (!PxIsFinite(wheelTorque) || !PxIsFinite(longForce) || !PxIsFinite(latForce))
+        wheelTorque = longForce = latForce = 0.0f;
+    spin.longForceSum += longForce;
+    spin.latForceSum += latForce;
+    const PxReal damping = vehicle.mWheelsSimData.getWheelData(wheel).mDampingRate;
+    PxReal next = omega + h * (frame.drive + wheelTorque - damping * omega) / frame.inertia;
+    const PxReal brakeChange = h * frame.brake / frame.inertia;
+    next = next > 0.0f ? std::max(next - brakeChange, 0.0f) : std::min(next + brakeChange, 0.0f);
+    spin.omega = next;
+}
 
-    const PxVec3 tirePoint = pose.transform(sim.getTireForceAppPointOffset(wheel));
-    const PxVec3 contactVelocity = PxRigidBodyExt::getVelocityAtPos(*vehicle.getRigidDynamicActor(), tirePoint);
-    const PxReal longSpeed = contactVelocity.dot(longitudinal);
-    const PxReal latSpeed = contactVelocity.dot(lateral);
-    const PxReal longDenominator = std::max(std::fabs(longSpeed), sim.getMinLongSlipDenominator());
-    // Both slips are measured against at least the same speed: a smaller one would make the grip
-    // at a standstill stiffer than one fixed step can follow.
-    const PxReal latSlip = std::atan2(latSpeed, longDenominator);
-    const PxReal restTireLoad = std::max(restLoad, kVehicleSmallest);
-    const PxReal normalisedLoad
-        = std::min(std::max(springForce / restTireLoad, sim.getMinNormalisedLoad()), sim.getMaxNormalisedLoad());
+// The end of a grounded wheel's sub-step: its spin kept, the mean tire force and the suspension's
+// as the force and torque on the car.
+void FinishWheelStep(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal dt, const WheelFrame& frame,
+    PxWheelQueryResult& result, const WheelSpin& spin, WheelStep& out)
+{
+    PxVehicleWheelsDynData& dyn = vehicle.mWheelsDynData;
+    dyn.setWheelRotationSpeed(wheel, spin.omega);
+    dyn.setWheelRotationAngle(wheel, dyn.getWheelRotationAngle(wheel) + spin.omega * dt);
+    result.longitudinalSlip = spin.longSlip;
+    result.lateralSlip = frame.latSlip;
+    const PxVec3 tire = frame.longitudinal * (spin.longForceSum / kWheelSpinSteps)
+        + frame.lateral * (spin.latForceSum / kWheelSpinSteps);
+    out.force = tire + frame.up * spin.springForce;
+    out.torque = frame.tireArm.cross(tire) + frame.suspensionArm.cross(frame.up * spin.springForce);
+}
 
-    PxVehicleComputeTireForce tireForce = dyn.getTireForceShaderFunction();
-    PxReal longForceSum = 0.0f;
-    PxReal latForceSum = 0.0f;
-    PxReal longSlip = 0.0f;
+// One sub-step of every enabled wheel of a vehicle. The wheels' spins do not depend on each
+// other, so their spin steps are taken side by side: the processor works on several wheels'
+// chains of divisions at once, where one wheel's chain alone keeps it waiting.
+void StepWheels(PxVehicleNoDrive& vehicle, PxU32 count, const bool* enabled, PxReal dt, PxReal gravity,
+    const WheelFrame* frames, PxWheelQueryResult* results, WheelStep* out)
+{
+    WheelSpin spins[kPxVehicleMaxWheels];
+    bool spinning[kPxVehicleMaxWheels];
+    for (PxU32 w = 0; w < count; ++w)
+        spinning[w] = enabled[w] && StartWheelStep(vehicle, w, dt, frames[w], results[w], spins[w], out[w]);
     for (PxU32 i = 0; i < kWheelSpinSteps; ++i)
     {
-        const PxReal h = dt / kWheelSpinSteps;
-        longSlip = (omega * radius - longSpeed) / longDenominator;
-        PxReal wheelTorque = 0.0f, longForce = 0.0f, latForce = 0.0f, align = 0.0f;
-        if (tireForce != nullptr)
-            tireForce(dyn.getTireForceShaderData(wheel), result.tireFriction, longSlip, latSlip, 0.0f, omega, radius,
-                1.0f / radius, restTireLoad, normalisedLoad, springForce, gravity,
-                gravity > 0.0f ? 1.0f / gravity : 0.0f, wheelTorque, longForce, latForce, align);
-        if (!PxIsFinite(wheelTorque) || !PxIsFinite(longForce) || !PxIsFinite(latForce))
-            wheelTorque = longForce = latForce = 0.0f;
-        longForceSum += longForce;
-        latForceSum += latForce;
-        PxReal next = omega + h * (drive + wheelTorque - data.mDampingRate * omega) / inertia;
-        const PxReal brakeChange = h * brake / inertia;
-        next = next > 0.0f ? std::max(next - brakeChange, 0.0f) : std::min(next + brakeChange, 0.0f);
-        omega = next;
+        for (PxU32 w = 0; w < count; ++w)
+        {
+            if (spinning[w])
+                SpinWheel(vehicle, w, dt, gravity, frames[w], results[w], spins[w]);
+        }
     }
-    dyn.setWheelRotationSpeed(wheel, omega);
-    dyn.setWheelRotationAngle(wheel, dyn.getWheelRotationAngle(wheel) + omega * dt);
-    result.longitudinalSlip = longSlip;
-    result.lateralSlip = latSlip;
-
-    const PxVec3 tire = longitudinal * (longForceSum / kWheelSpinSteps) + lateral * (latForceSum / kWheelSpinSteps);
-    const PxVec3 suspensionPoint = pose.transform(sim.getSuspForceAppPointOffset(wheel));
-    const PxVec3 centre = pose.transform(vehicle.getRigidDynamicActor()->getCMassLocalPose().p);
-    out.force = tire + up * springForce;
-    out.torque = (tirePoint - centre).cross(tire) + (suspensionPoint - centre).cross(up * springForce);
+    for (PxU32 w = 0; w < count; ++w)
+    {
+        if (spinning[w])
+            FinishWheelStep(vehicle, w, dt, frames[w], results[w], spins[w], out[w]);
+    }
 }
 
 // Solves the 3 × 3 system m x = b; false when it is singular.
@@ -349,16 +434,32 @@ void PxVehicleUpdates(PxReal dt, const PxVec3& gravity, PxU32 vehicleCount, PxVe
         const PxReal forwardSpeed = actor->getLinearVelocity().dot(pose.q.rotate(PxVec3(0.0f, 0.0f, 1.0f)));
         const PxU32 steps = vehicle->mWheelsSimData.getSubStepCount(forwardSpeed);
         const PxReal h = dt / steps;
+        PxWheelQueryResult* wheelResults = results[v].wheelQueryResults;
+        WheelFrame frames[kPxVehicleMaxWheels];
+        bool enabled[kPxVehicleMaxWheels];
+        for (PxU32 w = 0; w < count; ++w)
+        {
+            enabled[w] = !vehicle->mWheelsSimData.getIsWheelDisabled(w);
+            if (enabled[w])
+                FrameWheel(*vehicle, w, g, pose, wheelResults[w], frames[w]);
+        }
+        // Every wheel's force of every sub-step, summed afterwards wheel by wheel in sub-step order.
+        WheelStep fewSteps[kPxVehicleMaxWheels * kFewSubSteps];
+        std::vector<WheelStep> manySteps;
+        if (steps > kFewSubSteps)
+            manySteps.resize(static_cast<size_t>(count) * steps);
+        WheelStep* stepsOut = steps > kFewSubSteps ? manySteps.data() : fewSteps;
+        for (PxU32 s = 0; s < steps; ++s)
+            StepWheels(*vehicle, count, enabled, h, g, frames, wheelResults, stepsOut + s * count);
         PxVec3 force(0.0f), torque(0.0f);
         for (PxU32 w = 0; w < count; ++w)
         {
-            PxWheelQueryResult& result = results[v].wheelQueryResults[w];
-            if (vehicle->mWheelsSimData.getIsWheelDisabled(w))
+            PxWheelQueryResult& result = wheelResults[w];
+            if (!enabled[w])
                 continue;
             for (PxU32 s = 0; s < steps; ++s)
             {
-                WheelStep step;
-                StepWheel(*vehicle, w, h, g, pose, result, step);
+                const WheelStep& step = stepsOut[s * count + w];
                 force = force + step.force * (1.0f / steps);
                 torque = torque + step.torque * (1.0f / steps);
             }

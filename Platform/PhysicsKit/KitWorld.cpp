@@ -21,6 +21,9 @@ public:
     btRigidBody* body = nullptr;
     KitBodyShape shape;
     bool inWorld = false;
+    // The actor changed since its body was built: the body (if any) is the old one, and a new
+    // one is built before anything reads it.
+    bool stale = false;
 };
 
 struct KitWorldParts
@@ -209,6 +212,8 @@ KitWorld::~KitWorld()
 
 btDiscreteDynamicsWorld& KitWorld::GetBulletWorld()
 {
+    // Whoever reads Bullet's world directly finds every body as its actor now is.
+    BuildStaleActors();
     return *m_Parts->world;
 }
 
@@ -220,9 +225,29 @@ btRigidBody& KitWorld::FixedBody()
     return *m_Parts->fixedBody;
 }
 
-btRigidBody* KitWorld::BodyOf(const PxRigidActor& actor) const
+btRigidBody* KitWorld::BodyOf(const PxRigidActor& actor)
 {
-    return actor.m_Backend != nullptr && actor.m_Backend->inWorld ? actor.m_Backend->body : nullptr;
+    KitActorBackend* backend = BuiltBackendOf(const_cast<PxRigidActor&>(actor));
+    return backend != nullptr && backend->inWorld ? backend->body : nullptr;
+}
+
+KitActorBackend* KitWorld::BuiltBackendOf(PxRigidActor& actor)
+{
+    if (actor.m_Backend != nullptr && actor.m_Backend->stale)
+        BuildActor(actor);
+    return actor.m_Backend;
+}
+
+void KitWorld::BuildStaleActors()
+{
+    // Taken out first: building asks for the Bullet world, which builds what is stale.
+    std::vector<PxRigidActor*> stale;
+    stale.swap(m_StaleActors);
+    for (PxRigidActor* actor : stale)
+    {
+        if (actor->m_Backend != nullptr && actor->m_Backend->stale)
+            BuildActor(*actor);
+    }
 }
 
 void KitWorld::SetGravity(const PxVec3& gravity)
@@ -242,8 +267,12 @@ void KitWorld::RemoveActor(PxRigidActor& actor)
     KitActorBackend* backend = actor.m_Backend;
     if (backend == nullptr)
         return;
+    if (backend->stale)
+        KitEraseFromList(m_StaleActors, &actor);
     DetachJointsOf(actor);
-    ForgetPairsOf(&actor, nullptr, true);
+    // Only a body in the world meets others: an actor never built has no pairs to look for.
+    if (backend->body != nullptr)
+        ForgetPairsOf(&actor, nullptr, true);
     m_QueryOnlyActors.erase(
         std::remove(m_QueryOnlyActors.begin(), m_QueryOnlyActors.end(), &actor), m_QueryOnlyActors.end());
     if (backend->inWorld)
@@ -256,9 +285,25 @@ void KitWorld::RemoveActor(PxRigidActor& actor)
 
 void KitWorld::RebuildActor(PxRigidActor& actor)
 {
+    // An actor is changed many times while its components set it up (shapes, flags, mass, pose):
+    // its body is built once, with all of it, when a step, a query or a caller next needs it.
     KitActorBackend* backend = actor.m_Backend;
     if (backend == nullptr)
         return;
+    // Bodies enter the world in the order their actors last changed, as when each change rebuilt
+    // at once: the order of Bullet's pairs, and so of its solver, stays the same.
+    if (backend->stale && !m_StaleActors.empty() && m_StaleActors.back() == &actor)
+        return;
+    if (backend->stale)
+        KitEraseFromList(m_StaleActors, &actor);
+    backend->stale = true;
+    m_StaleActors.push_back(&actor);
+}
+
+void KitWorld::BuildActor(PxRigidActor& actor)
+{
+    KitActorBackend* backend = actor.m_Backend;
+    backend->stale = false;
     PxRigidDynamic* dynamic = actor.isRigidDynamic();
     btVector3 linear(0, 0, 0), angular(0, 0, 0);
     if (backend->body != nullptr)
@@ -318,7 +363,8 @@ void KitWorld::RebuildActor(PxRigidActor& actor)
 
 void KitWorld::PushPose(PxRigidActor& actor)
 {
-    if (actor.m_Backend == nullptr || actor.m_Backend->body == nullptr)
+    // A body still to be built takes the actor's pose then.
+    if (actor.m_Backend == nullptr || actor.m_Backend->body == nullptr || actor.m_Backend->stale)
         return;
     PxRigidDynamic* dynamic = actor.isRigidDynamic();
     const PxTransform centre = dynamic != nullptr ? dynamic->getCMassLocalPose() : PxTransform();
@@ -335,7 +381,7 @@ void KitWorld::PushPose(PxRigidActor& actor)
 
 void KitWorld::PushVelocities(PxRigidDynamic& actor)
 {
-    if (actor.m_Backend == nullptr || actor.m_Backend->body == nullptr)
+    if (actor.m_Backend == nullptr || actor.m_Backend->body == nullptr || actor.m_Backend->stale)
         return;
     actor.m_Backend->body->setLinearVelocity(KitToBullet(actor.m_LinearVelocity));
     actor.m_Backend->body->setAngularVelocity(KitToBullet(actor.m_AngularVelocity));
@@ -343,7 +389,7 @@ void KitWorld::PushVelocities(PxRigidDynamic& actor)
 
 void KitWorld::PushSettings(PxRigidDynamic& actor)
 {
-    btRigidBody* body = actor.m_Backend != nullptr ? actor.m_Backend->body : nullptr;
+    btRigidBody* body = actor.m_Backend != nullptr && !actor.m_Backend->stale ? actor.m_Backend->body : nullptr;
     if (body == nullptr)
         return;
     body->setDamping(std::min(actor.getLinearDamping(), 1.0f), std::min(actor.getAngularDamping(), 1.0f));
@@ -367,7 +413,8 @@ void KitWorld::PushSettings(PxRigidDynamic& actor)
 
 void KitWorld::ApplyForce(PxRigidDynamic& actor, const PxVec3& value, PxForceMode::Enum mode, bool torque, bool wake)
 {
-    btRigidBody* body = actor.m_Backend != nullptr ? actor.m_Backend->body : nullptr;
+    KitActorBackend* backend = BuiltBackendOf(actor);
+    btRigidBody* body = backend != nullptr ? backend->body : nullptr;
     if (body == nullptr || actor.isKinematic())
         return;
     const btVector3 v = KitToBullet(value);
@@ -398,7 +445,11 @@ void KitWorld::ApplyForce(PxRigidDynamic& actor, const PxVec3& value, PxForceMod
 
 void KitWorld::SetAwake(PxRigidDynamic& actor, bool awake)
 {
-    btRigidBody* body = actor.m_Backend != nullptr ? actor.m_Backend->body : nullptr;
+    // A body still to be built starts awake.
+    if (awake && actor.m_Backend != nullptr && actor.m_Backend->stale)
+        return;
+    KitActorBackend* backend = BuiltBackendOf(actor);
+    btRigidBody* body = backend != nullptr ? backend->body : nullptr;
     if (body == nullptr || actor.isKinematic())
         return;
     if (awake)
@@ -414,7 +465,8 @@ void KitWorld::SetAwake(PxRigidDynamic& actor, bool awake)
 
 bool KitWorld::IsSleeping(const PxRigidDynamic& actor) const
 {
-    const btRigidBody* body = actor.m_Backend != nullptr ? actor.m_Backend->body : nullptr;
+    // A body still to be built starts awake.
+    const btRigidBody* body = actor.m_Backend != nullptr && !actor.m_Backend->stale ? actor.m_Backend->body : nullptr;
     return body != nullptr && body->getActivationState() == ISLAND_SLEEPING;
 }
 
@@ -425,6 +477,9 @@ void KitWorld::ResetFiltering(PxRigidActor& actor)
 
 void KitWorld::ForgetShape(PxShape& shape)
 {
+    const PxRigidActor* actor = shape.getActor();
+    if (actor != nullptr && actor->m_Backend != nullptr && actor->m_Backend->body == nullptr)
+        return;
     ForgetPairsOf(nullptr, &shape, true);
 }
 
@@ -510,6 +565,7 @@ bool KitWorld::ActorsRespond(PxRigidActor& a, PxRigidActor& b)
 
 void KitWorld::Step(PxReal dt)
 {
+    BuildStaleActors();
     // Kinematic bodies reach their targets in this step.
     for (PxRigidActor* actor : m_Scene->m_Actors)
     {
@@ -704,8 +760,9 @@ struct KitCandidateCollector : BroadphaseCallback
 };
 } // namespace
 
-void KitWorld::BoundsCandidates(const PxBounds3& bounds, std::vector<PxRigidActor*>& candidates) const
+void KitWorld::BoundsCandidates(const PxBounds3& bounds, std::vector<PxRigidActor*>& candidates)
 {
+    BuildStaleActors();
     KitCandidateCollector<btBroadphaseAabbCallback> collector;
     collector.candidates = &candidates;
     m_Parts->broadphase.aabbTest(KitToBullet(bounds.minimum), KitToBullet(bounds.maximum), collector);
@@ -713,8 +770,9 @@ void KitWorld::BoundsCandidates(const PxBounds3& bounds, std::vector<PxRigidActo
 }
 
 void KitWorld::RayCandidates(
-    const PxVec3& origin, const PxVec3& unitDir, PxReal distance, std::vector<PxRigidActor*>& candidates) const
+    const PxVec3& origin, const PxVec3& unitDir, PxReal distance, std::vector<PxRigidActor*>& candidates)
 {
+    BuildStaleActors();
     // Far enough for any scene, near enough that the broad phase's products stay finite.
     const PxReal kLongestRay = 1e18f;
     const PxReal length = std::min(distance, kLongestRay);

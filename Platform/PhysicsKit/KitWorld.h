@@ -32,7 +32,8 @@ public:
 
     void AddActor(PxRigidActor& actor);
     void RemoveActor(PxRigidActor& actor);
-    // The actor's shapes, flags or mass properties changed.
+    // The actor's shapes, flags or mass properties changed: its body is built again before the
+    // next step, query or read of it.
     void RebuildActor(PxRigidActor& actor);
     void PushPose(PxRigidActor& actor);
     void PushVelocities(PxRigidDynamic& actor);
@@ -54,16 +55,16 @@ public:
 
     btDiscreteDynamicsWorld& GetBulletWorld();
     // The Bullet body of an actor in this world, or null.
-    btRigidBody* BodyOf(const PxRigidActor& actor) const;
+    btRigidBody* BodyOf(const PxRigidActor& actor);
     // The world's own body for joints tied to the world.
     btRigidBody& FixedBody();
 
     // The actors whose bounds the ray of that length crosses in the broad phase, and those with
     // query shapes the simulation leaves out (their bounds are not in the broad phase).
     // The actors whose broad-phase bounds overlap the box, and those with query-only shapes.
-    void BoundsCandidates(const PxBounds3& bounds, std::vector<PxRigidActor*>& candidates) const;
+    void BoundsCandidates(const PxBounds3& bounds, std::vector<PxRigidActor*>& candidates);
     void RayCandidates(
-        const PxVec3& origin, const PxVec3& unitDir, PxReal distance, std::vector<PxRigidActor*>& candidates) const;
+        const PxVec3& origin, const PxVec3& unitDir, PxReal distance, std::vector<PxRigidActor*>& candidates);
 
     struct PairKey
     {
@@ -87,6 +88,12 @@ public:
     };
 
 private:
+    // Makes the actor's body from its shapes, flags, mass and pose, in place of the one it had.
+    void BuildActor(PxRigidActor& actor);
+    // The actor's backend with its body built, or null.
+    KitActorBackend* BuiltBackendOf(PxRigidActor& actor);
+    void BuildStaleActors();
+
     // Joints (KitJointWorld.cpp): constraints are made before a step for joints whose actors are
     // here, dropped before a body they hold is rebuilt, and tested against break values after.
     void SyncJoints(PxReal dt);
@@ -108,6 +115,8 @@ private:
     std::unordered_map<PairKey, PairState, PairKeyHash> m_Pairs;
     std::vector<PxTriggerPair> m_TriggerReports;
     std::vector<PxRigidActor*> m_QueryOnlyActors;
+    // Actors changed since their bodies were built, in the order they changed.
+    std::vector<PxRigidActor*> m_StaleActors;
     struct ContactReport
     {
         PxContactPairHeader header;

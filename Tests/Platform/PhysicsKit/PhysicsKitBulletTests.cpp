@@ -423,3 +423,42 @@ TEST(PhysicsKitBulletTest, ARestingBodyHandedItsOwnShapeAndCentreAgainStaysAslee
     world.Step(0.02f, 1);
     EXPECT_FALSE(body->isSleeping());
 }
+
+// An actor's shape, pose, centre and flags are set one by one while its components set it up; its
+// Bullet body is made once from all of them, before whatever next reads it: a query, a velocity
+// or sleep handed over, the step.
+TEST(PhysicsKitBulletTest, ChangesBetweenStepsReachTheBodyBeforeTheNextQueryOrStep)
+{
+    KitTestWorld world(PxKitBackend::kBullet);
+    ASSERT_TRUE(world.IsMade());
+    world.AddStaticBox(PxVec3(0, -0.5f, 0), PxVec3(50.0f, 0.5f, 50.0f));
+    PxRigidDynamic* body = world.AddBox(PxVec3(0, 5.0f, 0), PxVec3(0.5f));
+    world.Step(0.02f, 1);
+    PxShape* shape = nullptr;
+    ASSERT_EQ(1u, body->getShapes(&shape, 1));
+
+    // Grown and moved: a ray down onto the new place meets the new top at once.
+    shape->setGeometry(PxBoxGeometry(PxVec3(2.0f)));
+    body->setGlobalPose(PxTransform(PxVec3(10.0f, 5.0f, 0)));
+    PxRaycastBuffer hit;
+    ASSERT_TRUE(world.scene->raycast(PxVec3(10.0f, 20.0f, 0), PxVec3(0, -1.0f, 0), 100.0f, hit));
+    EXPECT_EQ(body, hit.block.actor);
+    EXPECT_NEAR(13.0f, hit.block.distance, 1e-4f);
+
+    // A velocity given after a change that rebuilds the body is the new body's.
+    body->setCMassLocalPose(PxTransform(PxVec3(0, 0.5f, 0)));
+    body->setActorFlag(PxActorFlag::eDISABLE_GRAVITY, true);
+    body->setLinearDamping(0.0f);
+    body->setLinearVelocity(PxVec3(3.0f, 0, 0));
+    world.Step(0.02f, 1);
+    EXPECT_NEAR(3.0f, body->getLinearVelocity().x, 1e-3f);
+    EXPECT_NEAR(10.0f + 3.0f * 0.02f, body->getGlobalPose().p.x, 1e-3f);
+
+    // Put to sleep after such a change, it stays asleep; woken, it moves.
+    body->setCMassLocalPose(PxTransform(PxVec3(0, 0.25f, 0)));
+    body->putToSleep();
+    EXPECT_TRUE(body->isSleeping());
+    world.Step(0.02f, 2);
+    EXPECT_TRUE(body->isSleeping());
+    EXPECT_NEAR(10.0f + 3.0f * 0.02f, body->getGlobalPose().p.x, 1e-3f);
+}
