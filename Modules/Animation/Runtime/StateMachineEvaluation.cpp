@@ -542,11 +542,12 @@ uint32_t EvaluateSelectors(const StateMachineConstant* constant, const ValueArra
 
 namespace
 {
-// A source's transitions, tested in place by the frame's evaluation.
-inline bool TestTransitions(const OffsetPtr<TransitionConstant>* transitions, uint32_t count, TransitionInput& input,
-    TransitionOutput& output, TransitionMemory& transitionMemory, const StateMachineConstant* constant,
-    const StateMachineInput* machineInput, StateMachineOutput* machineOutput, StateMachineMemory* memory,
-    StateMachineWorkspace* workspace, int32_t sourceStateIndex)
+// A source's transitions, tested in place by the frame's evaluation: forced inline, as the call's
+// set-up costs about what its one exit-time test does.
+__attribute__((always_inline)) inline bool TestTransitions(const OffsetPtr<TransitionConstant>* transitions,
+    uint32_t count, TransitionInput& input, TransitionOutput& output, TransitionMemory& transitionMemory,
+    const StateMachineConstant* constant, const StateMachineInput* machineInput, StateMachineOutput* machineOutput,
+    StateMachineMemory* memory, StateMachineWorkspace* workspace, int32_t sourceStateIndex)
 {
     for (uint32_t i = 0; i < count && transitions != nullptr; ++i)
     {
