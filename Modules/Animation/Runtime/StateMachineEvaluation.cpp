@@ -213,11 +213,26 @@ Playable* CreateCapturingPose(memory::Allocator& allocator)
         pose->RequestCapture();
     return pose;
 }
+
+// A port's weight written in place, as SetInputWeight writes it (a missing port or a negative
+// weight left alone): the machine sets its motion-set mixers' two weights every frame.
+inline void SetPortWeight(Playable& mixer, int port, float weight)
+{
+    dynamic_array<PortConnection>& ports = WritableInputPortsOf(mixer);
+    if (static_cast<size_t>(port) < ports.size() && !(weight < 0.0f))
+        ports[size_t(port)].weight = weight;
+}
+
+// Asked after every callback a frame may run: inline, as the machine asks it several times a frame.
+inline bool Disabled(const StateMachineInput* input)
+{
+    return input != nullptr && input->m_BehaviourPlayer != nullptr && !input->m_BehaviourPlayer->IsSenderEnabled();
+}
 } // namespace
 
 bool IsDisabled(const StateMachineInput* input)
 {
-    return input != nullptr && input->m_BehaviourPlayer != nullptr && !input->m_BehaviourPlayer->IsSenderEnabled();
+    return Disabled(input);
 }
 
 Playable* CreateStateMixer(const StateConstant* state, const StateMachineInput& input, uint32_t motionSet)
@@ -487,7 +502,7 @@ uint32_t EvaluateSelectors(const StateMachineConstant* constant, const ValueArra
     // Every selector passed at most once: selectors that lead back to themselves end in state 0.
     for (uint32_t step = 0; step <= constant->m_SelectorStateConstantCount; ++step)
     {
-        if (IsDisabled(input) || destination == kNoDestination)
+        if (Disabled(input) || destination == kNoDestination)
             return 0;
         if (IsStateDestination(destination))
             return destination;
@@ -502,7 +517,7 @@ uint32_t EvaluateSelectors(const StateMachineConstant* constant, const ValueArra
         if (player != nullptr && player->SenderHasBehaviours())
             player->FireStateMachineBehaviour(selector->m_FullPathID, input->m_LayerIndex,
                 selector->m_IsEntry ? kStateMachineMessageStateMachineEnter : kStateMachineMessageStateMachineExit);
-        if (IsDisabled(input))
+        if (Disabled(input))
             return 0;
         const SelectorTransitionConstant* taken = nullptr;
         for (uint32_t t = 0; t < selector->m_TransitionConstantCount && !selector->m_TransitionConstantArray.IsNull();
@@ -527,11 +542,12 @@ uint32_t EvaluateSelectors(const StateMachineConstant* constant, const ValueArra
 
 namespace
 {
-// A source's transitions, tested in place by the frame's evaluation.
-inline bool TestTransitions(const OffsetPtr<TransitionConstant>* transitions, uint32_t count, TransitionInput& input,
-    TransitionOutput& output, TransitionMemory& transitionMemory, const StateMachineConstant* constant,
-    const StateMachineInput* machineInput, StateMachineOutput* machineOutput, StateMachineMemory* memory,
-    StateMachineWorkspace* workspace, int32_t sourceStateIndex)
+// A source's transitions, tested in place by the frame's evaluation: forced inline, as the call's
+// set-up costs about what its one exit-time test does.
+__attribute__((always_inline)) inline bool TestTransitions(const OffsetPtr<TransitionConstant>* transitions,
+    uint32_t count, TransitionInput& input, TransitionOutput& output, TransitionMemory& transitionMemory,
+    const StateMachineConstant* constant, const StateMachineInput* machineInput, StateMachineOutput* machineOutput,
+    StateMachineMemory* memory, StateMachineWorkspace* workspace, int32_t sourceStateIndex)
 {
     for (uint32_t i = 0; i < count && transitions != nullptr; ++i)
     {
@@ -557,7 +573,7 @@ inline bool TestTransitions(const OffsetPtr<TransitionConstant>* transitions, ui
         memory->m_TransitionType = 1;
         memory->m_NextStateIndex = EvaluateSelectors(constant, transitionMemory.m_ValuesConstant,
             machineInput->m_Values, transition->m_DestinationState, machineInput, memory, workspace);
-        if (IsDisabled(machineInput))
+        if (Disabled(machineInput))
             return false;
         memory->m_TransitionSourceStateIndex = sourceStateIndex;
         memory->m_TransitionDuration = transition->m_TransitionDuration;
@@ -709,7 +725,7 @@ bool TestTransitionSources(const StateMachineConstant& constant, const StateMach
         started = count != 0
             && TestTransitions(transitions, count, transitionInput, transitionOutput, transitionMemory, &constant,
                 &input, &output, &memory, &workspace, sourceState);
-        if (IsDisabled(&input))
+        if (Disabled(&input))
         {
             disabled = true;
             return started;
@@ -746,7 +762,7 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     // 5.
     for (uint32_t k = 0; k < motionSets; ++k)
         if (Playable* mixer = MotionSetMixer(output, k))
-            mixer->SetInputWeight(0, 1.0f);
+            SetPortWeight(*mixer, 0, 1.0f);
     // 6.
     const float currentPreviousTime = memory.m_CurrentStatePreviousTime;
     if (!memory.m_InInterruptedTransition)
@@ -837,8 +853,8 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
             if (k < memory.m_MotionSetCount)
                 memory.m_MotionSetAutoWeightArray[k] = blend;
         }
-        mixer->SetInputWeight(0, weights[0]);
-        mixer->SetInputWeight(1, weights[1]);
+        SetPortWeight(*mixer, 0, weights[0]);
+        SetPortWeight(*mixer, 1, weights[1]);
     }
 
     // 18.
