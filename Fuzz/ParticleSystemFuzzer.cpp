@@ -1,7 +1,9 @@
 // A particle system's stored settings read from outside bytes: the main settings, every module's
 // curves and gradients, the emission and initial modules. The first byte is a control byte: its low
-// two bits modulo 3 pick the reader (0 and 1 the streamed readers in either byte order, 2 the safe
-// reader over the class's own type tree), bits 2 and 3 modulo 3 the shape (0 the stored one, 1 the
+// two bits pick the reader (0 and 1 the streamed readers in either byte order, 2 the safe reader over
+// the class's own type tree, 3 the safe reader over the type tree of version 1, whose old start
+// delay, inherited velocity and collision responses the reader converts), bits 2 and 3 modulo 3 the
+// shape (0 the stored one, 1 the
 // mesh shape on a small fixture mesh, 2 the mesh renderer shape on the owner's renderer showing that
 // mesh). The system is awakened on an active game object holding a MeshFilter and a MeshRenderer,
 // its curves and gradients are evaluated, integrated and bounded, and it runs one emission window
@@ -21,6 +23,7 @@
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Tests/Modules/ParticleSystem/StoredVersion1ParticleSystem.h"
 #include "Tests/Modules/Physics/ActiveGameObject.h"
 
 #include <algorithm>
@@ -189,6 +192,18 @@ void ChooseShape(ShapeModule& shape, int choice, const FuzzOwner& owner)
     }
 }
 
+// The reader the control byte's low bits pick; 3, which the seeds of the current form never use,
+// reads the old form.
+const int kFormVersion1 = 3;
+
+void ReadInForm(ParticleSystem& system, int form, const uint8_t* data, size_t size)
+{
+    if (form == kFormVersion1)
+        ReadStoredVersion1<StoredVersion1ParticleSystem>(system, data, size);
+    else
+        FuzzReadObjectInForm(system, form, data, size);
+}
+
 unsigned Touch(const MinMaxGradient& gradient)
 {
     unsigned sum = 0;
@@ -209,13 +224,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInitializeClasses();
     FuzzInput input(data, size);
     const uint8_t control = input.TakeByte();
-    const int form = (control & 3) % kFuzzFormCount;
+    const int form = control & 3;
     const int shapeChoice = ((control >> 2) & 3) % 3;
 
     FuzzOwner owner = MakeOwner();
     // Read before it joins the owner: the stored link to a game object is the data's, not the owner's.
     ParticleSystem* system = ProduceFuzzObject<ParticleSystem>(kClassIDParticleSystem);
-    FuzzReadObjectInForm(*system, form, input.Rest(), input.RestSize());
+    ReadInForm(*system, form, input.Rest(), input.RestSize());
     owner.gameObject->AddComponentInternal(system);
     ChooseShape(system->GetShapeModule(), shapeChoice, owner);
     system->AwakeFromLoad(kDefaultAwakeFromLoad);

@@ -105,6 +105,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
+#include "Tests/Modules/ParticleSystem/StoredVersion1ParticleSystem.h"
 #include "Tests/Modules/Physics/ActiveGameObject.h"
 #include "Tests/Platform/RakNet/RakPeerScriptedServer.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
@@ -2510,8 +2511,8 @@ void WriteShaderCacheBinarySeeds()
 }
 // ---- particle systems ----
 
-// Control byte: in its low bits the reader (0 and 1 streamed in either byte order, 2 safe), in bits 2
-// and 3 the shape (0 the stored one, 1 the mesh shape, 2 the mesh renderer shape).
+// Control byte: in its low bits the reader (0 and 1 streamed in either byte order, 2 safe, 3 safe over
+// the version-1 type tree), in bits 2 and 3 the shape (0 the stored one, 1 the mesh shape, 2 the mesh renderer shape).
 void SaveParticleSystemSeeds(const char* name, ParticleSystem& system, uint8_t shape = 0)
 {
     const Bytes little = WriteObjectData<false>(system);
@@ -2547,6 +2548,13 @@ void WriteParticleSystemSeeds()
     SaveParticleSystemSeeds("stream-mesh", *stream, 1);
     stream->GetShapeModule().placementMode = kMeshPlacementTriangle;
     SaveParticleSystemSeeds("stream-mesh-renderer", *stream, 2);
+    // Old data with every module on and the version-1 scalars the reader converts, on the stored box
+    // and on the fixture mesh.
+    StoredVersion1ParticleSystem version1;
+    SetUpEveryModuleVersion1(version1);
+    const Bytes version1Bytes = ToBytes(WriteStoredVersion1(version1));
+    Save("ParticleSystem", "version1-safe", Concat({ { 3 }, version1Bytes }));
+    Save("ParticleSystem", "version1-mesh-safe", Concat({ { 3 | (1 << 2) }, version1Bytes }));
     for (ParticleSystem* system : { defaults, demo, stream, modules })
     {
         Object::EraseObjectFromMap(system->GetInstanceID());

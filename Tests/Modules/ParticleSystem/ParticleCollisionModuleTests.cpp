@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/SafeBinaryRead.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Tests/Modules/ParticleSystem/StoredVersion1ParticleSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -324,29 +325,6 @@ TEST(CollisionModule, ConsistencyClampsTheResponses)
     EXPECT_EQ(0.0f, module.energyLossOnCollision.GetScalar());
     EXPECT_EQ(0.01f, module.radiusScale);
 }
-
-namespace
-{
-// The collision module as older files store it: the responses as plain floats.
-struct StoredVersion1CollisionModule
-{
-    static const char* GetTypeString() { return "CollisionModule"; }
-    bool enabled = true;
-    float dampen = 0.25f;
-    float bounce = 0.3f;
-    float energyLossOnCollision = 0.5f;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(1);
-        transfer.Transfer(enabled, "enabled");
-        transfer.Align();
-        transfer.Transfer(dampen, "dampen");
-        transfer.Transfer(bounce, "bounce");
-        transfer.Transfer(energyLossOnCollision, "energyLossOnCollision");
-    }
-};
-} // namespace
 
 TEST(CollisionModule, VersionOneResponsesBecomeConstantCurves)
 {

@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Modules/ParticleSystem/ParticleSystemTestSupport.h"
+#include "Tests/Modules/ParticleSystem/StoredVersion1ParticleSystem.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 #include "Tests/Runtime/Serialization/ReadThroughTypeTree.h"
 
@@ -82,36 +83,6 @@ bool SameBytes(const dynamic_array<uint8_t>& a, const dynamic_array<uint8_t>& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
-
-// Class 198 as version 1 wrote it: a float start delay and no scaling mode; the initial module
-// carried the inherited velocity.
-struct StoredVersion1InitialModule
-{
-    static const char* GetTypeString() { return "InitialModule"; }
-    float inheritVelocity = 0.0f;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(1);
-        transfer.Transfer(inheritVelocity, "inheritVelocity");
-    }
-};
-
-struct StoredVersion1ParticleSystem
-{
-    DECLARE_SERIALIZE(ParticleSystem)
-    float lengthInSec = 5.0f;
-    float startDelay = 2.5f;
-    StoredVersion1InitialModule initial;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(1);
-        transfer.Transfer(lengthInSec, "lengthInSec");
-        transfer.Transfer(startDelay, "startDelay");
-        transfer.Transfer(initial, "InitialModule");
-    }
-};
 
 class ParticleSystemSerializationTest : public ParticleSystemTest
 {
@@ -209,6 +180,41 @@ TEST_F(ParticleSystemSerializationTest, VersionOneInheritedVelocityEnablesItsMod
             EXPECT_FLOAT_EQ(0.3f, inherit.curve.GetScalar());
         }
     }
+}
+
+// The fuzz target's version-1 seed, read as the target reads it: the old scalars arrive converted
+// and every module stays on.
+TEST_F(ParticleSystemSerializationTest, VersionOneSeedReadsConvertedWithEveryModuleOn)
+{
+    StoredVersion1ParticleSystem stored;
+    SetUpEveryModuleVersion1(stored);
+    const dynamic_array<uint8_t> bytes = WriteStoredVersion1(stored);
+    ASSERT_FALSE(bytes.empty());
+    ParticleSystem& system = MakeSystem();
+    ReadStoredVersion1<StoredVersion1ParticleSystem>(system, bytes.data(), bytes.size());
+
+    const MinMaxCurve& delay = system.GetReadOnlyState().startDelay;
+    EXPECT_EQ(kMMCScalar, delay.GetMode());
+    EXPECT_FLOAT_EQ(2.5f, delay.GetScalar());
+    EXPECT_EQ(2, system.GetScalingMode());
+    const InheritVelocityModule& inherit = system.GetInheritVelocityModule();
+    EXPECT_TRUE(inherit.GetEnabled());
+    EXPECT_EQ(kMMCScalar, inherit.curve.GetMode());
+    EXPECT_FLOAT_EQ(0.3f, inherit.curve.GetScalar());
+    const CollisionModule& collision = system.GetCollisionModule();
+    EXPECT_TRUE(collision.GetEnabled());
+    EXPECT_EQ(kMMCScalar, collision.bounce.GetMode());
+    EXPECT_FLOAT_EQ(0.3f, collision.bounce.GetScalar());
+
+    const ParticleSystemModule* modules[]
+        = { &system.GetShapeModule(), &system.GetEmissionModule(), &system.GetSizeModule(), &system.GetRotationModule(),
+              &system.GetColorModule(), &system.GetUVModule(), &system.GetVelocityModule(), &system.GetForceModule(),
+              &system.GetExternalForcesModule(), &system.GetClampVelocityModule(), &system.GetSizeBySpeedModule(),
+              &system.GetRotationBySpeedModule(), &system.GetColorBySpeedModule(), &system.GetSubModule() };
+    for (const ParticleSystemModule* module : modules)
+        EXPECT_TRUE(module->GetEnabled());
+    EXPECT_EQ(kShapeBox, system.GetShapeModule().type);
+    EXPECT_EQ(4, system.GetUVModule().tilesY);
 }
 
 TEST_F(ParticleSystemSerializationTest, SmartResetRestoresEveryModulesDefaults)
