@@ -50,6 +50,12 @@ capitalised) reads that field, or assigns the setter's value to it:
     {"call": "public float shadowBias { get; set; }", "get": "GetLightData().m_Shadows.m_Bias",
      "set": "UnshareLightData().m_Shadows.m_Bias"}
 
+and "field = value" assigns a void call's one parameter, or a fixed value, to a field of any name
+(a record's capitalised one too):
+
+    {"call": "public void InitPingTimeout(uint value)", "forward": "PingTimeout = value"}
+    {"call": "void Upgrade()", "forward": "GetTrees().m_FromOldData = false"}
+
 Compile errors in such a body name the
 description's file and row. A Python comment above a row says why the call is written by hand, or
 what the forwarded member does.
@@ -507,9 +513,16 @@ def forward_body(types, call, result, headers):
         raise DescriptionError("%s: a %s result cannot be forwarded; write the call by hand" % (where, call.result))
     enum_result = short_type(call.result) in ENUMS
     wrapped = call.description.get("wraps") or call.description.get("intptr")
-    member, listed = split_forward(call.forward)
+    assigned = re.match(r"^([\w.:>()-]*\w)\s*=\s*(\S.*)$", call.forward)
+    member, listed = split_forward(call.forward) if not assigned else (assigned.group(1), None)
     free = False
-    if listed is not None:
+    if assigned:
+        # "Field = value": the call's one parameter, or a fixed value, assigned to a field of any name.
+        value = assigned.group(2)
+        if result != "void" or out is not None or sorted(converted) not in ([], [value]):
+            raise DescriptionError("%s: an assignment gives its field the call's one parameter or a fixed value" % where)
+        target = member + " = " + converted.get(value, value)
+    elif listed is not None:
         # The member's own argument list: the call's parameters, each once, fixed values as written,
         # and "self" for the object itself, which makes the member a function taking the object.
         arguments, passed = [], []
@@ -527,12 +540,12 @@ def forward_body(types, call, result, headers):
         if sorted(passed) != sorted(converted):
             raise DescriptionError("%s: the forward's argument list passes each parameter once" % where)
     last = re.split(r"\.|->|::", member)[-1]
-    if listed is None and (last.startswith("m_") or last[:1].islower()):
+    if not assigned and listed is None and (last.startswith("m_") or last[:1].islower()):
         # A field of the object: a getter reads it, a setter assigns its value to it.
         if len(arguments) > 1 or (arguments and result != "void") or (arguments and out is not None):
             raise DescriptionError("%s: a field is read or given one value" % where)
         target = member + (" = " + arguments[0] if arguments else "")
-    else:
+    elif not assigned:
         target = member + "(" + ", ".join(arguments) + ")"
     if not bound or free:
         reached = target

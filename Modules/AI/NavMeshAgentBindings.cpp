@@ -1,8 +1,6 @@
 // The internal calls of NavMeshAgent.
 #include "NavMeshAgentBindings.gen.h"
 
-#include "Runtime/Bindings/PropertyBindingMacros.h"
-
 namespace
 {
 // Where the agent is placed in the crowd or not, the agent itself answers: the calls only convert.

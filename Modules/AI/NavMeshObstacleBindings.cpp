@@ -1,8 +1,6 @@
 // The internal calls of NavMeshObstacle. The obstacle stores half-extents; scripts see sizes.
 #include "NavMeshObstacleBindings.gen.h"
 
-#include "Runtime/Bindings/PropertyBindingMacros.h"
-
 namespace
 {
 typedef ReadOnlyScriptingObjectOfType<NavMeshObstacle> ScriptObstacle;

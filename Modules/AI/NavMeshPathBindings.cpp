@@ -56,12 +56,6 @@ MonoArray* NavMeshPath_CUSTOM_CalculateCornersInternal(ScriptingObjectWithIntPtr
     return array;
 }
 
-void NavMeshPath_CUSTOM_ClearCornersInternal(ScriptingObjectWithIntPtrField<NavMeshPath> self)
-{
-    if (NavMeshPath* path = self.GetReference())
-        path->GetPolygonsForWriting(0);
-}
-
 int NavMeshPath_Get_Custom_PropStatus(ScriptingObjectWithIntPtrField<NavMeshPath> self)
 {
     NavMeshPath* path = self.GetReference();

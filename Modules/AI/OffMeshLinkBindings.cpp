@@ -1,8 +1,6 @@
 // The internal calls of OffMeshLink and of the link record agents report.
 #include "OffMeshLinkBindings.gen.h"
 
-#include "Runtime/Bindings/PropertyBindingMacros.h"
-
 namespace
 {
 typedef ReadOnlyScriptingObjectOfType<OffMeshLink> ScriptLink;

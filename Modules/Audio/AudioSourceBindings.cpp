@@ -2,7 +2,6 @@
 #include "AudioBindings.gen.h"
 
 #include "Modules/Audio/AudioBindingSupport.h"
-#include "Runtime/Bindings/PropertyBindingMacros.h"
 #include "Runtime/Bindings/ScriptingArrays.h"
 
 #include <cmath>
@@ -77,11 +76,6 @@ void AudioSource_CUSTOM_PlayScheduled(AudioSourceArg self, double time)
 {
     if (AudioSource* source = self.GetReference())
         source->Play(time > 0.0 ? time : 0.0);
-}
-void AudioSource_CUSTOM_Stop(AudioSourceArg self)
-{
-    if (AudioSource* source = self.GetReference())
-        source->Stop(true);
 }
 void AudioSource_CUSTOM_PlayOneShot(
     AudioSourceArg self, ReadOnlyScriptingObjectOfType<AudioClip> clip, float volumeScale)

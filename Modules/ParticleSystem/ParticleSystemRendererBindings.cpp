@@ -4,7 +4,6 @@
 
 #include "Modules/ParticleSystem/ParticleCollisionEvents.h"
 #include "Modules/ParticleSystem/ParticleSystemBindingSupport.h"
-#include "Runtime/Bindings/PropertyBindingMacros.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 
 // The modes are 16-bit fields: a script's value keeps its low 16 bits, and a mode the renderer has

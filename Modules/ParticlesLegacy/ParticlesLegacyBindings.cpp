@@ -1,7 +1,6 @@
 // The internal calls of the legacy particle emitter, animator and renderer. Setters that the
 // managed API documents as clamped lower negative values to 0 silently.
 #include "ParticlesLegacyBindings.gen.h"
-#include "Runtime/Bindings/PropertyBindingMacros.h"
 
 #include "Runtime/Bindings/ScriptingArrays.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
@@ -77,42 +76,13 @@ float AtLeastZero(float value)
         if (ParticleEmitter* emitter = self.GetReference())                                                            \
             emitter->field = Convert(value);                                                                           \
     }
-#define VELTO_UNCHANGED(value) (value)
 VELTO_EMITTER_FIELD(MinSize, minSize, AtLeastZero)
 VELTO_EMITTER_FIELD(MaxSize, maxSize, AtLeastZero)
 VELTO_EMITTER_FIELD(MinEnergy, minEnergy, AtLeastZero)
 VELTO_EMITTER_FIELD(MaxEnergy, maxEnergy, AtLeastZero)
 VELTO_EMITTER_FIELD(MinEmission, minEmission, AtLeastZero)
 VELTO_EMITTER_FIELD(MaxEmission, maxEmission, AtLeastZero)
-VELTO_EMITTER_FIELD(EmitterVelocityScale, emitterVelocityScale, VELTO_UNCHANGED)
-VELTO_EMITTER_FIELD(AngularVelocity, angularVelocity, VELTO_UNCHANGED)
 VELTO_EMITTER_FIELD(RndAngularVelocity, rndAngularVelocity, AtLeastZero)
-
-#define VELTO_VECTOR_FIELD(Class, Native, name)                                                                        \
-    void Class##_CUSTOM_INTERNAL_get_##name(ReadOnlyScriptingObjectOfType<Native> self, Vector3f& value)               \
-    {                                                                                                                  \
-        if (Native* target = self.GetReference())                                                                      \
-            value = target->name;                                                                                      \
-    }                                                                                                                  \
-    void Class##_CUSTOM_INTERNAL_set_##name(ReadOnlyScriptingObjectOfType<Native> self, const Vector3f& value)         \
-    {                                                                                                                  \
-        if (Native* target = self.GetReference())                                                                      \
-            target->name = value;                                                                                      \
-    }
-VELTO_VECTOR_FIELD(ParticleEmitter, ParticleEmitter, worldVelocity)
-VELTO_VECTOR_FIELD(ParticleEmitter, ParticleEmitter, localVelocity)
-VELTO_VECTOR_FIELD(ParticleEmitter, ParticleEmitter, rndVelocity)
-
-bool ParticleEmitter_Get_Custom_PropRndRotation(EmitterArg self)
-{
-    ParticleEmitter* emitter = self.GetReference();
-    return emitter != nullptr && emitter->rndRotation;
-}
-void ParticleEmitter_Set_Custom_PropRndRotation(EmitterArg self, bool value)
-{
-    if (ParticleEmitter* emitter = self.GetReference())
-        emitter->rndRotation = value;
-}
 
 MonoArray* ParticleEmitter_Get_Custom_PropParticles(EmitterArg self)
 {
@@ -153,43 +123,6 @@ void ParticleEmitter_CUSTOM_Emit3(EmitterArg self, const MonoInternalEmitParticl
 
 // ---- ParticleAnimator ----
 
-bool ParticleAnimator_Get_Custom_PropDoesAnimateColor(AnimatorArg self)
-{
-    ParticleAnimator* animator = self.GetReference();
-    return animator != nullptr && animator->m_DoesAnimateColor;
-}
-void ParticleAnimator_Set_Custom_PropDoesAnimateColor(AnimatorArg self, bool value)
-{
-    if (ParticleAnimator* animator = self.GetReference())
-        animator->m_DoesAnimateColor = value;
-}
-VELTO_VECTOR_FIELD(ParticleAnimator, ParticleAnimator, worldRotationAxis)
-VELTO_VECTOR_FIELD(ParticleAnimator, ParticleAnimator, localRotationAxis)
-VELTO_VECTOR_FIELD(ParticleAnimator, ParticleAnimator, rndForce)
-VELTO_VECTOR_FIELD(ParticleAnimator, ParticleAnimator, force)
-
-float ParticleAnimator_Get_Custom_PropSizeGrow(AnimatorArg self)
-{
-    ParticleAnimator* animator = self.GetReference();
-    return animator != nullptr ? animator->sizeGrow : 0.0f;
-}
-void ParticleAnimator_Set_Custom_PropSizeGrow(AnimatorArg self, float value)
-{
-    if (ParticleAnimator* animator = self.GetReference())
-        animator->sizeGrow = value;
-}
-// Stored as given: the clamp to [0, 1] belongs to serialization.
-float ParticleAnimator_Get_Custom_PropDamping(AnimatorArg self)
-{
-    ParticleAnimator* animator = self.GetReference();
-    return animator != nullptr ? animator->damping : 0.0f;
-}
-void ParticleAnimator_Set_Custom_PropDamping(AnimatorArg self, float value)
-{
-    if (ParticleAnimator* animator = self.GetReference())
-        animator->damping = value;
-}
-
 MonoArray* ParticleAnimator_Get_Custom_PropColorAnimation(AnimatorArg self)
 {
     ParticleAnimator* animator = self.GetReference();
@@ -215,22 +148,6 @@ void ParticleAnimator_Set_Custom_PropColorAnimation(AnimatorArg self, MonoArray*
 }
 
 // ---- ParticleRenderer ----
-
-#define VELTO_RENDERER_FIELD(Name, field)                                                                              \
-    float ParticleRenderer_Get_Custom_Prop##Name(RendererArg self)                                                     \
-    {                                                                                                                  \
-        ParticleRenderer* renderer = self.GetReference();                                                              \
-        return renderer != nullptr ? renderer->field : 0.0f;                                                           \
-    }                                                                                                                  \
-    void ParticleRenderer_Set_Custom_Prop##Name(RendererArg self, float value)                                         \
-    {                                                                                                                  \
-        if (ParticleRenderer* renderer = self.GetReference())                                                          \
-            renderer->field = value;                                                                                   \
-    }
-VELTO_RENDERER_FIELD(LengthScale, m_LengthScale)
-VELTO_RENDERER_FIELD(VelocityScale, m_VelocityScale)
-VELTO_RENDERER_FIELD(CameraVelocityScale, m_CameraVelocityScale)
-VELTO_RENDERER_FIELD(MaxParticleSize, m_MaxParticleSize)
 
 MonoArray* ParticleRenderer_Get_Custom_PropUvTiles(RendererArg self)
 {

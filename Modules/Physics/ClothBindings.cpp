@@ -1,7 +1,6 @@
 // The internal calls of Cloth. Two switches cross as floats and the solver frequency as one
 // byte; the array properties copy whole lists both ways.
 #include "DynamicsBindings.gen.h"
-#include "Runtime/Bindings/PropertyBindingMacros.h"
 
 #include "Runtime/Bindings/ScriptingArrays.h"
 #include "Runtime/Core/Logging/LogAssert.h"

@@ -1,7 +1,6 @@
 // The internal calls of WheelCollider.
 #include "DynamicsBindings.gen.h"
 #include "Modules/Physics/WheelHitConversion.h"
-#include "Runtime/Bindings/PropertyBindingMacros.h"
 
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 

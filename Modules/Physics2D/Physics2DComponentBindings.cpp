@@ -66,18 +66,6 @@ bool Rigidbody2D_CUSTOM_IsAwake(Body2DArg self)
     return body != nullptr && !body->IsSleeping();
 }
 
-void Rigidbody2D_CUSTOM_Sleep(Body2DArg self)
-{
-    if (Rigidbody2D* body = self.GetReference())
-        body->SetSleeping(true);
-}
-
-void Rigidbody2D_CUSTOM_WakeUp(Body2DArg self)
-{
-    if (Rigidbody2D* body = self.GetReference())
-        body->SetSleeping(false);
-}
-
 void Rigidbody2D_CUSTOM_INTERNAL_CALL_MovePosition(Body2DArg self, const Vector2fIcall& position)
 {
     if (Rigidbody2D* body = self.GetReference())
@@ -120,12 +108,6 @@ VELTO_2D_VECTOR_CONVERSION(GetRelativePointVelocity, GetRelativePointVelocity)
 // ---- Collider2D ----
 
 VELTO_2D_VECTOR_PROPERTY(Collider2D, Collider2DArg, offset, GetOffset, SetOffset)
-
-MonoObject* Collider2D_Get_Custom_PropAttachedRigidbody(Collider2DArg self)
-{
-    const Collider2D* collider = self.GetReference();
-    return collider != nullptr ? Scripting::ScriptingWrapperFor(collider->GetAttachedRigidbody(true)) : nullptr;
-}
 
 bool Collider2D_CUSTOM_INTERNAL_CALL_OverlapPoint(Collider2DArg self, const Vector2fIcall& point)
 {

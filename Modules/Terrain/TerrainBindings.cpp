@@ -2,7 +2,6 @@
 #include "TerrainsBindings.gen.h"
 
 #include "Modules/Terrain/TerrainScriptingClasses.h"
-#include "Runtime/Bindings/PropertyBindingMacros.h"
 #include "Runtime/Bindings/ReflectionProbeScripting.h"
 #include "Runtime/Camera/Scene/RendererType.h"
 #include "Runtime/Core/Interfaces/ITerrainManager.h"
@@ -34,41 +33,10 @@ int Terrain_Get_Custom_PropLightmapIndex(TerrainArg self)
     Terrain* terrain = self.GetReference();
     return terrain != nullptr ? ScriptLightmapIndex(*terrain, kStaticLightmap) : -1;
 }
-void Terrain_Set_Custom_PropLightmapIndex(TerrainArg self, int value)
-{
-    if (Terrain* terrain = self.GetReference())
-        terrain->SetLightmapIndex(value, kStaticLightmap);
-}
 int Terrain_Get_Custom_PropRealtimeLightmapIndex(TerrainArg self)
 {
     Terrain* terrain = self.GetReference();
     return terrain != nullptr ? ScriptLightmapIndex(*terrain, kDynamicLightmap) : -1;
-}
-void Terrain_Set_Custom_PropRealtimeLightmapIndex(TerrainArg self, int value)
-{
-    if (Terrain* terrain = self.GetReference())
-        terrain->SetLightmapIndex(value, kDynamicLightmap);
-}
-
-void Terrain_CUSTOM_INTERNAL_get_lightmapScaleOffset(TerrainArg self, Vector4f& value)
-{
-    if (Terrain* terrain = self.GetReference())
-        value = terrain->GetLightmapST(kStaticLightmap);
-}
-void Terrain_CUSTOM_INTERNAL_set_lightmapScaleOffset(TerrainArg self, const Vector4f& value)
-{
-    if (Terrain* terrain = self.GetReference())
-        terrain->SetLightmapST(value, kStaticLightmap);
-}
-void Terrain_CUSTOM_INTERNAL_get_realtimeLightmapScaleOffset(TerrainArg self, Vector4f& value)
-{
-    if (Terrain* terrain = self.GetReference())
-        value = terrain->GetLightmapST(kDynamicLightmap);
-}
-void Terrain_CUSTOM_INTERNAL_set_realtimeLightmapScaleOffset(TerrainArg self, const Vector4f& value)
-{
-    if (Terrain* terrain = self.GetReference())
-        terrain->SetLightmapST(value, kDynamicLightmap);
 }
 
 // The probes the terrain's world bounds reflect; a terrain has no probe anchor.

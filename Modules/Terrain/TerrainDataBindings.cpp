@@ -3,7 +3,6 @@
 
 #include "Modules/Terrain/TerrainPrototypeConversion.h"
 #include "Modules/Terrain/TerrainScriptingClasses.h"
-#include "Runtime/Bindings/PropertyBindingMacros.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingBackend.h"
@@ -125,34 +124,6 @@ int TerrainData_CUSTOM_GetAdjustedSize(TerrainDataArg self, int size)
 
 // ---- waving grass and the detail grid ----
 
-// The waving settings are the detail database's fields, stored as given.
-#define TERRAIN_DETAIL_FIELD_CALLS(Name, Field)                                                                        \
-    float TerrainData_Get_Custom_Prop##Name(TerrainDataArg self)                                                       \
-    {                                                                                                                  \
-        TerrainData* data = self.GetReference();                                                                       \
-        return data != nullptr ? data->GetDetailDatabase().Field : 0.0f;                                               \
-    }                                                                                                                  \
-    void TerrainData_Set_Custom_Prop##Name(TerrainDataArg self, float value)                                           \
-    {                                                                                                                  \
-        if (TerrainData* data = self.GetReference())                                                                   \
-            data->GetDetailDatabase().Field = value;                                                                   \
-    }
-TERRAIN_DETAIL_FIELD_CALLS(WavingGrassStrength, m_WavingGrassStrength)
-TERRAIN_DETAIL_FIELD_CALLS(WavingGrassAmount, m_WavingGrassAmount)
-TERRAIN_DETAIL_FIELD_CALLS(WavingGrassSpeed, m_WavingGrassSpeed)
-#undef TERRAIN_DETAIL_FIELD_CALLS
-
-void TerrainData_CUSTOM_INTERNAL_get_wavingGrassTint(TerrainDataArg self, ColorRGBAf& value)
-{
-    if (TerrainData* data = self.GetReference())
-        value = data->GetDetailDatabase().m_WavingGrassTint;
-}
-void TerrainData_CUSTOM_INTERNAL_set_wavingGrassTint(TerrainDataArg self, const ColorRGBAf& value)
-{
-    if (TerrainData* data = self.GetReference())
-        data->GetDetailDatabase().m_WavingGrassTint = value;
-}
-
 // Patches per side times samples per patch, the same along both axes.
 int TerrainData_Get_Custom_PropDetailWidth(TerrainDataArg self)
 {
@@ -167,7 +138,6 @@ int TerrainData_Get_Custom_PropDetailResolution(TerrainDataArg self)
 {
     return TerrainData_Get_Custom_PropDetailWidth(self);
 }
-VELTO_GETTER_CALL(TerrainData, TerrainData, DetailResolutionPerPatch, int, GetDetailDatabase().m_PatchSamples)
 void TerrainData_CUSTOM_RefreshPrototypes(TerrainDataArg self)
 {
     if (TerrainData* data = self.GetReference())
@@ -312,12 +282,6 @@ void TerrainData_Set_Custom_PropTreePrototypes(TerrainDataArg self, MonoArray* v
     if (PrototypesToCpp(value, prototypes))
         data->GetTreeDatabase().SetTreePrototypes(prototypes);
 }
-void TerrainData_CUSTOM_UpgradeScaledTreePrototype(TerrainDataArg self)
-{
-    if (TerrainData* data = self.GetReference())
-        data->GetTreeDatabase().m_PrototypesFromOldData = false;
-}
-
 // ---- splat maps ----
 
 MonoArray* TerrainData_CUSTOM_GetAlphamaps(TerrainDataArg self, int x, int y, int width, int height)

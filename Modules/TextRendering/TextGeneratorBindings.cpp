@@ -148,9 +148,3 @@ MonoArray* TextGenerator_CUSTOM_GetLinesArray(ScriptGenerator self)
 {
     return ResultArray(self, &ScriptingTextGenerator::m_Lines, GetTextRenderingScriptingClasses().uiLineInfo);
 }
-
-int TextGenerator_Get_Custom_PropFontSizeUsedForBestFit(ScriptGenerator self)
-{
-    const ScriptingTextGenerator* generator = self.GetReference();
-    return generator != nullptr ? generator->m_FontSizeUsedForBestFit : 0;
-}

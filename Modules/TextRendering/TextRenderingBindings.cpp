@@ -7,7 +7,6 @@
 #include "Modules/TextRendering/TextMesh.h"
 #include "Modules/TextRendering/TextRenderingScriptingClasses.h"
 #include "Runtime/Bindings/BoundObjectAccess.h"
-#include "Runtime/Bindings/PropertyBindingMacros.h"
 #include "Runtime/Bindings/ScriptingArrays.h"
 #include "Runtime/Core/Strings/UTF16String.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
@@ -85,25 +84,6 @@ void GUIText_CUSTOM_INTERNAL_CALL_Internal_SetPixelOffset(ScriptGUIText self, co
     if (GUIText* text = self.GetReference())
         text->m_PixelOffset = Vector2f(p.x, p.y);
 }
-#define GUITEXT_FIELD_CALLS(Name, Type, field)                                                                         \
-    Type GUIText_Get_Custom_Prop##Name(ScriptGUIText self)                                                             \
-    {                                                                                                                  \
-        GUIText* text = self.GetReference();                                                                           \
-        return text != nullptr ? static_cast<Type>(text->field) : Type();                                              \
-    }                                                                                                                  \
-    void GUIText_Set_Custom_Prop##Name(ScriptGUIText self, Type value)                                                 \
-    {                                                                                                                  \
-        if (GUIText* text = self.GetReference())                                                                       \
-            text->field = static_cast<decltype(text->field)>(value);                                                   \
-    }
-GUITEXT_FIELD_CALLS(Alignment, int, m_Alignment)
-GUITEXT_FIELD_CALLS(Anchor, int, m_Anchor)
-GUITEXT_FIELD_CALLS(LineSpacing, float, m_LineSpacing)
-GUITEXT_FIELD_CALLS(TabSize, float, m_TabSize)
-GUITEXT_FIELD_CALLS(FontSize, int, m_FontSize)
-GUITEXT_FIELD_CALLS(FontStyle, int, m_FontStyle)
-GUITEXT_FIELD_CALLS(RichText, bool, m_RichText)
-#undef GUITEXT_FIELD_CALLS
 void GUIText_CUSTOM_INTERNAL_get_color(ScriptGUIText self, ColorRGBAf& value)
 {
     if (GUIText* text = self.GetReference())
@@ -142,11 +122,6 @@ MonoObject* Font_Get_Custom_PropMaterial(ScriptFont self)
     Font* font = self.GetReference();
     return font != nullptr ? Scripting::ScriptingWrapperFor(static_cast<Velto::Material*>(font->GetMaterial()))
                            : nullptr;
-}
-bool Font_CUSTOM_HasCharacter(ScriptFont self, uint16_t c)
-{
-    Font* font = self.GetReference();
-    return font != nullptr && font->HasCharacter(c, 0, 0);
 }
 MonoArray* Font_Get_Custom_PropFontNames(ScriptFont self)
 {

@@ -1,7 +1,6 @@
 // The internal calls of Canvas: each is the canvas property of the same name.
 #include "UICanvasBindings.gen.h"
 
-#include "Runtime/Bindings/PropertyBindingMacros.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Shaders/Material.h"

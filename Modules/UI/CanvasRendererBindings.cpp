@@ -3,7 +3,6 @@
 #include "CanvasRendererBindings.gen.h"
 
 #include "Modules/TextRendering/UIVertex.h"
-#include "Runtime/Bindings/PropertyBindingMacros.h"
 #include "Runtime/Bindings/ScriptingListData.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingBackend.h"
@@ -49,11 +48,6 @@ MonoObject* WrapperOf(Object* object)
 }
 } // namespace
 
-float CanvasRenderer_CUSTOM_GetAlpha(ScriptCanvasRenderer self)
-{
-    CanvasRenderer* renderer = self.GetReference();
-    return renderer != nullptr ? renderer->GetColor().a : 0.0f;
-}
 void CanvasRenderer_CUSTOM_SetAlpha(ScriptCanvasRenderer self, float alpha)
 {
     if (CanvasRenderer* renderer = self.GetReference())

@@ -77,39 +77,6 @@ void ConnectionConfigInternal_CUSTOM_InitPacketSize(
         Scripting::RaiseOutOfRangeException("PacketSize is too small");
 }
 
-// The initialisers that store one field of their wrapper's record.
-#define VNET_RECORD_FIELD_SETTER(wrapper, record, name, type)                                                          \
-    void wrapper##_CUSTOM_Init##name(ScriptingObjectWithIntPtrField<record> self, type value)                          \
-    {                                                                                                                  \
-        if (record* native = self.GetReference())                                                                      \
-            native->name = value;                                                                                      \
-    }
-#define VNET_CONFIG_FIELD_SETTER(name, type)                                                                           \
-    VNET_RECORD_FIELD_SETTER(ConnectionConfigInternal, VNETConnectionConfig, name, type)
-VNET_CONFIG_FIELD_SETTER(FragmentSize, uint16_t)
-VNET_CONFIG_FIELD_SETTER(ResendTimeout, uint32_t)
-VNET_CONFIG_FIELD_SETTER(DisconnectTimeout, uint32_t)
-VNET_CONFIG_FIELD_SETTER(ConnectTimeout, uint32_t)
-VNET_CONFIG_FIELD_SETTER(MinUpdateTimeout, uint32_t)
-VNET_CONFIG_FIELD_SETTER(PingTimeout, uint32_t)
-VNET_CONFIG_FIELD_SETTER(ReducedPingTimeout, uint32_t)
-VNET_CONFIG_FIELD_SETTER(AllCostTimeout, uint32_t)
-VNET_CONFIG_FIELD_SETTER(NetworkDropThreshold, uint8_t)
-VNET_CONFIG_FIELD_SETTER(OverflowDropThreshold, uint8_t)
-VNET_CONFIG_FIELD_SETTER(MaxConnectionAttempt, uint8_t)
-VNET_CONFIG_FIELD_SETTER(AckDelay, uint32_t)
-VNET_CONFIG_FIELD_SETTER(MaxCombinedReliableMessageSize, uint16_t)
-VNET_CONFIG_FIELD_SETTER(MaxCombinedReliableMessageCount, uint16_t)
-VNET_CONFIG_FIELD_SETTER(MaxSentMessageQueueSize, uint16_t)
-#undef VNET_CONFIG_FIELD_SETTER
-
-void ConnectionConfigInternal_CUSTOM_InitUsePlatformSpecificProtocols(
-    ScriptingObjectWithIntPtrField<VNETConnectionConfig> self, bool value)
-{
-    if (VNETConnectionConfig* config = self.GetReference())
-        config->UsePlatformSpecificProtocols = value ? 1 : 0;
-}
-
 void ConnectionConfigInternal_CUSTOM_Dispose(ScriptingObjectWithIntPtrField<VNETConnectionConfig> self)
 {
     VNETDisposeRecord(self);
@@ -134,27 +101,6 @@ int HostTopologyInternal_CUSTOM_AddSpecialConnectionConfigWrapper(
     return special != nullptr ? topology->AddSpecialConnectionConfig(*special) : 0;
 }
 
-void HostTopologyInternal_CUSTOM_InitReceivedPoolSize(
-    ScriptingObjectWithIntPtrField<VNETHostTopology> self, uint16_t value)
-{
-    if (VNETHostTopology* topology = self.GetReference())
-        topology->ReceivedPoolSize = value;
-}
-
-void HostTopologyInternal_CUSTOM_InitSentMessagePoolSize(
-    ScriptingObjectWithIntPtrField<VNETHostTopology> self, uint16_t value)
-{
-    if (VNETHostTopology* topology = self.GetReference())
-        topology->SentMessagePoolSize = value;
-}
-
-void HostTopologyInternal_CUSTOM_InitMessagePoolSizeGrowthFactor(
-    ScriptingObjectWithIntPtrField<VNETHostTopology> self, float value)
-{
-    if (VNETHostTopology* topology = self.GetReference())
-        topology->MessagePoolSizeGrowthFactor = value;
-}
-
 void HostTopologyInternal_CUSTOM_Dispose(ScriptingObjectWithIntPtrField<VNETHostTopology> self)
 {
     VNETDisposeRecord(self);
@@ -164,16 +110,6 @@ void GlobalConfigInternal_CUSTOM_InitWrapper(ScriptingObjectWithIntPtrField<VNET
 {
     VNETAdoptRecord(self, VELTO_NEW(VNETGlobalProfile, kMemVnet)());
 }
-
-#define VNET_GLOBAL_FIELD_SETTER(name, type)                                                                           \
-    VNET_RECORD_FIELD_SETTER(GlobalConfigInternal, VNETGlobalProfile, name, type)
-VNET_GLOBAL_FIELD_SETTER(ThreadAwakeTimeout, uint32_t)
-VNET_GLOBAL_FIELD_SETTER(ReactorModel, uint8_t)
-VNET_GLOBAL_FIELD_SETTER(ReactorMaximumReceivedMessages, uint16_t)
-VNET_GLOBAL_FIELD_SETTER(ReactorMaximumSentMessages, uint16_t)
-VNET_GLOBAL_FIELD_SETTER(MaxPacketSize, uint16_t)
-#undef VNET_GLOBAL_FIELD_SETTER
-#undef VNET_RECORD_FIELD_SETTER
 
 void GlobalConfigInternal_CUSTOM_Dispose(ScriptingObjectWithIntPtrField<VNETGlobalProfile> self)
 {

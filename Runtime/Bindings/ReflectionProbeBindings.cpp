@@ -4,7 +4,6 @@
 #include "ReflectionProbeBindings.gen.h"
 
 #include "Runtime/Bindings/BoundObjectAccess.h"
-#include "Runtime/Bindings/PropertyBindingMacros.h"
 #include "Runtime/Lighting/CubemapGPUConvolution.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 

@@ -70,6 +70,11 @@ REFUSED = [
               '{"call": "public void M(int a, int b)", "forward": "m_A"}]}'}, "a field is read or given one value"),
     ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
               '{"call": "public static void M(int a)", "forward": "F(self, a)"}]}'}, "only an instance call passes"),
+    # An assignment gives a void call's one parameter or a fixed value, never a result.
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
+              '{"call": "public void M(int a)", "forward": "Limit = false"}]}'}, "the call's one parameter or a fixed"),
+    ({"A.py": '{"registrar": "First", "managed": "N.A", "wraps": "X", "calls": ['
+              '{"call": "public int M(int a)", "forward": "Limit = a"}]}'}, "the call's one parameter or a fixed"),
 ]
 
 # Calls that only forward, each with the body written for it.
@@ -97,11 +102,17 @@ FORWARDS = textwrap.dedent('''\
         {"call": "public int across { get; }", "get": "GetArea().width"},
         {"call": "public bool Fits(Thing inside, int margin)", "forward": "World::Fits(margin, self, inside)"},
         {"call": "static void INTERNAL_CALL_Drop(Thing self, float height)", "forward": "World::Drop(&self, height, 1)"},
+        {"call": "public void InitLimit(uint value)", "forward": "Limit = value"},
+        {"call": "public void Upgrade()", "forward": "GetData().m_Old = false"},
         "public string label { get; }"]}''')
 # A class whose wrapper holds its native object in a pointer field forwards the same way.
 CURVE = ('{"registrar": "Second", "managed": "N.Curve", "intptr": "Curve", "header": "Curve.h", "calls": [\n'
          '    {"call": "public int length { get; }", "get": "GetKeyCount"}]}')
 FORWARD_BODIES = [
+    "void Thing_CUSTOM_InitLimit(ReadOnlyScriptingObjectOfType<Thing> self, uint32_t value)\n{\n"
+    "    ChangeBoundObject(self, [&](Thing& native) { native.Limit = value; });\n}",
+    "void Thing_CUSTOM_Upgrade(ReadOnlyScriptingObjectOfType<Thing> self)\n{\n"
+    "    ChangeBoundObject(self, [&](Thing& native) { native.GetData().m_Old = false; });\n}",
     "int Curve_Get_Custom_PropLength(ScriptingObjectWithIntPtrField<Curve> self)\n{\n"
     "    return ReadBoundObject<int>(self, [&](Curve& native) { return native.GetKeyCount(); });\n}",
     "float Thing_Get_Custom_PropSize(ReadOnlyScriptingObjectOfType<Thing> self)\n{\n"
@@ -276,6 +287,7 @@ class BindgenTest(unittest.TestCase):
                        # A field, a fixed argument and a function taking the object compile as written.
                        '    {"call": "public int weight { get; set; }", "get": "m_Weight", "set": "m_Weight"},\n'
                        '    {"call": "public void Push(int steps)", "forward": "Push(steps, true)"},\n'
+                       '    {"call": "public void InitLimit(int value)", "forward": "Limit = value"},\n'
                        '    {"call": "public bool Fits(int margin)", "forward": "ThingFits(self, margin)"}]}')
         for member, compiles in (("GetSize", True), ("GetSise", False)):
             with self.subTest(member=member), tempfile.TemporaryDirectory() as temporary:
@@ -293,6 +305,7 @@ class BindgenTest(unittest.TestCase):
                                                 '    void Push(int, bool) {}\n'
                                                 '    VeltoStr m_Label;\n'
                                                 '    int m_Weight = 0;\n'
+                                                '    int Limit = 0;\n'
                                                 '};\n'
                                                 'inline bool ThingFits(const Thing&, int margin) { return margin > 0; }\n')
                 self.assertEqual(0, run(folder).returncode)

@@ -175,26 +175,3 @@ int AnimatorControllerPlayable_CUSTOM_StringToHash(const ICallString& name)
 {
     return int(Animator::ScriptingStringToCRC32(name));
 }
-void AnimatorControllerPlayable_CUSTOM_CrossFadeInFixedTime(
-    ControllerArg self, int stateNameHash, float transitionDuration, int layer, float fixedTime)
-{
-    if (AnimatorControllerPlayable* node = self.GetReference())
-        node->GotoStateInFixedTime(layer, uint32_t(stateNameHash), fixedTime, transitionDuration, 0.0f);
-}
-void AnimatorControllerPlayable_CUSTOM_CrossFade(
-    ControllerArg self, int stateNameHash, float transitionDuration, int layer, float normalizedTime)
-{
-    if (AnimatorControllerPlayable* node = self.GetReference())
-        node->GotoState(layer, uint32_t(stateNameHash), normalizedTime, transitionDuration, 0.0f);
-}
-void AnimatorControllerPlayable_CUSTOM_PlayInFixedTime(
-    ControllerArg self, int stateNameHash, int layer, float fixedTime)
-{
-    if (AnimatorControllerPlayable* node = self.GetReference())
-        node->GotoStateInFixedTime(layer, uint32_t(stateNameHash), fixedTime, 0.0f, 0.0f);
-}
-void AnimatorControllerPlayable_CUSTOM_Play(ControllerArg self, int stateNameHash, int layer, float normalizedTime)
-{
-    if (AnimatorControllerPlayable* node = self.GetReference())
-        node->GotoState(layer, uint32_t(stateNameHash), normalizedTime, 0.0f, 0.0f);
-}

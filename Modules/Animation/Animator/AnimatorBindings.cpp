@@ -180,28 +180,6 @@ void Animator_CUSTOM_SetLookAtWeightInternal(
 
 // ---- States and layers ----
 
-void Animator_CUSTOM_Play(AnimatorArg self, int stateNameHash, int layer, float normalizedTime)
-{
-    if (Animator* animator = self.GetReference())
-        animator->GotoState(layer, uint32_t(stateNameHash), normalizedTime, 0.0f, 0.0f);
-}
-void Animator_CUSTOM_CrossFade(
-    AnimatorArg self, int stateNameHash, float transitionDuration, int layer, float normalizedTime)
-{
-    if (Animator* animator = self.GetReference())
-        animator->GotoState(layer, uint32_t(stateNameHash), normalizedTime, transitionDuration, 0.0f);
-}
-void Animator_CUSTOM_PlayInFixedTime(AnimatorArg self, int stateNameHash, int layer, float fixedTime)
-{
-    if (Animator* animator = self.GetReference())
-        animator->GotoStateInFixedTime(layer, uint32_t(stateNameHash), fixedTime, 0.0f, 0.0f);
-}
-void Animator_CUSTOM_CrossFadeInFixedTime(
-    AnimatorArg self, int stateNameHash, float transitionDuration, int layer, float fixedTime)
-{
-    if (Animator* animator = self.GetReference())
-        animator->GotoStateInFixedTime(layer, uint32_t(stateNameHash), fixedTime, transitionDuration, 0.0f);
-}
 int Animator_CUSTOM_GetLayerIndex(AnimatorArg self, const ICallString& layerName)
 {
     Animator* animator = self.GetReference();

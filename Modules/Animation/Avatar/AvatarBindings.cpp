@@ -63,19 +63,9 @@ float* MuscleArrayForHandler(MonoArray* muscles)
 
 // ---- HumanTrait ----
 
-int HumanTrait_Get_Custom_PropMuscleCount()
-{
-    return HumanTrait::kMuscleCount;
-}
-
 MonoArray* HumanTrait_Get_Custom_PropMuscleName()
 {
     return NameArray(HumanTrait::kMuscleCount, &HumanTrait::GetMuscleNameOf);
-}
-
-int HumanTrait_Get_Custom_PropBoneCount()
-{
-    return HumanTrait::kBoneCount;
 }
 
 MonoArray* HumanTrait_Get_Custom_PropBoneName()

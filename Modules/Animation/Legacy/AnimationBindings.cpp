@@ -61,16 +61,6 @@ void AnimationClip_CUSTOM_Internal_CreateAnimationClip(ScriptingObjectOfType<Ani
     Scripting::ConnectScriptingWrapperToObject(self.GetScriptingObject(), clip);
     clip->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
 }
-float AnimationClip_Get_Custom_PropStartTime(ClipArg self)
-{
-    AnimationClip* clip = self.GetReference();
-    return clip != nullptr ? clip->GetRange().first : 0.0f;
-}
-float AnimationClip_Get_Custom_PropStopTime(ClipArg self)
-{
-    AnimationClip* clip = self.GetReference();
-    return clip != nullptr ? clip->GetRange().second : 0.0f;
-}
 void AnimationClip_CUSTOM_SetCurve(ClipArg self, const ICallString& relativePath, MonoObject* type,
     const ICallString& propertyName, ScriptingObjectWithIntPtrField<AnimationCurve> curve)
 {

@@ -12,10 +12,8 @@ CLASS = {
         # Makes the native object and ties it to the wrapper.
         "static void Internal_CreateAnimationClip([Writable] AnimationClip self)",
         {"call": "public float length { get; }", "get": "GetLength"},
-        # needs a field forward
-        "internal float startTime { get; }",
-        # needs a field forward
-        "internal float stopTime { get; }",
+        {"call": "internal float startTime { get; }", "get": "GetRange().first"},
+        {"call": "internal float stopTime { get; }", "get": "GetRange().second"},
         {"call": "public float frameRate { get; set; }", "get": "GetSampleRate", "set": "SetSampleRate"},
         # Refuses a bad value with a message.
         "public void SetCurve(string relativePath, Type type, string propertyName, AnimationCurve curve)",

@@ -123,14 +123,14 @@ CLASS = {
         {"call": "bool CheckIfInIKPassInternal()", "forward": "IsInIKPass"},
         # Scales the body, head and eye weights by the overall weight.
         "void SetLookAtWeightInternal(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight)",
-        # needs a fixed-argument forward
-        "public void Play(int stateNameHash, int layer, float normalizedTime)",
-        # needs a fixed-argument forward
-        "public void CrossFade(int stateNameHash, float transitionDuration, int layer, float normalizedTime)",
-        # needs a fixed-argument forward
-        "public void PlayInFixedTime(int stateNameHash, int layer, float fixedTime)",
-        # needs a fixed-argument forward
-        "public void CrossFadeInFixedTime(int stateNameHash, float transitionDuration, int layer, float fixedTime)",
+        {"call": "public void Play(int stateNameHash, int layer, float normalizedTime)",
+         "forward": "GotoState(layer, stateNameHash, normalizedTime, 0.0f, 0.0f)"},
+        {"call": "public void CrossFade(int stateNameHash, float transitionDuration, int layer, float normalizedTime)",
+         "forward": "GotoState(layer, stateNameHash, normalizedTime, transitionDuration, 0.0f)"},
+        {"call": "public void PlayInFixedTime(int stateNameHash, int layer, float fixedTime)",
+         "forward": "GotoStateInFixedTime(layer, stateNameHash, fixedTime, 0.0f, 0.0f)"},
+        {"call": "public void CrossFadeInFixedTime(int stateNameHash, float transitionDuration, int layer, float fixedTime)",
+         "forward": "GotoStateInFixedTime(layer, stateNameHash, fixedTime, transitionDuration, 0.0f)"},
         {"call": "public bool HasState(int layerIndex, int stateID)", "forward": "HasState"},
         {"call": "public bool IsInTransition(int layerIndex)", "forward": "IsInTransition"},
         {"call": "public string GetLayerName(int layerIndex)", "forward": "GetLayerName"},

@@ -70,14 +70,14 @@ CLASS = {
         "public AnimatorControllerParameter[] parameters { get; }",
         # Hashes the name as the animator does.
         "public static int StringToHash(string name)",
-        # needs a fixed-argument forward
-        "public void CrossFadeInFixedTime(int stateNameHash, float transitionDuration, int layer, float fixedTime)",
-        # needs a fixed-argument forward
-        "public void CrossFade(int stateNameHash, float transitionDuration, int layer, float normalizedTime)",
-        # needs a fixed-argument forward
-        "public void PlayInFixedTime(int stateNameHash, int layer, float fixedTime)",
-        # needs a fixed-argument forward
-        "public void Play(int stateNameHash, int layer, float normalizedTime)",
+        {"call": "public void CrossFadeInFixedTime(int stateNameHash, float transitionDuration, int layer, float fixedTime)",
+         "forward": "GotoStateInFixedTime(layer, stateNameHash, fixedTime, transitionDuration, 0.0f)"},
+        {"call": "public void CrossFade(int stateNameHash, float transitionDuration, int layer, float normalizedTime)",
+         "forward": "GotoState(layer, stateNameHash, normalizedTime, transitionDuration, 0.0f)"},
+        {"call": "public void PlayInFixedTime(int stateNameHash, int layer, float fixedTime)",
+         "forward": "GotoStateInFixedTime(layer, stateNameHash, fixedTime, 0.0f, 0.0f)"},
+        {"call": "public void Play(int stateNameHash, int layer, float normalizedTime)",
+         "forward": "GotoState(layer, stateNameHash, normalizedTime, 0.0f, 0.0f)"},
         {"call": "public bool HasState(int layerIndex, int stateID)", "forward": "HasState"},
     ],
 }

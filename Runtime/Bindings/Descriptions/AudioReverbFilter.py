@@ -8,35 +8,35 @@ CLASS = {
     "calls": [
         {"call": "public AudioReverbPreset reverbPreset { get; set; }",
          "get": "GetReverbPreset", "set": "SetReverbPreset"},
-        # needs a fixed-argument forward
-        "public float dryLevel { get; set; }",
-        # needs a fixed-argument forward
-        "public float room { get; set; }",
-        # needs a fixed-argument forward
-        "public float roomHF { get; set; }",
-        # needs a fixed-argument forward
-        "public float roomRolloff { get; set; }",
-        # needs a fixed-argument forward
-        "public float decayTime { get; set; }",
-        # needs a fixed-argument forward
-        "public float decayHFRatio { get; set; }",
-        # needs a fixed-argument forward
-        "public float reflectionsLevel { get; set; }",
-        # needs a fixed-argument forward
-        "public float reflectionsDelay { get; set; }",
-        # needs a fixed-argument forward
-        "public float reverbLevel { get; set; }",
-        # needs a fixed-argument forward
-        "public float reverbDelay { get; set; }",
-        # needs a fixed-argument forward
-        "public float diffusion { get; set; }",
-        # needs a fixed-argument forward
-        "public float density { get; set; }",
-        # needs a fixed-argument forward
-        "public float hfReference { get; set; }",
-        # needs a fixed-argument forward
-        "public float roomLF { get; set; }",
-        # needs a fixed-argument forward
-        "public float lfReference { get; set; }",
+        {"call": "public float dryLevel { get; set; }",
+         "get": "Get(AudioReverbFilter::kDryLevel)", "set": "Set(AudioReverbFilter::kDryLevel, value)"},
+        {"call": "public float room { get; set; }",
+         "get": "Get(AudioReverbFilter::kRoom)", "set": "Set(AudioReverbFilter::kRoom, value)"},
+        {"call": "public float roomHF { get; set; }",
+         "get": "Get(AudioReverbFilter::kRoomHF)", "set": "Set(AudioReverbFilter::kRoomHF, value)"},
+        {"call": "public float roomRolloff { get; set; }",
+         "get": "Get(AudioReverbFilter::kRoomRolloff)", "set": "Set(AudioReverbFilter::kRoomRolloff, value)"},
+        {"call": "public float decayTime { get; set; }",
+         "get": "Get(AudioReverbFilter::kDecayTime)", "set": "Set(AudioReverbFilter::kDecayTime, value)"},
+        {"call": "public float decayHFRatio { get; set; }",
+         "get": "Get(AudioReverbFilter::kDecayHFRatio)", "set": "Set(AudioReverbFilter::kDecayHFRatio, value)"},
+        {"call": "public float reflectionsLevel { get; set; }",
+         "get": "Get(AudioReverbFilter::kReflectionsLevel)", "set": "Set(AudioReverbFilter::kReflectionsLevel, value)"},
+        {"call": "public float reflectionsDelay { get; set; }",
+         "get": "Get(AudioReverbFilter::kReflectionsDelay)", "set": "Set(AudioReverbFilter::kReflectionsDelay, value)"},
+        {"call": "public float reverbLevel { get; set; }",
+         "get": "Get(AudioReverbFilter::kReverbLevel)", "set": "Set(AudioReverbFilter::kReverbLevel, value)"},
+        {"call": "public float reverbDelay { get; set; }",
+         "get": "Get(AudioReverbFilter::kReverbDelay)", "set": "Set(AudioReverbFilter::kReverbDelay, value)"},
+        {"call": "public float diffusion { get; set; }",
+         "get": "Get(AudioReverbFilter::kDiffusion)", "set": "Set(AudioReverbFilter::kDiffusion, value)"},
+        {"call": "public float density { get; set; }",
+         "get": "Get(AudioReverbFilter::kDensity)", "set": "Set(AudioReverbFilter::kDensity, value)"},
+        {"call": "public float hfReference { get; set; }",
+         "get": "Get(AudioReverbFilter::kHFReference)", "set": "Set(AudioReverbFilter::kHFReference, value)"},
+        {"call": "public float roomLF { get; set; }",
+         "get": "Get(AudioReverbFilter::kRoomLF)", "set": "Set(AudioReverbFilter::kRoomLF, value)"},
+        {"call": "public float lfReference { get; set; }",
+         "get": "Get(AudioReverbFilter::kLFReference)", "set": "Set(AudioReverbFilter::kLFReference, value)"},
     ],
 }

@@ -11,33 +11,33 @@ CLASS = {
         {"call": "public float maxDistance { get; set; }", "get": "GetMaxDistance", "set": "SetMaxDistance"},
         {"call": "public AudioReverbPreset reverbPreset { get; set; }",
          "get": "GetReverbPreset", "set": "SetReverbPreset"},
-        # needs a fixed-argument forward
-        "public int room { get; set; }",
-        # needs a fixed-argument forward
-        "public int roomHF { get; set; }",
-        # needs a fixed-argument forward
-        "public int roomLF { get; set; }",
-        # needs a fixed-argument forward
-        "public float decayTime { get; set; }",
-        # needs a fixed-argument forward
-        "public float decayHFRatio { get; set; }",
-        # needs a fixed-argument forward
-        "public int reflections { get; set; }",
-        # needs a fixed-argument forward
-        "public float reflectionsDelay { get; set; }",
-        # needs a fixed-argument forward
-        "public int reverb { get; set; }",
-        # needs a fixed-argument forward
-        "public float reverbDelay { get; set; }",
-        # needs a fixed-argument forward
-        "public float HFReference { get; set; }",
-        # needs a fixed-argument forward
-        "public float LFReference { get; set; }",
-        # needs a fixed-argument forward
-        "public float roomRolloffFactor { get; set; }",
-        # needs a fixed-argument forward
-        "public float diffusion { get; set; }",
-        # needs a fixed-argument forward
-        "public float density { get; set; }",
+        {"call": "public int room { get; set; }",
+         "get": "Get(AudioReverbZone::kRoom)", "set": "Set(AudioReverbZone::kRoom, value)"},
+        {"call": "public int roomHF { get; set; }",
+         "get": "Get(AudioReverbZone::kRoomHF)", "set": "Set(AudioReverbZone::kRoomHF, value)"},
+        {"call": "public int roomLF { get; set; }",
+         "get": "Get(AudioReverbZone::kRoomLF)", "set": "Set(AudioReverbZone::kRoomLF, value)"},
+        {"call": "public float decayTime { get; set; }",
+         "get": "Get(AudioReverbZone::kDecayTime)", "set": "Set(AudioReverbZone::kDecayTime, value)"},
+        {"call": "public float decayHFRatio { get; set; }",
+         "get": "Get(AudioReverbZone::kDecayHFRatio)", "set": "Set(AudioReverbZone::kDecayHFRatio, value)"},
+        {"call": "public int reflections { get; set; }",
+         "get": "Get(AudioReverbZone::kReflections)", "set": "Set(AudioReverbZone::kReflections, value)"},
+        {"call": "public float reflectionsDelay { get; set; }",
+         "get": "Get(AudioReverbZone::kReflectionsDelay)", "set": "Set(AudioReverbZone::kReflectionsDelay, value)"},
+        {"call": "public int reverb { get; set; }",
+         "get": "Get(AudioReverbZone::kReverb)", "set": "Set(AudioReverbZone::kReverb, value)"},
+        {"call": "public float reverbDelay { get; set; }",
+         "get": "Get(AudioReverbZone::kReverbDelay)", "set": "Set(AudioReverbZone::kReverbDelay, value)"},
+        {"call": "public float HFReference { get; set; }",
+         "get": "Get(AudioReverbZone::kHFReference)", "set": "Set(AudioReverbZone::kHFReference, value)"},
+        {"call": "public float LFReference { get; set; }",
+         "get": "Get(AudioReverbZone::kLFReference)", "set": "Set(AudioReverbZone::kLFReference, value)"},
+        {"call": "public float roomRolloffFactor { get; set; }",
+         "get": "Get(AudioReverbZone::kRoomRolloffFactor)", "set": "Set(AudioReverbZone::kRoomRolloffFactor, value)"},
+        {"call": "public float diffusion { get; set; }",
+         "get": "Get(AudioReverbZone::kDiffusion)", "set": "Set(AudioReverbZone::kDiffusion, value)"},
+        {"call": "public float density { get; set; }",
+         "get": "Get(AudioReverbZone::kDensity)", "set": "Set(AudioReverbZone::kDensity, value)"},
     ],
 }

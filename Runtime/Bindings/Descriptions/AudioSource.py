@@ -23,8 +23,7 @@ CLASS = {
         "public void PlayScheduled(double time)",
         {"call": "public void SetScheduledStartTime(double time)", "forward": "SetScheduledStartTime"},
         {"call": "public void SetScheduledEndTime(double time)", "forward": "SetScheduledEndTime"},
-        # needs a fixed-argument forward
-        "public void Stop()",
+        {"call": "public void Stop()", "forward": "Stop(true)"},
         {"call": "static void INTERNAL_CALL_Pause(AudioSource self)", "forward": "Pause"},
         {"call": "static void INTERNAL_CALL_UnPause(AudioSource self)", "forward": "UnPause"},
         {"call": "public bool isPlaying { get; }", "get": "IsPlaying"},

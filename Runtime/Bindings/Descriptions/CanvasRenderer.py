@@ -10,8 +10,7 @@ CLASS = {
     "calls": [
         {"call": "void INTERNAL_CALL_SetColor(ref Color color)", "forward": "SetColor"},
         {"call": "void INTERNAL_CALL_GetColor(out Color value)", "forward": "GetColor"},
-        # needs a field forward
-        "public float GetAlpha()",
+        {"call": "public float GetAlpha()", "forward": "GetColor().a"},
         # Changes only the alpha of the renderer's colour.
         "public void SetAlpha(float alpha)",
         # Nothing is behind it in this player: reads the neutral value, a write is ignored.
@@ -37,10 +36,10 @@ CLASS = {
         "static void SplitIndiciesStreamsInternal(object verts, object indicies)",
         # Checks its arguments and raises the exception scripts expect.
         "static void CreateUIVertexStreamInternal(object verts, object positions, object colors, object uv0S, object uv1S, object normals, object tangents, object indicies)",
-        # needs a field forward
+        # A gone renderer answers -1, not 0.
         "public int relativeDepth { get; }",
         {"call": "public bool cull { get; set; }", "get": "GetShouldCull", "set": "SetShouldCull"},
-        # needs a field forward
+        # A gone renderer answers -1, not 0.
         "public int absoluteDepth { get; }",
         # Tests the renderer's sync flags for a move.
         "public bool hasMoved { get; }",

@@ -13,8 +13,7 @@ CLASS = {
         "void INTERNAL_get_offset(out Vector2 value)",
         # Turns the engine's vector into the script's Vector2 and back.
         "void INTERNAL_set_offset(ref Vector2 value)",
-        # needs a fixed-argument forward
-        "public Rigidbody2D attachedRigidbody { get; }",
+        {"call": "public Rigidbody2D attachedRigidbody { get; }", "get": "GetAttachedRigidbody(true)"},
         {"call": "public int shapeCount { get; }", "get": "GetFixtures().size()"},
         {"call": "public int errorState { get; }", "get": "GetErrorState"},
         {"call": "void INTERNAL_get_bounds(out Bounds value)", "forward": "GetBounds"},

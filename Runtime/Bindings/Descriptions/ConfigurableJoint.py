@@ -8,18 +8,12 @@ CLASS = {
     "calls": [
         {"call": "void INTERNAL_get_secondaryAxis(out Vector3 value)", "forward": "GetSecondaryAxis"},
         {"call": "void INTERNAL_set_secondaryAxis(ref Vector3 value)", "forward": "SetSecondaryAxis"},
-        # needs a fixed-argument forward
-        "public int xMotion { get; set; }",
-        # needs a fixed-argument forward
-        "public int yMotion { get; set; }",
-        # needs a fixed-argument forward
-        "public int zMotion { get; set; }",
-        # needs a fixed-argument forward
-        "public int angularXMotion { get; set; }",
-        # needs a fixed-argument forward
-        "public int angularYMotion { get; set; }",
-        # needs a fixed-argument forward
-        "public int angularZMotion { get; set; }",
+        {"call": "public int xMotion { get; set; }", "get": "GetMotion(0)", "set": "SetMotion(0, value)"},
+        {"call": "public int yMotion { get; set; }", "get": "GetMotion(1)", "set": "SetMotion(1, value)"},
+        {"call": "public int zMotion { get; set; }", "get": "GetMotion(2)", "set": "SetMotion(2, value)"},
+        {"call": "public int angularXMotion { get; set; }", "get": "GetMotion(3)", "set": "SetMotion(3, value)"},
+        {"call": "public int angularYMotion { get; set; }", "get": "GetMotion(4)", "set": "SetMotion(4, value)"},
+        {"call": "public int angularZMotion { get; set; }", "get": "GetMotion(5)", "set": "SetMotion(5, value)"},
         {"call": "void INTERNAL_get_linearLimitSpring(out SoftJointLimitSpring value)",
          "forward": "GetLinearLimitSpring"},
         {"call": "void INTERNAL_set_linearLimitSpring(ref SoftJointLimitSpring value)",
@@ -46,36 +40,24 @@ CLASS = {
         {"call": "void INTERNAL_set_targetPosition(ref Vector3 value)", "forward": "SetTargetPosition"},
         {"call": "void INTERNAL_get_targetVelocity(out Vector3 value)", "forward": "GetTargetVelocity"},
         {"call": "void INTERNAL_set_targetVelocity(ref Vector3 value)", "forward": "SetTargetVelocity"},
-        # needs a fixed-argument forward
-        "void INTERNAL_get_xDrive(out JointDrive value)",
-        # needs a fixed-argument forward
-        "void INTERNAL_set_xDrive(ref JointDrive value)",
-        # needs a fixed-argument forward
-        "void INTERNAL_get_yDrive(out JointDrive value)",
-        # needs a fixed-argument forward
-        "void INTERNAL_set_yDrive(ref JointDrive value)",
-        # needs a fixed-argument forward
-        "void INTERNAL_get_zDrive(out JointDrive value)",
-        # needs a fixed-argument forward
-        "void INTERNAL_set_zDrive(ref JointDrive value)",
+        {"call": "void INTERNAL_get_xDrive(out JointDrive value)", "forward": "GetDrive(0)"},
+        {"call": "void INTERNAL_set_xDrive(ref JointDrive value)", "forward": "SetDrive(0, value)"},
+        {"call": "void INTERNAL_get_yDrive(out JointDrive value)", "forward": "GetDrive(1)"},
+        {"call": "void INTERNAL_set_yDrive(ref JointDrive value)", "forward": "SetDrive(1, value)"},
+        {"call": "void INTERNAL_get_zDrive(out JointDrive value)", "forward": "GetDrive(2)"},
+        {"call": "void INTERNAL_set_zDrive(ref JointDrive value)", "forward": "SetDrive(2, value)"},
         {"call": "void INTERNAL_get_targetRotation(out Quaternion value)", "forward": "GetTargetRotation"},
         {"call": "void INTERNAL_set_targetRotation(ref Quaternion value)", "forward": "SetTargetRotation"},
         {"call": "void INTERNAL_get_targetAngularVelocity(out Vector3 value)", "forward": "GetTargetAngularVelocity"},
         {"call": "void INTERNAL_set_targetAngularVelocity(ref Vector3 value)", "forward": "SetTargetAngularVelocity"},
         {"call": "public int rotationDriveMode { get; set; }",
          "get": "GetRotationDriveMode", "set": "SetRotationDriveMode"},
-        # needs a fixed-argument forward
-        "void INTERNAL_get_angularXDrive(out JointDrive value)",
-        # needs a fixed-argument forward
-        "void INTERNAL_set_angularXDrive(ref JointDrive value)",
-        # needs a fixed-argument forward
-        "void INTERNAL_get_angularYZDrive(out JointDrive value)",
-        # needs a fixed-argument forward
-        "void INTERNAL_set_angularYZDrive(ref JointDrive value)",
-        # needs a fixed-argument forward
-        "void INTERNAL_get_slerpDrive(out JointDrive value)",
-        # needs a fixed-argument forward
-        "void INTERNAL_set_slerpDrive(ref JointDrive value)",
+        {"call": "void INTERNAL_get_angularXDrive(out JointDrive value)", "forward": "GetDrive(3)"},
+        {"call": "void INTERNAL_set_angularXDrive(ref JointDrive value)", "forward": "SetDrive(3, value)"},
+        {"call": "void INTERNAL_get_angularYZDrive(out JointDrive value)", "forward": "GetDrive(4)"},
+        {"call": "void INTERNAL_set_angularYZDrive(ref JointDrive value)", "forward": "SetDrive(4, value)"},
+        {"call": "void INTERNAL_get_slerpDrive(out JointDrive value)", "forward": "GetDrive(5)"},
+        {"call": "void INTERNAL_set_slerpDrive(ref JointDrive value)", "forward": "SetDrive(5, value)"},
         {"call": "public int projectionMode { get; set; }", "get": "GetProjectionMode", "set": "SetProjectionMode"},
         {"call": "public float projectionDistance { get; set; }",
          "get": "GetProjectionDistance", "set": "SetProjectionDistance"},

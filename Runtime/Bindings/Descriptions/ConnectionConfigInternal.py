@@ -16,39 +16,26 @@ CLASS = {
         {"call": "public int ChannelSize { get; }", "get": "GetChannelSize"},
         # Checks its arguments and raises the exception scripts expect.
         "public void InitPacketSize(ushort value)",
-        # needs a field forward
-        "public void InitFragmentSize(ushort value)",
-        # needs a field forward
-        "public void InitResendTimeout(uint value)",
-        # needs a field forward
-        "public void InitDisconnectTimeout(uint value)",
-        # needs a field forward
-        "public void InitConnectTimeout(uint value)",
-        # needs a field forward
-        "public void InitMinUpdateTimeout(uint value)",
-        # needs a field forward
-        "public void InitPingTimeout(uint value)",
-        # needs a field forward
-        "public void InitReducedPingTimeout(uint value)",
-        # needs a field forward
-        "public void InitAllCostTimeout(uint value)",
-        # needs a field forward
-        "public void InitNetworkDropThreshold(byte value)",
-        # needs a field forward
-        "public void InitOverflowDropThreshold(byte value)",
-        # needs a field forward
-        "public void InitMaxConnectionAttempt(byte value)",
-        # needs a field forward
-        "public void InitAckDelay(uint value)",
-        # needs a field forward
-        "public void InitMaxCombinedReliableMessageSize(ushort value)",
-        # needs a field forward
-        "public void InitMaxCombinedReliableMessageCount(ushort value)",
-        # needs a field forward
-        "public void InitMaxSentMessageQueueSize(ushort value)",
+        {"call": "public void InitFragmentSize(ushort value)", "forward": "FragmentSize = value"},
+        {"call": "public void InitResendTimeout(uint value)", "forward": "ResendTimeout = value"},
+        {"call": "public void InitDisconnectTimeout(uint value)", "forward": "DisconnectTimeout = value"},
+        {"call": "public void InitConnectTimeout(uint value)", "forward": "ConnectTimeout = value"},
+        {"call": "public void InitMinUpdateTimeout(uint value)", "forward": "MinUpdateTimeout = value"},
+        {"call": "public void InitPingTimeout(uint value)", "forward": "PingTimeout = value"},
+        {"call": "public void InitReducedPingTimeout(uint value)", "forward": "ReducedPingTimeout = value"},
+        {"call": "public void InitAllCostTimeout(uint value)", "forward": "AllCostTimeout = value"},
+        {"call": "public void InitNetworkDropThreshold(byte value)", "forward": "NetworkDropThreshold = value"},
+        {"call": "public void InitOverflowDropThreshold(byte value)", "forward": "OverflowDropThreshold = value"},
+        {"call": "public void InitMaxConnectionAttempt(byte value)", "forward": "MaxConnectionAttempt = value"},
+        {"call": "public void InitAckDelay(uint value)", "forward": "AckDelay = value"},
+        {"call": "public void InitMaxCombinedReliableMessageSize(ushort value)",
+         "forward": "MaxCombinedReliableMessageSize = value"},
+        {"call": "public void InitMaxCombinedReliableMessageCount(ushort value)",
+         "forward": "MaxCombinedReliableMessageCount = value"},
+        {"call": "public void InitMaxSentMessageQueueSize(ushort value)", "forward": "MaxSentMessageQueueSize = value"},
         {"call": "public void InitIsAcksLong(bool value)", "forward": "SetAcks"},
-        # needs a field forward
-        "public void InitUsePlatformSpecificProtocols(bool value)",
+        {"call": "public void InitUsePlatformSpecificProtocols(bool value)",
+         "forward": "UsePlatformSpecificProtocols = value"},
         # Frees the native record and clears the wrapper's pointer.
         "public void Dispose()",
     ],

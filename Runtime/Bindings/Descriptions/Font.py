@@ -15,8 +15,7 @@ CLASS = {
         "static void Internal_CreateDynamicFont([Writable] Font _font, string[] _names, int size)",
         # Resolves its reference to the wrapper of the right class.
         {"call": "public Material material { get; set; }", "set": "SetMaterial"},
-        # needs a fixed-argument forward
-        "public bool HasCharacter(char c)",
+        {"call": "public bool HasCharacter(char c)", "forward": "HasCharacter(c, 0, 0)"},
         # Converts a managed array or list.
         "public string[] fontNames { get; set; }",
         # Converts a managed array or list.

@@ -16,20 +16,13 @@ CLASS = {
         # Turns the script's Vector2 into the engine's vector and back.
         "void INTERNAL_CALL_Internal_SetPixelOffset(ref Vector2 p)",
         {"call": "public Font font { get; set; }", "get": "GetFont", "set": "SetFont"},
-        # needs a field forward
-        "public TextAlignment alignment { get; set; }",
-        # needs a field forward
-        "public TextAnchor anchor { get; set; }",
-        # needs a field forward
-        "public float lineSpacing { get; set; }",
-        # needs a field forward
-        "public float tabSize { get; set; }",
-        # needs a field forward
-        "public int fontSize { get; set; }",
-        # needs a field forward
-        "public FontStyle fontStyle { get; set; }",
-        # needs a field forward
-        "public bool richText { get; set; }",
+        {"call": "public TextAlignment alignment { get; set; }", "get": "m_Alignment", "set": "m_Alignment"},
+        {"call": "public TextAnchor anchor { get; set; }", "get": "m_Anchor", "set": "m_Anchor"},
+        {"call": "public float lineSpacing { get; set; }", "get": "m_LineSpacing", "set": "m_LineSpacing"},
+        {"call": "public float tabSize { get; set; }", "get": "m_TabSize", "set": "m_TabSize"},
+        {"call": "public int fontSize { get; set; }", "get": "m_FontSize", "set": "m_FontSize"},
+        {"call": "public FontStyle fontStyle { get; set; }", "get": "m_FontStyle", "set": "m_FontStyle"},
+        {"call": "public bool richText { get; set; }", "get": "m_RichText", "set": "m_RichText"},
         # Converts the colour between bytes and floats.
         "void INTERNAL_get_color(out Color value)",
         # Converts the colour between bytes and floats.

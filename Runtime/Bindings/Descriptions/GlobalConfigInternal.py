@@ -10,16 +10,13 @@ CLASS = {
     "calls": [
         # Makes the native object and ties it to the wrapper.
         "void InitWrapper()",
-        # needs a field forward
-        "public void InitThreadAwakeTimeout(uint value)",
-        # needs a field forward
-        "public void InitReactorModel(byte value)",
-        # needs a field forward
-        "public void InitReactorMaximumReceivedMessages(ushort value)",
-        # needs a field forward
-        "public void InitReactorMaximumSentMessages(ushort value)",
-        # needs a field forward
-        "public void InitMaxPacketSize(ushort value)",
+        {"call": "public void InitThreadAwakeTimeout(uint value)", "forward": "ThreadAwakeTimeout = value"},
+        {"call": "public void InitReactorModel(byte value)", "forward": "ReactorModel = value"},
+        {"call": "public void InitReactorMaximumReceivedMessages(ushort value)",
+         "forward": "ReactorMaximumReceivedMessages = value"},
+        {"call": "public void InitReactorMaximumSentMessages(ushort value)",
+         "forward": "ReactorMaximumSentMessages = value"},
+        {"call": "public void InitMaxPacketSize(ushort value)", "forward": "MaxPacketSize = value"},
         # Frees the native record and clears the wrapper's pointer.
         "public void Dispose()",
     ],

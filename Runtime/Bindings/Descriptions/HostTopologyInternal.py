@@ -12,12 +12,10 @@ CLASS = {
         "void InitWrapper(ConnectionConfigInternal defaultConfig, int maxDefaultConnections)",
         # Checks its object argument and raises for a null one.
         "public int AddSpecialConnectionConfigWrapper(ConnectionConfigInternal config)",
-        # needs a field forward
-        "public void InitReceivedPoolSize(ushort value)",
-        # needs a field forward
-        "public void InitSentMessagePoolSize(ushort value)",
-        # needs a field forward
-        "public void InitMessagePoolSizeGrowthFactor(float value)",
+        {"call": "public void InitReceivedPoolSize(ushort value)", "forward": "ReceivedPoolSize = value"},
+        {"call": "public void InitSentMessagePoolSize(ushort value)", "forward": "SentMessagePoolSize = value"},
+        {"call": "public void InitMessagePoolSizeGrowthFactor(float value)",
+         "forward": "MessagePoolSizeGrowthFactor = value"},
         # Frees the native record and clears the wrapper's pointer.
         "public void Dispose()",
     ],

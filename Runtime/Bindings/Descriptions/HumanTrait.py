@@ -8,12 +8,10 @@ CLASS = {
     "order": 1,
     "includes": ["Modules/Animation/Avatar/HumanTrait.h"],
     "calls": [
-        # needs a field forward
-        "public static int MuscleCount { get; }",
+        {"call": "public static int MuscleCount { get; }", "get": "HumanTrait::kMuscleCount"},
         # Converts a managed array or list.
         "public static string[] MuscleName { get; }",
-        # needs a field forward
-        "public static int BoneCount { get; }",
+        {"call": "public static int BoneCount { get; }", "get": "HumanTrait::kBoneCount"},
         # Converts a managed array or list.
         "public static string[] BoneName { get; }",
         {"call": "public static int MuscleFromBone(int i, int dofIndex)", "forward": "HumanTrait::MuscleFromBone"},

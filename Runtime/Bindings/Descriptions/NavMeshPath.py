@@ -14,9 +14,8 @@ CLASS = {
         "public int GetCornersNonAlloc(Vector3[] results)",
         # Converts a managed array or list.
         "Vector3[] CalculateCornersInternal()",
-        # needs a fixed-argument forward
-        "void ClearCornersInternal()",
-        # needs a field forward
+        {"call": "void ClearCornersInternal()", "forward": "GetPolygonsForWriting(0)"},
+        # A gone path answers kPathInvalid, not 0.
         "public NavMeshPathStatus status { get; }",
     ],
 }

@@ -51,7 +51,7 @@ CLASS = {
         "public static bool SendMulticast(int hostId, int connectionId, out byte error)",
         # The transport library may be missing; clears the error code first.
         "public static bool FinishSendMulticast(int hostId, out byte error)",
-        # needs a field forward
+        # Reads the running library's profile: with no library it answers 0.
         "public static int GetMaxPacketSize()",
         # Checks its object argument and raises for a null one.
         "static int AddWsHostWrapper(HostTopologyInternal topologyInt, string ip, int port)",

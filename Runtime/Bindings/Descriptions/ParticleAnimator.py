@@ -6,28 +6,18 @@ CLASS = {
     "header": "Modules/ParticlesLegacy/ParticleAnimator.h",
     "order": 1,
     "calls": [
-        # needs a field forward
-        "public bool doesAnimateColor { get; set; }",
-        # needs a field forward
-        "void INTERNAL_get_worldRotationAxis(out Vector3 value)",
-        # needs a field forward
-        "void INTERNAL_set_worldRotationAxis(ref Vector3 value)",
-        # needs a field forward
-        "void INTERNAL_get_localRotationAxis(out Vector3 value)",
-        # needs a field forward
-        "void INTERNAL_set_localRotationAxis(ref Vector3 value)",
-        # needs a field forward
-        "public float sizeGrow { get; set; }",
-        # needs a field forward
-        "void INTERNAL_get_rndForce(out Vector3 value)",
-        # needs a field forward
-        "void INTERNAL_set_rndForce(ref Vector3 value)",
-        # needs a field forward
-        "void INTERNAL_get_force(out Vector3 value)",
-        # needs a field forward
-        "void INTERNAL_set_force(ref Vector3 value)",
-        # needs a field forward
-        "public float damping { get; set; }",
+        {"call": "public bool doesAnimateColor { get; set; }",
+         "get": "m_DoesAnimateColor", "set": "m_DoesAnimateColor"},
+        {"call": "void INTERNAL_get_worldRotationAxis(out Vector3 value)", "forward": "worldRotationAxis"},
+        {"call": "void INTERNAL_set_worldRotationAxis(ref Vector3 value)", "forward": "worldRotationAxis"},
+        {"call": "void INTERNAL_get_localRotationAxis(out Vector3 value)", "forward": "localRotationAxis"},
+        {"call": "void INTERNAL_set_localRotationAxis(ref Vector3 value)", "forward": "localRotationAxis"},
+        {"call": "public float sizeGrow { get; set; }", "get": "sizeGrow", "set": "sizeGrow"},
+        {"call": "void INTERNAL_get_rndForce(out Vector3 value)", "forward": "rndForce"},
+        {"call": "void INTERNAL_set_rndForce(ref Vector3 value)", "forward": "rndForce"},
+        {"call": "void INTERNAL_get_force(out Vector3 value)", "forward": "force"},
+        {"call": "void INTERNAL_set_force(ref Vector3 value)", "forward": "force"},
+        {"call": "public float damping { get; set; }", "get": "damping", "set": "damping"},
         {"call": "public bool autodestruct { get; set; }", "get": "GetAutodestruct", "set": "SetAutodestruct"},
         # Get: converts a managed array or list; set: checks its arguments and raises the exception scripts expect.
         "public Color[] colorAnimation { get; set; }",

@@ -19,25 +19,17 @@ CLASS = {
         "public float minEmission { get; set; }",
         # Clamps a negative value to zero.
         "public float maxEmission { get; set; }",
-        # needs a field forward
-        "public float emitterVelocityScale { get; set; }",
-        # needs a field forward
-        "void INTERNAL_get_worldVelocity(out Vector3 value)",
-        # needs a field forward
-        "void INTERNAL_set_worldVelocity(ref Vector3 value)",
-        # needs a field forward
-        "void INTERNAL_get_localVelocity(out Vector3 value)",
-        # needs a field forward
-        "void INTERNAL_set_localVelocity(ref Vector3 value)",
-        # needs a field forward
-        "void INTERNAL_get_rndVelocity(out Vector3 value)",
-        # needs a field forward
-        "void INTERNAL_set_rndVelocity(ref Vector3 value)",
+        {"call": "public float emitterVelocityScale { get; set; }",
+         "get": "emitterVelocityScale", "set": "emitterVelocityScale"},
+        {"call": "void INTERNAL_get_worldVelocity(out Vector3 value)", "forward": "worldVelocity"},
+        {"call": "void INTERNAL_set_worldVelocity(ref Vector3 value)", "forward": "worldVelocity"},
+        {"call": "void INTERNAL_get_localVelocity(out Vector3 value)", "forward": "localVelocity"},
+        {"call": "void INTERNAL_set_localVelocity(ref Vector3 value)", "forward": "localVelocity"},
+        {"call": "void INTERNAL_get_rndVelocity(out Vector3 value)", "forward": "rndVelocity"},
+        {"call": "void INTERNAL_set_rndVelocity(ref Vector3 value)", "forward": "rndVelocity"},
         {"call": "public bool useWorldSpace { get; set; }", "get": "GetUseWorldSpace", "set": "SetUseWorldSpace"},
-        # needs a field forward
-        "public bool rndRotation { get; set; }",
-        # needs a field forward
-        "public float angularVelocity { get; set; }",
+        {"call": "public bool rndRotation { get; set; }", "get": "rndRotation", "set": "rndRotation"},
+        {"call": "public float angularVelocity { get; set; }", "get": "angularVelocity", "set": "angularVelocity"},
         # Clamps a negative value to zero.
         "public float rndAngularVelocity { get; set; }",
         # Converts a managed array or list.

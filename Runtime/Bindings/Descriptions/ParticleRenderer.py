@@ -8,14 +8,11 @@ CLASS = {
     "calls": [
         {"call": "public ParticleRenderMode particleRenderMode { get; set; }",
          "get": "GetRenderMode", "set": "SetRenderMode"},
-        # needs a field forward
-        "public float lengthScale { get; set; }",
-        # needs a field forward
-        "public float velocityScale { get; set; }",
-        # needs a field forward
-        "public float cameraVelocityScale { get; set; }",
-        # needs a field forward
-        "public float maxParticleSize { get; set; }",
+        {"call": "public float lengthScale { get; set; }", "get": "m_LengthScale", "set": "m_LengthScale"},
+        {"call": "public float velocityScale { get; set; }", "get": "m_VelocityScale", "set": "m_VelocityScale"},
+        {"call": "public float cameraVelocityScale { get; set; }",
+         "get": "m_CameraVelocityScale", "set": "m_CameraVelocityScale"},
+        {"call": "public float maxParticleSize { get; set; }", "get": "m_MaxParticleSize", "set": "m_MaxParticleSize"},
         {"call": "public int uvAnimationXTile { get; set; }",
          "get": "GetUVAnimationXTile", "set": "SetUVAnimationXTile"},
         {"call": "public int uvAnimationYTile { get; set; }",

@@ -57,13 +57,13 @@ CLASS = {
         "public ParticleSystemScalingMode scalingMode { get; set; }",
         # Finishes the particle update jobs before it reads or writes.
         "public uint randomSeed { get; set; }",
-        # needs a fixed-argument forward
+        # Reaches the system through SyncedSystem, which first finishes its update jobs.
         "void Internal_Play()",
         # Finishes the particle update jobs first.
         "void Internal_Stop()",
         # Finishes the particle update jobs first.
         "void Internal_Pause()",
-        # needs a fixed-argument forward
+        # Reaches the system through SyncedSystem, which first finishes its update jobs.
         "void Internal_Clear()",
         # Finishes the particle update jobs first.
         "void Internal_Simulate(float t, bool restart)",

@@ -71,7 +71,7 @@ CLASS = {
         "static void SetPlane(ParticleSystem system, int index, Transform transform)",
         # Resolves the stored id to the object's wrapper.
         "static Transform GetPlane(ParticleSystem system, int index)",
-        # needs a field forward
+        # A constant whatever the system, a null one too: no form leaves a parameter unused.
         "static int GetMaxPlaneCount(ParticleSystem system)",
     ],
 }

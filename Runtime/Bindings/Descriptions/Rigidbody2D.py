@@ -40,10 +40,8 @@ CLASS = {
         {"call": "public bool IsSleeping()", "forward": "IsSleeping"},
         # Answers the opposite of the body's sleep flag.
         "public bool IsAwake()",
-        # needs a fixed-argument forward
-        "public void Sleep()",
-        # needs a fixed-argument forward
-        "public void WakeUp()",
+        {"call": "public void Sleep()", "forward": "SetSleeping(true)"},
+        {"call": "public void WakeUp()", "forward": "SetSleeping(false)"},
         # Turns the script's Vector2 into the engine's vector and back.
         "void INTERNAL_CALL_MovePosition(ref Vector2 position)",
         {"call": "void INTERNAL_CALL_MoveRotation(float angle)", "forward": "MoveRotation"},

@@ -5,6 +5,7 @@ CLASS = {
     "managed": "VeltoEngine.Terrain",
     "wraps": "Terrain",
     "header": "Modules/Terrain/Terrain.h",
+    "includes": ["Runtime/Camera/Scene/RendererType.h"],
     "order": 0,
     "calls": [
         {"call": "public TerrainRenderFlags editorRenderFlags { get; set; }", "get": "GetEditorRenderFlags", "set": "SetEditorRenderFlags"},
@@ -20,18 +21,18 @@ CLASS = {
         {"call": "public float heightmapPixelError { get; set; }", "get": "GetHeightmapPixelError", "set": "SetHeightmapPixelError"},
         {"call": "public int heightmapMaximumLOD { get; set; }", "get": "GetHeightmapMaximumLOD", "set": "SetHeightmapMaximumLOD"},
         {"call": "public float basemapDistance { get; set; }", "get": "GetSplatMapDistance", "set": "SetSplatMapDistance"},
-        # Get: a gone terrain answers -1, not 0; set: needs a fixed-argument forward.
-        "public int lightmapIndex { get; set; }",
-        # Get: a gone terrain answers -1, not 0; set: needs a fixed-argument forward.
-        "public int realtimeLightmapIndex { get; set; }",
-        # needs a fixed-argument forward
-        "void INTERNAL_get_lightmapScaleOffset(out Vector4 value)",
-        # needs a fixed-argument forward
-        "void INTERNAL_set_lightmapScaleOffset(ref Vector4 value)",
-        # needs a fixed-argument forward
-        "void INTERNAL_get_realtimeLightmapScaleOffset(out Vector4 value)",
-        # needs a fixed-argument forward
-        "void INTERNAL_set_realtimeLightmapScaleOffset(ref Vector4 value)",
+        # The getter stays by hand: a gone terrain answers -1, not 0.
+        {"call": "public int lightmapIndex { get; set; }", "set": "SetLightmapIndex(value, kStaticLightmap)"},
+        # The getter stays by hand: a gone terrain answers -1, not 0.
+        {"call": "public int realtimeLightmapIndex { get; set; }", "set": "SetLightmapIndex(value, kDynamicLightmap)"},
+        {"call": "void INTERNAL_get_lightmapScaleOffset(out Vector4 value)",
+         "forward": "GetLightmapST(kStaticLightmap)"},
+        {"call": "void INTERNAL_set_lightmapScaleOffset(ref Vector4 value)",
+         "forward": "SetLightmapST(value, kStaticLightmap)"},
+        {"call": "void INTERNAL_get_realtimeLightmapScaleOffset(out Vector4 value)",
+         "forward": "GetLightmapST(kDynamicLightmap)"},
+        {"call": "void INTERNAL_set_realtimeLightmapScaleOffset(ref Vector4 value)",
+         "forward": "SetLightmapST(value, kDynamicLightmap)"},
         {"call": "public bool castShadows { get; set; }", "get": "GetCastShadows", "set": "SetCastShadows"},
         {"call": "public VeltoEngine.Rendering.ReflectionProbeUsage reflectionProbeUsage { get; set; }", "get": "GetReflectionProbeUsage", "set": "SetReflectionProbeUsage"},
         # Checks its arguments and raises the exception scripts expect.

@@ -31,16 +31,16 @@ CLASS = {
         {"call": "static void INTERNAL_CALL_GetInterpolatedNormal(TerrainData self, float x, float y, out Vector3 value)", "forward": "GetHeightmap().GetInterpolatedNormal"},
         # A class-wide rule, asked of a live terrain data only.
         "internal int GetAdjustedSize(int size)",
-        # needs a field forward
-        "public float wavingGrassStrength { get; set; }",
-        # needs a field forward
-        "public float wavingGrassAmount { get; set; }",
-        # needs a field forward
-        "public float wavingGrassSpeed { get; set; }",
-        # needs a field forward
-        "void INTERNAL_get_wavingGrassTint(out Color value)",
-        # needs a field forward
-        "void INTERNAL_set_wavingGrassTint(ref Color value)",
+        {"call": "public float wavingGrassStrength { get; set; }",
+         "get": "GetDetailDatabase().m_WavingGrassStrength", "set": "GetDetailDatabase().m_WavingGrassStrength"},
+        {"call": "public float wavingGrassAmount { get; set; }",
+         "get": "GetDetailDatabase().m_WavingGrassAmount", "set": "GetDetailDatabase().m_WavingGrassAmount"},
+        {"call": "public float wavingGrassSpeed { get; set; }",
+         "get": "GetDetailDatabase().m_WavingGrassSpeed", "set": "GetDetailDatabase().m_WavingGrassSpeed"},
+        {"call": "void INTERNAL_get_wavingGrassTint(out Color value)",
+         "forward": "GetDetailDatabase().m_WavingGrassTint"},
+        {"call": "void INTERNAL_set_wavingGrassTint(ref Color value)",
+         "forward": "GetDetailDatabase().m_WavingGrassTint"},
         # The detail resolution: patches times samples per patch.
         "public int detailWidth { get; }",
         # The detail resolution: patches times samples per patch.
@@ -48,8 +48,7 @@ CLASS = {
         # The detail resolution: patches times samples per patch.
         "public int detailResolution { get; }",
         {"call": "public void SetDetailResolution(int detailResolution, int resolutionPerPatch)", "forward": "GetDetailDatabase().SetDetailResolution"},
-        # needs a field forward
-        "public int detailResolutionPerPatch { get; }",
+        {"call": "public int detailResolutionPerPatch { get; }", "get": "GetDetailDatabase().m_PatchSamples"},
         {"call": "internal void ResetDirtyDetails()", "forward": "GetDetailDatabase().ResetDirtyDetails"},
         # Refreshes both the detail and the tree prototypes.
         "public void RefreshPrototypes()",
@@ -74,8 +73,8 @@ CLASS = {
         {"call": "public void RecalculateTreePositions()", "forward": "GetTreeDatabase().RecalculateTreePositions"},
         {"call": "internal void RemoveDetailPrototype(int index)", "forward": "GetDetailDatabase().RemoveDetailPrototype"},
         {"call": "internal bool NeedUpgradeScaledTreePrototypes()", "forward": "GetTreeDatabase().NeedUpgradeScaledPrototypes"},
-        # needs a field forward
-        "internal void UpgradeScaledTreePrototype()",
+        {"call": "internal void UpgradeScaledTreePrototype()",
+         "forward": "GetTreeDatabase().m_PrototypesFromOldData = false"},
         {"call": "public int alphamapLayers { get; }", "get": "GetSplatDatabase().GetSplatPrototypes().size()"},
         # Checks its arguments and raises the exception scripts expect.
         "public float[,,] GetAlphamaps(int x, int y, int width, int height)",

@@ -38,7 +38,6 @@ CLASS = {
         "void GetLinesInternal(object lines)",
         # Converts a managed array or list.
         "public UILineInfo[] GetLinesArray()",
-        # needs a field forward
-        "public int fontSizeUsedForBestFit { get; }",
+        {"call": "public int fontSizeUsedForBestFit { get; }", "get": "m_FontSizeUsedForBestFit"},
     ],
 }

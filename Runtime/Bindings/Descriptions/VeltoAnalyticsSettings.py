@@ -4,11 +4,11 @@ CLASS = {
     "module": True,
     "managed": "VeltoEngine.Connect.VeltoAnalyticsSettings",
     "calls": [
-        # needs a field forward
+        # The settings may not be loaded: then it reads false and writes nothing.
         "public static bool enabled { get; set; }",
-        # needs a field forward
+        # The settings may not be loaded: then it reads false and writes nothing.
         "public static bool initializeOnStartup { get; set; }",
-        # needs a field forward
+        # The settings may not be loaded: then it reads false and writes nothing.
         "public static bool testMode { get; set; }",
         # The service settings may be missing: read as off then.
         "public static string testEventUrl { get; set; }",

@@ -4,9 +4,9 @@ CLASS = {
     "module": True,
     "managed": "VeltoEngine.Connect.VeltoPurchasingSettings",
     "calls": [
-        # needs a field forward
+        # The settings may not be loaded: then it reads false and writes nothing.
         "public static bool enabled { get; set; }",
-        # needs a field forward
+        # The settings may not be loaded: then it reads false and writes nothing.
         "public static bool testMode { get; set; }",
     ],
 }
