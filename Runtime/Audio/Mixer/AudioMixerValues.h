@@ -27,5 +27,8 @@ float MixerDecibelsToGain(float decibels);
 // From a to b at progress t by the transition type; b at once when a equals b, 0 for an unknown
 // type.
 float InterpolateMixerValue(uint32_t type, float a, float b, float t);
+// InterpolateMixerValue of every pair from[j], to[j] into out[j], with the same results: the curve
+// is taken once for the whole array, so each value costs a multiply-add.
+void InterpolateMixerValues(uint32_t type, const float* from, const float* to, float t, float* out, uint32_t count);
 } // namespace mixer
 } // namespace audio
