@@ -1,7 +1,6 @@
 #include "Runtime/Audio/Mixer/AudioMixerValues.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace audio
 {
@@ -9,28 +8,8 @@ namespace mixer
 {
 namespace
 {
-// log2(10) by the same kind of polynomial: exponent 3 of 10.0 plus a cubic in its mantissa
-// fraction 0.25.
-const float kMixerLog2Of10 = 3.3229959f;
 const float kMixerSilenceDecibels = -80.0f;
 } // namespace
-
-float FastDecibelsToGain(float decibels)
-{
-    float y = decibels * 0.05f * kMixerLog2Of10;
-    if (!(y > -127.0f))
-        y = -127.0f;
-    // 2^n straight from the exponent field; past the float's range it saturates to infinity.
-    if (y >= 128.0f)
-        return INFINITY;
-    const float whole = std::floor(y);
-    const float fraction = y - whole;
-    const int exponent = static_cast<int>(whole) + 127;
-    const uint32_t bits = static_cast<uint32_t>(exponent) << 23;
-    float power;
-    memcpy(&power, &bits, sizeof(power));
-    return power * (1.0f + 0.6822701f * fraction + 0.31772992f * fraction * fraction);
-}
 
 float MixerDecibelsToGain(float decibels)
 {
