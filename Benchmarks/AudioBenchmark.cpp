@@ -271,12 +271,15 @@ struct MixerFloorValues
 
     void Update(float t)
     {
+        // One pass: each value is interpolated, compared and kept while it is in a register.
         const size_t count = from.size();
         for (size_t j = 0; j < count; ++j)
-            live[j] = from[j] + (to[j] - from[j]) * t;
-        for (size_t j = 0; j < count; ++j)
-            changed[j] = live[j] != applied[j];
-        std::copy(live.begin(), live.end(), applied.begin());
+        {
+            const float value = from[j] + (to[j] - from[j]) * t;
+            live[j] = value;
+            changed[j] = value != applied[j];
+            applied[j] = value;
+        }
     }
 };
 
