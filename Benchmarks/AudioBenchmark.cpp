@@ -3,7 +3,8 @@
 // gains (bound 2), and a Vorbis clip decoded through the kit against vorbisfile's ov_read_float
 // alone (bound 1.2). The mixer's values: one frame's evaluation of a 32-group, 64-effect mixer in
 // the middle of a transition against a plain interpolation loop over its values (bound 2), and the
-// fast decibel conversion against powf (bound 0.5); the fader and duck units over one stereo block
+// fast decibel conversion against powf (bound 0.5), and beside the floor of the update's design:
+// interpolation, the changed flags and the applied copy written plainly; the fader and duck units over one stereo block
 // against a plain gain loop per unit over the same block (bound 1.5), and beside the floor of the
 // duck's design: the held gain and the same envelope follower and gain curve per sample written
 // inline. Ratios above 1 mean the kit is slower than
@@ -214,13 +215,20 @@ AudioMixerFixtures::MixerDescription LargeMixer()
     return mixer;
 }
 
-void BM_MixerValues_Update(benchmark::State& state)
+// The large mixer whose second snapshot lowers every value by 1 to 5.
+audio::mixer::AudioMixerConstant* TwoSnapshotMixer(kelvora::memory::Allocator& allocator)
 {
-    kelvora::memory::KelvoraAllocator allocator(kMemAudio);
     audio::mixer::AudioMixerConstant* constant = AudioMixerFixtures::BuildMixerConstant(LargeMixer(), allocator);
     audio::mixer::SnapshotConstant& other = constant->snapshots[1];
     for (uint32_t j = 0; j < other.valueCount; ++j)
         other.values[j] -= 1.0f + float(j % 5);
+    return constant;
+}
+
+void BM_MixerValues_Update(benchmark::State& state)
+{
+    kelvora::memory::KelvoraAllocator allocator(kMemAudio);
+    audio::mixer::AudioMixerConstant* constant = TwoSnapshotMixer(allocator);
     audio::mixer::AudioMixerMemory* memory = audio::mixer::CreateAudioMixerMemory(*constant, allocator, 0);
     audio::mixer::TransitionToSnapshot(*memory, 1, 1e9f);
     for (auto _ : state)
@@ -249,6 +257,60 @@ void BM_MixerValues_Reference(benchmark::State& state)
         for (uint32_t j = 0; j < count; ++j)
             live[j] = from[j] + (to[j] - from[j]) * t;
         benchmark::DoNotOptimize(live[0]);
+    }
+    audio::mixer::DestroyAudioMixerConstant(constant, allocator);
+}
+
+// The least the design's update does for this mixer: each value interpolated between the two
+// snapshots, compared with the value applied last frame (the effects and groups read which values
+// changed), and kept as the applied one. Checked against the engine's values and flags first.
+struct MixerFloorValues
+{
+    std::vector<float> from, to, live, applied;
+    std::vector<char> changed;
+
+    void Update(float t)
+    {
+        // One pass: each value is interpolated, compared and kept while it is in a register.
+        const size_t count = from.size();
+        for (size_t j = 0; j < count; ++j)
+        {
+            const float value = from[j] + (to[j] - from[j]) * t;
+            live[j] = value;
+            changed[j] = value != applied[j];
+            applied[j] = value;
+        }
+    }
+};
+
+void BM_MixerValues_Floor(benchmark::State& state)
+{
+    kelvora::memory::KelvoraAllocator allocator(kMemAudio);
+    audio::mixer::AudioMixerConstant* constant = TwoSnapshotMixer(allocator);
+    const uint32_t count = constant->snapshots[0].valueCount;
+    MixerFloorValues floor;
+    floor.from.assign(constant->snapshots[0].values.Get(), constant->snapshots[0].values.Get() + count);
+    floor.to.assign(constant->snapshots[1].values.Get(), constant->snapshots[1].values.Get() + count);
+    floor.live.resize(count);
+    floor.applied.assign(floor.from.begin(), floor.from.end());
+    floor.changed.resize(count);
+    audio::mixer::AudioMixerMemory* memory = audio::mixer::CreateAudioMixerMemory(*constant, allocator, 0);
+    audio::mixer::CommitAudioMixerValues(*memory);
+    audio::mixer::TransitionToSnapshot(*memory, 1, 1.0f);
+    audio::mixer::EvaluateAudioMixerValues(*memory, 0.25f);
+    floor.Update(0.25f);
+    bool same = true;
+    for (uint32_t j = 0; j < count; ++j)
+        same = same && floor.live[j] == memory->liveValues[j] && (floor.changed[j] != 0) == memory->changed[j];
+    audio::mixer::DestroyAudioMixerMemory(memory, allocator);
+    if (!same)
+        state.SkipWithError("the floor's values differ from the engine's");
+    float t = 0.0f;
+    for (auto _ : state)
+    {
+        t = std::min(t + 1e-12f, 1.0f);
+        floor.Update(t);
+        benchmark::DoNotOptimize(floor.live[0]);
     }
     audio::mixer::DestroyAudioMixerConstant(constant, allocator);
 }
@@ -389,6 +451,7 @@ BENCHMARK(BM_VorbisClip_Kit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VorbisClip_OvReadFloat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixerValues_Update)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixerValues_Reference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixerValues_Floor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decibels_Fast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decibels_Powf)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FaderAndDuck_Callbacks)->Unit(benchmark::kMicrosecond);
@@ -406,6 +469,10 @@ void PrintRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_MixerValues_Update", "BM_MixerValues_Reference", ratio))
         printf("  %-15s %s  (bound 2)%s\n", "mixer values", ratio.Text().c_str(),
             ReferenceDiffers("interpolates the values only: no groups, effects or snapshots walked").c_str());
+    if (reporter.Ratio("BM_MixerValues_Update", "BM_MixerValues_Floor", ratio))
+        printf("  %-15s %s  (floor MixerValues_Floor: interpolation, changed flags against the applied values, "
+               "their copy)\n",
+            "mixer values", ratio.Text().c_str());
     if (reporter.Ratio("BM_Decibels_Fast", "BM_Decibels_Powf", ratio))
         printf("  %-15s %s  (bound 0.5)%s\n", "fast decibels", ratio.Text().c_str(),
             ReferenceDiffers("the exact powf: the fast form approximates it").c_str());

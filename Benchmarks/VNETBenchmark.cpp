@@ -4,6 +4,10 @@
 //   plain UDP sockets there; bound 3. The transport runs with a 1 ms reactor period, update
 //   interval and acknowledgement delay and long acknowledgements, so the protocol's own waits do not
 //   stand for its cost.
+//   Beside it the floor of the transport's design at those settings, over the same plain sockets: at
+//   most 64 reliable messages in flight, packed into 1,500-byte datagrams as the transport packs
+//   them, one datagram a send step and a step each 1 ms update, and a receiver that acknowledges
+//   only when more than the acknowledgement delay has passed since its last acknowledgement.
 // - 1,000,000 crafted user packets taken by a host and read by its application side, beside a
 //   loop copying the same bytes twice (into the datagram buffer, then out to the reader); bound 20.
 #include "Benchmarks/BenchmarkRatio.h"
@@ -14,9 +18,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
+#include <poll.h>
 #include <vector>
 
 namespace
@@ -106,6 +113,100 @@ void BM_VNET_PlainDatagrams(benchmark::State& state)
     }
 }
 
+// The transport's settings above, written plainly over two sockets on one thread.
+const int kFloorWindow = 64;
+const uint32_t kFloorUpdateMs = 1;
+const uint32_t kFloorAckDelayMs = 1;
+const int kFloorPacketSize = 1500;
+const int kFloorHeaderSize = 16; // connection, packet and session ids, the ack id and its 64-bit mask
+const int kFloorMessageHeaderSize = 5; // channel, length, message id
+const int kFloorAcksAfterData = 3;
+
+uint32_t FloorNowMs(std::chrono::steady_clock::time_point start)
+{
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+// Messages delivered, which must be all of them.
+int RunWindowFloor()
+{
+    int family = 0;
+    UdpSocket receiver(CreateUdpSocket("127.0.0.1", 0, &family), family);
+    UdpSocket sender(CreateUdpSocket("127.0.0.1", 0, &family), family);
+    sockaddr_in toReceiver, toSender;
+    VNET::InitInetAddress(&toReceiver, "127.0.0.1", GetSocketPort(receiver.GetDescriptor()));
+    VNET::InitInetAddress(&toSender, "127.0.0.1", GetSocketPort(sender.GetDescriptor()));
+    const auto start = std::chrono::steady_clock::now();
+    uint8_t packet[kFloorPacketSize] = {};
+    uint8_t buffer[2048];
+    int sent = 0, acknowledged = 0, received = 0;
+    uint32_t senderNext = 0, receiverNext = 0, lastAck = 0;
+    int acksLeft = 0;
+    while (received < kMessages)
+    {
+        const uint32_t now = FloorNowMs(start);
+        // One send step per update and one datagram a step, the schedule catching up when late.
+        if (now >= senderNext)
+        {
+            senderNext += kFloorUpdateMs;
+            int length = kFloorHeaderSize;
+            while (sent < kMessages && sent - acknowledged < kFloorWindow
+                && length + kFloorMessageHeaderSize + kMessageSize <= kFloorPacketSize)
+            {
+                packet[length + 3] = static_cast<uint8_t>(++sent >> 8);
+                packet[length + 4] = static_cast<uint8_t>(sent);
+                length += kFloorMessageHeaderSize + kMessageSize;
+            }
+            if (length > kFloorHeaderSize)
+                sender.Send(packet, size_t(length), reinterpret_cast<const sockaddr*>(&toReceiver), sizeof(toReceiver));
+        }
+        sockaddr_storage from;
+        uint32_t fromLength = sizeof(from);
+        long got = 0;
+        while ((got = receiver.Recv(buffer, sizeof(buffer), reinterpret_cast<sockaddr*>(&from), &fromLength)) > 0)
+        {
+            received += int((got - kFloorHeaderSize) / (kFloorMessageHeaderSize + kMessageSize));
+            acksLeft = kFloorAcksAfterData;
+            fromLength = sizeof(from);
+        }
+        if (now >= receiverNext)
+        {
+            receiverNext += kFloorUpdateMs;
+            if (acksLeft > 0 && now - lastAck > kFloorAckDelayMs)
+            {
+                // Messages arrive in order here, so the ack id alone says how many came.
+                memcpy(packet, &received, sizeof(received));
+                receiver.Send(packet, kFloorHeaderSize, reinterpret_cast<const sockaddr*>(&toSender), sizeof(toSender));
+                lastAck = now;
+                --acksLeft;
+            }
+        }
+        while ((got = sender.Recv(buffer, sizeof(buffer), reinterpret_cast<sockaddr*>(&from), &fromLength)) > 0)
+        {
+            int ackId = 0;
+            memcpy(&ackId, buffer, sizeof(ackId));
+            acknowledged = std::max(acknowledged, ackId);
+            fromLength = sizeof(from);
+        }
+        // Waits as the reactor does: until a datagram comes or the next step is due.
+        pollfd descriptors[2] = { { receiver.GetDescriptor(), POLLIN, 0 }, { sender.GetDescriptor(), POLLIN, 0 } };
+        const uint32_t next = std::min(senderNext, receiverNext);
+        const uint32_t after = FloorNowMs(start);
+        poll(descriptors, 2, next > after ? int(next - after) : 0);
+    }
+    return received;
+}
+
+void BM_VNET_WindowFloor(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        if (RunWindowFloor() != kMessages)
+            state.SkipWithError("the floor did not deliver every message");
+    }
+}
+
 // User packets on the host's unreliable channel 0, each with one 64-byte message.
 std::vector<uint8_t> CraftedPacket(const VNETFuzz::FuzzHost& host, uint16_t packetId)
 {
@@ -161,6 +262,7 @@ void BM_VNET_CopyLoop(benchmark::State& state)
 
 BENCHMARK(BM_VNET_ReliableMessages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_VNET_PlainDatagrams)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_VNET_WindowFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_VNET_CraftedPackets)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_VNET_CopyLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -170,6 +272,9 @@ void PrintRatios(const RatioReporter& reporter)
         { "reliable messages", "BM_VNET_ReliableMessages/iterations:1/real_time",
             "BM_VNET_PlainDatagrams/iterations:1/real_time", "3",
             "plain datagrams: no acknowledgement, resend or order" },
+        { "reliable messages", "BM_VNET_ReliableMessages/iterations:1/real_time",
+            "BM_VNET_WindowFloor/iterations:1/real_time", "1.2",
+            "floor: the design's 64-message window, one datagram a 1 ms update, acknowledgement delay, plain sockets" },
         { "crafted packets", "BM_VNET_CraftedPackets/iterations:1", "BM_VNET_CopyLoop/iterations:1", "20",
             "copies the bytes twice: no socket, header check or channel" },
     };

@@ -198,11 +198,14 @@ void Reactor::RunSelectModel()
             if (descriptor >= 0 && FD_ISSET(descriptor, &set) && budget > 0)
                 host->UpdateReceive(&budget);
         }
+        // Each connection's own update interval gates its sends, so a pass now sends nothing that is
+        // not due, and a window an acknowledgement just freed is refilled at once rather than a
+        // reactor period later.
+        SendAll();
         const uint32_t now = GetCurrentTimeStamp();
         const int64_t remaining = m_Remaining - static_cast<int64_t>(now - m_RemainingMeasured);
         if (remaining < 0)
         {
-            SendAll();
             m_Remaining = m_Profile.ThreadAwakeTimeout;
             m_RemainingMeasured = GetCurrentTimeStamp();
         }

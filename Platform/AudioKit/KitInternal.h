@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -105,6 +106,10 @@ public:
     virtual ~Decoder() = default;
     // Frames decoded (0 at the end); -1 when the bytes have not arrived yet.
     virtual int Read(float* out, int frames) = 0;
+    // The same frames as 16-bit little-endian PCM, each sample as WritePcm16Block writes it;
+    // scratch holds frames * channels floats. By default through Read and scratch; a decoder
+    // whose own output is not interleaved floats converts straight from it.
+    virtual int ReadPcm16(unsigned char* out, int frames, float* scratch);
     virtual bool Seek(uint64_t frame) = 0;
 
     FMOD_SOUND_TYPE type = FMOD_SOUND_TYPE_UNKNOWN;
@@ -145,6 +150,23 @@ int BitsOfFormat(FMOD_SOUND_FORMAT format);
 // One sample of PCM data in the format as a float, and back (clamped).
 float ReadSample(const unsigned char* data, FMOD_SOUND_FORMAT format);
 void WriteSample(unsigned char* data, FMOD_SOUND_FORMAT format, float value);
+// One sample as 16-bit little-endian PCM, as WriteSample writes it. Adding 1.5 * 2^23 rounds a
+// float below 2^22 to the nearest integer, ties to even, as lrint does in the default rounding
+// mode, and leaves that integer in the sum's low bits, read without a conversion; the clamps are
+// selects (a NaN takes -1), so a loop of these has no library call.
+inline void WritePcm16Sample(unsigned char* data, float value)
+{
+    const float kRoundingBias = 12582912.0f;
+    const uint32_t kRoundingBiasBits = 0x4B400000u;
+    value = value >= -1.0f ? value : -1.0f;
+    value = value > 1.0f ? 1.0f : value;
+    const float biased = value * 32767.0f + kRoundingBias;
+    uint32_t bits;
+    std::memcpy(&bits, &biased, sizeof(bits));
+    const uint16_t scaled = static_cast<uint16_t>(bits - kRoundingBiasBits);
+    data[0] = static_cast<unsigned char>(scaled & 0xff);
+    data[1] = static_cast<unsigned char>(scaled >> 8);
+}
 // count samples as 16-bit little-endian PCM, each as WriteSample writes it.
 void WritePcm16Block(unsigned char* data, const float* values, size_t count);
 

@@ -292,22 +292,16 @@ bool ReadStoredPcm(Decoder& decoder, unsigned char* out)
 }
 void WritePcm16Block(unsigned char* data, const float* values, size_t count)
 {
-    // Decoded sound is stored this way a block at a time: one loop without the format's switch or
-    // the C library's rounding call, so it runs at the speed of the decoder. Adding and taking away
-    // 1.5 * 2^23 rounds a float below 2^22 to the nearest integer, ties to even, as lrint does in
-    // the default rounding mode.
-    const float kRoundingBias = 12582912.0f;
+    // Decoded sound is stored this way a block at a time, at the speed of the decoder.
     for (size_t i = 0; i < count; ++i)
-    {
-        float value = values[i];
-        if (!(value >= -1.0f))
-            value = -1.0f;
-        if (value > 1.0f)
-            value = 1.0f;
-        const float rounded = (value * 32767.0f + kRoundingBias) - kRoundingBias;
-        const int16_t scaled = static_cast<int16_t>(rounded);
-        data[2 * i] = static_cast<unsigned char>(scaled & 0xff);
-        data[2 * i + 1] = static_cast<unsigned char>((scaled >> 8) & 0xff);
-    }
+        WritePcm16Sample(data + 2 * i, values[i]);
+}
+
+int Decoder::ReadPcm16(unsigned char* out, int frames, float* scratch)
+{
+    const int got = Read(scratch, frames);
+    if (got > 0)
+        WritePcm16Block(out, scratch, static_cast<size_t>(got) * static_cast<size_t>(channels));
+    return got;
 }
 } // namespace audiokit

@@ -144,26 +144,48 @@ FMOD_RESULT SoundImpl::FillFromDecoder(Decoder& decoder)
     }
     m_Format = FMOD_SOUND_FORMAT_PCM16;
     m_Bits = 16;
-    std::vector<float> block(4096 * static_cast<size_t>(m_Channels));
-    std::vector<unsigned char> pcm;
+    // The decoder's length sizes the sample once and the blocks are decoded straight into it; only
+    // a stream longer than its header said makes it grow, its surplus read into a spill block first
+    // so that the end of a stream of the told length costs no copy.
+    const size_t frameBytes = BytesPerFrame();
+    const int kBlockFrames = 4096;
+    const size_t expected = static_cast<size_t>(decoder.length) * frameBytes;
+    if (expected != 0 && expected <= kMaxSampleBytes && !m_Samples.Resize(expected))
+        return FMOD_ERR_MEMORY;
+    std::vector<float> scratch(static_cast<size_t>(kBlockFrames) * static_cast<size_t>(m_Channels));
+    std::vector<unsigned char> spill;
+    size_t used = 0;
     uint64_t frames = 0;
     for (;;)
     {
-        int got = decoder.Read(block.data(), 4096);
-        if (got <= 0)
-            break;
-        size_t start = pcm.size();
-        if (start + static_cast<size_t>(got) * BytesPerFrame() > kMaxSampleBytes)
-            return FMOD_ERR_MEMORY;
-        pcm.resize(start + static_cast<size_t>(got) * BytesPerFrame());
-        WritePcm16Block(pcm.data() + start, block.data(), static_cast<size_t>(got) * static_cast<size_t>(m_Channels));
+        const size_t room = (m_Samples.Size() - used) / frameBytes;
+        int got = 0;
+        if (room != 0)
+        {
+            got = decoder.ReadPcm16(static_cast<unsigned char*>(m_Samples.Data()) + used,
+                static_cast<int>(std::min<size_t>(room, kBlockFrames)), scratch.data());
+            if (got <= 0)
+                break;
+        }
+        else
+        {
+            spill.resize(static_cast<size_t>(kBlockFrames) * frameBytes);
+            got = decoder.ReadPcm16(spill.data(), kBlockFrames, scratch.data());
+            if (got <= 0)
+                break;
+            const size_t end = used + static_cast<size_t>(got) * frameBytes;
+            if (end > kMaxSampleBytes
+                || !m_Samples.Resize(std::min(kMaxSampleBytes, std::max(end, m_Samples.Size() * 2))))
+                return FMOD_ERR_MEMORY;
+            std::memcpy(static_cast<unsigned char*>(m_Samples.Data()) + used, spill.data(), end - used);
+        }
+        used += static_cast<size_t>(got) * frameBytes;
         frames += static_cast<uint64_t>(got);
     }
     if (frames == 0)
         return FMOD_ERR_FORMAT;
-    if (!m_Samples.Resize(pcm.size()))
+    if (!m_Samples.Resize(used))
         return FMOD_ERR_MEMORY;
-    std::memcpy(m_Samples.Data(), pcm.data(), pcm.size());
     m_Length = frames;
     return FMOD_OK;
 }

@@ -67,6 +67,41 @@ public:
 
     int Read(float* out, int frames) override
     {
+        return Decode(frames,
+            [out, this](float** pcm, int done, long got)
+            {
+                for (long frame = 0; frame < got; ++frame)
+                    for (int channel = 0; channel < channels; ++channel)
+                        out[(done + frame) * channels + channel] = pcm[channel][frame];
+            });
+    }
+
+    // Straight from the decoder's channel arrays, without the interleaved floats between.
+    int ReadPcm16(unsigned char* out, int frames, float*) override
+    {
+        return Decode(frames,
+            [out, this](float** pcm, int done, long got)
+            {
+                for (int channel = 0; channel < channels; ++channel)
+                {
+                    const float* samples = pcm[channel];
+                    unsigned char* to = out + (static_cast<size_t>(done) * channels + channel) * 2;
+                    const size_t stride = static_cast<size_t>(channels) * 2;
+                    for (long frame = 0; frame < got; ++frame)
+                        audiokit::WritePcm16Sample(to + static_cast<size_t>(frame) * stride, samples[frame]);
+                }
+            });
+    }
+
+    std::unique_ptr<audiokit::KitFile> TakeFile() { return std::move(m_File); }
+
+    bool Seek(uint64_t frame) override { return ov_pcm_seek(&m_Vorbis, static_cast<ogg_int64_t>(frame)) == 0; }
+
+private:
+    // Up to frames frames, each run of them handed to store with the frames done before it.
+    template<typename Store>
+    int Decode(int frames, Store store)
+    {
         int done = 0;
         while (done < frames)
         {
@@ -79,19 +114,12 @@ public:
             // A chained stream whose layout changes ends here rather than mixing channels wrongly.
             if (info == nullptr || info->channels != channels)
                 break;
-            for (long frame = 0; frame < got; ++frame)
-                for (int channel = 0; channel < channels; ++channel)
-                    out[(done + frame) * channels + channel] = pcm[channel][frame];
+            store(pcm, done, got);
             done += static_cast<int>(got);
         }
         return done;
     }
 
-    std::unique_ptr<audiokit::KitFile> TakeFile() { return std::move(m_File); }
-
-    bool Seek(uint64_t frame) override { return ov_pcm_seek(&m_Vorbis, static_cast<ogg_int64_t>(frame)) == 0; }
-
-private:
     std::unique_ptr<audiokit::KitFile> m_File;
     OggVorbis_File m_Vorbis = {};
     bool m_Open = false;

@@ -104,16 +104,14 @@ void EvaluateAudioMixerValues(AudioMixerMemory& memory, float deltaTime)
 
     if (memory.weighted)
     {
-        for (uint32_t j = 0; j < memory.valueCount; ++j)
-            memory.liveValues[j]
-                = InterpolateMixerValue(kTransitionLinear, memory.fromValues[j], memory.weightedTarget[j], t);
+        InterpolateMixerValues(
+            kTransitionLinear, memory.fromValues, memory.weightedTarget, t, memory.liveValues, memory.valueCount);
     }
     else if (ValidateSnapshotIndex(constant, memory.currentSnapshot))
     {
         const SnapshotConstant& snapshot = constant.snapshots[uint32_t(memory.currentSnapshot)];
-        for (uint32_t j = 0; j < memory.valueCount; ++j)
-            memory.liveValues[j]
-                = InterpolateMixerValue(snapshot.transitionType, memory.fromValues[j], snapshot.values[j], t);
+        InterpolateMixerValues(
+            snapshot.transitionType, memory.fromValues, snapshot.values.Get(), t, memory.liveValues, memory.valueCount);
         for (uint32_t k = 0; k < snapshot.transitionCount; ++k)
         {
             const uint32_t j = snapshot.transitionIndices[k];

@@ -2,7 +2,9 @@
 #include "Tools/DataWriter/AudioClipWriter.h"
 
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -152,6 +154,84 @@ TEST(AudioKitSoundTest, EncodedSoundsDecodeAsSamplesCompressedSamplesAndStreams)
     ASSERT_NE(nullptr, mod);
     mod->getMusicNumChannels(&music);
     EXPECT_EQ(4, music);
+}
+
+namespace
+{
+struct VorbisBytes
+{
+    const std::vector<unsigned char>* bytes;
+    size_t position;
+};
+
+size_t ReadVorbisBytes(void* buffer, size_t size, size_t count, void* source)
+{
+    VorbisBytes* from = static_cast<VorbisBytes*>(source);
+    const size_t bytes = std::min(size * count, from->bytes->size() - from->position);
+    std::memcpy(buffer, from->bytes->data() + from->position, bytes);
+    from->position += bytes;
+    return size != 0 ? bytes / size : 0;
+}
+
+// The clip decoded by vorbisfile alone, interleaved and rounded to 16 bits as lrint does.
+std::vector<int16_t> VorbisfilePcm16(const std::vector<unsigned char>& bytes)
+{
+    std::vector<int16_t> pcm16;
+    VorbisBytes source { &bytes, 0 };
+    OggVorbis_File file;
+    ov_callbacks callbacks = { &ReadVorbisBytes, nullptr, nullptr, nullptr };
+    if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0)
+        return pcm16;
+    const int channels = ov_info(&file, -1)->channels;
+    float** pcm = nullptr;
+    int section = 0;
+    long frames = 0;
+    while ((frames = ov_read_float(&file, &pcm, 4096, &section)) > 0)
+        for (long frame = 0; frame < frames; ++frame)
+            for (int channel = 0; channel < channels; ++channel)
+            {
+                const float value = std::min(1.0f, std::max(-1.0f, pcm[channel][frame]));
+                pcm16.push_back(static_cast<int16_t>(std::lrint(value * 32767.0f)));
+            }
+    ov_clear(&file);
+    return pcm16;
+}
+} // namespace
+
+// A stereo clip whose channels differ and whose loud channel goes past full scale, over more
+// frames than a decoding block and not a whole number of them: the sample holds exactly what the
+// library decodes, channel by channel.
+TEST(AudioKitSoundTest, AVorbisSampleHoldsTheLibrarysDecodeAs16BitFrames)
+{
+    const int frames = 3 * 4096 + 1234;
+    std::vector<float> stereo(static_cast<size_t>(frames) * 2);
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        stereo[size_t(frame) * 2] = 0.3f * std::sin(float(frame) * 0.05f);
+        stereo[size_t(frame) * 2 + 1] = 1.0f * std::sin(float(frame) * 0.013f);
+    }
+    const std::vector<unsigned char> bytes = audioclips::WriteOggVorbis(stereo, 2, 48000);
+    const std::vector<int16_t> expected = VorbisfilePcm16(bytes);
+    ASSERT_FALSE(expected.empty());
+
+    OfflineKit kit;
+    ASSERT_TRUE(kit.IsMade());
+    FMOD::Sound* sound = kit.SoundFromBytes(bytes, FMOD_CREATESAMPLE);
+    ASSERT_NE(nullptr, sound);
+    unsigned int length = 0;
+    ASSERT_EQ(FMOD_OK, sound->getLength(&length, FMOD_TIMEUNIT_PCMBYTES));
+    ASSERT_EQ(expected.size() * 2, length);
+    void* first = nullptr;
+    void* second = nullptr;
+    unsigned int firstBytes = 0, secondBytes = 0;
+    ASSERT_EQ(FMOD_OK, sound->lock(0, length, &first, &second, &firstBytes, &secondBytes));
+    ASSERT_EQ(length, firstBytes);
+    const unsigned char* data = static_cast<const unsigned char*>(first);
+    size_t differing = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+        differing += static_cast<int16_t>(data[2 * i] | (data[2 * i + 1] << 8)) != expected[i] ? 1 : 0;
+    EXPECT_EQ(0u, differing);
+    sound->unlock(first, second, firstBytes, secondBytes);
 }
 
 TEST(AudioKitSoundTest, ATypeGivenIsTheOnlyDecoderTried)
