@@ -9,6 +9,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdint>
 #include <set>
 
 namespace TextRenderingPrivate
@@ -112,6 +113,17 @@ void SetFallbackFamilies(const std::vector<std::string>& families)
     if (s_FallbackFamilies != nullptr)
         s_FallbackFamilies->clear();
     DropCatalogue();
+}
+
+bool SetFaceCharSize(FT_Face face, long height26Dot6)
+{
+    // The face's client slot holds the size last set (null: none yet, or a refused one).
+    void* const memo = reinterpret_cast<void*>(static_cast<intptr_t>(height26Dot6));
+    if (face->generic.data == memo && memo != nullptr)
+        return true;
+    const bool set = FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(height26Dot6), 72, 72) == 0;
+    face->generic.data = set ? memo : nullptr;
+    return set;
 }
 
 FT_Library GetFreeTypeLibrary()
@@ -335,7 +347,8 @@ bool DynamicFontData::GetFontMetricsForFace(const std::vector<std::string>& name
         FT_Face face = GetFaceForFontRef(FontRef(name, 0), fallbackFonts);
         if (face == nullptr)
             continue;
-        FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(size), 0);
+        // At 72 dpi a size in points is the same request as that size in pixels.
+        SetFaceCharSize(face, static_cast<long>(size) * 64);
         const float scale = static_cast<float>(face->size->metrics.y_ppem) / face->units_per_EM;
         ascent = face->ascender * scale;
         lineSpacing = face->height * scale;

@@ -40,6 +40,14 @@ struct OSFont
     int index = 0;
 };
 
+// The face of the font's first name in each plain or bold/italic style, looked up once for a
+// request's glyphs: most characters come from it, and only those it lacks need the whole search.
+struct RequestFaces
+{
+    FT_Face faces[4] = {};
+    bool looked[4] = {};
+};
+
 // The FreeType faces of one font, opened lazily and closed with it.
 class DynamicFontData
 {
@@ -65,6 +73,11 @@ public:
 private:
     std::map<FontRef, FT_Face> m_Faces;
 };
+
+// Sets a face's size (26.6 points at 72 dpi, so pixels) unless it is already the size the face was
+// last set to: FreeType redoes its scaling on every call. Every size the engine sets on its faces
+// goes through here, so the size remembered in the face stays right. False when FreeType refuses.
+bool SetFaceCharSize(FT_Face face, long height26Dot6);
 
 // The process-wide FreeType library (null when it could not start).
 FT_Library GetFreeTypeLibrary();

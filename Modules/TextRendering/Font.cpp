@@ -40,8 +40,8 @@ Font::Font(MemLabelIdentifier label, ObjectCreationMode mode)
     : TextRendering::Font(label, mode)
 {
     m_DynamicData = VELTO_NEW(DynamicFontData, kMemFont)();
-    m_TexturePositions.insert(TexturePosition { 0, 0 });
-    m_CurrentTexturePosition = m_TexturePositions.begin();
+    m_TexturePositions.push_back(TexturePosition { 0, 0 });
+    m_CurrentTexturePosition = 0;
 }
 
 Font::~Font()

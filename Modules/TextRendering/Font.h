@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/TextRendering/PlacedGlyphGrid.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -25,6 +26,7 @@ class Material;
 namespace TextRenderingPrivate
 {
 class DynamicFontData;
+struct RequestFaces;
 struct TextFormatChange;
 } // namespace TextRenderingPrivate
 
@@ -204,13 +206,18 @@ public:
     bool CacheFontForText(const uint16_t* chars, int count, int size, float rasterScale, unsigned style,
         const std::vector<TextFormatChange>& formatChanges);
     bool CacheFontForText(const uint16_t* chars, int count, int size = 0, float rasterScale = 1.0f, unsigned style = 0);
-    bool AddCharacterToTexture(unsigned ch, int size, float rasterScale, unsigned style);
+    // A request's faces, when given, spare the face search of each glyph its first face has.
+    bool AddCharacterToTexture(unsigned ch, int size, float rasterScale, unsigned style, RequestFaces* faces = nullptr);
     const uint8_t* GetCharacterBitmap(unsigned& width, unsigned& height, unsigned& pitch, Rectf& vert, float& advance,
-        unsigned ch, int size, float rasterScale, unsigned style);
+        unsigned ch, int size, float rasterScale, unsigned style, RequestFaces* faces = nullptr);
     bool ResetCachedTexture();
     void GrowTexture(int maxSize);
     void ResetPackingData();
+    // Adds a free position unless it is known; an index at or after its place moves along.
+    void InsertTexturePosition(const TexturePosition& position, size_t& next);
     bool IsRectFree(const IntRect& rect) const;
+    // Files the cell's placed rectangles anew when the cell size changed since they were filed.
+    void MatchPlacedGridToCell();
     void AddCharacterInfoEntry(
         const Rectf& uv, const Rectf& vert, float advance, unsigned ch, bool flipped, int size, unsigned style);
     // Font faces (DynamicFontData.cpp).
@@ -281,8 +288,13 @@ private:
     std::vector<PPtr<Font>> m_FallbackFonts;
 
     std::vector<IntRect> m_IntRects;
-    std::set<TexturePosition> m_TexturePositions;
-    std::set<TexturePosition>::iterator m_CurrentTexturePosition;
+    // The same rectangles by where they lie in the cell.
+    PlacedGlyphGrid m_PlacedGrid;
+    // Free positions in order, without repeats; a sorted array, since a glyph reads a run of them
+    // and inserts two, which a tree pays for in nodes allocated and chased.
+    std::vector<TexturePosition> m_TexturePositions;
+    // Where the next search starts.
+    size_t m_CurrentTexturePosition = 0;
     int m_TexWidth = 256;
     int m_TexHeight = 256;
     int m_PixelsPerCell = 1;

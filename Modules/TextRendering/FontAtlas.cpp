@@ -58,15 +58,36 @@ int LoadFlagsForRenderingMode(int mode)
 // only those wholly behind it: the first overlap, one pixel inside the nearest one's far edge, is
 // found in one pass rather than by a search per pixel. (Rectangles whose extents along the axis
 // add to under 2 never overlap on it, so they do not stop it.) Where it stops on that axis.
-int SlideTowardsZero(const std::vector<Font::IntRect>& placed, const Font::IntRect& rect, int Font::IntRect::*along,
-    int Font::IntRect::*alongSize, int Font::IntRect::*across, int Font::IntRect::*acrossSize)
+// The pass reads the grid's buckets beside the rectangle from its own back towards 0 and ends
+// once the stop found lies beyond every rectangle filed only further back. The tests are
+// combined without branches: which rectangles stop it follows no pattern a predictor learns.
+template<int Along>
+int SlideTowardsZero(const std::vector<Font::IntRect>& placed, const PlacedGlyphGrid& grid, const Font::IntRect& rect)
 {
+    const int kAcross = 1 - Along;
+    const int* const r = &rect.x;
+    const int along = r[Along];
+    const int alongSize = r[Along + 2];
+    const int across = r[kAcross];
+    const int acrossEnd = across + r[kAcross + 2];
+    const int firstAcross = grid.Bucket(across);
+    const int lastAcross = grid.Bucket(across + std::max(r[kAcross + 2], 1) - 1);
     int stop = 0;
-    for (const Font::IntRect& other : placed)
-        if (rect.*across + rect.*acrossSize > other.*across && other.*across + other.*acrossSize > rect.*across
-            && other.*along + other.*alongSize <= rect.*along && rect.*alongSize + other.*alongSize >= 2)
-            stop = std::max(stop, other.*along + other.*alongSize);
-    return std::min(stop, rect.*along);
+    for (int bucket = grid.Bucket(along); bucket >= 0; --bucket)
+    {
+        for (int side = firstAcross; side <= lastAcross; ++side)
+            for (int index : Along == 0 ? grid.At(bucket, side) : grid.At(side, bucket))
+            {
+                const int* const o = &placed[static_cast<size_t>(index)].x;
+                const int edge = o[Along] + o[Along + 2];
+                const bool stops = (acrossEnd > o[kAcross]) & (o[kAcross] + o[kAcross + 2] > across) & (edge <= along)
+                    & (alongSize + o[Along + 2] >= 2);
+                stop = std::max(stop, stops ? edge : 0);
+            }
+        if (stop >= grid.BucketStart(bucket))
+            break;
+    }
+    return std::min(stop, along);
 }
 
 bool CPUAtlas()
@@ -84,23 +105,43 @@ void CleanupGlyphConversionBitmap()
 }
 
 const uint8_t* Font::GetCharacterBitmap(unsigned& width, unsigned& height, unsigned& pitch, Rectf& vert, float& advance,
-    unsigned ch, int size, float rasterScale, unsigned style)
+    unsigned ch, int size, float rasterScale, unsigned style, RequestFaces* faces)
 {
     width = height = pitch = 0;
     vert = Rectf(0, 0, 0, 0);
     advance = 0.0f;
     if (size == 0)
         size = m_FontSize;
-    FT_Face face = m_DynamicData->GetFaceForCharacter(m_FontNames, m_FallbackFonts, style, ch);
-    if (face == nullptr)
+    // The whole search starts with the first name's face in the style: a character that face has
+    // is found there without it.
+    FT_Face face = nullptr;
+    FT_UInt glyph = 0;
+    if (faces != nullptr && style < 4 && !m_FontNames.empty())
     {
-        Font* builtin = GetBuiltinFont();
-        if (builtin != nullptr && builtin != this)
-            face = builtin->GetDynamicFontData().GetFaceForCharacter(
-                builtin->m_FontNames, builtin->m_FallbackFonts, style, ch);
+        if (!faces->looked[style])
+        {
+            faces->faces[style] = m_DynamicData->GetFaceForFontRef(FontRef(m_FontNames[0], style), m_FallbackFonts);
+            faces->looked[style] = true;
+        }
+        face = faces->faces[style];
+        glyph = face != nullptr ? FT_Get_Char_Index(face, ch) : 0;
+        if (glyph == 0)
+            face = nullptr;
     }
     if (face == nullptr)
-        return nullptr;
+    {
+        face = m_DynamicData->GetFaceForCharacter(m_FontNames, m_FallbackFonts, style, ch);
+        if (face == nullptr)
+        {
+            Font* builtin = GetBuiltinFont();
+            if (builtin != nullptr && builtin != this)
+                face = builtin->GetDynamicFontData().GetFaceForCharacter(
+                    builtin->m_FontNames, builtin->m_FallbackFonts, style, ch);
+        }
+        if (face == nullptr)
+            return nullptr;
+        glyph = FT_Get_Char_Index(face, ch);
+    }
 
     // What the face lacks is synthesised: bold widens, italic slants.
     const unsigned faceStyle = EngineStyleFromFreeType(face->style_flags);
@@ -110,8 +151,7 @@ const uint8_t* Font::GetCharacterBitmap(unsigned& width, unsigned& height, unsig
     matrix.yx = 0;
     matrix.yy = 0x10000;
     FT_Set_Transform(face, &matrix, nullptr);
-    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * rasterScale * 64.0f), 72, 72);
-    const FT_UInt glyph = FT_Get_Char_Index(face, ch);
+    SetFaceCharSize(face, static_cast<long>(size * rasterScale * 64.0f));
     if (glyph == 0)
         return nullptr;
     const int flags = LoadFlagsForRenderingMode(m_FontRenderingMode);
@@ -155,22 +195,53 @@ bool Font::IsRectFree(const IntRect& rect) const
 {
     if (rect.x < 0 || rect.y < 0 || rect.x + rect.width > m_PixelsPerCell || rect.y + rect.height > m_PixelsPerCell)
         return false;
-    // Newest first: a taken place is mostly taken by a glyph placed just before, so the search
-    // stops early; the answer does not depend on the order.
-    for (std::vector<IntRect>::const_reverse_iterator placed = m_IntRects.rbegin(); placed != m_IntRects.rend();
-         ++placed)
-        if (rect.x + rect.width > placed->x && placed->x + placed->width > rect.x && rect.y + rect.height > placed->y
-            && placed->y + placed->height > rect.y)
-            return false;
+    const int right = rect.x + rect.width;
+    const int bottom = rect.y + rect.height;
+    const auto overlaps = [&](const IntRect& other) {
+        return right > other.x && other.x + other.width > rect.x && bottom > other.y && other.y + other.height > rect.y;
+    };
+    if (m_PlacedGrid.CellPixels() != m_PixelsPerCell)
+        return std::none_of(m_IntRects.begin(), m_IntRects.end(), overlaps);
+    // Only rectangles filed under the buckets it covers can overlap it.
+    const int lastRow = m_PlacedGrid.Bucket(rect.y + std::max(rect.height, 1) - 1);
+    const int lastColumn = m_PlacedGrid.Bucket(rect.x + std::max(rect.width, 1) - 1);
+    for (int row = m_PlacedGrid.Bucket(rect.y); row <= lastRow; ++row)
+        for (int column = m_PlacedGrid.Bucket(rect.x); column <= lastColumn; ++column)
+            for (int index : m_PlacedGrid.At(column, row))
+                if (overlaps(m_IntRects[static_cast<size_t>(index)]))
+                    return false;
     return true;
+}
+
+void Font::MatchPlacedGridToCell()
+{
+    if (m_PlacedGrid.CellPixels() == m_PixelsPerCell)
+        return;
+    m_PlacedGrid.Reset(m_PixelsPerCell);
+    for (size_t i = 0; i < m_IntRects.size(); ++i)
+        m_PlacedGrid.Add(
+            static_cast<int>(i), m_IntRects[i].x, m_IntRects[i].y, m_IntRects[i].width, m_IntRects[i].height);
 }
 
 void Font::ResetPackingData()
 {
     m_TexturePositions.clear();
     m_IntRects.clear();
-    m_TexturePositions.insert(TexturePosition { 0, 0 });
-    m_CurrentTexturePosition = m_TexturePositions.begin();
+    m_PlacedGrid.Reset(m_PixelsPerCell);
+    m_TexturePositions.push_back(TexturePosition { 0, 0 });
+    m_CurrentTexturePosition = 0;
+}
+
+void Font::InsertTexturePosition(const TexturePosition& position, size_t& next)
+{
+    std::vector<TexturePosition>::iterator at
+        = std::lower_bound(m_TexturePositions.begin(), m_TexturePositions.end(), position);
+    if (at != m_TexturePositions.end() && !(position < *at))
+        return;
+    const size_t index = static_cast<size_t>(at - m_TexturePositions.begin());
+    m_TexturePositions.insert(at, position);
+    if (index <= next)
+        ++next;
 }
 
 void Font::GrowTexture(int maxSize)
@@ -279,13 +350,13 @@ void Font::AddCharacterInfoEntry(
     AddRectToCache(m_CharacterRects.back());
 }
 
-bool Font::AddCharacterToTexture(unsigned ch, int size, float rasterScale, unsigned style)
+bool Font::AddCharacterToTexture(unsigned ch, int size, float rasterScale, unsigned style, RequestFaces* faces)
 {
     unsigned width = 0, height = 0, pitch = 0;
     Rectf vert;
     float advance = 0.0f;
     const uint8_t* bitmap
-        = GetCharacterBitmap(width, height, pitch, vert, advance, ch, size, rasterScale, style | m_DefaultStyle);
+        = GetCharacterBitmap(width, height, pitch, vert, advance, ch, size, rasterScale, style | m_DefaultStyle, faces);
     if (bitmap == nullptr && width * height != 0)
         width = height = 0, advance = 0.0f;
 
@@ -326,23 +397,24 @@ bool Font::AddCharacterToTexture(unsigned ch, int size, float rasterScale, unsig
     bool placed = false;
     while (!placed)
     {
-        const bool fromFirst = m_CurrentTexturePosition == m_TexturePositions.begin();
-        for (std::set<TexturePosition>::iterator it = m_CurrentTexturePosition; it != m_TexturePositions.end(); ++it)
+        MatchPlacedGridToCell();
+        const bool fromFirst = m_CurrentTexturePosition == 0;
+        for (size_t at = m_CurrentTexturePosition; at < m_TexturePositions.size(); ++at)
         {
-            rect.x = it->x;
-            rect.y = it->y;
+            rect.x = m_TexturePositions[at].x;
+            rect.y = m_TexturePositions[at].y;
             if (!IsRectFree(rect))
                 continue;
-            rect.x = SlideTowardsZero(m_IntRects, rect, &IntRect::x, &IntRect::width, &IntRect::y, &IntRect::height);
-            rect.y = SlideTowardsZero(m_IntRects, rect, &IntRect::y, &IntRect::height, &IntRect::x, &IntRect::width);
+            rect.x = SlideTowardsZero<0>(m_IntRects, m_PlacedGrid, rect);
+            rect.y = SlideTowardsZero<1>(m_IntRects, m_PlacedGrid, rect);
+            m_PlacedGrid.Add(static_cast<int>(m_IntRects.size()), rect.x, rect.y, rect.width, rect.height);
             m_IntRects.push_back(rect);
-            std::set<TexturePosition>::iterator next = std::next(it);
-            // The used position's node becomes the one to its right, so a glyph frees and makes one
-            // node fewer.
-            std::set<TexturePosition>::node_type used = m_TexturePositions.extract(it);
-            used.value() = TexturePosition { rect.x + rect.width, rect.y };
-            m_TexturePositions.insert(std::move(used));
-            m_TexturePositions.insert(TexturePosition { rect.x, rect.y + rect.height });
+            // The used position goes; the next search starts at the one after it, which new
+            // positions ordered before it push along.
+            m_TexturePositions.erase(m_TexturePositions.begin() + static_cast<std::ptrdiff_t>(at));
+            size_t next = at;
+            InsertTexturePosition(TexturePosition { rect.x + rect.width, rect.y }, next);
+            InsertTexturePosition(TexturePosition { rect.x, rect.y + rect.height }, next);
             m_CurrentTexturePosition = next;
             placed = true;
             break;
@@ -351,7 +423,7 @@ bool Font::AddCharacterToTexture(unsigned ch, int size, float rasterScale, unsig
             break;
         if (!fromFirst)
         {
-            m_CurrentTexturePosition = m_TexturePositions.begin();
+            m_CurrentTexturePosition = 0;
             continue;
         }
         const int cells = (m_TexHeight / m_PixelsPerCell) * (m_TexWidth / m_PixelsPerCell);
@@ -413,6 +485,7 @@ bool Font::CacheFontForText(const uint16_t* text, int count, int size, float ras
     std::vector<unsigned> chars(text, text + std::max(count, 0));
     std::vector<int> sizes;
     std::vector<unsigned> styles;
+    RequestFaces faces;
     bool collected = false;
     bool added = false;
     bool rebuilt = false;
@@ -459,7 +532,7 @@ bool Font::CacheFontForText(const uint16_t* text, int count, int size, float ras
                 continue;
             }
             present.reset();
-            if (AddCharacterToTexture(ch, charSize, rasterScale, charStyle))
+            if (AddCharacterToTexture(ch, charSize, rasterScale, charStyle, &faces))
             {
                 added = true;
                 continue;

@@ -10,6 +10,9 @@
 #include "Tests/Modules/TextRendering/FontTestSupport.h"
 
 #include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
 
 using TextRenderingPrivate::Font;
 
@@ -258,4 +261,92 @@ TEST_F(FontAtlasTest, SyntheticStylesMakeEntriesOfTheirOwn)
     bool flipped = false;
     font.GetCharacterRenderInfo('l', 0, 1, vert, uv, flipped);
     EXPECT_GE(vert.width, plain.width);
+}
+
+// The placement the atlas's design describes, written plainly: free positions in order of x + y,
+// then x; the first free one from where the last search stopped (then from the start, then in the
+// next cell); the rectangle slid one pixel at a time towards 0 in x, then in y, while it stays
+// free. The atlas's faster search must place every glyph where this one does.
+TEST_F(FontAtlasTest, GlyphsArePlacedWhereThePlainSearchPlacesThem)
+{
+    Font& font = MakeDynamicFont(kDejaVuSansPath, 16);
+    std::vector<uint16_t> text;
+    for (uint16_t ch = '!'; ch <= 0xFF; ++ch)
+        if (ch < 0x7F || ch > 0xA0)
+            text.push_back(ch);
+    ASSERT_TRUE(font.CacheFontForText(text.data(), static_cast<int>(text.size())));
+    const Font::CharacterInfos& entries = font.GetCharacterInfos();
+    ASSERT_EQ(text.size(), entries.size());
+    ASSERT_GT(font.GetCellsUsed(), 0) << "the glyphs should fill more than one cell";
+
+    struct Rect
+    {
+        int x, y, w, h;
+    };
+    const int cell = font.GetPixelsPerCell();
+    const int texWidth = font.GetTexWidth();
+    const int texHeight = font.GetTexHeight();
+    std::vector<Rect> placed;
+    const auto isFree = [&](const Rect& r)
+    {
+        if (r.x < 0 || r.y < 0 || r.x + r.w > cell || r.y + r.h > cell)
+            return false;
+        for (const Rect& o : placed)
+            if (r.x + r.w > o.x && o.x + o.w > r.x && r.y + r.h > o.y && o.y + o.h > r.y)
+                return false;
+        return true;
+    };
+    const auto order = [](const std::pair<int, int>& a, const std::pair<int, int>& b)
+    { return a.first + a.second != b.first + b.second ? a.first + a.second < b.first + b.second : a.first < b.first; };
+    std::set<std::pair<int, int>, decltype(order)> positions(order);
+    positions.insert({ 0, 0 });
+    auto cursor = positions.begin();
+    int cellsUsed = 0;
+    for (const Font::CharacterInfo& info : entries)
+    {
+        // The rectangle's size from the entry: its pixels plus the spacing of 1.
+        const int w = static_cast<int>(std::lround(info.uv.width * texWidth)) + 1;
+        const int h = static_cast<int>(std::lround(-info.uv.height * texHeight)) + 1;
+        Rect r { 0, 0, w, h };
+        bool done = false;
+        while (!done)
+        {
+            const bool fromFirst = cursor == positions.begin();
+            for (auto it = cursor; it != positions.end(); ++it)
+            {
+                r.x = it->first;
+                r.y = it->second;
+                if (!isFree(r))
+                    continue;
+                while (r.x > 0 && isFree(Rect { r.x - 1, r.y, r.w, r.h }))
+                    --r.x;
+                while (r.y > 0 && isFree(Rect { r.x, r.y - 1, r.w, r.h }))
+                    --r.y;
+                placed.push_back(r);
+                cursor = positions.erase(it);
+                positions.insert({ r.x + r.w, r.y });
+                positions.insert({ r.x, r.y + r.h });
+                done = true;
+                break;
+            }
+            if (done)
+                break;
+            if (!fromFirst)
+            {
+                cursor = positions.begin();
+                continue;
+            }
+            ++cellsUsed;
+            placed.clear();
+            positions.clear();
+            positions.insert({ 0, 0 });
+            cursor = positions.begin();
+        }
+        const int offset = cellsUsed * cell;
+        const int x = r.x + offset % texWidth;
+        const int y = r.y + cell * (offset / texWidth);
+        EXPECT_EQ(x, static_cast<int>(std::lround(info.uv.x * texWidth))) << "character " << info.index;
+        EXPECT_EQ(y + h - 1, static_cast<int>(std::lround(info.uv.y * texHeight))) << "character " << info.index;
+    }
+    EXPECT_EQ(cellsUsed, font.GetCellsUsed());
 }
