@@ -91,7 +91,7 @@ void PrefetchRendererFace(const BaseRenderer* renderer)
 }
 
 // How many visible nodes ahead the preparation pass starts loading renderers.
-const int kPrefetchDistance = 8;
+const int kPrefetchDistance = 16;
 
 // The LOD fade of a node, the common case of no LOD group without a call.
 float NodeLODFade(const SceneNode& node, const SceneCullingParameters& parameters)

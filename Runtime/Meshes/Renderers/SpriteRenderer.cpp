@@ -424,11 +424,10 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
     ColorRGBAf lastColor(0.0f, 0.0f, 0.0f, 0.0f);
     ColorRGBA32 lastDeviceColor = GetDeviceColor(lastColor);
 
-    // Renderers lie apart in memory: the lines this loop reads of each (the object's type, its sprite,
-    // colour and flips) are asked for several entries ahead, at the offsets this sprite renderer's own
-    // layout gives. For a renderer of another type they are only wasted hints.
+    // Renderers lie apart in memory: the lines this loop reads of each (the render face's type, the
+    // sprite, colour and flips) are asked for several entries ahead, at the offsets this sprite
+    // renderer's own layout gives. For a renderer of another type they are only wasted hints.
     const uintptr_t thisFace = reinterpret_cast<uintptr_t>(static_cast<const BaseRenderer*>(this));
-    const uintptr_t objectFromFace = reinterpret_cast<uintptr_t>(this) - thisFace;
     const uintptr_t fieldsFromFace = reinterpret_cast<uintptr_t>(&m_Sprite) - thisFace;
     const int kPrefetchDistance = 8;
 
@@ -437,7 +436,7 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
         if (entry + kPrefetchDistance < data.count)
         {
             const uintptr_t ahead = reinterpret_cast<uintptr_t>(data.instances[entry + kPrefetchDistance].renderer);
-            PrefetchForRead(ahead + objectFromFace);
+            PrefetchForRead(ahead);
             PrefetchForRead(ahead + fieldsFromFace);
             PrefetchForRead(ahead + fieldsFromFace + sizeof(PPtr<Sprite>) + sizeof(ColorRGBAf) + 1);
         }
