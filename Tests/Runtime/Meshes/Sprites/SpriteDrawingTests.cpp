@@ -27,6 +27,15 @@ ChannelAssigns ChannelsReading(std::initializer_list<ShaderChannel> channels)
     return assigns;
 }
 
+// Two vertices of a sprite mesh: a triangle's worth for the layout tests.
+void FillTwoVertices(SpriteVertex (&source)[2])
+{
+    source[0].pos = Vector3f(1, 2, 0);
+    source[0].uv = Vector2f(0.25f, 0.5f);
+    source[1].pos = Vector3f(-1, 0, 0);
+    source[1].uv = Vector2f(1, 1);
+}
+
 class SpriteDrawingTest : public SpriteTest
 {
 };
@@ -47,10 +56,7 @@ TEST_F(SpriteDrawingTest, TheMaskAddsNormalAndTangentOnlyForShadersThatReadThem)
 TEST_F(SpriteDrawingTest, SpriteVerticesAreWrittenInTheLayoutOfTheirMask)
 {
     SpriteVertex source[2];
-    source[0].pos = Vector3f(1, 2, 0);
-    source[0].uv = Vector2f(0.25f, 0.5f);
-    source[1].pos = Vector3f(-1, 0, 0);
-    source[1].uv = Vector2f(1, 1);
+    FillTwoVertices(source);
     const uint16_t indices[3] = { 0, 1, 0 };
     Matrix4x4f matrix = Matrix4x4f::identity;
     matrix.Get(0, 3) = 10.0f; // moved 10 along x
@@ -95,10 +101,8 @@ TEST_F(SpriteDrawingTest, SpriteVerticesAreWrittenInTheLayoutOfTheirMask)
 TEST_F(SpriteDrawingTest, CopiesOfOneMeshTakeTheirOwnMatrixColourAndIndices)
 {
     SpriteVertex source[2];
-    source[0].pos = Vector3f(1, 2, 0);
-    source[0].uv = Vector2f(0.25f, 0.5f);
-    source[1].pos = Vector3f(-1, 0, 3);
-    source[1].uv = Vector2f(1, 1);
+    FillTwoVertices(source);
+    source[1].pos.z = 3.0f; // off the sprite's plane, so the third lane is checked too
     const uint16_t indices[3] = { 0, 1, 0 };
     SpriteInstance copies[2]
         = { { Matrix4x4f::identity, ColorRGBA32(1, 2, 3, 4) }, { Matrix4x4f::identity, ColorRGBA32(5, 6, 7, 8) } };
