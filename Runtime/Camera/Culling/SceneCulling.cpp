@@ -12,6 +12,7 @@
 #include "Runtime/Core/Jobs/BlockRange.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Utilities/Prefetch.h"
 #include "Runtime/Meshes/Geometry/PlaneIntersection.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/MessageTable.h"
@@ -77,6 +78,25 @@ void FilterIndexList(IndexList& list, Test test)
             list.indices[kept++] = index;
     }
     list.size = kept;
+}
+
+// Starts loading a renderer's culling face (its dirty flags and cached transform lie in it) ahead
+// of the copy, so loops over many renderers wait on memory once per several renderers, not once per
+// renderer. Only a hint: it changes no result.
+void PrefetchRendererFace(const BaseRenderer* renderer)
+{
+    const uintptr_t face = reinterpret_cast<uintptr_t>(renderer);
+    for (uintptr_t offset = 0; offset < sizeof(BaseRenderer); offset += 64)
+        PrefetchForRead(face + offset);
+}
+
+// How many visible nodes ahead the preparation pass starts loading renderers.
+const int kPrefetchDistance = 16;
+
+// The LOD fade of a node, the common case of no LOD group without a call.
+float NodeLODFade(const SceneNode& node, const SceneCullingParameters& parameters)
+{
+    return node.lodLevelMask == 0 ? kLODFadeDisabled : CalculateNodeLODFade(node, parameters);
 }
 
 bool TypeHasCallbacks(int type)
@@ -295,12 +315,15 @@ bool PrepareVisibleNodes(CullResults& results, bool mayCacheTransforms)
     {
         const IndexList& visible = output.visible[list];
         const SceneNode* nodes = parameters.renderers[list].nodes;
+        VisibleNode* listNodes = results.nodes.data() + offsets[list];
         for (int entry = 0; entry < visible.size; ++entry)
         {
+            if (cacheTransforms && entry + kPrefetchDistance < visible.size)
+                PrefetchRendererFace(nodes[visible.indices[entry + kPrefetchDistance]].renderer);
             const SceneNode& node = nodes[visible.indices[entry]];
-            VisibleNode& out = results.nodes[offsets[list] + entry];
+            VisibleNode& out = listNodes[entry];
             out.renderer = node.renderer;
-            out.lodFade = CalculateNodeLODFade(node, parameters);
+            out.lodFade = NodeLODFade(node, parameters);
             out.lightCullFlags = 0;
             if (node.wantsWillRenderCallback)
                 results.willRenderRenderers.push_back(node.renderer);

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/AABBTransform.h"
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Core/Utilities/Prefetch.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
@@ -77,19 +78,14 @@ void LoadDefaultSpriteMaterial()
         GetBuiltinResourceManager().GetResourceInstanceID(kClassIDMaterial, "Sprites-Default.mat"));
 }
 
-// The block one geometry job writes: up to 64 sprites, each with its geometry reference.
+// The block one geometry job writes: up to 64 sprites. Consecutive sprites of one mesh share one
+// geometry reference, held by the first of them.
 struct SpriteJobBlock
 {
     GeometryJobData output;
-    struct Slot
-    {
-        SharedSpriteRenderData* geometry;
-        // Already in the device's colour space.
-        ColorRGBA32 color;
-        unsigned channelMask;
-        Matrix4x4f matrix;
-    };
-    Slot slots[SpriteRenderer::kSpritesPerJob];
+    SpriteInstance instances[SpriteRenderer::kSpritesPerJob];
+    SharedSpriteRenderData* geometries[SpriteRenderer::kSpritesPerJob];
+    unsigned channelMask;
     unsigned baseVertex;
     int count;
 };
@@ -344,15 +340,21 @@ void SpriteRenderer::RenderGeometryJob(GeometryJobData* job)
     uint8_t* vertexOut = static_cast<uint8_t*>(block->output.vertexData);
     uint16_t* indexOut = static_cast<uint16_t*>(block->output.indexData);
     unsigned base = block->baseVertex;
-    for (int slot = 0; slot < block->count; ++slot)
+    for (int first = 0; first < block->count;)
     {
-        SpriteJobBlock::Slot& sprite = block->slots[slot];
-        const unsigned vertexCount = sprite.geometry->vertices.size();
+        // A run of sprites of one mesh is written in one pass, then its one reference released.
+        SharedSpriteRenderData* geometry = block->geometries[first];
+        int end = first + 1;
+        while (end < block->count && block->geometries[end] == geometry)
+            ++end;
+        const unsigned vertexCount = geometry->vertices.size();
+        const unsigned instanceCount = unsigned(end - first);
         if (vertexOut != nullptr && indexOut != nullptr)
-            TransformSprite(vertexOut, indexOut, sprite.channelMask, &sprite.matrix, sprite.geometry->vertices.data(),
-                vertexCount, sprite.geometry->indices.data(), sprite.geometry->indices.size(), sprite.color, base);
-        sprite.geometry->Release();
-        base += vertexCount;
+            TransformSpriteInstances(vertexOut, indexOut, block->channelMask, block->instances + first, instanceCount,
+                geometry->vertices.data(), vertexCount, geometry->indices.data(), geometry->indices.size(), base);
+        geometry->Release();
+        base += vertexCount * instanceCount;
+        first = end;
     }
     VELTO_DELETE(block, kMemTempJobAlloc);
 }
@@ -415,14 +417,29 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
     };
 
     // Runs of renderers share one sprite and one colour: each is resolved and converted once a run.
+    // The loop holds one reference to the last sprite's geometry; each block takes one more per run.
     PPtr<Sprite> lastSprite;
     SharedSpriteRenderData* lastGeometry = nullptr;
     bool haveLastSprite = false;
     ColorRGBAf lastColor(0.0f, 0.0f, 0.0f, 0.0f);
     ColorRGBA32 lastDeviceColor = GetDeviceColor(lastColor);
 
+    // Renderers lie apart in memory: the lines this loop reads of each (the render face's type, the
+    // sprite, colour and flips) are asked for several entries ahead, at the offsets this sprite
+    // renderer's own layout gives. For a renderer of another type they are only wasted hints.
+    const uintptr_t thisFace = reinterpret_cast<uintptr_t>(static_cast<const BaseRenderer*>(this));
+    const uintptr_t fieldsFromFace = reinterpret_cast<uintptr_t>(&m_Sprite) - thisFace;
+    const int kPrefetchDistance = 8;
+
     for (int entry = 0; entry < data.count; ++entry)
     {
+        if (entry + kPrefetchDistance < data.count)
+        {
+            const uintptr_t ahead = reinterpret_cast<uintptr_t>(data.instances[entry + kPrefetchDistance].renderer);
+            PrefetchForRead(ahead);
+            PrefetchForRead(ahead + fieldsFromFace);
+            PrefetchForRead(ahead + fieldsFromFace + sizeof(PPtr<Sprite>) + sizeof(ColorRGBAf) + 1);
+        }
         BaseRenderer* base = data.instances[entry].renderer;
         // Batches are all plain sprite renderers: the exact type spares the cast's search.
         SpriteRenderer* renderer = base != nullptr && typeid(*base) == typeid(SpriteRenderer)
@@ -430,20 +447,15 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
             : dynamic_cast<SpriteRenderer*>(base);
         if (renderer == nullptr)
             continue;
-        SharedSpriteRenderData* geometry = nullptr;
-        if (haveLastSprite && renderer->m_Sprite == lastSprite)
+        if (!haveLastSprite || !(renderer->m_Sprite == lastSprite))
         {
-            geometry = lastGeometry;
-            if (geometry != nullptr)
-                geometry->AddRef();
-        }
-        else
-        {
-            geometry = renderer->GetGeometry();
+            if (lastGeometry != nullptr)
+                lastGeometry->Release();
+            lastGeometry = renderer->GetGeometry();
             lastSprite = renderer->m_Sprite;
-            lastGeometry = geometry;
             haveLastSprite = true;
         }
+        SharedSpriteRenderData* geometry = lastGeometry;
         if (geometry == nullptr)
             continue;
         const unsigned vertexCount = geometry->vertices.size();
@@ -451,7 +463,6 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
         if (vertexCount > kMaxBatchVertices)
         {
             // More vertices than any batch holds: drawn alone with its own matrix.
-            geometry->Release();
             closeBatch();
             device.SetWorldMatrixAndType(
                 data.instances[entry].worldMatrix, static_cast<TransformType>(data.instances[entry].transformType));
@@ -465,26 +476,28 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
             firstEntry = entry;
         if (block == nullptr)
         {
-            block = VELTO_NEW(SpriteJobBlock, kMemTempJobAlloc)();
+            // Every field the job reads is written below: the block is not cleared first.
+            block = VELTO_NEW(SpriteJobBlock, kMemTempJobAlloc);
             block->output = GeometryJobData {};
+            block->channelMask = mask;
             block->baseVertex = batchVertices;
             block->count = 0;
             ++jobsOpened;
         }
-        SpriteJobBlock::Slot& slot = block->slots[block->count++];
-        slot.geometry = geometry;
+        const int slot = block->count++;
+        if (slot == 0 || block->geometries[slot - 1] != geometry)
+            geometry->AddRef();
+        block->geometries[slot] = geometry;
+        SpriteInstance& instance = block->instances[slot];
         if (!(renderer->m_Color == lastColor))
         {
             lastColor = renderer->m_Color;
             lastDeviceColor = GetDeviceColor(lastColor);
         }
-        slot.color = lastDeviceColor;
-        slot.channelMask = mask;
-        slot.matrix = data.instances[entry].worldMatrix;
+        instance.color = lastDeviceColor;
+        instance.matrix = data.instances[entry].worldMatrix;
         if (renderer->m_FlipX || renderer->m_FlipY)
-        {
-            slot.matrix *= FlipMatrix(renderer->m_FlipX, renderer->m_FlipY);
-        }
+            instance.matrix *= FlipMatrix(renderer->m_FlipX, renderer->m_FlipY);
         batchVertices += vertexCount;
         batchIndices += indexCount;
         jobVertices += vertexCount;
@@ -495,4 +508,6 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
             closeBatch();
     }
     closeBatch();
+    if (lastGeometry != nullptr)
+        lastGeometry->Release();
 }

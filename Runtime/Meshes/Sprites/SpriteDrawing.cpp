@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/Sprites/SpriteDrawing.h"
 
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Simd/Lanes.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -34,21 +35,49 @@ void WriteSpriteIndices(uint16_t*& indexOut, const uint16_t* indices, unsigned i
     indexOut += indexCount;
 }
 
-void TransformSpriteBase(
-    uint8_t*& vertexOut, const Matrix4x4f& m, const SpriteVertex* vertices, unsigned vertexCount, ColorRGBA32 color)
+// The usual layout (position, colour, uv) has a fixed stride: each vertex is one four-lane
+// position, its last lane replaced by the colour, and the uv after it. The lanes add in the order
+// MultiplyPoint3 does, so the bits are the same.
+void TransformSpriteBaseInstances(uint8_t*& vertexOut, uint16_t*& indexOut, const SpriteInstance* instances,
+    unsigned instanceCount, const SpriteVertex* vertices, unsigned vertexCount, const uint16_t* indices,
+    unsigned indexCount, unsigned baseVertex)
 {
+    namespace lanes = math::lanes;
     const unsigned kStride = sizeof(Vector3f) + sizeof(ColorRGBA32) + sizeof(Vector2f);
-    // A copy the writes cannot alias, so the matrix stays in registers across the vertices.
-    const Matrix4x4f matrix = m;
+    const lanes::Register positionLanes = lanes::fromBits(~0u, ~0u, ~0u, 0u);
     uint8_t* out = vertexOut;
-    for (unsigned i = 0; i < vertexCount; ++i, out += kStride)
+    uint16_t* indexWrite = indexOut;
+    unsigned base = baseVertex;
+    for (unsigned instance = 0; instance < instanceCount; ++instance)
     {
-        const Vector3f position = matrix.MultiplyPoint3(vertices[i].pos);
-        memcpy(out, &position, sizeof(Vector3f));
-        memcpy(out + sizeof(Vector3f), &color, sizeof(ColorRGBA32));
-        memcpy(out + sizeof(Vector3f) + sizeof(ColorRGBA32), &vertices[i].uv, sizeof(Vector2f));
+        const float* m = instances[instance].matrix.GetPtr();
+        const lanes::Register column0 = lanes::load(m);
+        const lanes::Register column1 = lanes::load(m + 4);
+        const lanes::Register column2 = lanes::load(m + 8);
+        const lanes::Register column3 = lanes::load(m + 12);
+        uint32_t colorBits;
+        memcpy(&colorBits, &instances[instance].color, sizeof(colorBits));
+        const lanes::Register color = lanes::fromBits(0u, 0u, 0u, colorBits);
+        for (unsigned i = 0; i < vertexCount; ++i, out += kStride)
+        {
+            const Vector3f& p = vertices[i].pos;
+            lanes::Register position = lanes::add(
+                lanes::add(lanes::add(lanes::mul(column0, lanes::splat(p.x)), lanes::mul(column1, lanes::splat(p.y))),
+                    lanes::mul(column2, lanes::splat(p.z))),
+                column3);
+            position = lanes::bitOr(lanes::bitAnd(position, positionLanes), color);
+            float written[4];
+            lanes::store(written, position);
+            memcpy(out, written, sizeof(written));
+            memcpy(out + sizeof(written), &vertices[i].uv, sizeof(Vector2f));
+        }
+        for (unsigned i = 0; i < indexCount; ++i)
+            indexWrite[i] = uint16_t(indices[i] + base);
+        indexWrite += indexCount;
+        base += vertexCount;
     }
     vertexOut = out;
+    indexOut = indexWrite;
 }
 } // namespace
 
@@ -67,31 +96,45 @@ void TransformSprite(uint8_t*& vertexOut, uint16_t*& indexOut, unsigned channelM
     const SpriteVertex* vertices, unsigned vertexCount, const uint16_t* indices, unsigned indexCount, ColorRGBA32 color,
     unsigned baseVertex)
 {
-    const Matrix4x4f& m = matrix != nullptr ? *matrix : Matrix4x4f::identity;
+    const SpriteInstance instance = { matrix != nullptr ? *matrix : Matrix4x4f::identity, color };
+    TransformSpriteInstances(
+        vertexOut, indexOut, channelMask, &instance, 1, vertices, vertexCount, indices, indexCount, baseVertex);
+}
+
+void TransformSpriteInstances(uint8_t*& vertexOut, uint16_t*& indexOut, unsigned channelMask,
+    const SpriteInstance* instances, unsigned instanceCount, const SpriteVertex* vertices, unsigned vertexCount,
+    const uint16_t* indices, unsigned indexCount, unsigned baseVertex)
+{
     if (channelMask == kSpriteBaseChannels)
     {
-        // The usual layout (position, colour, uv) has a fixed stride: one pass writes it.
-        TransformSpriteBase(vertexOut, m, vertices, vertexCount, color);
-        WriteSpriteIndices(indexOut, indices, indexCount, baseVertex);
+        TransformSpriteBaseInstances(
+            vertexOut, indexOut, instances, instanceCount, vertices, vertexCount, indices, indexCount, baseVertex);
         return;
     }
     const bool withNormal = (channelMask & (1u << kShaderChannelNormal)) != 0;
     // The tangent follows the mask on its own, so every vertex has the size the mask's layout gives.
     const bool withTangent = (channelMask & (1u << kShaderChannelTangent)) != 0;
-    // A flat sprite faces down its local z axis: the same normal and tangent for every vertex.
-    const Vector3f normal(-m.Get(0, 2), -m.Get(1, 2), -m.Get(2, 2));
-    const Vector4f tangent(m.Get(0, 0), m.Get(1, 0), m.Get(2, 0), -1.0f);
-    for (unsigned i = 0; i < vertexCount; ++i)
+    unsigned base = baseVertex;
+    for (unsigned instance = 0; instance < instanceCount; ++instance)
     {
-        WriteSpriteValue(vertexOut, m.MultiplyPoint3(vertices[i].pos));
-        if (withNormal)
-            WriteSpriteValue(vertexOut, normal);
-        WriteSpriteValue(vertexOut, color);
-        WriteSpriteValue(vertexOut, vertices[i].uv);
-        if (withTangent)
-            WriteSpriteValue(vertexOut, tangent);
+        const Matrix4x4f& m = instances[instance].matrix;
+        const ColorRGBA32 color = instances[instance].color;
+        // A flat sprite faces down its local z axis: the same normal and tangent for every vertex.
+        const Vector3f normal(-m.Get(0, 2), -m.Get(1, 2), -m.Get(2, 2));
+        const Vector4f tangent(m.Get(0, 0), m.Get(1, 0), m.Get(2, 0), -1.0f);
+        for (unsigned i = 0; i < vertexCount; ++i)
+        {
+            WriteSpriteValue(vertexOut, m.MultiplyPoint3(vertices[i].pos));
+            if (withNormal)
+                WriteSpriteValue(vertexOut, normal);
+            WriteSpriteValue(vertexOut, color);
+            WriteSpriteValue(vertexOut, vertices[i].uv);
+            if (withTangent)
+                WriteSpriteValue(vertexOut, tangent);
+        }
+        WriteSpriteIndices(indexOut, indices, indexCount, base);
+        base += vertexCount;
     }
-    WriteSpriteIndices(indexOut, indices, indexCount, baseVertex);
 }
 
 void DrawUtil::DrawSpriteRaw(const ChannelAssigns& channels, Sprite& sprite, const ColorRGBAf& color)

@@ -1,13 +1,20 @@
 #pragma once
 
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderData.h"
 
 #include <cstdint>
 
 class ChannelAssigns;
-class Matrix4x4f;
 class Sprite;
+
+// One drawn copy of a sprite mesh: where it goes and its colour, already in the device's space.
+struct SpriteInstance
+{
+    Matrix4x4f matrix;
+    ColorRGBA32 color;
+};
 
 // The channels of a sprite vertex for a shader: position, colour and first texture coordinate
 // always, a normal and a tangent when the shader reads them.
@@ -21,6 +28,11 @@ unsigned CalculateSpriteVertexSize(unsigned channelMask);
 void TransformSprite(uint8_t*& vertexOut, uint16_t*& indexOut, unsigned channelMask, const Matrix4x4f* matrix,
     const SpriteVertex* vertices, unsigned vertexCount, const uint16_t* indices, unsigned indexCount, ColorRGBA32 color,
     unsigned baseVertex);
+// The same for instanceCount copies of one mesh, one after another: the i-th copy's indices start
+// at baseVertex + i * vertexCount.
+void TransformSpriteInstances(uint8_t*& vertexOut, uint16_t*& indexOut, unsigned channelMask,
+    const SpriteInstance* instances, unsigned instanceCount, const SpriteVertex* vertices, unsigned vertexCount,
+    const uint16_t* indices, unsigned indexCount, unsigned baseVertex);
 
 namespace DrawUtil
 {

@@ -127,7 +127,12 @@ TEST_F(SpriteRendererTest, EachRendererOfABatchDrawsItsOwnSpriteAndColour)
     }
     RenderMultipleMeshData data { instances.data(), static_cast<int>(instances.size()), true };
     const size_t mark = Device().GetDraws().size();
+    // A run of one mesh shares one geometry reference: every one taken is given back.
+    const int fourReferences = four.GetRenderDataForPlayMode().GetSharedData()->GetRefCount();
+    const int fiveReferences = five.GetRenderDataForPlayMode().GetSharedData()->GetRefCount();
     static_cast<SpriteRenderer*>(instances[0].renderer)->RenderMultiple(data, ChannelsOf(kSpriteShaderChannels));
+    EXPECT_EQ(fourReferences, four.GetRenderDataForPlayMode().GetSharedData()->GetRefCount());
+    EXPECT_EQ(fiveReferences, five.GetRenderDataForPlayMode().GetSharedData()->GetRefCount());
     ASSERT_EQ(mark + 1, Device().GetDraws().size());
     const RecordingGfxDevice::DrawCall& draw = Device().GetDraws().back();
     ASSERT_EQ(1u, draw.ranges.size());

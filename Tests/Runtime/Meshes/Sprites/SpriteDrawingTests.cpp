@@ -27,6 +27,15 @@ ChannelAssigns ChannelsReading(std::initializer_list<ShaderChannel> channels)
     return assigns;
 }
 
+// Two vertices of a sprite mesh: a triangle's worth for the layout tests.
+void FillTwoVertices(SpriteVertex (&source)[2])
+{
+    source[0].pos = Vector3f(1, 2, 0);
+    source[0].uv = Vector2f(0.25f, 0.5f);
+    source[1].pos = Vector3f(-1, 0, 0);
+    source[1].uv = Vector2f(1, 1);
+}
+
 class SpriteDrawingTest : public SpriteTest
 {
 };
@@ -47,10 +56,7 @@ TEST_F(SpriteDrawingTest, TheMaskAddsNormalAndTangentOnlyForShadersThatReadThem)
 TEST_F(SpriteDrawingTest, SpriteVerticesAreWrittenInTheLayoutOfTheirMask)
 {
     SpriteVertex source[2];
-    source[0].pos = Vector3f(1, 2, 0);
-    source[0].uv = Vector2f(0.25f, 0.5f);
-    source[1].pos = Vector3f(-1, 0, 0);
-    source[1].uv = Vector2f(1, 1);
+    FillTwoVertices(source);
     const uint16_t indices[3] = { 0, 1, 0 };
     Matrix4x4f matrix = Matrix4x4f::identity;
     matrix.Get(0, 3) = 10.0f; // moved 10 along x
@@ -87,6 +93,42 @@ TEST_F(SpriteDrawingTest, SpriteVerticesAreWrittenInTheLayoutOfTheirMask)
         }
         EXPECT_EQ(Vector3f(9, 0, 0), ReadAt<Vector3f>(vertexBytes, row.stride));
         EXPECT_EQ(0xEE, vertexBytes[row.stride * 2]);
+    }
+}
+
+// Copies of one mesh follow one another: each with its own matrix and colour, its indices past the
+// copies before it.
+TEST_F(SpriteDrawingTest, CopiesOfOneMeshTakeTheirOwnMatrixColourAndIndices)
+{
+    SpriteVertex source[2];
+    FillTwoVertices(source);
+    source[1].pos.z = 3.0f; // off the sprite's plane, so the third lane is checked too
+    const uint16_t indices[3] = { 0, 1, 0 };
+    SpriteInstance copies[2]
+        = { { Matrix4x4f::identity, ColorRGBA32(1, 2, 3, 4) }, { Matrix4x4f::identity, ColorRGBA32(5, 6, 7, 8) } };
+    copies[1].matrix.SetTranslate(Vector3f(10, 20, 30));
+    copies[1].matrix.Get(0, 0) = 2.0f;
+    for (unsigned mask : { 0x0Du, 0x0Fu })
+    {
+        SCOPED_TRACE(mask);
+        const size_t stride = CalculateSpriteVertexSize(mask);
+        std::vector<uint8_t> vertexBytes(stride * 4, 0xEE);
+        std::vector<uint16_t> indexBytes(6, 0xEEEE);
+        uint8_t* vertexOut = vertexBytes.data();
+        uint16_t* indexOut = indexBytes.data();
+        TransformSpriteInstances(vertexOut, indexOut, mask, copies, 2, source, 2, indices, 3, 7);
+        EXPECT_EQ(vertexBytes.data() + stride * 4, vertexOut);
+        EXPECT_EQ(indexBytes.data() + 6, indexOut);
+        EXPECT_EQ((std::vector<uint16_t> { 7, 8, 7, 9, 10, 9 }), indexBytes);
+        const size_t colorAt = (mask & 0x02) != 0 ? 24 : 12;
+        for (unsigned copy = 0; copy < 2; ++copy)
+            for (unsigned vertex = 0; vertex < 2; ++vertex)
+            {
+                const size_t at = stride * (copy * 2 + vertex);
+                EXPECT_EQ(copies[copy].matrix.MultiplyPoint3(source[vertex].pos), ReadAt<Vector3f>(vertexBytes, at));
+                EXPECT_EQ(copies[copy].color, ReadAt<ColorRGBA32>(vertexBytes, at + colorAt));
+                EXPECT_EQ(source[vertex].uv, ReadAt<Vector2f>(vertexBytes, at + colorAt + 4));
+            }
     }
 }
 
