@@ -28,6 +28,12 @@ bool s_ReportedWrap = false;
 
 Object::DestroyedObjectCallback s_DestroyedCallback = nullptr;
 
+// How many objects of each class the map holds. The map has far more buckets than objects while
+// few are loaded, so the queries below first count the matches here: none means no walk at all,
+// and a walk stops once it met them all. The cached class id is an 11-bit field.
+const int kCountedClassIDs = 1 << 11;
+uint32_t s_LoadedCountByClass[kCountedClassIDs] = {};
+
 InstanceIdToObjectPtrHashMap& IDMap()
 {
     if (s_IDToPointer == nullptr)
@@ -69,7 +75,7 @@ void Object::StaticInitialize()
 {
     if (s_IDToPointer != nullptr)
         return;
-    s_IDToPointer = VELTO_NEW(InstanceIdToObjectPtrHashMap, kMemSTL)(kInstanceIDMapInitialBuckets);
+    s_IDToPointer = VELTO_NEW(InstanceIdToObjectPtrHashMap, kMemSTL)(kInstanceIDMapInitialCapacity);
     s_IDToPointer->set_empty_key(-1);
     s_IDToPointer->set_deleted_key(-2);
 }
@@ -78,6 +84,7 @@ void Object::StaticDestroy()
 {
     if (s_IDToPointer != nullptr)
         VELTO_DELETE(s_IDToPointer, kMemSTL);
+    std::fill(s_LoadedCountByClass, s_LoadedCountByClass + kCountedClassIDs, 0u);
     // Every object the map held has left it.
     g_InstanceIDMapEraseCount.fetch_add(1, std::memory_order_relaxed);
 }
@@ -133,7 +140,11 @@ bool Object::InsertObjectInMap(Object* object)
         ErrorString("Instance ids -1 and -2 cannot be registered.");
         return false;
     }
-    return IDMap().insert(std::make_pair(instanceID, object)).first->second == object;
+    const std::pair<InstanceIdToObjectPtrHashMap::iterator, bool> inserted
+        = IDMap().insert(std::make_pair(instanceID, object));
+    if (inserted.second)
+        ++s_LoadedCountByClass[object->GetClassID()];
+    return inserted.first->second == object;
 }
 
 void Object::ReserveInstanceIDsNoLock(size_t count)
@@ -144,7 +155,13 @@ void Object::ReserveInstanceIDsNoLock(size_t count)
 
 void Object::EraseObjectFromMap(int instanceID)
 {
-    IDMap().erase(instanceID);
+    InstanceIdToObjectPtrHashMap& map = IDMap();
+    InstanceIdToObjectPtrHashMap::iterator found = map.find(instanceID);
+    if (found != map.end())
+    {
+        --s_LoadedCountByClass[found->second->GetClassID()];
+        map.erase(found);
+    }
     g_InstanceIDMapEraseCount.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -257,28 +274,55 @@ void CollectClassIDs(dynamic_array<ClassIDType>& ids, ClassIDType first, va_list
     for (ClassIDType id = first; id != -1; id = va_arg(rest, ClassIDType))
         ids.push_back(id);
 }
+
+// Hands every loaded object whose class matches to take, in the map's order; stops after the last
+// match the class counts promise, and walks nothing when they promise none.
+template<class Matches, class Take>
+void ForEachLoadedObjectOfClass(Matches matches, Take take)
+{
+    size_t remaining = 0;
+    for (int classID = 0; classID < kCountedClassIDs; ++classID)
+    {
+        if (s_LoadedCountByClass[classID] != 0 && matches(classID))
+            remaining += s_LoadedCountByClass[classID];
+    }
+    InstanceIdToObjectPtrHashMap& map = IDMap();
+    for (InstanceIdToObjectPtrHashMap::const_iterator it = map.begin(); remaining != 0 && it != map.end(); ++it)
+    {
+        if (matches(it->second->GetClassID()))
+        {
+            take(*it);
+            --remaining;
+        }
+    }
+}
+
+template<class Take>
+void ForEachLoadedObjectDerivedFrom(ClassIDType baseClassID, Take take)
+{
+    ForEachLoadedObjectOfClass(
+        [baseClassID](ClassIDType classID) { return Object::IsDerivedFromClassID(classID, baseClassID); }, take);
+}
+
+template<class Take>
+void ForEachLoadedObjectDerivedFromAny(const dynamic_array<ClassIDType>& bases, Take take)
+{
+    ForEachLoadedObjectOfClass([&bases](ClassIDType classID) { return DerivesFromAny(classID, bases); }, take);
+}
 } // namespace
 
 void Object::FindObjectsOfType(ClassIDType classID, dynamic_array<Object*>& result, bool sorted)
 {
-    InstanceIdToObjectPtrHashMap& map = IDMap();
-    for (InstanceIdToObjectPtrHashMap::const_iterator it = map.begin(); it != map.end(); ++it)
-    {
-        if (IsDerivedFromClassID(it->second->GetClassID(), classID))
-            result.push_back(it->second);
-    }
+    ForEachLoadedObjectDerivedFrom(
+        classID, [&result](const InstanceIdToObjectPtrHashMap::value_type& entry) { result.push_back(entry.second); });
     if (sorted)
         std::sort(result.begin(), result.end(), CompareInstanceID);
 }
 
 void Object::FindInstanceIDsOfType(ClassIDType classID, dynamic_array<int>& result, bool sorted)
 {
-    InstanceIdToObjectPtrHashMap& map = IDMap();
-    for (InstanceIdToObjectPtrHashMap::const_iterator it = map.begin(); it != map.end(); ++it)
-    {
-        if (IsDerivedFromClassID(it->second->GetClassID(), classID))
-            result.push_back(it->first);
-    }
+    ForEachLoadedObjectDerivedFrom(
+        classID, [&result](const InstanceIdToObjectPtrHashMap::value_type& entry) { result.push_back(entry.first); });
     if (sorted)
         std::sort(result.begin(), result.end());
 }
@@ -290,12 +334,8 @@ void Object::FindObjectsOfTypes(dynamic_array<Object*>& result, ClassIDType firs
     va_start(rest, first);
     CollectClassIDs(classIDs, first, rest);
     va_end(rest);
-    InstanceIdToObjectPtrHashMap& map = IDMap();
-    for (InstanceIdToObjectPtrHashMap::const_iterator it = map.begin(); it != map.end(); ++it)
-    {
-        if (DerivesFromAny(it->second->GetClassID(), classIDs))
-            result.push_back(it->second);
-    }
+    ForEachLoadedObjectDerivedFromAny(
+        classIDs, [&result](const InstanceIdToObjectPtrHashMap::value_type& entry) { result.push_back(entry.second); });
 }
 
 void Object::FindInstanceIDsOfTypes(dynamic_array<int>& result, ClassIDType first, ...)
@@ -305,20 +345,16 @@ void Object::FindInstanceIDsOfTypes(dynamic_array<int>& result, ClassIDType firs
     va_start(rest, first);
     CollectClassIDs(classIDs, first, rest);
     va_end(rest);
-    InstanceIdToObjectPtrHashMap& map = IDMap();
-    for (InstanceIdToObjectPtrHashMap::const_iterator it = map.begin(); it != map.end(); ++it)
-    {
-        if (DerivesFromAny(it->second->GetClassID(), classIDs))
-            result.push_back(it->first);
-    }
+    ForEachLoadedObjectDerivedFromAny(
+        classIDs, [&result](const InstanceIdToObjectPtrHashMap::value_type& entry) { result.push_back(entry.first); });
 }
 
 bool Object::FindAnyObjectOfType(ClassIDType classID)
 {
-    InstanceIdToObjectPtrHashMap& map = IDMap();
-    for (InstanceIdToObjectPtrHashMap::const_iterator it = map.begin(); it != map.end(); ++it)
+    // The counts answer alone.
+    for (int loaded = 0; loaded < kCountedClassIDs; ++loaded)
     {
-        if (IsDerivedFromClassID(it->second->GetClassID(), classID))
+        if (s_LoadedCountByClass[loaded] != 0 && IsDerivedFromClassID(loaded, classID))
             return true;
     }
     return false;

@@ -24,7 +24,11 @@ typedef google::dense_hash_map<int, Object*, InstanceIDHashFunctor, std::equal_t
 enum
 {
     // Large enough that loading a scene rarely rehashes.
-    kInstanceIDMapInitialBuckets = 131072
+    kInstanceIDMapInitialBuckets = 131072,
+    // What the map is made with: its constructor takes how many objects must fit before it first
+    // grows, and it grows once half full, so the initial bucket count itself would make four times
+    // the buckets (8 MB touched at start-up, and every type query walking them all).
+    kInstanceIDMapInitialCapacity = kInstanceIDMapInitialBuckets / 2 - 1
 };
 
 // The map itself, for code that must walk or look up without the Object interface.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -303,6 +304,41 @@ TEST_F(ObjectTest, FindObjectsOfTypeMatchesDerivedClassesAndSortsRuntimeIdsFirst
     EXPECT_TRUE(Object::FindAnyObjectOfType(kClassIDBehaviour));
     EXPECT_FALSE(Object::FindAnyObjectOfType(kClassIDTexture));
     (void)runtimeCamera;
+}
+
+TEST_F(ObjectTest, TypeQueriesForgetDestroyedObjectsAndCountReRegisteredOnesOnce)
+{
+    // The queries count each class's loaded objects to skip or end the walk: destroying and
+    // registering again must keep those counts true.
+    Object* first = Make(kClassIDCamera);
+    Object* second = MakeLoaded(kClassIDCamera, 7000);
+    Object::RegisterInstanceID(second);
+    Object* material = Make(kClassIDMaterial);
+
+    dynamic_array<Object*> cameras;
+    Object::FindObjectsOfType(kClassIDBehaviour, cameras);
+    EXPECT_EQ(2u, cameras.size());
+
+    for (Object* destroyed : { first, second })
+    {
+        m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), destroyed));
+        DestroySingleObject(destroyed);
+    }
+    cameras.clear();
+    Object::FindObjectsOfType(kClassIDCamera, cameras);
+    EXPECT_TRUE(cameras.empty());
+    EXPECT_FALSE(Object::FindAnyObjectOfType(kClassIDCamera));
+    dynamic_array<int> ids;
+    Object::FindInstanceIDsOfTypes(ids, kClassIDCamera, kClassIDMaterial, -1);
+    ASSERT_EQ(1u, ids.size());
+    EXPECT_EQ(material->GetInstanceID(), ids[0]);
+}
+
+TEST(InstanceIDMap, IsMadeWithItsInitialBucketCount)
+{
+    InstanceIdToObjectPtrHashMap map(kInstanceIDMapInitialCapacity);
+    map.set_empty_key(-1);
+    EXPECT_EQ(static_cast<size_t>(kInstanceIDMapInitialBuckets), map.bucket_count());
 }
 
 TEST_F(ObjectTest, CheckInstanceIDsLoadedClearsTheIdsInMemory)
