@@ -619,7 +619,11 @@ void KitWorld::Step(PxReal dt)
                 __LINE__);
             pose = KitFromBullet(body->getWorldTransform());
         }
-        actor->SetPoseFromKit(pose * dynamic->getCMassLocalPose().getInverse());
+        // Most bodies' centre of mass is their origin: their pose is the body's as it stands.
+        const PxTransform centre = dynamic->getCMassLocalPose();
+        const bool atOrigin = centre.p.x == 0.0f && centre.p.y == 0.0f && centre.p.z == 0.0f && centre.q.x == 0.0f
+            && centre.q.y == 0.0f && centre.q.z == 0.0f && centre.q.w == 1.0f;
+        actor->SetPoseFromKit(atOrigin ? pose : pose * centre.getInverse());
         dynamic->m_LinearVelocity = KitFromBullet(body->getLinearVelocity());
         dynamic->m_AngularVelocity = KitFromBullet(body->getAngularVelocity());
         dynamic->m_Sleeping = body->getActivationState() == ISLAND_SLEEPING;
