@@ -600,8 +600,10 @@ void FloorUpdate(const std::vector<Rigidbody*>& vehicles, VehicleFloor& floor, b
         {
             const physx::PxVehicleSuspensionData& suspension = sim.getSuspensionData(w);
             const physx::PxVehicleWheelData& wheel = sim.getWheelData(w);
-            const physx::PxVec3 travel = FloorNormalized(pose.q.rotate(sim.getSuspTravelDirection(w)), physx::PxVec3(0.0f, -1.0f, 0.0f));
-            const physx::PxVec3 start = pose.transform(sim.getWheelCentreOffset(w)) - travel * suspension.mMaxCompression;
+            const physx::PxVec3 travel
+                = FloorNormalized(pose.q.rotate(sim.getSuspTravelDirection(w)), physx::PxVec3(0.0f, -1.0f, 0.0f));
+            const physx::PxVec3 start
+                = pose.transform(sim.getWheelCentreOffset(w)) - travel * suspension.mMaxCompression;
             physx::PxRaycastBuffer hit;
             float omega = floor.omega[wheelIndex];
             const float inertia = wheel.mMOI, radius = wheel.mRadius;
@@ -618,11 +620,13 @@ void FloorUpdate(const std::vector<Rigidbody*>& vehicles, VehicleFloor& floor, b
                 floor.omega[wheelIndex] = omega;
                 continue;
             }
-            const float jounce = std::min(suspension.mMaxCompression - (hit.block.distance - radius), suspension.mMaxCompression);
+            const float jounce
+                = std::min(suspension.mMaxCompression - (hit.block.distance - radius), suspension.mMaxCompression);
             const physx::PxVec3 normal = hit.block.normal;
             const physx::PxVec3 forward = pose.q.rotate(physx::PxVec3(0.0f, 0.0f, 1.0f));
             const physx::PxVec3 longitudinal = FloorNormalized(forward - normal * forward.dot(normal), forward);
-            const physx::PxVec3 lateral = FloorNormalized(normal.cross(longitudinal), pose.q.rotate(physx::PxVec3(1.0f, 0.0f, 0.0f)));
+            const physx::PxVec3 lateral
+                = FloorNormalized(normal.cross(longitudinal), pose.q.rotate(physx::PxVec3(1.0f, 0.0f, 0.0f)));
             const physx::PxVec3 up = -pose.q.rotate(sim.getSuspTravelDirection(w));
             const physx::PxVec3 tirePoint = pose.transform(sim.getTireForceAppPointOffset(w));
             const physx::PxVec3 velocity = physx::PxRigidBodyExt::getVelocityAtPos(actor, tirePoint);
@@ -634,10 +638,12 @@ void FloorUpdate(const std::vector<Rigidbody*>& vehicles, VehicleFloor& floor, b
             const float change = dt * h8 * brake / inertia;
             for (physx::PxU32 s = 0; s < steps; ++s)
             {
-                const float spring = std::max(0.0f, restLoad + suspension.mSpringStrength * jounce
+                const float spring = std::max(0.0f,
+                    restLoad + suspension.mSpringStrength * jounce
                         + suspension.mSpringDamperRate * ((jounce - floor.jounce[wheelIndex]) / dt));
                 floor.jounce[wheelIndex] = jounce;
-                const float load = std::min(std::max(spring / restTireLoad, sim.getMinNormalisedLoad()), sim.getMaxNormalisedLoad());
+                const float load
+                    = std::min(std::max(spring / restTireLoad, sim.getMinNormalisedLoad()), sim.getMaxNormalisedLoad());
                 float longSum = 0.0f, latSum = 0.0f;
                 for (physx::PxU32 i = 0; i < 8; ++i)
                 {
@@ -653,8 +659,10 @@ void FloorUpdate(const std::vector<Rigidbody*>& vehicles, VehicleFloor& floor, b
                 const physx::PxVec3 tire = longitudinal * (longSum / 8) + lateral * (latSum / 8);
                 const physx::PxVec3 suspensionForce = up * spring;
                 force = force + (tire + suspensionForce) * (1.0f / steps);
-                torque = torque + ((tirePoint - centre).cross(tire)
-                    + (pose.transform(sim.getSuspForceAppPointOffset(w)) - centre).cross(suspensionForce)) * (1.0f / steps);
+                torque = torque
+                    + ((tirePoint - centre).cross(tire)
+                          + (pose.transform(sim.getSuspForceAppPointOffset(w)) - centre).cross(suspensionForce))
+                        * (1.0f / steps);
             }
             floor.omega[wheelIndex] = omega;
         }
@@ -708,7 +716,8 @@ bool FloorMatchesEngine(const std::vector<Rigidbody*>& vehicles)
     {
         const physx::PxVehicleNoDrive& vehicle = *vehicles[v]->GetVehicle();
         for (physx::PxU32 w = 0; w < vehicle.getNbWheels(); ++w, ++wheelIndex)
-            same = same && std::fabs(vehicle.mWheelsDynData.getWheelRotationSpeed(w) - floor.omega[wheelIndex])
+            same = same
+                && std::fabs(vehicle.mWheelsDynData.getWheelRotationSpeed(w) - floor.omega[wheelIndex])
                     <= 1e-4f * std::max(1.0f, std::fabs(floor.omega[wheelIndex]));
         const btRigidBody& body = *world.BodyOf(*vehicles[v]->GetActor());
         const btVector3 force = body.getTotalForce(), torque = body.getTotalTorque();
@@ -748,7 +757,6 @@ BENCHMARK(BM_Vehicles_WheelRaycasts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vehicles_RaysAndTireSteps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vehicles_WholeModelFloor)->Unit(benchmark::kMillisecond);
 
-
 void PrintPhysicsRatios(const RatioReporter& reporter)
 {
     printf("\nengine time / reference time\n");
@@ -778,7 +786,8 @@ void PrintPhysicsRatios(const RatioReporter& reporter)
             ReferenceDiffers("the rays and the tire model's spin steps alone: a floor under the design").c_str());
     if (reporter.Ratio("BM_Vehicles_UpdateVehicles", "BM_Vehicles_WholeModelFloor", ratio))
         printf("  %-15s %s  (floor, bound 1.1)%s\n", "vehicles whole", ratio.Text().c_str(),
-            ReferenceDiffers("the whole wheel model written plainly: no query filter, registry or wheel poses").c_str());
+            ReferenceDiffers("the whole wheel model written plainly: no query filter, registry or wheel poses")
+                .c_str());
 }
 } // namespace
 
