@@ -10,8 +10,10 @@
 // IRaycast::BatchIntersect beside 1,000 single raycasts of the same segments (bound 1).
 // Controllers: 100 character controllers' Move beside one capsule convexSweepTest each over the
 // same world (bound 4: sweep-and-slide takes a few sweeps per move). Vehicles: 64 four-wheel
-// vehicles' UpdateVehicles beside the scene raycasts of their 256 suspension lines (bound 2), and
-// beside a floor: those rays and the tire model evaluated at every spin step the wheel model takes.
+// vehicles' UpdateVehicles beside the scene raycasts of their 256 suspension lines (bound 2),
+// beside a floor of those rays and the tire model evaluated at every spin step the wheel model
+// takes, and beside the whole wheel model written plainly (checked to give the engine's spins and
+// car forces first; bound 1.1).
 #include "Modules/Physics/CharacterController.h"
 #include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -43,6 +45,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -557,6 +560,187 @@ void BM_Vehicles_RaysAndTireSteps(benchmark::State& state)
     benchmark::DoNotOptimize(spins);
 }
 
+// The wheel model's whole required work written plainly, as a floor the engine can be held to:
+// for every wheel its suspension ray, the tire's directions and contact speeds once, and every
+// sub-step the suspension force and the eight spin steps against the tire model; then the mean
+// forces and torques of the sub-steps put on the car. The wheels' spins and jounces are kept in
+// the floor's own arrays, so it does not feed the engine's state; it skips the query filter, the
+// registry and the wheel poses the engine writes for the renderer.
+struct VehicleFloor
+{
+    std::vector<float> omega, jounce;
+    std::vector<physx::PxVec3> force, torque;
+};
+
+physx::PxVec3 FloorNormalized(const physx::PxVec3& v, const physx::PxVec3& fallback)
+{
+    const float length = v.magnitude();
+    return length > 1e-6f ? v * (1.0f / length) : fallback;
+}
+
+void FloorUpdate(const std::vector<Rigidbody*>& vehicles, VehicleFloor& floor, bool applyForces)
+{
+    physx::PxScene& scene = *GetDynamicsScene();
+    const float g = scene.getGravity().magnitude();
+    const float h8 = 1.0f / 8.0f;
+    size_t wheelIndex = 0;
+    for (size_t v = 0; v < vehicles.size(); ++v)
+    {
+        physx::PxVehicleNoDrive& vehicle = *vehicles[v]->GetVehicle();
+        const physx::PxVehicleWheelsSimData& sim = vehicle.mWheelsSimData;
+        const physx::PxVehicleWheelsDynData& dyn = vehicle.mWheelsDynData;
+        physx::PxRigidDynamic& actor = *vehicle.getRigidDynamicActor();
+        const physx::PxTransform pose = actor.getGlobalPose();
+        const float forwardSpeed = actor.getLinearVelocity().dot(pose.q.rotate(physx::PxVec3(0.0f, 0.0f, 1.0f)));
+        const physx::PxU32 steps = sim.getSubStepCount(forwardSpeed);
+        const float dt = kStep / steps;
+        const physx::PxVec3 centre = pose.transform(actor.getCMassLocalPose().p);
+        physx::PxVec3 force(0.0f), torque(0.0f);
+        for (physx::PxU32 w = 0; w < sim.getNbWheels(); ++w, ++wheelIndex)
+        {
+            const physx::PxVehicleSuspensionData& suspension = sim.getSuspensionData(w);
+            const physx::PxVehicleWheelData& wheel = sim.getWheelData(w);
+            const physx::PxVec3 travel
+                = FloorNormalized(pose.q.rotate(sim.getSuspTravelDirection(w)), physx::PxVec3(0.0f, -1.0f, 0.0f));
+            const physx::PxVec3 start
+                = pose.transform(sim.getWheelCentreOffset(w)) - travel * suspension.mMaxCompression;
+            physx::PxRaycastBuffer hit;
+            float omega = floor.omega[wheelIndex];
+            const float inertia = wheel.mMOI, radius = wheel.mRadius;
+            const float brake = std::max(vehicle.getBrakeTorque(w), 0.0f), drive = vehicle.getDriveTorque(w);
+            if (!scene.raycast(start, travel, suspension.mMaxCompression + suspension.mMaxDroop + radius, hit))
+            {
+                floor.jounce[wheelIndex] = -suspension.mMaxDroop;
+                for (physx::PxU32 i = 0; i < 8 * steps; ++i)
+                {
+                    float next = omega + dt * h8 * (drive - wheel.mDampingRate * omega) / inertia;
+                    const float change = dt * h8 * brake / inertia;
+                    omega = next > 0.0f ? std::max(next - change, 0.0f) : std::min(next + change, 0.0f);
+                }
+                floor.omega[wheelIndex] = omega;
+                continue;
+            }
+            const float jounce
+                = std::min(suspension.mMaxCompression - (hit.block.distance - radius), suspension.mMaxCompression);
+            const physx::PxVec3 normal = hit.block.normal;
+            const physx::PxVec3 forward = pose.q.rotate(physx::PxVec3(0.0f, 0.0f, 1.0f));
+            const physx::PxVec3 longitudinal = FloorNormalized(forward - normal * forward.dot(normal), forward);
+            const physx::PxVec3 lateral
+                = FloorNormalized(normal.cross(longitudinal), pose.q.rotate(physx::PxVec3(1.0f, 0.0f, 0.0f)));
+            const physx::PxVec3 up = -pose.q.rotate(sim.getSuspTravelDirection(w));
+            const physx::PxVec3 tirePoint = pose.transform(sim.getTireForceAppPointOffset(w));
+            const physx::PxVec3 velocity = physx::PxRigidBodyExt::getVelocityAtPos(actor, tirePoint);
+            const float longSpeed = velocity.dot(longitudinal);
+            const float denominator = std::max(std::fabs(longSpeed), sim.getMinLongSlipDenominator());
+            const float latSlip = std::atan2(velocity.dot(lateral), denominator);
+            const float restLoad = suspension.mSprungMass * g;
+            const float restTireLoad = std::max(restLoad, 1e-6f);
+            const float change = dt * h8 * brake / inertia;
+            for (physx::PxU32 s = 0; s < steps; ++s)
+            {
+                const float spring = std::max(0.0f,
+                    restLoad + suspension.mSpringStrength * jounce
+                        + suspension.mSpringDamperRate * ((jounce - floor.jounce[wheelIndex]) / dt));
+                floor.jounce[wheelIndex] = jounce;
+                const float load
+                    = std::min(std::max(spring / restTireLoad, sim.getMinNormalisedLoad()), sim.getMaxNormalisedLoad());
+                float longSum = 0.0f, latSum = 0.0f;
+                for (physx::PxU32 i = 0; i < 8; ++i)
+                {
+                    float torqueOnWheel = 0.0f, longForce = 0.0f, latForce = 0.0f, align = 0.0f;
+                    dyn.getTireForceShaderFunction()(dyn.getTireForceShaderData(w), 1.0f,
+                        (omega * radius - longSpeed) / denominator, latSlip, 0.0f, omega, radius, 1.0f / radius,
+                        restTireLoad, load, spring, g, 1.0f / g, torqueOnWheel, longForce, latForce, align);
+                    longSum += longForce;
+                    latSum += latForce;
+                    const float next = omega + dt * h8 * (drive + torqueOnWheel - wheel.mDampingRate * omega) / inertia;
+                    omega = next > 0.0f ? std::max(next - change, 0.0f) : std::min(next + change, 0.0f);
+                }
+                const physx::PxVec3 tire = longitudinal * (longSum / 8) + lateral * (latSum / 8);
+                const physx::PxVec3 suspensionForce = up * spring;
+                force = force + (tire + suspensionForce) * (1.0f / steps);
+                torque = torque
+                    + ((tirePoint - centre).cross(tire)
+                          + (pose.transform(sim.getSuspForceAppPointOffset(w)) - centre).cross(suspensionForce))
+                        * (1.0f / steps);
+            }
+            floor.omega[wheelIndex] = omega;
+        }
+        floor.force[v] = force;
+        floor.torque[v] = torque;
+        if (applyForces)
+        {
+            actor.addForce(force, physx::PxForceMode::eFORCE, true);
+            actor.addTorque(torque, physx::PxForceMode::eFORCE, true);
+        }
+    }
+}
+
+// The floor's state taken from the engine's wheels.
+VehicleFloor FloorFromEngine(const std::vector<Rigidbody*>& vehicles)
+{
+    VehicleFloor floor;
+    for (Rigidbody* body : vehicles)
+    {
+        const physx::PxVehicleNoDrive& vehicle = *body->GetVehicle();
+        for (physx::PxU32 w = 0; w < vehicle.getNbWheels(); ++w)
+        {
+            floor.omega.push_back(vehicle.mWheelsDynData.getWheelRotationSpeed(w));
+            floor.jounce.push_back(vehicle.mWheelsDynData.getJounce(w));
+        }
+    }
+    floor.force.resize(vehicles.size());
+    floor.torque.resize(vehicles.size());
+    return floor;
+}
+
+bool Near(const physx::PxVec3& a, const physx::PxVec3& b)
+{
+    return (a - b).magnitude() <= 1e-4f * std::max(1.0f, b.magnitude());
+}
+
+// One update of the floor and of the engine from the same state must give the same wheel spins
+// and the same forces and torques on the cars, or the floor measures other work.
+bool FloorMatchesEngine(const std::vector<Rigidbody*>& vehicles)
+{
+    VehicleFloor floor = FloorFromEngine(vehicles);
+    FloorUpdate(vehicles, floor, false);
+    // The cars are never stepped, so their forces pile up: cleared, they hold this update's alone.
+    physx::KitWorld& world = *GetDynamicsScene()->m_World;
+    for (Rigidbody* body : vehicles)
+        world.BodyOf(*body->GetActor())->clearForces();
+    PhysicsVehicles::UpdateVehicles(kStep);
+    size_t wheelIndex = 0;
+    bool same = true;
+    for (size_t v = 0; v < vehicles.size(); ++v)
+    {
+        const physx::PxVehicleNoDrive& vehicle = *vehicles[v]->GetVehicle();
+        for (physx::PxU32 w = 0; w < vehicle.getNbWheels(); ++w, ++wheelIndex)
+            same = same
+                && std::fabs(vehicle.mWheelsDynData.getWheelRotationSpeed(w) - floor.omega[wheelIndex])
+                    <= 1e-4f * std::max(1.0f, std::fabs(floor.omega[wheelIndex]));
+        const btRigidBody& body = *world.BodyOf(*vehicles[v]->GetActor());
+        const btVector3 force = body.getTotalForce(), torque = body.getTotalTorque();
+        same = same && Near(physx::PxVec3(force.x(), force.y(), force.z()), floor.force[v])
+            && Near(physx::PxVec3(torque.x(), torque.y(), torque.z()), floor.torque[v]);
+    }
+    return same;
+}
+
+void BM_Vehicles_WholeModelFloor(benchmark::State& state)
+{
+    std::vector<Rigidbody*>& vehicles = Vehicles();
+    if (!FloorMatchesEngine(vehicles))
+    {
+        state.SkipWithError("the floor's wheel spins or car forces differ from the engine's");
+        return;
+    }
+    VehicleFloor floor = FloorFromEngine(vehicles);
+    for (auto _ : state)
+        FloorUpdate(vehicles, floor, true);
+    benchmark::DoNotOptimize(floor.omega.data());
+}
+
 BENCHMARK(BM_Fall_FixedUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fall_StepSimulation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reports_ProcessRecordedReports)->Unit(benchmark::kMillisecond);
@@ -571,6 +755,7 @@ BENCHMARK(BM_Controllers_ConvexSweepTest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vehicles_UpdateVehicles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vehicles_WheelRaycasts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vehicles_RaysAndTireSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vehicles_WholeModelFloor)->Unit(benchmark::kMillisecond);
 
 void PrintPhysicsRatios(const RatioReporter& reporter)
 {
@@ -599,6 +784,10 @@ void PrintPhysicsRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_Vehicles_UpdateVehicles", "BM_Vehicles_RaysAndTireSteps", ratio))
         printf("  %-15s %s  (floor)%s\n", "vehicles floor", ratio.Text().c_str(),
             ReferenceDiffers("the rays and the tire model's spin steps alone: a floor under the design").c_str());
+    if (reporter.Ratio("BM_Vehicles_UpdateVehicles", "BM_Vehicles_WholeModelFloor", ratio))
+        printf("  %-15s %s  (floor, bound 1.1)%s\n", "vehicles whole", ratio.Text().c_str(),
+            ReferenceDiffers("the whole wheel model written plainly: no query filter, registry or wheel poses")
+                .c_str());
 }
 } // namespace
 

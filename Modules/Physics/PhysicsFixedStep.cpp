@@ -92,9 +92,12 @@ void PhysicsManager::WritePosesBack()
         {
             Rigidbody& body = **it;
             ++it;
+            // A sleeping body did not move: its transform is not looked up at all.
             PxRigidDynamic* actor = body.GetActor();
+            if (actor == nullptr || actor->isSleeping())
+                continue;
             Velto::Transform* transform = TransformOfComponent(body);
-            if (actor == nullptr || transform == nullptr || actor->isSleeping())
+            if (transform == nullptr)
                 continue;
             if (body.GetConstraints() != 0)
                 body.ApplyConstraints();

@@ -69,20 +69,4 @@ void PxMaterial::release()
     m_Physics->ForgetMaterial(*this);
     KitDelete(this);
 }
-
-PxReal PxCombineMaterialValues(PxReal a, PxCombineMode::Enum modeA, PxReal b, PxCombineMode::Enum modeB)
-{
-    switch (std::max(modeA, modeB))
-    {
-    case PxCombineMode::eMIN:
-        return std::min(a, b);
-    case PxCombineMode::eMULTIPLY:
-        return a * b;
-    case PxCombineMode::eMAX:
-        return std::max(a, b);
-    case PxCombineMode::eAVERAGE:
-    default:
-        return (a + b) * 0.5f;
-    }
-}
 } // namespace physx

@@ -163,14 +163,6 @@ void PxShape::setMaterials(PxMaterial* const* materials, PxU16 count)
     m_Material = materials[0];
 }
 
-PxU32 PxShape::getMaterials(PxMaterial** buffer, PxU32 size) const
-{
-    if (size == 0 || m_Material == nullptr)
-        return 0;
-    buffer[0] = m_Material;
-    return 1;
-}
-
 void PxShape::setContactOffset(PxReal offset)
 {
     KIT_RECORD("PxShape::setContactOffset", m_KitId, KitText(offset));

@@ -29,26 +29,40 @@ PxVec3 VehicleNormalized(const PxVec3& v, const PxVec3& fallback)
     return length > kVehicleSmallest ? v * (1.0f / length) : fallback;
 }
 
+// One wheel's force and torque on the car over one sub-step. Plain numbers, so the per-vehicle
+// table of every sub-step's steps is not cleared before it is written.
 struct WheelStep
 {
-    PxVec3 force;
-    PxVec3 torque;
+    PxReal force[3];
+    PxReal torque[3];
+    void Set(const PxVec3& f, const PxVec3& t)
+    {
+        force[0] = f.x, force[1] = f.y, force[2] = f.z;
+        torque[0] = t.x, torque[1] = t.y, torque[2] = t.z;
+    }
+    PxVec3 Force() const { return PxVec3(force[0], force[1], force[2]); }
+    PxVec3 Torque() const { return PxVec3(torque[0], torque[1], torque[2]); }
 };
 
 // What stays the same in every sub-step of one wheel's update: the car's pose and velocity and
 // the ray's contact do not change within it, so the tire's directions, its contact's speeds and
-// the lateral slip are worked out once.
+// the lateral slip are worked out once, and so are the spin step's length and the brake's change
+// of spin over it. Every field is written by FrameWheel, so the table is not cleared first.
 struct WheelFrame
 {
-    PxReal radius = 0.0f;
-    PxReal inertia = 0.0f;
-    PxReal brake = 0.0f;
-    PxReal drive = 0.0f;
-    PxReal restLoad = 0.0f;
-    PxReal restTireLoad = 0.0f;
-    PxReal longSpeed = 0.0f;
-    PxReal longDenominator = 0.0f;
-    PxReal latSlip = 0.0f;
+    PxReal radius;
+    PxReal inverseRadius;
+    PxReal inertia;
+    PxReal brake;
+    PxReal drive;
+    PxReal damping;
+    PxReal restLoad;
+    PxReal restTireLoad;
+    PxReal longSpeed;
+    PxReal longDenominator;
+    PxReal latSlip;
+    PxReal friction;
+    const void* tireData;
     PxVec3 up;
     PxVec3 longitudinal;
     PxVec3 lateral;
@@ -62,9 +76,13 @@ void FrameWheel(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal gravity, const Px
     const PxVehicleWheelsSimData& sim = vehicle.mWheelsSimData;
     const PxVehicleWheelData& data = sim.getWheelData(wheel);
     frame.radius = std::max(data.mRadius, kVehicleSmallest);
+    frame.inverseRadius = 1.0f / frame.radius;
     frame.inertia = std::max(data.mMOI, kVehicleSmallest);
     frame.brake = std::max(vehicle.getBrakeTorque(wheel), 0.0f);
     frame.drive = vehicle.getDriveTorque(wheel);
+    frame.damping = data.mDampingRate;
+    frame.tireData = vehicle.mWheelsDynData.getTireForceShaderData(wheel);
+    frame.friction = result.tireFriction;
     if (result.isInAir)
         return;
     frame.restLoad = sim.getSuspensionData(wheel).mSprungMass * gravity;
@@ -94,15 +112,40 @@ void FrameWheel(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal gravity, const Px
     frame.suspensionArm = suspensionPoint - centre;
 }
 
-// One grounded wheel's spin over one sub-step, stepped beside the other wheels' spins.
+// What one sub-step's spin steps share across the vehicle's wheels: the step's length, gravity
+// and the tire model.
+struct SpinStep
+{
+    PxReal h;
+    PxReal gravity;
+    PxReal inverseGravity;
+    PxVehicleComputeTireForce tireForce;
+};
+
+// One grounded wheel's spin over one sub-step, stepped beside the other wheels' spins: what its
+// spin steps read, copied from its frame so the steps walk one packed row of lanes. Every field
+// is written by StartWheelStep before it is read.
 struct WheelSpin
 {
-    PxReal omega = 0.0f;
-    PxReal springForce = 0.0f;
-    PxReal normalisedLoad = 0.0f;
-    PxReal longSlip = 0.0f;
-    PxReal longForceSum = 0.0f;
-    PxReal latForceSum = 0.0f;
+    PxU32 wheel;
+    PxReal omega;
+    PxReal springForce;
+    PxReal normalisedLoad;
+    PxReal longSlip;
+    PxReal longForceSum;
+    PxReal latForceSum;
+    PxReal brakeChange;
+    PxReal radius;
+    PxReal inverseRadius;
+    PxReal longSpeed;
+    PxReal longDenominator;
+    PxReal latSlip;
+    PxReal friction;
+    PxReal restTireLoad;
+    PxReal drive;
+    PxReal damping;
+    PxReal inertia;
+    const void* tireData;
 };
 
 // The start of one wheel's sub-step: the suspension force from the ray's contact. An airborne
@@ -115,7 +158,7 @@ bool StartWheelStep(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal dt, const Whe
     spin.omega = dyn.getWheelRotationSpeed(wheel);
     if (result.isInAir)
     {
-        const PxReal damping = sim.getWheelData(wheel).mDampingRate;
+        const PxReal damping = frame.damping;
         PxReal omega = spin.omega;
         for (PxU32 i = 0; i < kWheelSpinSteps; ++i)
         {
@@ -130,8 +173,7 @@ bool StartWheelStep(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal dt, const Whe
         result.suspSpringForce = 0.0f;
         // Hanging at full droop, so the landing's damping starts from there.
         dyn.setJounce(wheel, result.suspJounce);
-        out.force = PxVec3(0.0f);
-        out.torque = PxVec3(0.0f);
+        out.Set(PxVec3(0.0f), PxVec3(0.0f));
         return false;
     }
 
@@ -145,34 +187,42 @@ bool StartWheelStep(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal dt, const Whe
     result.suspSpringForce = spin.springForce;
     spin.normalisedLoad = std::min(
         std::max(spin.springForce / frame.restTireLoad, sim.getMinNormalisedLoad()), sim.getMaxNormalisedLoad());
+    spin.wheel = wheel;
     spin.longSlip = 0.0f;
     spin.longForceSum = 0.0f;
     spin.latForceSum = 0.0f;
+    spin.brakeChange = dt / kWheelSpinSteps * frame.brake / frame.inertia;
+    spin.radius = frame.radius;
+    spin.inverseRadius = frame.inverseRadius;
+    spin.longSpeed = frame.longSpeed;
+    spin.longDenominator = frame.longDenominator;
+    spin.latSlip = frame.latSlip;
+    spin.friction = frame.friction;
+    spin.restTireLoad = frame.restTireLoad;
+    spin.drive = frame.drive;
+    spin.damping = frame.damping;
+    spin.inertia = frame.inertia;
+    spin.tireData = frame.tireData;
     return true;
 }
 
 // One of a sub-step's spin steps: the tire force from the slips, and the spin integrated against
 // drive, brake, damping and the tire's reaction.
-void SpinWheel(const PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal dt, PxReal gravity, const WheelFrame& frame,
-    const PxWheelQueryResult& result, WheelSpin& spin)
+void SpinWheel(const SpinStep& step, WheelSpin& spin)
 {
-    const PxVehicleWheelsDynData& dyn = vehicle.mWheelsDynData;
-    const PxReal h = dt / kWheelSpinSteps;
     const PxReal omega = spin.omega;
-    spin.longSlip = (omega * frame.radius - frame.longSpeed) / frame.longDenominator;
+    spin.longSlip = (omega * spin.radius - spin.longSpeed) / spin.longDenominator;
     PxReal wheelTorque = 0.0f, longForce = 0.0f, latForce = 0.0f, align = 0.0f;
-    if (PxVehicleComputeTireForce tireForce = dyn.getTireForceShaderFunction())
-        tireForce(dyn.getTireForceShaderData(wheel), result.tireFriction, spin.longSlip, frame.latSlip, 0.0f, omega,
-            frame.radius, 1.0f / frame.radius, frame.restTireLoad, spin.normalisedLoad, spin.springForce, gravity,
-            gravity > 0.0f ? 1.0f / gravity : 0.0f, wheelTorque, longForce, latForce, align);
+    if (step.tireForce != nullptr)
+        step.tireForce(spin.tireData, spin.friction, spin.longSlip, spin.latSlip, 0.0f, omega, spin.radius,
+            spin.inverseRadius, spin.restTireLoad, spin.normalisedLoad, spin.springForce, step.gravity,
+            step.inverseGravity, wheelTorque, longForce, latForce, align);
     if (!PxIsFinite(wheelTorque) || !PxIsFinite(longForce) || !PxIsFinite(latForce))
         wheelTorque = longForce = latForce = 0.0f;
     spin.longForceSum += longForce;
     spin.latForceSum += latForce;
-    const PxReal damping = vehicle.mWheelsSimData.getWheelData(wheel).mDampingRate;
-    PxReal next = omega + h * (frame.drive + wheelTorque - damping * omega) / frame.inertia;
-    const PxReal brakeChange = h * frame.brake / frame.inertia;
-    next = next > 0.0f ? std::max(next - brakeChange, 0.0f) : std::min(next + brakeChange, 0.0f);
+    PxReal next = omega + step.h * (spin.drive + wheelTorque - spin.damping * omega) / spin.inertia;
+    next = next > 0.0f ? std::max(next - spin.brakeChange, 0.0f) : std::min(next + spin.brakeChange, 0.0f);
     spin.omega = next;
 }
 
@@ -188,32 +238,35 @@ void FinishWheelStep(PxVehicleNoDrive& vehicle, PxU32 wheel, PxReal dt, const Wh
     result.lateralSlip = frame.latSlip;
     const PxVec3 tire = frame.longitudinal * (spin.longForceSum / kWheelSpinSteps)
         + frame.lateral * (spin.latForceSum / kWheelSpinSteps);
-    out.force = tire + frame.up * spin.springForce;
-    out.torque = frame.tireArm.cross(tire) + frame.suspensionArm.cross(frame.up * spin.springForce);
+    out.Set(tire + frame.up * spin.springForce,
+        frame.tireArm.cross(tire) + frame.suspensionArm.cross(frame.up * spin.springForce));
 }
 
 // One sub-step of every enabled wheel of a vehicle. The wheels' spins do not depend on each
 // other, so their spin steps are taken side by side: the processor works on several wheels'
-// chains of divisions at once, where one wheel's chain alone keeps it waiting.
+// chains of divisions at once, where one wheel's chain alone keeps it waiting. Only the grounded
+// wheels spin against the tire, so the spin steps walk a packed row of them.
 void StepWheels(PxVehicleNoDrive& vehicle, PxU32 count, const bool* enabled, PxReal dt, PxReal gravity,
     const WheelFrame* frames, PxWheelQueryResult* results, WheelStep* out)
 {
     WheelSpin spins[kPxVehicleMaxWheels];
-    bool spinning[kPxVehicleMaxWheels];
+    PxU32 spinning = 0;
     for (PxU32 w = 0; w < count; ++w)
-        spinning[w] = enabled[w] && StartWheelStep(vehicle, w, dt, frames[w], results[w], spins[w], out[w]);
+    {
+        if (enabled[w] && StartWheelStep(vehicle, w, dt, frames[w], results[w], spins[spinning], out[w]))
+            ++spinning;
+    }
+    const SpinStep step { dt / kWheelSpinSteps, gravity, gravity > 0.0f ? 1.0f / gravity : 0.0f,
+        vehicle.mWheelsDynData.getTireForceShaderFunction() };
     for (PxU32 i = 0; i < kWheelSpinSteps; ++i)
     {
-        for (PxU32 w = 0; w < count; ++w)
-        {
-            if (spinning[w])
-                SpinWheel(vehicle, w, dt, gravity, frames[w], results[w], spins[w]);
-        }
+        for (PxU32 k = 0; k < spinning; ++k)
+            SpinWheel(step, spins[k]);
     }
-    for (PxU32 w = 0; w < count; ++w)
+    for (PxU32 k = 0; k < spinning; ++k)
     {
-        if (spinning[w])
-            FinishWheelStep(vehicle, w, dt, frames[w], results[w], spins[w], out[w]);
+        const PxU32 w = spins[k].wheel;
+        FinishWheelStep(vehicle, w, dt, frames[w], results[w], spins[k], out[w]);
     }
 }
 
@@ -460,8 +513,8 @@ void PxVehicleUpdates(PxReal dt, const PxVec3& gravity, PxU32 vehicleCount, PxVe
             for (PxU32 s = 0; s < steps; ++s)
             {
                 const WheelStep& step = stepsOut[s * count + w];
-                force = force + step.force * (1.0f / steps);
-                torque = torque + step.torque * (1.0f / steps);
+                force = force + step.Force() * (1.0f / steps);
+                torque = torque + step.Torque() * (1.0f / steps);
             }
             result.steerAngle = vehicle->getSteerAngle(w);
             const PxVec3 centre = vehicle->mWheelsSimData.getWheelCentreOffset(w)

@@ -119,7 +119,13 @@ const PxMaterial* KitMaterialAt(const btCollisionObject* object, int index)
 {
     if (object == nullptr || object->getUserIndex2() != kKitBodyTag)
         return nullptr;
-    PxShape* shape = KitShapeOfPart(object, index);
+    // A lone root's contacts all name its one shape, which is the actor's first: found without
+    // the walk over the actor's shapes.
+    const PxRigidActor* actor = static_cast<const PxRigidActor*>(object->getUserPointer());
+    PxShape* shape = actor != nullptr && !object->getCollisionShape()->isCompound() && !actor->m_Shapes.empty()
+            && actor->m_Shapes[0]->m_ChildIndex == 0
+        ? actor->m_Shapes[0]
+        : KitShapeOfPart(object, index);
     PxMaterial* material = nullptr;
     if (shape != nullptr)
         shape->getMaterials(&material, 1);
@@ -600,7 +606,8 @@ void KitWorld::Step(PxReal dt)
         if (dynamic == nullptr || actor->m_Backend == nullptr)
             continue;
         btRigidBody* body = actor->m_Backend->body;
-        if (!KitFromBullet(body->getWorldTransform()).isFinite() || !KitFromBullet(body->getLinearVelocity()).isFinite()
+        PxTransform pose = KitFromBullet(body->getWorldTransform());
+        if (!pose.isFinite() || !KitFromBullet(body->getLinearVelocity()).isFinite()
             || !KitFromBullet(body->getAngularVelocity()).isFinite())
         {
             body->setWorldTransform(before[index]);
@@ -610,8 +617,13 @@ void KitWorld::Step(PxReal dt)
             KitReportError(PxErrorCode::eINVALID_OPERATION,
                 "PxScene::simulate: a body's motion left the finite range; it is stopped where it was", __FILE__,
                 __LINE__);
+            pose = KitFromBullet(body->getWorldTransform());
         }
-        actor->SetPoseFromKit(KitFromBullet(body->getWorldTransform()) * dynamic->getCMassLocalPose().getInverse());
+        // Most bodies' centre of mass is their origin: their pose is the body's as it stands.
+        const PxTransform centre = dynamic->getCMassLocalPose();
+        const bool atOrigin = centre.p.x == 0.0f && centre.p.y == 0.0f && centre.p.z == 0.0f && centre.q.x == 0.0f
+            && centre.q.y == 0.0f && centre.q.z == 0.0f && centre.q.w == 1.0f;
+        actor->SetPoseFromKit(atOrigin ? pose : pose * centre.getInverse());
         dynamic->m_LinearVelocity = KitFromBullet(body->getLinearVelocity());
         dynamic->m_AngularVelocity = KitFromBullet(body->getAngularVelocity());
         dynamic->m_Sleeping = body->getActivationState() == ISLAND_SLEEPING;
@@ -631,11 +643,8 @@ KitWorld::PairState* KitWorld::TouchedPair(PxShape* shapeA, PxShape* shapeB, boo
 
 void KitWorld::GatherTouches()
 {
-    for (auto& entry : m_Pairs)
-    {
-        entry.second.touchingNow = false;
-        entry.second.pointCount = 0;
-    }
+    // Every pair comes in with no touch and no points this step: made so, or left so by the last
+    // gathering's walk below, which clears them once their events are queued.
     btDispatcher& dispatcher = *m_Parts->dispatcher;
     const int manifoldCount = dispatcher.getNumManifolds();
     for (int m = 0; m < manifoldCount; ++m)
@@ -687,6 +696,8 @@ void KitWorld::GatherTouches()
         state.touching = state.touchingNow;
         if ((events & state.flags) != 0)
             QueueReport(*entry.first.shape0, *entry.first.shape1, state, events, 0);
+        state.touchingNow = false;
+        state.pointCount = 0;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "Platform/PhysicsKit/PxMath.h"
 
 // Surface friction and bounce of shapes.
@@ -63,5 +65,20 @@ private:
 };
 
 // What two materials give together under a combine mode (the higher mode of the two wins).
-PxReal PxCombineMaterialValues(PxReal a, PxCombineMode::Enum modeA, PxReal b, PxCombineMode::Enum modeB);
+// Inline, as the world's material callbacks ask it for every new contact point.
+inline PxReal PxCombineMaterialValues(PxReal a, PxCombineMode::Enum modeA, PxReal b, PxCombineMode::Enum modeB)
+{
+    switch (std::max(modeA, modeB))
+    {
+    case PxCombineMode::eMIN:
+        return std::min(a, b);
+    case PxCombineMode::eMULTIPLY:
+        return a * b;
+    case PxCombineMode::eMAX:
+        return std::max(a, b);
+    case PxCombineMode::eAVERAGE:
+    default:
+        return (a + b) * 0.5f;
+    }
+}
 } // namespace physx

@@ -50,7 +50,13 @@ public:
 
     void setMaterials(PxMaterial* const* materials, PxU16 count);
     PxU16 getNbMaterials() const { return m_Material != nullptr ? 1 : 0; }
-    PxU32 getMaterials(PxMaterial** buffer, PxU32 size) const;
+    PxU32 getMaterials(PxMaterial** buffer, PxU32 size) const
+    {
+        if (size == 0 || m_Material == nullptr)
+            return 0;
+        buffer[0] = m_Material;
+        return 1;
+    }
 
     // The contact offset must be positive and above the rest offset; both finite.
     void setContactOffset(PxReal offset);
