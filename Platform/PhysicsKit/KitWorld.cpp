@@ -26,9 +26,26 @@ public:
     bool stale = false;
 };
 
+// Bullet's default pools hold 4,096 contact manifolds and 4,096 collision algorithms, every block of
+// them written as the pool is made: about 4.4 MB touched at start-up by every scene, most of which
+// never holds a contact. A full pool falls back to plain allocation, so smaller ones change nothing
+// but where a large scene's extra contacts live.
+namespace
+{
+const int kContactPoolSize = 1024;
+
+btDefaultCollisionConstructionInfo CollisionPoolSizes()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    return info;
+}
+} // namespace
+
 struct KitWorldParts
 {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration { CollisionPoolSizes() };
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
