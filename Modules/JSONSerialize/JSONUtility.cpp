@@ -45,35 +45,14 @@ JSONRead* OpenJSON(VeltoStr& text, VeltoStr& error)
 }
 
 // The managed text as UTF-8 in the reader's own string. Documents are large and nearly always plain
-// ASCII, which narrows in one pass; from the first other unit on the converter takes the rest.
+// ASCII, which narrows in one pass into a string of their length; from the first other unit on the
+// converter takes the rest.
 void ManagedTextToUTF8(const ICallString& json, VeltoStr& text)
 {
     const uint16_t* units = json.GetUTF16();
     const size_t length = static_cast<size_t>(json.Length());
     text.resize(length);
-    char* out = &text[0];
-    size_t ascii = 0;
-    // Whole blocks while none of their units is above 0x7F, then one by one up to the first. The
-    // block is narrowed into a local first so the compiler sees no overlap and does it in vectors.
-    const size_t kBlock = 32;
-    for (; ascii + kBlock <= length; ascii += kBlock)
-    {
-        uint16_t any = 0;
-        char block[kBlock];
-        for (size_t index = 0; index < kBlock; ++index)
-        {
-            any |= units[ascii + index];
-            block[index] = static_cast<char>(units[ascii + index]);
-        }
-        if ((any & 0xFF80u) != 0)
-            break;
-        memcpy(out + ascii, block, kBlock);
-    }
-    while (ascii < length && units[ascii] < 0x80)
-    {
-        out[ascii] = static_cast<char>(units[ascii]);
-        ++ascii;
-    }
+    const size_t ascii = length != 0 ? NarrowLeadingASCII(units, length, &text[0]) : 0;
     if (ascii == length)
         return;
     text.resize(ascii);

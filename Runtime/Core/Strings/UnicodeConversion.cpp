@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace
 {
@@ -196,6 +197,33 @@ ConversionResult ConvertUTF8toUTF32Core(
     return result;
 }
 
+size_t NarrowLeadingASCII(const uint16_t* units, size_t count, char* out)
+{
+    // Whole blocks while none of their units is above 0x7F, then one by one up to the first other.
+    // A block is narrowed into a local first, so the compiler sees no overlap and uses vectors.
+    const size_t kBlock = 32;
+    size_t ascii = 0;
+    for (; ascii + kBlock <= count; ascii += kBlock)
+    {
+        uint16_t any = 0;
+        char block[kBlock];
+        for (size_t index = 0; index < kBlock; ++index)
+        {
+            any |= units[ascii + index];
+            block[index] = static_cast<char>(units[ascii + index]);
+        }
+        if ((any & 0xFF80u) != 0)
+            break;
+        memcpy(out + ascii, block, kBlock);
+    }
+    while (ascii < count && units[ascii] < 0x80)
+    {
+        out[ascii] = static_cast<char>(units[ascii]);
+        ++ascii;
+    }
+    return ascii;
+}
+
 ConversionResult ConvertUTF16toUTF8Core(const uint16_t** sourceStart, const uint16_t* sourceEnd, uint8_t** targetStart,
     uint8_t* targetEnd, ConversionFlags flags)
 {
@@ -204,15 +232,10 @@ ConversionResult ConvertUTF16toUTF8Core(const uint16_t** sourceStart, const uint
     uint8_t* target = *targetStart;
     while (source < sourceEnd)
     {
-        // Most text scripts hand over (JSON, names, paths) is ASCII: a run of it is copied a byte
-        // a unit, without the encoder's length and range tests.
+        // A run of ASCII is copied a byte a unit, without the encoder's length and range tests.
         const ptrdiff_t room = std::min<ptrdiff_t>(sourceEnd - source, targetEnd - target);
-        ptrdiff_t ascii = 0;
-        while (ascii < room && source[ascii] < 0x80)
-        {
-            target[ascii] = static_cast<uint8_t>(source[ascii]);
-            ++ascii;
-        }
+        const size_t ascii
+            = room > 0 ? NarrowLeadingASCII(source, static_cast<size_t>(room), reinterpret_cast<char*>(target)) : 0;
         source += ascii;
         target += ascii;
         if (source == sourceEnd)

@@ -32,6 +32,10 @@ ConversionResult ConvertUTF8toUTF32Core(
 ConversionResult ConvertUTF32toUTF8Core(
     const uint32_t** source, const uint32_t* sourceEnd, uint8_t** target, uint8_t* targetEnd, ConversionFlags flags);
 
+// Copies the leading run of units below 0x80 a byte each into out (which holds count bytes) and
+// answers its length: most text scripts hand over (JSON, names, paths) is ASCII throughout.
+size_t NarrowLeadingASCII(const uint16_t* units, size_t count, char* out);
+
 // A looser test than the conversions: encoded surrogates and values up to 0x1FFFFF pass.
 bool IsStringValidUTF8(const char* text, size_t byteCount);
 

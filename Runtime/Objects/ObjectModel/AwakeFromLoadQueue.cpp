@@ -1,5 +1,6 @@
 #include "Runtime/Objects/ObjectModel/AwakeFromLoadQueue.h"
 
+#include "Runtime/Core/Utilities/Prefetch.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/InstanceIDMap.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
@@ -122,7 +123,7 @@ void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
         for (Items::size_type i = 0; i < items.size(); ++i)
         {
             if (i + kRegistrationPrefetchDistance < items.size())
-                __builtin_prefetch(items[i + kRegistrationPrefetchDistance].object);
+                PrefetchForRead(reinterpret_cast<uintptr_t>(items[i + kRegistrationPrefetchDistance].object));
             allEntered &= Object::RegisterInstanceIDNoLock(items[i].object);
         }
         m_RegisteredCounts[queue] = allEntered ? m_ItemArrays[queue].size() : 0;
