@@ -1,15 +1,16 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include "Runtime/Core/Allocator/MemoryMacros.h"
-#include "Runtime/Core/Allocator/STLAllocator.h"
+#include "Runtime/Core/Hash/FNVHash.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogRepeating.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <map>
+#include <vector>
 
 namespace
 {
@@ -48,13 +49,24 @@ const char* const kBuiltinKeywords[keywords::kBuiltinKeywordCount] = {
     "ETC1_EXTERNAL_ALPHA",
 };
 
-struct TextLess
+// The registry: each index's name, and an open-addressed table of twice the largest count from a
+// name's hash to its index. Every shader variant that loads names its keywords, so the look-up
+// is a hash and usually one comparison rather than a walk down a sorted tree.
+struct KeywordRegistry
 {
-    bool operator()(const char* a, const char* b) const { return strcmp(a, b) < 0; }
-};
-typedef std::map<const char*, int, TextLess, stl_allocator<std::pair<const char* const, int>, kMemShader>> KeywordMap;
+    enum
+    {
+        kSlotCount = 2 * ShaderKeywordSet::kMaxKeywords,
+        kEmptySlot = -1
+    };
+    char* names[ShaderKeywordSet::kMaxKeywords] = {};
+    int16_t slots[kSlotCount];
+    int count = 0;
 
-KeywordMap* s_Keywords = nullptr;
+    KeywordRegistry() { std::fill(slots, slots + kSlotCount, int16_t(kEmptySlot)); }
+};
+
+KeywordRegistry* s_Keywords = nullptr;
 
 // Variants read on the loading thread register their keywords while the main thread converts
 // material keyword strings, so every registry call holds this lock.
@@ -64,36 +76,48 @@ Mutex& GetKeywordRegistryMutex()
     return s_Mutex;
 }
 
-int CreateLocked(const char* name)
+void LogKeywordOverflow(const char* name)
 {
-    KeywordMap::const_iterator found = s_Keywords->find(name);
-    if (found != s_Keywords->end())
-        return found->second;
-    const int count = static_cast<int>(s_Keywords->size());
-    if (count < ShaderKeywordSet::kMaxKeywords)
-    {
-        const size_t length = strlen(name) + 1;
-        char* copy = static_cast<char*>(VELTO_MALLOC(kMemShader, length));
-        memcpy(copy, name, length);
-        s_Keywords->emplace(copy, count);
-        return count;
-    }
     VeltoStr message = FormatString<VeltoStr>(
         "Maximum number (%i) of shader keywords exceeded, keyword %s will be ignored.\nYou will have to delete some "
         "shaders or make them use less keywords.\nKeywords used in project now:",
         static_cast<int>(ShaderKeywordSet::kMaxKeywords), name);
-    for (const KeywordMap::value_type& entry : *s_Keywords)
+    std::vector<const char*> sorted(s_Keywords->names, s_Keywords->names + s_Keywords->count);
+    std::sort(sorted.begin(), sorted.end(), [](const char* a, const char* b) { return strcmp(a, b) < 0; });
+    for (const char* known : sorted)
     {
         message += ' ';
-        message += entry.first;
+        message += known;
     }
     LogRepeatingStringWithFlags(message, kLogModeError);
+}
+
+int CreateLocked(const char* name)
+{
+    KeywordRegistry& registry = *s_Keywords;
+    unsigned slot = FNVHash(name) & (KeywordRegistry::kSlotCount - 1);
+    for (; registry.slots[slot] != KeywordRegistry::kEmptySlot; slot = (slot + 1) & (KeywordRegistry::kSlotCount - 1))
+    {
+        if (strcmp(registry.names[registry.slots[slot]], name) == 0)
+            return registry.slots[slot];
+    }
+    if (registry.count < ShaderKeywordSet::kMaxKeywords)
+    {
+        const size_t length = strlen(name) + 1;
+        char* copy = static_cast<char*>(VELTO_MALLOC(kMemShader, length));
+        memcpy(copy, name, length);
+        const int index = registry.count++;
+        registry.names[index] = copy;
+        registry.slots[slot] = int16_t(index);
+        return index;
+    }
+    LogKeywordOverflow(name);
     return ShaderKeywordSet::kMaxKeywords - 1;
 }
 
 void InitializeKeywordsLocked()
 {
-    s_Keywords = VELTO_NEW(KeywordMap, kMemShader)();
+    s_Keywords = VELTO_NEW(KeywordRegistry, kMemShader)();
     for (const char* name : kBuiltinKeywords)
         CreateLocked(name);
 }
@@ -131,8 +155,8 @@ void Cleanup()
     Mutex::AutoLock lock(GetKeywordRegistryMutex());
     if (s_Keywords == nullptr)
         return;
-    for (const KeywordMap::value_type& entry : *s_Keywords)
-        VELTO_FREE(kMemShader, const_cast<char*>(entry.first));
+    for (int index = 0; index < s_Keywords->count; ++index)
+        VELTO_FREE(kMemShader, s_Keywords->names[index]);
     VELTO_DELETE(s_Keywords, kMemShader);
     s_Keywords = nullptr;
 }
@@ -153,12 +177,7 @@ const char* GetKeywordName(int index)
     Mutex::AutoLock lock(GetKeywordRegistryMutex());
     if (s_Keywords == nullptr)
         InitializeKeywordsLocked();
-    for (const KeywordMap::value_type& entry : *s_Keywords)
-    {
-        if (entry.second == index)
-            return entry.first;
-    }
-    return "";
+    return index >= 0 && index < s_Keywords->count ? s_Keywords->names[index] : "";
 }
 
 void StringToKeywordSet(const VeltoStr& text, ShaderKeywordSet& set)

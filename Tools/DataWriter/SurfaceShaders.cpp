@@ -869,16 +869,6 @@ std::string FileName(const std::string& name)
     return file;
 }
 
-std::string KeywordsText(const std::vector<std::string>& keywords)
-{
-    if (keywords.empty())
-        return "";
-    std::string text = "Keywords { ";
-    for (const std::string& keyword : keywords)
-        text += "\"" + keyword + "\" ";
-    return text + "} ";
-}
-
 ShaderDataWriter::GpuProgramEntry MakeEntry(const Look& look, const Variant& v)
 {
     ShaderDataWriter::GpuProgramEntry entry;
@@ -948,11 +938,12 @@ ShaderDataWriter::StoredShader MakeShader(const std::string& name)
         std::string es3;
         for (const Variant& v : PassVariants(*look, plan.pass))
         {
+            // A stored program carries its own keywords, and the player reads them from there, so
+            // the text names only the program: the Standard shader's thousand variants would
+            // otherwise spell every keyword list out twice and make the text several times longer.
             const ShaderDataWriter::GpuProgramEntry entry = MakeEntry(*look, v);
-            const std::string keywords = KeywordsText(entry.keywords);
-            es2 += "SubProgram \"gles \" { " + keywords + "GpuProgramIndex " + std::to_string(entries.size()) + " } ";
-            es3 += "SubProgram \"gles3 \" { " + keywords + "GpuProgramIndex " + std::to_string(entries.size() + 1)
-                + " } ";
+            es2 += "SubProgram \"gles \" { GpuProgramIndex " + std::to_string(entries.size()) + " } ";
+            es3 += "SubProgram \"gles3 \" { GpuProgramIndex " + std::to_string(entries.size() + 1) + " } ";
             entries.push_back(ShaderDataWriter::WriteGpuProgramEntry(entry));
             entries.push_back(ShaderDataWriter::WriteGpuProgramEntry(GlslES3Entries::MakeES3Entry(entry)));
         }

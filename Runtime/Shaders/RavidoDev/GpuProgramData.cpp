@@ -106,7 +106,27 @@ bool ReadGpuProgramValueParams(GpuProgramDataReader& reader, ParserSubProgram& r
     return true;
 }
 
-bool ReadGpuProgramRecord(GpuProgramDataReader& reader, ParserSubProgram& record)
+// A keyword's name, registered. Every variant of a shader names its keywords, and names are
+// short, so they are terminated on the stack rather than copied into a string each.
+bool ReadKeyword(GpuProgramDataReader& reader, int& keyword)
+{
+    uint32_t length = 0;
+    const uint8_t* bytes = nullptr;
+    if (!reader.ReadWord(length) || !reader.ReadBytes(length, bytes))
+        return false;
+    char name[64];
+    if (length >= sizeof(name))
+    {
+        keyword = keywords::Create(std::string(reinterpret_cast<const char*>(bytes), length).c_str());
+        return true;
+    }
+    memcpy(name, bytes, length);
+    name[length] = '\0';
+    keyword = keywords::Create(name);
+    return true;
+}
+
+bool ReadGpuProgramRecord(GpuProgramDataReader& reader, ParserSubProgram& record, bool withCode)
 {
     uint32_t magic = 0, type = 0;
     if (!reader.ReadWord(magic) || magic != kGpuProgramDataMagic || !reader.ReadWord(type) || !reader.Skip(12))
@@ -118,17 +138,18 @@ bool ReadGpuProgramRecord(GpuProgramDataReader& reader, ParserSubProgram& record
         return false;
     for (uint32_t i = 0; i < keywordCount; ++i)
     {
-        std::string keyword;
-        if (!reader.ReadString(keyword))
+        int keyword = 0;
+        if (!ReadKeyword(reader, keyword))
             return false;
-        record.keywords.Enable(keywords::Create(keyword.c_str()));
+        record.keywords.Enable(keyword);
     }
 
     uint32_t codeSize = 0;
     const uint8_t* code = nullptr;
     if (!reader.ReadWord(codeSize) || !reader.ReadBytes(codeSize, code))
         return false;
-    record.programCode.assign(code, code + codeSize);
+    if (withCode)
+        record.programCode.assign(code, code + codeSize);
 
     uint32_t flags = 0, bindingCount = 0;
     if (!reader.ReadWord(flags) || !reader.ReadWord(bindingCount))
@@ -204,13 +225,13 @@ ShaderGpuProgramType GetGpuProgramTypeFromData(const uint8_t* begin, const uint8
     return ShaderGpuProgramType(type);
 }
 
-ParserSubProgram* LoadGpuProgramFromData(const uint8_t* begin, const uint8_t* end)
+ParserSubProgram* LoadGpuProgramFromData(const uint8_t* begin, const uint8_t* end, bool withCode)
 {
     if (begin == nullptr || end < begin)
         return nullptr;
     ParserSubProgram* record = VELTO_NEW(ParserSubProgram, kMemShader)();
     GpuProgramDataReader reader(begin, end);
-    if (!ReadGpuProgramRecord(reader, *record))
+    if (!ReadGpuProgramRecord(reader, *record, withCode))
     {
         VELTO_DELETE(record, kMemShader);
         return nullptr;

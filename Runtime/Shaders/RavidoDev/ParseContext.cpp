@@ -4,6 +4,7 @@
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/RavidoDev/ParserSubProgram.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 
 #include <algorithm>
@@ -134,6 +135,45 @@ bool ComputeIgnoreCurrentSubProgram(int renderer, const char* platforms)
     }
     const char* name = FixedPlatformName(renderer);
     return name != nullptr && strstr(platforms, name) == nullptr;
+}
+
+int ClassifyGLESForm(const char* platforms)
+{
+    if (platforms == nullptr)
+        return 0;
+    int form = 0;
+    for (const char* word = platforms; *word != '\0';)
+    {
+        while (*word == ' ')
+            ++word;
+        const char* end = word;
+        while (*end != '\0' && *end != ' ')
+            ++end;
+        const size_t length = size_t(end - word);
+        if (length == 5 && strncmp(word, "gles3", 5) == 0)
+            form = 3;
+        else if (length == 4 && strncmp(word, "gles", 4) == 0 && form == 0)
+            form = 2;
+        word = end;
+    }
+    return form;
+}
+
+void DropGLES2FormsServedByGLES3(RavidoDev::ParserProgram& program, int renderer)
+{
+    if (renderer != kGfxRendererNull)
+        return;
+    std::vector<RavidoDev::ParserSubProgram*>& subPrograms = program.subPrograms;
+    const auto isForm = [](int form)
+    { return [form](const RavidoDev::ParserSubProgram* subProgram) { return subProgram->glesForm == form; }; };
+    if (std::none_of(subPrograms.begin(), subPrograms.end(), isForm(3))
+        || std::none_of(subPrograms.begin(), subPrograms.end(), isForm(2)))
+        return;
+    const auto kept = std::stable_partition(subPrograms.begin(), subPrograms.end(),
+        [](const RavidoDev::ParserSubProgram* subProgram) { return subProgram->glesForm != 2; });
+    for (auto it = kept; it != subPrograms.end(); ++it)
+        VELTO_DELETE(*it, kMemShader);
+    subPrograms.erase(kept, subPrograms.end());
 }
 
 int yyerror(const char* message)

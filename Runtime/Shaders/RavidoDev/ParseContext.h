@@ -56,5 +56,13 @@ int ParserIntegerPart(float value);
 // Whether a compiled sub-program block labelled with the platform names in platforms is meant for
 // another platform than renderer's; a block without names is always used.
 bool ComputeIgnoreCurrentSubProgram(int renderer, const char* platforms);
+
+// Which of the two GLES forms a sub-program block labelled with platforms serves: 3 when its names
+// include "gles3", 2 when they include only "gles", 0 otherwise.
+int ClassifyGLESForm(const char* platforms);
+// A device that draws nothing (the null device) takes every platform's sub-programs. A program
+// that gives its variants in both GLES forms keeps only the GLES 3 ones there, as the GLES 3 device
+// does, so a headless player does not build every variant twice.
+void DropGLES2FormsServedByGLES3(RavidoDev::ParserProgram& program, int renderer);
 // Reports a scanner or grammar failure as "Parse error: message" at the current line.
 int yyerror(const char* message);

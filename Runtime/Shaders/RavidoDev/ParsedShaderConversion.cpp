@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <string>
+#include <utility>
 
 namespace RavidoDev
 {
@@ -292,36 +293,16 @@ Program* CreateFromParsedProgram(
     return program;
 }
 
-SubProgram* CreateFromParsedSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* names, const Shader* shader)
+namespace
 {
-    if (parsed.gpuProgramIndex != -1)
-    {
-        const uint8_t* data = nullptr;
-        unsigned length = 0;
-        const ShaderAssetAccess* access = s_ShaderAssetAccess;
-        if (access != nullptr && access->getBlobData != nullptr
-            && access->getBlobData(shader, unsigned(parsed.gpuProgramIndex), data, length))
-        {
-            const ShaderGpuProgramType type = GetGpuProgramTypeFromData(data, data + length);
-            if (type != kShaderGpuProgramUnknown && CheckGpuProgramUsable(type) != 0)
-                return nullptr;
-            ParserSubProgram* record = LoadGpuProgramFromData(data, data + length);
-            if (record != nullptr)
-            {
-                SubProgram* subProgram = CreateFromParsedSubProgram(*record, names, shader);
-                VELTO_DELETE(record, kMemShader);
-                return subProgram;
-            }
-            WarningStringMsg(
-                "Failed to load GpuProgram from binary shader data in '%s'.", GetShaderNameForMessages(shader));
-        }
-        else
-            WarningStringMsg("Failed to find expected binary shader data in '%s'.", GetShaderNameForMessages(shader));
-    }
+// The sub-program of a parsed record whose code is given apart, so a record about to be thrown
+// away can hand its code over instead of having it copied.
+SubProgram* BuildSubProgram(const ParserSubProgram& parsed, dynamic_array<uint8_t>&& code, PropertyNamesSet* names)
+{
     if (CheckGpuProgramUsable(parsed.gpuProgramType) != 0)
         return nullptr;
 
-    SubProgram* subProgram = VELTO_NEW(SubProgram, kMemShader)(parsed.gpuProgramType, parsed.programCode, names);
+    SubProgram* subProgram = VELTO_NEW(SubProgram, kMemShader)(parsed.gpuProgramType, std::move(code), names);
     subProgram->SetKeywords(parsed.keywords);
     if (GetRendererKind() == kRendererWithoutChannelBindings)
         return subProgram;
@@ -368,6 +349,43 @@ SubProgram* CreateFromParsedSubProgram(const ParserSubProgram& parsed, PropertyN
         params.AddBufferParam(binding.index, binding.name.c_str(), names, -1, -1);
     return subProgram;
 }
+} // namespace
+
+SubProgram* CreateFromParsedSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* names, const Shader* shader)
+{
+    if (parsed.gpuProgramIndex != -1)
+    {
+        const uint8_t* data = nullptr;
+        unsigned length = 0;
+        const ShaderAssetAccess* access = s_ShaderAssetAccess;
+        if (access != nullptr && access->getBlobData != nullptr
+            && access->getBlobData(shader, unsigned(parsed.gpuProgramIndex), data, length))
+        {
+            const ShaderGpuProgramType type = GetGpuProgramTypeFromData(data, data + length);
+            if (type != kShaderGpuProgramUnknown && CheckGpuProgramUsable(type) != 0)
+                return nullptr;
+            // The null device compiles nothing, so the stored code (megabytes for a shader of many
+            // variants) is left in the blob there.
+            const bool withCode = !IsGfxDevice() || GetGfxDevice().GetRenderer() != kGfxRendererNull;
+            ParserSubProgram* record = LoadGpuProgramFromData(data, data + length, withCode);
+            if (record != nullptr)
+            {
+                // The record is thrown away next, so its code moves into the sub-program: a
+                // shader's stored programs run to megabytes, and a second copy of each doubles
+                // the memory its load writes.
+                SubProgram* subProgram = BuildSubProgram(*record, std::move(record->programCode), names);
+                VELTO_DELETE(record, kMemShader);
+                return subProgram;
+            }
+            WarningStringMsg(
+                "Failed to load GpuProgram from binary shader data in '%s'.", GetShaderNameForMessages(shader));
+        }
+        else
+            WarningStringMsg("Failed to find expected binary shader data in '%s'.", GetShaderNameForMessages(shader));
+    }
+    return BuildSubProgram(parsed, dynamic_array<uint8_t>(parsed.programCode), names);
+}
+
 } // namespace RavidoDev
 
 RavidoDev::IntShader* ParseShader(const char* text, unsigned length, std::vector<PPtr<Shader>>& dependencies,

@@ -4,12 +4,6 @@
 
 namespace RavidoDev
 {
-ParserSubProgram::ParserSubProgram()
-{
-    vectorParams.reserve(8);
-    matrixParams.reserve(4);
-}
-
 void ParserSubProgram::AddVectorParam(ShaderParamType type, int index, int dimension, const std::string& name)
 {
     std::vector<VectorParameter>& target = constantBuffers.empty() ? vectorParams : constantBuffers.back().vectorParams;

@@ -53,6 +53,8 @@ struct ParserSubProgram
     ShaderGpuProgramType gpuProgramType = kShaderGpuProgramUnknown;
     dynamic_array<unsigned char> programCode { kMemShader };
     int gpuProgramIndex = -1;
+    // The GLES form its block's platform names serve (see ClassifyGLESForm); 0 for other platforms.
+    int glesForm = 0;
     // What the compiler noted about the code; kept with the record, not used when drawing.
     uint32_t flags = 0;
     ParserBindChannels channels;
@@ -63,8 +65,6 @@ struct ParserSubProgram
     std::vector<BufferBinding> bufferParams;
     std::vector<ConstantBuffer> constantBuffers;
     std::vector<BufferBinding> constantBufferBindings;
-
-    ParserSubProgram();
 
     // Parameters go into the constant buffer declared last, or the sub-program's own list before
     // any is declared.

@@ -64,6 +64,7 @@ struct GrammarWorkspace
     ParserGrabPass* grabPass = nullptr;
     ParserProgram* program = nullptr;
     ParserSubProgram* subProgram = nullptr;
+    int subProgramGLESForm = 0;
     ParserSetTexture stage;
     ParserBindChannels bindings;
     ParserTagMap tags;
@@ -337,6 +338,7 @@ void EndProgram(const char* name)
         AddParserError(Format("Shader program of type '%s' already exists", name), false);
         VELTO_DELETE(g_ParserPassPrograms[stage], kMemShader);
     }
+    DropGLES2FormsServedByGLES3(*s_Work.program, g_ParserCurrentRendererType);
     g_ParserPassPrograms[stage] = s_Work.program;
     s_Work.program = nullptr;
 }
@@ -344,7 +346,11 @@ void EndProgram(const char* name)
 void BeginSubProgram()
 {
     if (!g_ParserIgnoreSubProgram)
+    {
         s_Work.subProgram = VELTO_NEW(ParserSubProgram, kMemShader)();
+        s_Work.subProgram->glesForm = s_Work.subProgramGLESForm;
+    }
+    s_Work.subProgramGLESForm = 0;
 }
 
 void EndSubProgram()
@@ -798,6 +804,7 @@ sub_program
     : TK_SUBPROGRAM TK_STRING '{'
         {
             g_ParserIgnoreSubProgram = ComputeIgnoreCurrentSubProgram(g_ParserCurrentRendererType, $2);
+            s_Work.subProgramGLESForm = ClassifyGLESForm($2);
             BeginSubProgram();
         }
       sub_program_items '}'

@@ -104,6 +104,16 @@ SubProgram::SubProgram(ShaderGpuProgramType type, const dynamic_array<uint8_t>& 
     m_Code.assign(code.begin(), code.end());
 }
 
+SubProgram::SubProgram(ShaderGpuProgramType type, dynamic_array<uint8_t>&& code, PropertyNamesSet* names)
+    : m_Params(VELTO_NEW(GpuProgramParameters, kMemShader)())
+    , m_GpuProgram(nullptr)
+    , m_ProgramType(type)
+    , m_Code(std::move(code))
+    , m_ShaderName(g_LastParsedShaderName.c_str())
+    , m_Names(names)
+{
+}
+
 SubProgram::~SubProgram()
 {
     DestroyGpuProgram();

@@ -32,6 +32,7 @@ class SubProgram
 {
 public:
     SubProgram(ShaderGpuProgramType type, const dynamic_array<uint8_t>& code, PropertyNamesSet* names);
+    SubProgram(ShaderGpuProgramType type, dynamic_array<uint8_t>&& code, PropertyNamesSet* names);
     ~SubProgram();
     SubProgram(const SubProgram&) = delete;
     SubProgram& operator=(const SubProgram&) = delete;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using RavidoDev::ParserPass;
 using RavidoDev::ParserShaderState;
@@ -114,6 +115,62 @@ TEST_F(PreParseShaderTest, OtherPlatformsSubProgramsAreDropped)
             EXPECT_EQ(3, pass->programs[1]->subPrograms[0]->gpuProgramIndex);
         }
     }
+}
+
+TEST_F(PreParseShaderTest, TheNullDeviceKeepsOneGLESFormOfAProgram)
+{
+    const struct
+    {
+        int renderer;
+        const char* subPrograms;
+        std::vector<int> kept;
+    } cases[] = {
+        { kGfxRendererNull, "SubProgram \"gles \" { GpuProgramIndex 1 } SubProgram \"gles3 \" { GpuProgramIndex 2 }",
+            { 2 } },
+        { kGfxRendererNull, "SubProgram \"gles \" { GpuProgramIndex 1 } SubProgram \"gles \" { GpuProgramIndex 3 }",
+            { 1, 3 } },
+        { kGfxRendererNull,
+            "SubProgram \"gles3 \" { GpuProgramIndex 2 } SubProgram \"d3d11\" { GpuProgramIndex 5 } "
+            "SubProgram \"gles \" { GpuProgramIndex 1 } SubProgram { GpuProgramIndex 6 }",
+            { 2, 5, 6 } },
+        { kGfxRendererNull,
+            "SubProgram \"gles gles3 \" { GpuProgramIndex 4 } SubProgram \"gles \" { GpuProgramIndex 1 }", { 4 } },
+        // Only the null device takes every platform's blocks; the GLES devices filter by their names.
+        { kGfxRendererOpenGLES20,
+            "SubProgram \"gles \" { GpuProgramIndex 1 } SubProgram \"gles gles3 \" { GpuProgramIndex 4 }", { 1, 4 } },
+    };
+    for (const auto& c : cases)
+    {
+        ParsedShaderPtr shader = Parse(WithSubProgram(c.subPrograms), c.renderer);
+        const ParserPass* pass = OnlyPass(shader.get());
+        ASSERT_NE(nullptr, pass) << c.subPrograms << "\n" << AllMessages();
+        ASSERT_NE(nullptr, pass->programs[1]);
+        std::vector<int> kept;
+        for (const RavidoDev::ParserSubProgram* subProgram : pass->programs[1]->subPrograms)
+            kept.push_back(subProgram->gpuProgramIndex);
+        EXPECT_EQ(c.kept, kept) << c.renderer << " " << c.subPrograms;
+    }
+}
+
+TEST_F(PreParseShaderTest, PlatformNamesTellTheGLESFormTheyServe)
+{
+    const struct
+    {
+        const char* platforms;
+        int form;
+    } cases[] = {
+        { nullptr, 0 },
+        { "", 0 },
+        { "gles ", 2 },
+        { "  gles", 2 },
+        { "gles3 ", 3 },
+        { "gles gles3 ", 3 },
+        { "gles3 gles", 3 },
+        { "glesx gles3x", 0 },
+        { "d3d11 glcore", 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.form, ClassifyGLESForm(c.platforms)) << (c.platforms != nullptr ? c.platforms : "(none)");
 }
 
 TEST_F(PreParseShaderTest, PlatformFilterOnTheOpenGLFamily)
