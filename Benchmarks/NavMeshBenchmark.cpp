@@ -465,6 +465,11 @@ void BM_Neighbours_EveryPair(benchmark::State& state)
 
 // 1,000 agents walking to random points of a 64 x 64 m mesh, frames of 0.1 s.
 const int kCrowdBenchTiles = 16;
+// Each crowd benchmark times the same frames after its warm-up (the 21st to the 80th), so the
+// engine's crowd and the library's are compared on agents at the same point of their walk: with
+// as many frames as each side's speed allowed, the faster side walked further and the pair
+// compared crowds in different states.
+const int kCrowdTimedFrames = 60;
 struct CrowdBench
 {
     explicit CrowdBench(int quality)
@@ -695,9 +700,9 @@ BENCHMARK(BM_Nearest_Engine);
 BENCHMARK(BM_Nearest_ScanEveryPolygon);
 BENCHMARK(BM_Neighbours_ProximityGrid);
 BENCHMARK(BM_Neighbours_EveryPair);
-BENCHMARK(BM_CrowdFrame_Quality4);
-BENCHMARK(BM_CrowdFrame_Quality0);
-BENCHMARK(BM_CrowdFrame_Library);
+BENCHMARK(BM_CrowdFrame_Quality4)->Iterations(kCrowdTimedFrames);
+BENCHMARK(BM_CrowdFrame_Quality0)->Iterations(kCrowdTimedFrames);
+BENCHMARK(BM_CrowdFrame_Library)->Iterations(kCrowdTimedFrames);
 BENCHMARK(BM_Carve_OneBox);
 BENCHMARK(BM_Carve_AddSourceTileBack);
 BENCHMARK(BM_ObstacleState_UpdateState);
@@ -719,10 +724,15 @@ void PrintNavMeshRatios(const RatioReporter& reporter)
         printf("  %-15s %s  (bound 0.25)\n", "nearest", ratio.Text().c_str());
     if (reporter.Ratio("BM_Neighbours_ProximityGrid", "BM_Neighbours_EveryPair", ratio))
         printf("  %-15s %s  (bound 0.2)\n", "neighbours", ratio.Text().c_str());
-    if (reporter.Ratio("BM_CrowdFrame_Quality4", "BM_CrowdFrame_Quality0", ratio))
-        printf("  %-15s %s  (bound 10)%s\n", "crowd frame", ratio.Text().c_str(),
-            ReferenceDiffers("quality 0 samples no avoidance velocities").c_str());
-    if (reporter.Ratio("BM_CrowdFrame_Quality4", "BM_CrowdFrame_Library", ratio))
+    // The crowd runs are named with their fixed frame count.
+    const std::string frames = "/iterations:" + std::to_string(kCrowdTimedFrames);
+    const std::string quality4 = "BM_CrowdFrame_Quality4" + frames;
+    // Against the same crowd without avoidance: what the sampling costs, printed without a bound
+    // (the bound stands against the library's crowd below).
+    if (reporter.Ratio(quality4, "BM_CrowdFrame_Quality0" + frames, ratio))
+        printf(
+            "  %-15s %s  (no bound: quality 0 samples no avoidance velocities)\n", "crowd frame", ratio.Text().c_str());
+    if (reporter.Ratio(quality4, "BM_CrowdFrame_Library" + frames, ratio))
         printf("  %-15s %s  (bound 1.2)%s\n", "crowd library", ratio.Text().c_str(),
             ReferenceDiffers("the library's crowd: 6 neighbours an agent to the engine's 8, walking partial "
                              "paths while its queue finishes them, its own corner shortcuts and separation")
