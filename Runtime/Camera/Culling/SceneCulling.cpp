@@ -99,6 +99,23 @@ float NodeLODFade(const SceneNode& node, const SceneCullingParameters& parameter
     return node.lodLevelMask == 0 ? kLODFadeDisabled : CalculateNodeLODFade(node, parameters);
 }
 
+// The body of IsNodeVisibleFast, for the culling loops here to take inline.
+inline bool PassesFastNodeTests(const SceneNode& node, const SceneCullingParameters& parameters)
+{
+    if (node.layer < 0 || node.layer >= CullingParameters::kLayerCount)
+        return false;
+    if ((parameters.cullingMask & (1u << node.layer)) == 0 || node.renderer == nullptr || node.removalPending)
+        return false;
+    if (node.lodLevelMask == 0)
+        return true;
+    if (node.lodManagerIndex >= parameters.lodDataArrayCount || parameters.lodDataArrays == nullptr)
+        return false;
+    const LODDataArray& lod = parameters.lodDataArrays[node.lodManagerIndex];
+    if (lod.masks == nullptr || node.lodGroupIndex >= lod.count)
+        return false;
+    return (node.lodLevelMask & lod.masks[node.lodGroupIndex]) != 0;
+}
+
 bool TypeHasCallbacks(int type)
 {
     return GlobalCallbacks::Get().rendererCullingOutputReady[type].GetCount() != 0;
@@ -119,18 +136,7 @@ void SetCullingPlanes(CullingParameters& parameters, const Plane* planes, int co
 
 bool IsNodeVisibleFast(const SceneNode& node, const SceneCullingParameters& parameters)
 {
-    if (node.layer < 0 || node.layer >= CullingParameters::kLayerCount)
-        return false;
-    if ((parameters.cullingMask & (1u << node.layer)) == 0 || node.renderer == nullptr || node.removalPending)
-        return false;
-    if (node.lodLevelMask == 0)
-        return true;
-    if (node.lodManagerIndex >= parameters.lodDataArrayCount || parameters.lodDataArrays == nullptr)
-        return false;
-    const LODDataArray& lod = parameters.lodDataArrays[node.lodManagerIndex];
-    if (lod.masks == nullptr || node.lodGroupIndex >= lod.count)
-        return false;
-    return (node.lodLevelMask & lod.masks[node.lodGroupIndex]) != 0;
+    return PassesFastNodeTests(node, parameters);
 }
 
 bool IsNodeVisibleSlow(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters)
@@ -309,13 +315,6 @@ public:
 
     bool CachesTransforms() const { return m_CacheTransforms; }
 
-    // Starts loading the renderer of a node written soon.
-    void Prefetch(const SceneNode& node) const
-    {
-        if (m_CacheTransforms)
-            PrefetchRendererFace(node.renderer);
-    }
-
     void Write(const SceneNode& node, VisibleNode& out)
     {
         out.renderer = node.renderer;
@@ -363,8 +362,8 @@ bool PrepareVisibleNodes(CullResults& results, bool mayCacheTransforms)
         VisibleNode* listNodes = results.nodes.data() + offsets[list];
         for (int entry = 0; entry < visible.size; ++entry)
         {
-            if (entry + kPrefetchDistance < visible.size)
-                writer.Prefetch(nodes[visible.indices[entry + kPrefetchDistance]]);
+            if (writer.CachesTransforms() && entry + kPrefetchDistance < visible.size)
+                PrefetchRendererFace(nodes[visible.indices[entry + kPrefetchDistance]].renderer);
             writer.Write(nodes[visible.indices[entry]], listNodes[entry]);
         }
     }
@@ -413,8 +412,10 @@ bool CullAndPrepareInOnePass(const SceneCullingParameters& parameters, CullResul
         int kept = 0;
         for (int index = 0; index < count; ++index)
         {
+            if (writer.CachesTransforms() && index + kPrefetchDistance < count)
+                PrefetchRendererFace(data.nodes[index + kPrefetchDistance].renderer);
             const SceneNode& node = data.nodes[index];
-            if (IsNodeVisibleFast(node, parameters)
+            if (PassesFastNodeTests(node, parameters)
                 && IntersectAABBPlaneBoundsOptimized(
                     data.bounds[index], parameters.optimizedPlanes, parameters.cullingPlaneCount)
                 && (!layerDistances || IsNodeVisibleSlow(node, data.bounds[index], parameters)))
