@@ -425,3 +425,32 @@ TEST(SceneCullingPathsTest, OnePassAndListPassesFindTheSameVisibleNodesInTheSame
                 << "list " << list << " layer cull " << layerCull;
     }
 }
+
+TEST(SceneCullingPathsTest, ACullLooksOnlyAtTheEntriesItsVisibleListHasRoomFor)
+{
+    RendererSceneTestScope scope;
+    std::vector<std::unique_ptr<BoxRenderer>> renderers;
+    std::vector<SceneNode> nodes(5);
+    std::vector<AABB> bounds(5, CullBoxAt(0.0f, 0.0f, -5.0f));
+    for (SceneNode& node : nodes)
+    {
+        renderers.emplace_back(new BoxRenderer(bounds[0]));
+        node.renderer = renderers.back().get();
+    }
+    for (CustomCullCallback callback : { static_cast<CustomCullCallback>(nullptr), &KeepEverything })
+    {
+        CullResults results;
+        SceneCullingParameters& parameters = results.sceneCullParameters;
+        parameters = ViewDownMinusZ();
+        parameters.customCullCallback = callback;
+        // The lists were sized for two renderers; the renderer list has grown to five since.
+        parameters.renderers[kDynamicRenderers] = { bounds.data(), nodes.data(), 2 };
+        results.Init(nullptr);
+        results.InitDynamic(parameters.renderers);
+        parameters.renderers[kDynamicRenderers].count = 5;
+        CullScene(parameters, nullptr, results);
+        EXPECT_EQ((std::vector<int> { 0, 1 }), Indices(results.sceneCullingOutput.visible[kDynamicRenderers]))
+            << (callback == nullptr ? "one pass" : "list passes");
+        EXPECT_EQ(2u, results.nodes.size());
+    }
+}
