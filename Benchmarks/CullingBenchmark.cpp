@@ -24,6 +24,7 @@
 #include "Runtime/Meshes/Geometry/Sphere.h"
 
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Tests/Runtime/Camera/Culling/BoxRenderer.h"
 #include "Tests/Runtime/Lighting/LightingTestView.h"
 
 #include <algorithm>
@@ -38,28 +39,10 @@ namespace
 const int kRendererCount = 100000;
 const int kSphereCount = 100000;
 
-class BenchRenderer : public BaseRenderer
-{
-public:
-    explicit BenchRenderer(const AABB& box)
-        : BaseRenderer(kRendererMesh)
-        , m_Box(box)
-    {
-    }
-    void Render(int, const ChannelAssigns&) override { }
-    int GetLayer() const override { return 0; }
-    int GetMaterialCount() const override { return 0; }
-    PPtr<Velto::Material> GetMaterial(int) const override { return PPtr<Velto::Material>(); }
-    void UpdateTransformInfo() override { m_TransformInfo.worldAABB = m_TransformInfo.localAABB = m_Box; }
-
-private:
-    AABB m_Box;
-};
-
 // Boxes on a grid around a view down -z, about half of them inside.
 struct Scene
 {
-    std::vector<BenchRenderer*> renderers;
+    std::vector<BoxRenderer*> renderers;
     std::vector<SceneNode> nodes;
     std::vector<AABB> bounds;
     SceneCullingParameters parameters;
@@ -82,7 +65,7 @@ struct Scene
             const float y = static_cast<float>((index / 100) % 10) * 4.0f - 20.0f;
             const float z = -static_cast<float>(index / 1000) * 4.0f - 1.0f;
             const AABB box(Vector3f(x, y, z), Vector3f(0.5f, 0.5f, 0.5f));
-            BenchRenderer* renderer = new BenchRenderer(box);
+            BoxRenderer* renderer = new BoxRenderer(box);
             AABB settled;
             renderer->GetWorldAABB(settled);
             renderers.push_back(renderer);
@@ -229,7 +212,7 @@ const int kLitRendererCount = 1000;
 struct LitScene
 {
     std::vector<std::unique_ptr<RuntimeLight>> lights;
-    std::vector<std::unique_ptr<BenchRenderer>> renderers;
+    std::vector<std::unique_ptr<BoxRenderer>> renderers;
     std::vector<VisibleNode> nodes;
     SceneCullingParameters culling;
     ShadowCullData shadows;
@@ -255,7 +238,7 @@ struct LitScene
             const Vector3f center(static_cast<float>(index % 10) - 4.5f, static_cast<float>((index / 10) % 10) - 4.5f,
                 -static_cast<float>(index / 100) * 9.0f - 2.0f);
             const AABB box(center, Vector3f(0.5f, 0.5f, 0.5f));
-            renderers.emplace_back(new BenchRenderer(box));
+            renderers.emplace_back(new BoxRenderer(box));
             VisibleNode node = {};
             node.renderer = renderers.back().get();
             node.transform.worldAABB = node.transform.localAABB = box;

@@ -99,6 +99,23 @@ float NodeLODFade(const SceneNode& node, const SceneCullingParameters& parameter
     return node.lodLevelMask == 0 ? kLODFadeDisabled : CalculateNodeLODFade(node, parameters);
 }
 
+// The body of IsNodeVisibleFast, for the culling loops here to take inline.
+inline bool PassesFastNodeTests(const SceneNode& node, const SceneCullingParameters& parameters)
+{
+    if (node.layer < 0 || node.layer >= CullingParameters::kLayerCount)
+        return false;
+    if ((parameters.cullingMask & (1u << node.layer)) == 0 || node.renderer == nullptr || node.removalPending)
+        return false;
+    if (node.lodLevelMask == 0)
+        return true;
+    if (node.lodManagerIndex >= parameters.lodDataArrayCount || parameters.lodDataArrays == nullptr)
+        return false;
+    const LODDataArray& lod = parameters.lodDataArrays[node.lodManagerIndex];
+    if (lod.masks == nullptr || node.lodGroupIndex >= lod.count)
+        return false;
+    return (node.lodLevelMask & lod.masks[node.lodGroupIndex]) != 0;
+}
+
 bool TypeHasCallbacks(int type)
 {
     return GlobalCallbacks::Get().rendererCullingOutputReady[type].GetCount() != 0;
@@ -119,18 +136,7 @@ void SetCullingPlanes(CullingParameters& parameters, const Plane* planes, int co
 
 bool IsNodeVisibleFast(const SceneNode& node, const SceneCullingParameters& parameters)
 {
-    if (node.layer < 0 || node.layer >= CullingParameters::kLayerCount)
-        return false;
-    if ((parameters.cullingMask & (1u << node.layer)) == 0 || node.renderer == nullptr || node.removalPending)
-        return false;
-    if (node.lodLevelMask == 0)
-        return true;
-    if (node.lodManagerIndex >= parameters.lodDataArrayCount || parameters.lodDataArrays == nullptr)
-        return false;
-    const LODDataArray& lod = parameters.lodDataArrays[node.lodManagerIndex];
-    if (lod.masks == nullptr || node.lodGroupIndex >= lod.count)
-        return false;
-    return (node.lodLevelMask & lod.masks[node.lodGroupIndex]) != 0;
+    return PassesFastNodeTests(node, parameters);
 }
 
 bool IsNodeVisibleSlow(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters)
@@ -282,8 +288,59 @@ void CullDynamicScene(
 
 namespace
 {
-// Writes the visible nodes; returns true when it took their transforms too (allowed, and no callback
-// left to run first).
+// Writes visible nodes as a cull finds them: the node's renderer and fade, and the lists of
+// renderers to tell afterwards.
+class VisibleNodeWriter
+{
+public:
+    // Clears the lists to tell; mayCacheTransforms allows taking each renderer's transform while its
+    // node is at hand, which happens only when no callback runs between culling and drawing.
+    VisibleNodeWriter(CullResults& results, bool mayCacheTransforms)
+        : m_Results(results)
+        , m_Parameters(results.sceneCullParameters)
+    {
+        for (int type = 0; type < kRendererTypeCount; ++type)
+        {
+            m_TypeHasCallbacks[type] = TypeHasCallbacks(type);
+            m_AnyTypeHasCallbacks |= m_TypeHasCallbacks[type];
+        }
+        // With no callback to run between culling and drawing, nothing can move a renderer in
+        // between: its transform is taken in this pass, while its node is at hand.
+        m_CacheTransforms = mayCacheTransforms && !m_AnyTypeHasCallbacks
+            && GlobalCallbacks::Get().sceneCullingOutputReady.GetCount() == 0;
+        results.willRenderRenderers.clear();
+        for (int type = 0; type < kRendererTypeCount; ++type)
+            results.visibleByType[type].clear();
+    }
+
+    bool CachesTransforms() const { return m_CacheTransforms; }
+
+    void Write(const SceneNode& node, VisibleNode& out)
+    {
+        out.renderer = node.renderer;
+        out.lodFade = NodeLODFade(node, m_Parameters);
+        out.lightCullFlags = 0;
+        if (node.wantsWillRenderCallback)
+            m_Results.willRenderRenderers.push_back(node.renderer);
+        if (m_AnyTypeHasCallbacks)
+        {
+            const int type = node.renderer->GetRendererType();
+            if (type < kRendererTypeCount && m_TypeHasCallbacks[type])
+                m_Results.visibleByType[type].push_back(node.renderer);
+        }
+        if (m_CacheTransforms)
+            CacheTransformInfoFor(out);
+    }
+
+private:
+    CullResults& m_Results;
+    const SceneCullingParameters& m_Parameters;
+    bool m_TypeHasCallbacks[kRendererTypeCount];
+    bool m_AnyTypeHasCallbacks = false;
+    bool m_CacheTransforms = false;
+};
+
+// Writes the visible nodes from the culled lists; returns true when it took their transforms too.
 bool PrepareVisibleNodes(CullResults& results, bool mayCacheTransforms)
 {
     SyncFence(results.sceneFence);
@@ -297,20 +354,7 @@ bool PrepareVisibleNodes(CullResults& results, bool mayCacheTransforms)
         total += output.visible[list].size;
     }
     results.nodes.resize_uninitialized(static_cast<uint32_t>(total));
-    bool typeHasCallbacks[kRendererTypeCount];
-    bool anyTypeHasCallbacks = false;
-    for (int type = 0; type < kRendererTypeCount; ++type)
-    {
-        typeHasCallbacks[type] = TypeHasCallbacks(type);
-        anyTypeHasCallbacks |= typeHasCallbacks[type];
-    }
-    // With no callback to run between culling and drawing, nothing can move a renderer in between:
-    // its transform is taken in this pass, while its node is at hand.
-    const bool cacheTransforms
-        = mayCacheTransforms && !anyTypeHasCallbacks && GlobalCallbacks::Get().sceneCullingOutputReady.GetCount() == 0;
-    results.willRenderRenderers.clear();
-    for (int type = 0; type < kRendererTypeCount; ++type)
-        results.visibleByType[type].clear();
+    VisibleNodeWriter writer(results, mayCacheTransforms);
     for (int list = 0; list < kVisibleListCount; ++list)
     {
         const IndexList& visible = output.visible[list];
@@ -318,26 +362,72 @@ bool PrepareVisibleNodes(CullResults& results, bool mayCacheTransforms)
         VisibleNode* listNodes = results.nodes.data() + offsets[list];
         for (int entry = 0; entry < visible.size; ++entry)
         {
-            if (cacheTransforms && entry + kPrefetchDistance < visible.size)
+            if (writer.CachesTransforms() && entry + kPrefetchDistance < visible.size)
                 PrefetchRendererFace(nodes[visible.indices[entry + kPrefetchDistance]].renderer);
-            const SceneNode& node = nodes[visible.indices[entry]];
-            VisibleNode& out = listNodes[entry];
-            out.renderer = node.renderer;
-            out.lodFade = NodeLODFade(node, parameters);
-            out.lightCullFlags = 0;
-            if (node.wantsWillRenderCallback)
-                results.willRenderRenderers.push_back(node.renderer);
-            if (anyTypeHasCallbacks)
-            {
-                const int type = node.renderer->GetRendererType();
-                if (type < kRendererTypeCount && typeHasCallbacks[type])
-                    results.visibleByType[type].push_back(node.renderer);
-            }
-            if (cacheTransforms)
-                CacheTransformInfoFor(out);
+            writer.Write(nodes[visible.indices[entry]], listNodes[entry]);
         }
     }
-    return cacheTransforms;
+    return writer.CachesTransforms();
+}
+
+// Without occlusion or a custom cull callback nothing filters the visible lists between the node
+// tests and the visible nodes: one pass tests each node and writes its index and its visible node
+// together, in the order the lists and then the visible nodes would have them.
+bool CanCullInOnePass(const SceneCullingParameters& parameters, const CullingOutput& output)
+{
+    return !output.useOcclusion && parameters.customCullCallback == nullptr;
+}
+
+// The entries of a list the cull looks at: no more than its visible list has room for.
+int CulledEntryCount(const RendererCullData& data, const IndexList& visible)
+{
+    if (data.count <= 0)
+        return 0;
+    return data.count < visible.reservedSize ? data.count : visible.reservedSize;
+}
+
+bool CullAndPrepareInOnePass(const SceneCullingParameters& parameters, CullResults& results)
+{
+    CullingOutput& output = results.sceneCullingOutput;
+    int room = 0;
+    for (int list = 0; list < kVisibleListCount; ++list)
+        room += CulledEntryCount(parameters.renderers[list], output.visible[list]);
+    results.nodes.resize_uninitialized(static_cast<uint32_t>(room));
+    VisibleNodeWriter writer(results, true);
+    if (results.nodes.size() != static_cast<uint32_t>(room))
+    {
+        // No room for the visible nodes: nothing is written through a short array.
+        results.nodes.clear();
+        for (int list = 0; list < kVisibleListCount; ++list)
+            output.visible[list].size = 0;
+        return false;
+    }
+    const bool layerDistances = parameters.layerCull != CullingParameters::kLayerCullNone;
+    VisibleNode* out = results.nodes.data();
+    for (int list = 0; list < kVisibleListCount; ++list)
+    {
+        const RendererCullData& data = parameters.renderers[list];
+        IndexList& visible = output.visible[list];
+        const int count = CulledEntryCount(data, visible);
+        int kept = 0;
+        for (int index = 0; index < count; ++index)
+        {
+            if (writer.CachesTransforms() && index + kPrefetchDistance < count)
+                PrefetchRendererFace(data.nodes[index + kPrefetchDistance].renderer);
+            const SceneNode& node = data.nodes[index];
+            if (PassesFastNodeTests(node, parameters)
+                && IntersectAABBPlaneBoundsOptimized(
+                    data.bounds[index], parameters.optimizedPlanes, parameters.cullingPlaneCount)
+                && (!layerDistances || IsNodeVisibleSlow(node, data.bounds[index], parameters)))
+            {
+                visible.indices[kept++] = index;
+                writer.Write(node, *out++);
+            }
+        }
+        visible.size = kept;
+    }
+    results.nodes.resize_uninitialized(static_cast<uint32_t>(out - results.nodes.data()));
+    return writer.CachesTransforms();
 }
 } // namespace
 
@@ -370,8 +460,15 @@ void CacheTransformInfoFor(VisibleNode& node)
 
 void CullScene(SceneCullingParameters& parameters, const Camera* camera, CullResults& results)
 {
-    CullDynamicScene(results.sceneFence, results.occlusionFence, parameters, results.sceneCullingOutput);
-    const bool transformsCached = PrepareVisibleNodes(results, true);
+    bool transformsCached;
+    SyncFence(results.occlusionFence);
+    if (CanCullInOnePass(parameters, results.sceneCullingOutput))
+        transformsCached = CullAndPrepareInOnePass(parameters, results);
+    else
+    {
+        CullDynamicScene(results.sceneFence, results.occlusionFence, parameters, results.sceneCullingOutput);
+        transformsCached = PrepareVisibleNodes(results, true);
+    }
     SyncFence(results.sceneFence);
     GlobalCallbacks::Get().sceneCullingOutputReady.Invoke(results.sceneCullingOutput.visible, parameters.renderers);
     SyncFence(results.prepareFence);

@@ -6,12 +6,14 @@
 #include "Runtime/Camera/Scene/SceneNode.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Camera/Culling/BoxRenderer.h"
 #include "Tests/Runtime/Camera/Scene/SceneTestRenderers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -321,4 +323,134 @@ TEST_F(SceneCullingTest, VisibleNodesCarryTheTransformsLeftByOnWillRenderObject)
     EXPECT_EQ(&still, results.nodes[1].renderer);
     EXPECT_FLOAT_EQ(-6.0f, results.nodes[1].transform.worldAABB.m_Center.z);
     m_SceneScope.Scene().EndCameraRender();
+}
+
+namespace
+{
+void KeepEverything(const SceneNode*, const AABB*, IndexList&, void*) { }
+
+// Two renderer lists of nodes on layers 0, 3 (culled beyond 20 from the view) and 5 (masked out),
+// in front of and behind the view, with LOD members in and out of their group's level, a pending
+// removal and a placeholder among them.
+class MixedCullScene
+{
+public:
+    MixedCullScene()
+    {
+        m_Fades[0] = 0.25f;
+        m_Fades[1] = 0.0f;
+        m_LOD.masks = m_Masks;
+        m_LOD.fades = m_Fades;
+        m_LOD.count = 2;
+        for (int list = 0; list < 2; ++list)
+        {
+            for (int index = 0; index < kNodesPerList; ++index)
+            {
+                const int layers[] = { 0, 3, 5 };
+                const float z = index % 4 == 0 ? 5.0f : -static_cast<float>(index);
+                const AABB box = CullBoxAt(static_cast<float>(index % 3) - 1.0f, 0.0f, z);
+                m_Renderers.emplace_back(new BoxRenderer(box));
+                SceneNode node;
+                node.renderer = m_Renderers.back().get();
+                node.layer = layers[index % 3];
+                if (index % 7 == 2)
+                {
+                    node.lodGroupIndex = static_cast<uint16_t>(index % 2);
+                    node.lodLevelMask = 1;
+                }
+                node.removalPending = index == 9;
+                if (index == 13)
+                    node.renderer = nullptr;
+                m_Nodes[list].push_back(node);
+                m_Bounds[list].push_back(box);
+            }
+        }
+    }
+
+    void Cull(CullResults& results, int layerCull, CustomCullCallback callback)
+    {
+        SceneCullingParameters& parameters = results.sceneCullParameters;
+        parameters = ViewDownMinusZ();
+        parameters.cullingMask = ~(1u << 5);
+        parameters.layerCull = layerCull;
+        parameters.layerFarCullDistances[3] = 20.0f;
+        parameters.lodDataArrays = &m_LOD;
+        parameters.lodDataArrayCount = 1;
+        parameters.customCullCallback = callback;
+        for (int list = 0; list < 2; ++list)
+            parameters.renderers[list] = { m_Bounds[list].data(), m_Nodes[list].data(), kNodesPerList };
+        results.Init(nullptr);
+        results.InitDynamic(parameters.renderers);
+        CullScene(parameters, nullptr, results);
+    }
+
+private:
+    static const int kNodesPerList = 60;
+    std::vector<std::unique_ptr<BoxRenderer>> m_Renderers;
+    std::vector<SceneNode> m_Nodes[2];
+    std::vector<AABB> m_Bounds[2];
+    const uint8_t m_Masks[2] = { 1, 2 };
+    float m_Fades[2];
+    LODDataArray m_LOD;
+};
+} // namespace
+
+TEST(SceneCullingPathsTest, OnePassAndListPassesFindTheSameVisibleNodesInTheSameOrder)
+{
+    RendererSceneTestScope scope;
+    MixedCullScene scene;
+    for (int layerCull : { CullingParameters::kLayerCullNone, CullingParameters::kLayerCullSpherical,
+             CullingParameters::kLayerCullPlanar })
+    {
+        // Without a custom callback the cull writes visible nodes as it tests; with one that keeps
+        // everything it goes through the index lists first.
+        CullResults onePass;
+        scene.Cull(onePass, layerCull, nullptr);
+        CullResults listPasses;
+        scene.Cull(listPasses, layerCull, &KeepEverything);
+
+        ASSERT_EQ(listPasses.nodes.size(), onePass.nodes.size()) << "layer cull " << layerCull;
+        EXPECT_GT(onePass.nodes.size(), 0u);
+        for (uint32_t entry = 0; entry < onePass.nodes.size(); ++entry)
+        {
+            const VisibleNode& one = onePass.nodes[entry];
+            const VisibleNode& other = listPasses.nodes[entry];
+            EXPECT_EQ(other.renderer, one.renderer) << "entry " << entry << " layer cull " << layerCull;
+            EXPECT_EQ(other.lodFade, one.lodFade) << "entry " << entry;
+            EXPECT_EQ(other.transform.worldAABB.m_Center.z, one.transform.worldAABB.m_Center.z) << "entry " << entry;
+        }
+        for (int list = 0; list < kVisibleListCount; ++list)
+            EXPECT_EQ(
+                Indices(listPasses.sceneCullingOutput.visible[list]), Indices(onePass.sceneCullingOutput.visible[list]))
+                << "list " << list << " layer cull " << layerCull;
+    }
+}
+
+TEST(SceneCullingPathsTest, ACullLooksOnlyAtTheEntriesItsVisibleListHasRoomFor)
+{
+    RendererSceneTestScope scope;
+    std::vector<std::unique_ptr<BoxRenderer>> renderers;
+    std::vector<SceneNode> nodes(5);
+    std::vector<AABB> bounds(5, CullBoxAt(0.0f, 0.0f, -5.0f));
+    for (SceneNode& node : nodes)
+    {
+        renderers.emplace_back(new BoxRenderer(bounds[0]));
+        node.renderer = renderers.back().get();
+    }
+    for (CustomCullCallback callback : { static_cast<CustomCullCallback>(nullptr), &KeepEverything })
+    {
+        CullResults results;
+        SceneCullingParameters& parameters = results.sceneCullParameters;
+        parameters = ViewDownMinusZ();
+        parameters.customCullCallback = callback;
+        // The lists were sized for two renderers; the renderer list has grown to five since.
+        parameters.renderers[kDynamicRenderers] = { bounds.data(), nodes.data(), 2 };
+        results.Init(nullptr);
+        results.InitDynamic(parameters.renderers);
+        parameters.renderers[kDynamicRenderers].count = 5;
+        CullScene(parameters, nullptr, results);
+        EXPECT_EQ((std::vector<int> { 0, 1 }), Indices(results.sceneCullingOutput.visible[kDynamicRenderers]))
+            << (callback == nullptr ? "one pass" : "list passes");
+        EXPECT_EQ(2u, results.nodes.size());
+    }
 }
