@@ -315,7 +315,11 @@ void EndTransition(const StateMachineConstant& constant, const StateMachineInput
     memory.m_EndTransitionPending = false;
 }
 
-void SetMessageOnChildStates(
+namespace
+{
+// In place where a frame asks it every time (the next side outside a transition, which holds no
+// state mixer): the call's set-up would cost more than the look at the side's port.
+__attribute__((always_inline)) inline void SetSideMessages(
     uint32_t message, const StateMachineConstant& constant, StateMachineOutput& output, bool current)
 {
     for (uint32_t k = 0; k < MotionSetCount(constant, output); ++k)
@@ -330,6 +334,13 @@ void SetMessageOnChildStates(
             if (AnimationPlayable* child = AnimationPlayableOf(port))
                 child->SetStateMachineMessage(port.weight > 0.0f ? message : kNoStateMachineMessage);
     }
+}
+} // namespace
+
+void SetMessageOnChildStates(
+    uint32_t message, const StateMachineConstant& constant, StateMachineOutput& output, bool current)
+{
+    SetSideMessages(message, constant, output, current);
 }
 
 namespace
@@ -366,9 +377,10 @@ uint32_t GetActiveChildCount(
 
 namespace
 {
-// The state's trees, evaluated in place by the state's evaluation every frame.
-inline float EvaluateStateTrees(const StateConstant& state, StateWorkspace& workspace, const ValueArrayConstant& values,
-    const StateMachineInput& input)
+// The state's trees, evaluated in place by the state's evaluation every frame: forced inline, as
+// the call's set-up is a fair share of a one-tree state's own work.
+__attribute__((always_inline)) inline float EvaluateStateTrees(const StateConstant& state, StateWorkspace& workspace,
+    const ValueArrayConstant& values, const StateMachineInput& input)
 {
     const uint32_t motionSets = std::min(state.m_BlendTreeCount, workspace.m_MotionSetCount);
     float duration = 0.0f;
@@ -699,7 +711,10 @@ bool TestTransitionSources(const StateMachineConstant& constant, const StateMach
         const int32_t kind = running != nullptr ? GetTransitionSource(running->m_InterruptionSource, p)
                                                 : (p == 0 ? kTransitionSourceAnyState : kTransitionSourceCurrentState);
         const OffsetPtr<TransitionConstant>* transitions = nullptr;
-        uint32_t count = GetTransitions(kind, &constant, &memory, transitions);
+        // Most machines have no any-state transitions: that source costs no look-up then.
+        uint32_t count = kind == kTransitionSourceAnyState && constant.m_AnyStateTransitionConstantCount == 0
+            ? 0
+            : GetTransitions(kind, &constant, &memory, transitions);
         if (running != nullptr && wasInTransition && running->m_OrderedInterruption && ownPosition >= 0)
         {
             // Only transitions of higher priority than the running one may interrupt it.
@@ -721,10 +736,9 @@ bool TestTransitionSources(const StateMachineConstant& constant, const StateMach
             transitionInput.m_CurrentTime = memory.m_CurrentStatePreviousTime;
             transitionInput.m_PreviousTime = currentPreviousTime;
         }
-        const int32_t sourceState = GetTransitionSourceStateIndex(kind, &memory);
         started = count != 0
             && TestTransitions(transitions, count, transitionInput, transitionOutput, transitionMemory, &constant,
-                &input, &output, &memory, &workspace, sourceState);
+                &input, &output, &memory, &workspace, GetTransitionSourceStateIndex(kind, &memory));
         if (Disabled(&input))
         {
             disabled = true;
@@ -786,7 +800,9 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
 
     // 8. to 11.
     bool started = StartRequestedTransition(constant, input, output, memory, wasInTransition);
-    const TransitionConstant* running = GetTransitionConstant(&constant, &memory);
+    // No transition runs in most frames: no look-up then.
+    const TransitionConstant* running
+        = memory.m_TransitionIndex < 0 ? nullptr : GetTransitionConstant(&constant, &memory);
     bool disabled = false;
     if (!started)
         started = TestTransitionSources(constant, input, output, memory, workspace, running, wasInTransition,
@@ -803,7 +819,7 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     // 13. and 14.
     if (!memory.m_InTransition)
     {
-        SetMessageOnChildStates(kNoStateMachineMessage, constant, output, false);
+        SetSideMessages(kNoStateMachineMessage, constant, output, false);
         return;
     }
     if (started || firstMixer == nullptr || InputPortsOf(*firstMixer).size() < 2
