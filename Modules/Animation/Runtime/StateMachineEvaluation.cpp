@@ -377,16 +377,23 @@ uint32_t GetActiveChildCount(
 
 namespace
 {
+// How many of a state's trees its evaluation keeps from their look-up for the walk that writes
+// their results (more motion sets look theirs up again).
+const uint32_t kKeptTrees = 4;
+
 // The state's trees, evaluated in place by the state's evaluation every frame: forced inline, as
-// the call's set-up is a fair share of a one-tree state's own work.
+// the call's set-up is a fair share of a one-tree state's own work. The first kKeptTrees trees
+// looked up go to kept when it is given.
 __attribute__((always_inline)) inline float EvaluateStateTrees(const StateConstant& state, StateWorkspace& workspace,
-    const ValueArrayConstant& values, const StateMachineInput& input)
+    const ValueArrayConstant& values, const StateMachineInput& input, const animation::BlendTreeConstant** kept)
 {
     const uint32_t motionSets = std::min(state.m_BlendTreeCount, workspace.m_MotionSetCount);
     float duration = 0.0f;
     for (uint32_t k = 0; k < motionSets; ++k)
     {
         const animation::BlendTreeConstant* tree = GetBlendTreeConstant(state, k);
+        if (kept != nullptr && k < kKeptTrees)
+            kept[k] = tree;
         if (tree == nullptr)
             continue;
         animation::BlendTreeInput& treeInput = *workspace.m_BlendTreeInputs[k];
@@ -410,7 +417,7 @@ __attribute__((always_inline)) inline float EvaluateStateTrees(const StateConsta
 float DoBlendTreeEvaluation(const StateConstant& state, StateWorkspace& workspace, const ValueArrayConstant& values,
     const StateMachineInput& input)
 {
-    return EvaluateStateTrees(state, workspace, values, input);
+    return EvaluateStateTrees(state, workspace, values, input, nullptr);
 }
 
 void EvaluateState(const ValueArrayConstant& values, const StateConstant& state, const StateMachineInput& input,
@@ -421,7 +428,8 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
     float& sideDuration = current ? memory.m_CurrentStateDuration : memory.m_NextStateDuration;
     float& sideSpeed = current ? memory.m_CurrentStateSpeedModifier : memory.m_NextStateSpeedModifier;
 
-    float treeDuration = EvaluateStateTrees(state, workspace, values, input);
+    const animation::BlendTreeConstant* kept[kKeptTrees] = {};
+    float treeDuration = EvaluateStateTrees(state, workspace, values, input, kept);
     if (treeDuration == 0.0f)
         treeDuration = 1.0f;
     float speed = 1.0f;
@@ -467,7 +475,8 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
         AnimationPlayable* mixer = SideMixer(stateOutput.m_MotionSetPlayables[k], current);
         if (mixer == nullptr)
             continue;
-        const animation::BlendTreeConstant* tree = GetBlendTreeConstant(state, k);
+        const animation::BlendTreeConstant* tree
+            = k < evaluated && k < kKeptTrees ? kept[k] : GetBlendTreeConstant(state, k);
         const bool hasTree = tree != nullptr;
         if (hasTree && k < evaluated)
             ApplyBlendTreeOutput(*mixer, *tree, *workspace.m_BlendTreeOutputs[k], state, mirror, cycleOffset);

@@ -87,49 +87,11 @@ bool EvaluateCondition(const ConditionConstant* condition, const ValueArrayConst
     }
 }
 
-void EvaluateTransition(const TransitionConstant* transition, const TransitionInput* input, TransitionOutput* output,
-    const TransitionMemory* memory, StateMachineWorkspace*)
+bool TransitionConditionsHold(
+    const TransitionConstant& transition, const TransitionInput& input, const TransitionMemory& memory)
 {
-    output->m_Fired = transition->m_ConditionConstantCount > 0;
-    output->m_Remainder = 0.0f;
-    if (transition->m_HasExitTime)
-    {
-        output->m_Fired = false;
-        const float e = transition->m_ExitTime;
-        const float p = input->m_PreviousTime;
-        const float c = input->m_CurrentTime;
-        if (e > 1.0f)
-        {
-            if (p < e && c >= e)
-            {
-                output->m_Fired = true;
-                output->m_Remainder = c - e;
-            }
-        }
-        else
-        {
-            // A looping exit time fires at every crossing of its fraction, across a wrap too.
-            const float fp = p - std::trunc(p);
-            const float fc = c - std::trunc(c);
-            const bool wrapped = fp > fc;
-            const float lo = wrapped ? fp - 1.0f : fp;
-            const float hi = wrapped ? fc + 1.0f : fc;
-            if (lo < e && fc >= e)
-            {
-                output->m_Fired = true;
-                output->m_Remainder = fc - e;
-            }
-            else if (fp < e && hi >= e)
-            {
-                output->m_Fired = true;
-                output->m_Remainder = hi - e;
-            }
-        }
-    }
-    if (output->m_Fired
-        && !AllConditionsHold(transition->m_ConditionConstantArray, transition->m_ConditionConstantCount,
-            memory->m_ValuesConstant, input->m_Values))
-        output->m_Fired = false;
+    return AllConditionsHold(transition.m_ConditionConstantArray, transition.m_ConditionConstantCount,
+        memory.m_ValuesConstant, input.m_Values);
 }
 
 bool EvaluateSelectorTransition(

@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/Runtime/StateMachineConstant.h"
 
+#include <cmath>
 #include <cstdint>
 
 // The tests a state machine runs on its transitions: conditions against the parameters, exit
@@ -46,8 +47,55 @@ enum TransitionSourceKind : int32_t
 
 bool EvaluateCondition(
     const ConditionConstant* condition, const ValueArrayConstant* constant, const ValueArray* values);
-void EvaluateTransition(const TransitionConstant* transition, const TransitionInput* input, TransitionOutput* output,
-    const TransitionMemory* memory, StateMachineWorkspace* workspace);
+// True when every condition of the transition holds (true for none).
+bool TransitionConditionsHold(
+    const TransitionConstant& transition, const TransitionInput& input, const TransitionMemory& memory);
+// Whether the transition fires in the state's time window of the frame, and by how much its time
+// went past the exit time. Inline: a frame asks it of every transition of the sources it tests,
+// most of which test one exit time.
+inline void EvaluateTransition(const TransitionConstant* transition, const TransitionInput* input,
+    TransitionOutput* output, const TransitionMemory* memory, StateMachineWorkspace*)
+{
+    output->m_Fired = transition->m_ConditionConstantCount > 0;
+    output->m_Remainder = 0.0f;
+    if (transition->m_HasExitTime)
+    {
+        output->m_Fired = false;
+        const float e = transition->m_ExitTime;
+        const float p = input->m_PreviousTime;
+        const float c = input->m_CurrentTime;
+        if (e > 1.0f)
+        {
+            if (p < e && c >= e)
+            {
+                output->m_Fired = true;
+                output->m_Remainder = c - e;
+            }
+        }
+        else
+        {
+            // A looping exit time fires at every crossing of its fraction, across a wrap too.
+            const float fp = p - std::trunc(p);
+            const float fc = c - std::trunc(c);
+            const bool wrapped = fp > fc;
+            const float lo = wrapped ? fp - 1.0f : fp;
+            const float hi = wrapped ? fc + 1.0f : fc;
+            if (lo < e && fc >= e)
+            {
+                output->m_Fired = true;
+                output->m_Remainder = fc - e;
+            }
+            else if (fp < e && hi >= e)
+            {
+                output->m_Fired = true;
+                output->m_Remainder = hi - e;
+            }
+        }
+    }
+    if (output->m_Fired && transition->m_ConditionConstantCount > 0
+        && !TransitionConditionsHold(*transition, *input, *memory))
+        output->m_Fired = false;
+}
 // True when every condition holds (true for none).
 bool EvaluateSelectorTransition(
     const SelectorTransitionConstant* transition, const ValueArrayConstant* constant, const ValueArray* values);
