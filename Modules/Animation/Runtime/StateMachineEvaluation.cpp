@@ -720,10 +720,7 @@ bool TestTransitionSources(const StateMachineConstant& constant, const StateMach
         const int32_t kind = running != nullptr ? GetTransitionSource(running->m_InterruptionSource, p)
                                                 : (p == 0 ? kTransitionSourceAnyState : kTransitionSourceCurrentState);
         const OffsetPtr<TransitionConstant>* transitions = nullptr;
-        // Most machines have no any-state transitions: that source costs no look-up then.
-        uint32_t count = kind == kTransitionSourceAnyState && constant.m_AnyStateTransitionConstantCount == 0
-            ? 0
-            : GetTransitions(kind, &constant, &memory, transitions);
+        uint32_t count = GetTransitions(kind, &constant, &memory, transitions);
         if (running != nullptr && wasInTransition && running->m_OrderedInterruption && ownPosition >= 0)
         {
             // Only transitions of higher priority than the running one may interrupt it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/Animation/Runtime/ControllerMemory.h"
 #include "Modules/Animation/Runtime/StateMachineConstant.h"
 
 #include <cmath>
@@ -15,7 +16,6 @@ struct ValueArrayConstant;
 
 namespace statemachine
 {
-struct StateMachineMemory;
 struct StateMachineWorkspace;
 
 struct TransitionInput
@@ -113,8 +113,33 @@ int32_t GetTransitionSourceIndex(int32_t interruptionSource, int32_t kind);
 // The running transition (null when none runs or its index lies outside its source's array).
 const TransitionConstant* GetTransitionConstant(const StateMachineConstant* constant, const StateMachineMemory* memory);
 bool IsCurrentTransitionAnyState(const StateMachineMemory* memory);
-// The state whose transitions a source kind names: the current or next state, else -1.
-int32_t GetTransitionSourceStateIndex(int32_t kind, const StateMachineMemory* memory);
+// The state whose transitions a source kind names: the current or next state, else -1. Inline,
+// as are the look-ups below: the evaluation asks them of every source it tests each frame.
+inline int32_t GetTransitionSourceStateIndex(int32_t kind, const StateMachineMemory* memory)
+{
+    if (memory == nullptr)
+        return -1;
+    if (kind == kTransitionSourceCurrentState)
+        return int32_t(memory->m_CurrentStateIndex);
+    if (kind == kTransitionSourceNextState)
+        return int32_t(memory->m_NextStateIndex);
+    return -1;
+}
+// A state's transitions: the count, and in transitions the array (null with a count of 0 for a
+// state index outside the machine or a state without transitions).
+inline uint32_t GetStateTransitions(
+    const StateMachineConstant& constant, int32_t stateIndex, const OffsetPtr<TransitionConstant>*& transitions)
+{
+    transitions = nullptr;
+    if (stateIndex < 0 || uint32_t(stateIndex) >= constant.m_StateConstantCount
+        || constant.m_StateConstantArray.IsNull())
+        return 0;
+    const StateConstant* state = constant.m_StateConstantArray[stateIndex].Get();
+    if (state == nullptr || state->m_TransitionConstantArray.IsNull())
+        return 0;
+    transitions = state->m_TransitionConstantArray.Get();
+    return state->m_TransitionConstantCount;
+}
 // A source kind's transitions: the any-state ones, or the current or next state's (none for a
 // state index outside the machine).
 const OffsetPtr<TransitionConstant>* GetTransitionArray(
@@ -122,8 +147,19 @@ const OffsetPtr<TransitionConstant>* GetTransitionArray(
 uint32_t GetTransitionCount(int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory);
 // Both in one look-up, as the evaluation tests every source each frame: the count, and in
 // transitions the array (null with a count of 0 when the source has none).
-uint32_t GetTransitions(int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory,
-    const OffsetPtr<TransitionConstant>*& transitions);
+inline uint32_t GetTransitions(int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory,
+    const OffsetPtr<TransitionConstant>*& transitions)
+{
+    transitions = nullptr;
+    if (constant == nullptr)
+        return 0;
+    if (kind != kTransitionSourceAnyState)
+        return GetStateTransitions(*constant, GetTransitionSourceStateIndex(kind, memory), transitions);
+    if (constant->m_AnyStateTransitionConstantArray.IsNull())
+        return 0;
+    transitions = constant->m_AnyStateTransitionConstantArray.Get();
+    return constant->m_AnyStateTransitionConstantCount;
+}
 // The state's tree for a motion set, or null when the state has no motion there. Asked several
 // times a state and frame by the evaluation, so it is inline.
 inline const animation::BlendTreeConstant* GetBlendTreeConstant(const StateConstant& state, uint32_t motionSet)
