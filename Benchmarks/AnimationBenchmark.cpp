@@ -19,6 +19,7 @@
 #include "Modules/Animation/Animator/AnimatorController.h"
 #include "Modules/Animation/Animator/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Animator/AnimatorSkinMatrices.h"
+#include "Modules/Animation/Animator/PlayableInputPorts.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Director/DirectorManager.h"
 #include "Modules/Animation/Director/DirectorPlayer.h"
@@ -1094,6 +1095,250 @@ void BM_ControllerTransitionPlayables(benchmark::State& state)
     }
 }
 
+// The floor the controller's design sets for this scene: per layer and frame its required steps,
+// written plainly for these machines (one motion set, one exit-time transition a state, no
+// parameter read by a state): the current state's tree and time, the exit-time test, and while a
+// transition runs the next state's tree and time, the transition's time and the two sides' weights;
+// each side's state mixer takes its tree's weights and its clips their messages, a transition's
+// destination gets its state mixer and the state it left loses its own. What it leaves out is the
+// machines' generality: other transition sources, interruptions, selectors, requested states,
+// callbacks, motion sets and state parameters. Checked against the machines frame by frame before
+// it is timed.
+struct ControllerFloor
+{
+    struct Layer
+    {
+        const kelvora::statemachine::StateMachineConstant* machine = nullptr;
+        AnimationMixerPlayable* motionSet = nullptr;
+        uint32_t current = 0;
+        uint32_t next = 0;
+        float currentTime = 0.0f;
+        float currentDuration = 0.0f;
+        float nextTime = 0.0f;
+        float nextDuration = 0.0f;
+        float transitionTime = 0.0f;
+        float transitionDuration = 0.0f;
+        bool inTransition = false;
+        bool endPending = false;
+    };
+    ControllerScene& scene;
+    ControllerTreeBuffers sides[2];
+    kelvora::statemachine::StateMachineInput input;
+    Layer layers[kControllerLayers];
+
+    explicit ControllerFloor(ControllerScene& constants)
+        : scene(constants)
+        , sides { ControllerTreeBuffers(constants), ControllerTreeBuffers(constants) }
+    {
+        input.m_Allocator = &scene.allocator;
+        for (uint32_t l = 0; l < kControllerLayers; ++l)
+        {
+            layers[l].machine = scene.machines[l];
+            layers[l].current = scene.machines[l]->m_DefaultState;
+            layers[l].motionSet = new AnimationMixerPlayable();
+            AnimationPlayable::ConnectNoTopologyChange(nullptr, layers[l].motionSet, -1, -1);
+            AnimationPlayable::ConnectNoTopologyChange(nullptr, layers[l].motionSet, -1, -1);
+        }
+    }
+
+    const kelvora::statemachine::StateConstant& State(const Layer& layer, uint32_t index) const
+    {
+        return *layer.machine->m_StateConstantArray[index];
+    }
+    static Playable* Side(const Layer& layer, int port) { return layer.motionSet->GetInput(port).playable; }
+
+    // The state's tree on its side's state mixer: the weights of the leaves it gives, 0 for the
+    // others, and every clip's message started over. Returns the tree's duration.
+    float EvaluateSide(
+        const kelvora::statemachine::StateConstant& state, ControllerTreeBuffers& buffers, Playable& mixer)
+    {
+        kelvora::animation::EvaluateBlendTree(*kelvora::statemachine::GetBlendTreeConstant(state, 0), *buffers.input,
+            *buffers.output, *buffers.workspace, nullptr);
+        dynamic_array<PortConnection>& ports = WritableInputPortsOf(mixer);
+        for (PortConnection& port : ports)
+        {
+            port.weight = 0.0f;
+            AnimationPlayableOf(port)->SetStateMachineMessage(kelvora::statemachine::kNoStateMachineMessage);
+        }
+        for (uint32_t e = 0; e < buffers.output->m_MaxEntries; ++e)
+        {
+            const kelvora::animation::BlendTreeOutputEntry& entry = buffers.output->m_Entries[e];
+            if (entry.m_ClipID == kelvora::animation::kBlendTreeNoID)
+                break;
+            ports[entry.m_InputIndex].weight = entry.m_Weight;
+        }
+        return buffers.output->m_TreeDuration != 0.0f ? buffers.output->m_TreeDuration : 1.0f;
+    }
+    static void SetMessage(Playable& mixer, uint32_t message)
+    {
+        for (const PortConnection& port : InputPortsOf(mixer))
+            AnimationPlayableOf(port)->SetStateMachineMessage(
+                port.weight > 0.0f ? message : kelvora::statemachine::kNoStateMachineMessage);
+    }
+    Playable* StartSide(Layer& layer, uint32_t state, int port)
+    {
+        Playable* mixer = kelvora::statemachine::CreateStateMixer(&State(layer, state), input, 0);
+        AnimationPlayable::ConnectNoTopologyChange(mixer, layer.motionSet, -1, port);
+        return mixer;
+    }
+
+    void Frame(int frame)
+    {
+        using namespace kelvora::statemachine;
+        const float dt = 1.0f / 60.0f;
+        MoveControllerParameters(*scene.current, frame);
+        for (Layer& layer : layers)
+        {
+            Playable* currentMixer = Side(layer, 0);
+            if (layer.endPending)
+            {
+                // The state left loses its mixer; the one entered moves to the first port.
+                Playable* entered = Side(layer, 1);
+                AnimationPlayable::DisconnectNoTopologyChange(layer.motionSet, 0);
+                DestroyStateMixer(currentMixer, scene.allocator);
+                AnimationPlayable::DisconnectNoTopologyChange(layer.motionSet, 1);
+                AnimationPlayable::ConnectNoTopologyChange(entered, layer.motionSet, -1, 0);
+                layer.motionSet->SetInputWeight(1, 0.0f);
+                layer.endPending = false;
+                currentMixer = entered;
+            }
+            if (!IsRealPlayable(currentMixer))
+                currentMixer = StartSide(layer, layer.current, 0);
+            WritableInputPortsOf(*layer.motionSet)[0].weight = 1.0f;
+
+            const StateConstant& current = State(layer, layer.current);
+            const float speed = std::fabs(current.m_Speed);
+            const float treeDuration = EvaluateSide(current, sides[0], *currentMixer);
+            const float previous = layer.currentTime;
+            layer.currentDuration = treeDuration / speed;
+            layer.currentTime = previous + speed * dt / treeDuration;
+
+            bool started = false;
+            float remainder = 0.0f;
+            float enteredAt = 0.0f;
+            if (!layer.inTransition)
+            {
+                // The exit-time test, across the loop's wrap too.
+                const TransitionConstant& transition = *current.m_TransitionConstantArray[0];
+                const float e = transition.m_ExitTime;
+                const float fp = previous - std::trunc(previous);
+                const float fc = layer.currentTime - std::trunc(layer.currentTime);
+                const bool wrapped = fp > fc;
+                if ((wrapped ? fp - 1.0f : fp) < e && fc >= e)
+                    started = true, remainder = fc - e;
+                else if (fp < e && (wrapped ? fc + 1.0f : fc) >= e)
+                    started = true, remainder = fc + 1.0f - e;
+                if (!started)
+                    continue;
+                layer.inTransition = true;
+                layer.next = transition.m_DestinationState;
+                layer.transitionTime = 0.0f;
+                layer.transitionDuration = transition.m_TransitionDuration;
+                enteredAt = transition.m_TransitionOffset;
+            }
+            Playable* nextMixer = started ? StartSide(layer, layer.next, 1) : Side(layer, 1);
+            layer.transitionTime += (started ? remainder : dt / layer.currentDuration) / layer.transitionDuration;
+            const float blend = std::min(std::max(layer.transitionTime, 0.0f), 1.0f);
+
+            const StateConstant& next = State(layer, layer.next);
+            const float nextSpeed = std::fabs(next.m_Speed);
+            const float nextTreeDuration = EvaluateSide(next, sides[1], *nextMixer);
+            layer.nextDuration = nextTreeDuration / nextSpeed;
+            layer.nextTime = started ? remainder * layer.currentDuration / layer.nextDuration + enteredAt
+                                     : layer.nextTime + nextSpeed * dt / nextTreeDuration;
+            if (started)
+                SetMessage(*nextMixer, kStateEnterMessages);
+            dynamic_array<PortConnection>& weights = WritableInputPortsOf(*layer.motionSet);
+            weights[0].weight = 1.0f - blend;
+            weights[1].weight = blend;
+            if (layer.transitionTime < 1.0f)
+                continue;
+            SetMessage(*currentMixer, kStateExitMessages);
+            layer.current = layer.next;
+            layer.currentTime = layer.nextTime;
+            layer.currentDuration = layer.nextDuration;
+            layer.inTransition = false;
+            layer.transitionTime = 0.0f;
+            layer.endPending = true;
+        }
+    }
+
+    // Whether the floor's layers hold what the machines hold: states, times, the transition's
+    // time and every weight of the motion sets and the sides' state mixers.
+    bool Matches(const ControllerScene& machines) const
+    {
+        const auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(a)); };
+        const auto sameWeights = [&](const Playable* a, const Playable* b)
+        {
+            if (!IsRealPlayable(a) || !IsRealPlayable(b))
+                return IsRealPlayable(a) == IsRealPlayable(b);
+            const dynamic_array<PortConnection>& x = InputPortsOf(*a);
+            const dynamic_array<PortConnection>& y = InputPortsOf(*b);
+            if (x.size() != y.size())
+                return false;
+            for (size_t p = 0; p < x.size(); ++p)
+                if (!near(x[p].weight, y[p].weight))
+                    return false;
+            return true;
+        };
+        for (uint32_t l = 0; l < kControllerLayers; ++l)
+        {
+            const Layer& layer = layers[l];
+            const kelvora::statemachine::StateMachineMemory& memory = *machines.memories[l];
+            const Playable* motionSet = machines.motionSetMixers[l];
+            if (layer.current != memory.m_CurrentStateIndex || layer.inTransition != memory.m_InTransition
+                || (layer.inTransition
+                    && (layer.next != memory.m_NextStateIndex || !near(layer.nextTime, memory.m_NextStatePreviousTime)
+                        || !near(layer.transitionTime, memory.m_TransitionTime)))
+                || !near(layer.currentTime, memory.m_CurrentStatePreviousTime)
+                || !sameWeights(layer.motionSet, motionSet)
+                || !sameWeights(Side(layer, 0), motionSet->GetInput(0).playable)
+                || !sameWeights(Side(layer, 1), motionSet->GetInput(1).playable))
+                return false;
+        }
+        return true;
+    }
+};
+
+// The floor, made once and checked against machines of their own over the benchmark's frames;
+// null when it does not give their output.
+ControllerFloor* BenchmarkControllerFloor()
+{
+    static ControllerFloor* s_Floor = []
+    {
+        ControllerScene& machines = *new ControllerScene(); // kept, as the benchmark's are
+        ControllerFloor* floor = new ControllerFloor(*new ControllerScene());
+        for (int frame = 0; frame < kControllerFrames; ++frame)
+        {
+            EvaluateControllerFrame(machines, frame);
+            floor->Frame(frame);
+            if (!floor->Matches(machines))
+            {
+                fprintf(stderr, "the controller floor differs from the machines in frame %d\n", frame);
+                return static_cast<ControllerFloor*>(nullptr);
+            }
+        }
+        return floor;
+    }();
+    return s_Floor;
+}
+
+void BM_ControllerFloor(benchmark::State& state)
+{
+    ControllerFloor* floor = BenchmarkControllerFloor();
+    if (floor == nullptr)
+    {
+        state.SkipWithError("the controller floor does not give the machines' output");
+        return;
+    }
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < kControllerFrames; ++frame)
+            floor->Frame(frame);
+        benchmark::DoNotOptimize(floor->layers[0].currentTime);
+    }
+}
+
 // 60 bones of a global pose, each skinned relative to a rotated, translated root with a bind pose.
 struct SkinBenchmarkScene
 {
@@ -1332,7 +1577,10 @@ void PrintAnimationRatios(const RatioReporter& reporter)
             "the machines' trees alone, current and next state's as evaluated: no states, transitions or "
             "playables" },
         { "BM_ControllerEvaluate", "BM_ControllerTransitionPlayables", "BM_ControllerTreeAlone", 5.0,
-            "the playables the machines' transitions make and destroy alone: no trees, states or weights" } };
+            "the playables the machines' transitions make and destroy alone: no trees, states or weights" },
+        { "BM_ControllerEvaluate", "BM_ControllerFloor", "BM_ControllerTreeAlone", 5.0,
+            "the design's floor: the trees, times, exit-time tests, weights, messages and transitions' playables "
+            "these machines need, written plainly" } };
     for (const Part& line : parts)
     {
         RatioSummary partRatio;
@@ -1374,6 +1622,7 @@ BENCHMARK(BM_ControllerEvaluate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControllerTreeAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControllerTrees)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControllerTransitionPlayables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimatorPasses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimatorGraphsAlone)->Unit(benchmark::kMillisecond);
 

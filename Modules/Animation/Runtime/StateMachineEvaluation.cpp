@@ -315,7 +315,11 @@ void EndTransition(const StateMachineConstant& constant, const StateMachineInput
     memory.m_EndTransitionPending = false;
 }
 
-void SetMessageOnChildStates(
+namespace
+{
+// In place where a frame asks it every time (the next side outside a transition, which holds no
+// state mixer): the call's set-up would cost more than the look at the side's port.
+__attribute__((always_inline)) inline void SetSideMessages(
     uint32_t message, const StateMachineConstant& constant, StateMachineOutput& output, bool current)
 {
     for (uint32_t k = 0; k < MotionSetCount(constant, output); ++k)
@@ -330,6 +334,13 @@ void SetMessageOnChildStates(
             if (AnimationPlayable* child = AnimationPlayableOf(port))
                 child->SetStateMachineMessage(port.weight > 0.0f ? message : kNoStateMachineMessage);
     }
+}
+} // namespace
+
+void SetMessageOnChildStates(
+    uint32_t message, const StateMachineConstant& constant, StateMachineOutput& output, bool current)
+{
+    SetSideMessages(message, constant, output, current);
 }
 
 namespace
@@ -366,15 +377,23 @@ uint32_t GetActiveChildCount(
 
 namespace
 {
-// The state's trees, evaluated in place by the state's evaluation every frame.
-inline float EvaluateStateTrees(const StateConstant& state, StateWorkspace& workspace, const ValueArrayConstant& values,
-    const StateMachineInput& input)
+// How many of a state's trees its evaluation keeps from their look-up for the walk that writes
+// their results (more motion sets look theirs up again).
+const uint32_t kKeptTrees = 4;
+
+// The state's trees, evaluated in place by the state's evaluation every frame: forced inline, as
+// the call's set-up is a fair share of a one-tree state's own work. The first kKeptTrees trees
+// looked up go to kept when it is given.
+__attribute__((always_inline)) inline float EvaluateStateTrees(const StateConstant& state, StateWorkspace& workspace,
+    const ValueArrayConstant& values, const StateMachineInput& input, const animation::BlendTreeConstant** kept)
 {
     const uint32_t motionSets = std::min(state.m_BlendTreeCount, workspace.m_MotionSetCount);
     float duration = 0.0f;
     for (uint32_t k = 0; k < motionSets; ++k)
     {
         const animation::BlendTreeConstant* tree = GetBlendTreeConstant(state, k);
+        if (kept != nullptr && k < kKeptTrees)
+            kept[k] = tree;
         if (tree == nullptr)
             continue;
         animation::BlendTreeInput& treeInput = *workspace.m_BlendTreeInputs[k];
@@ -398,7 +417,7 @@ inline float EvaluateStateTrees(const StateConstant& state, StateWorkspace& work
 float DoBlendTreeEvaluation(const StateConstant& state, StateWorkspace& workspace, const ValueArrayConstant& values,
     const StateMachineInput& input)
 {
-    return EvaluateStateTrees(state, workspace, values, input);
+    return EvaluateStateTrees(state, workspace, values, input, nullptr);
 }
 
 void EvaluateState(const ValueArrayConstant& values, const StateConstant& state, const StateMachineInput& input,
@@ -409,7 +428,8 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
     float& sideDuration = current ? memory.m_CurrentStateDuration : memory.m_NextStateDuration;
     float& sideSpeed = current ? memory.m_CurrentStateSpeedModifier : memory.m_NextStateSpeedModifier;
 
-    float treeDuration = EvaluateStateTrees(state, workspace, values, input);
+    const animation::BlendTreeConstant* kept[kKeptTrees] = {};
+    float treeDuration = EvaluateStateTrees(state, workspace, values, input, kept);
     if (treeDuration == 0.0f)
         treeDuration = 1.0f;
     float speed = 1.0f;
@@ -455,7 +475,8 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
         AnimationPlayable* mixer = SideMixer(stateOutput.m_MotionSetPlayables[k], current);
         if (mixer == nullptr)
             continue;
-        const animation::BlendTreeConstant* tree = GetBlendTreeConstant(state, k);
+        const animation::BlendTreeConstant* tree
+            = k < evaluated && k < kKeptTrees ? kept[k] : GetBlendTreeConstant(state, k);
         const bool hasTree = tree != nullptr;
         if (hasTree && k < evaluated)
             ApplyBlendTreeOutput(*mixer, *tree, *workspace.m_BlendTreeOutputs[k], state, mirror, cycleOffset);
@@ -721,10 +742,9 @@ bool TestTransitionSources(const StateMachineConstant& constant, const StateMach
             transitionInput.m_CurrentTime = memory.m_CurrentStatePreviousTime;
             transitionInput.m_PreviousTime = currentPreviousTime;
         }
-        const int32_t sourceState = GetTransitionSourceStateIndex(kind, &memory);
         started = count != 0
             && TestTransitions(transitions, count, transitionInput, transitionOutput, transitionMemory, &constant,
-                &input, &output, &memory, &workspace, sourceState);
+                &input, &output, &memory, &workspace, GetTransitionSourceStateIndex(kind, &memory));
         if (Disabled(&input))
         {
             disabled = true;
@@ -786,7 +806,9 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
 
     // 8. to 11.
     bool started = StartRequestedTransition(constant, input, output, memory, wasInTransition);
-    const TransitionConstant* running = GetTransitionConstant(&constant, &memory);
+    // No transition runs in most frames: no look-up then.
+    const TransitionConstant* running
+        = memory.m_TransitionIndex < 0 ? nullptr : GetTransitionConstant(&constant, &memory);
     bool disabled = false;
     if (!started)
         started = TestTransitionSources(constant, input, output, memory, workspace, running, wasInTransition,
@@ -803,7 +825,7 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     // 13. and 14.
     if (!memory.m_InTransition)
     {
-        SetMessageOnChildStates(kNoStateMachineMessage, constant, output, false);
+        SetSideMessages(kNoStateMachineMessage, constant, output, false);
         return;
     }
     if (started || firstMixer == nullptr || InputPortsOf(*firstMixer).size() < 2

@@ -87,49 +87,11 @@ bool EvaluateCondition(const ConditionConstant* condition, const ValueArrayConst
     }
 }
 
-void EvaluateTransition(const TransitionConstant* transition, const TransitionInput* input, TransitionOutput* output,
-    const TransitionMemory* memory, StateMachineWorkspace*)
+bool TransitionConditionsHold(
+    const TransitionConstant& transition, const TransitionInput& input, const TransitionMemory& memory)
 {
-    output->m_Fired = transition->m_ConditionConstantCount > 0;
-    output->m_Remainder = 0.0f;
-    if (transition->m_HasExitTime)
-    {
-        output->m_Fired = false;
-        const float e = transition->m_ExitTime;
-        const float p = input->m_PreviousTime;
-        const float c = input->m_CurrentTime;
-        if (e > 1.0f)
-        {
-            if (p < e && c >= e)
-            {
-                output->m_Fired = true;
-                output->m_Remainder = c - e;
-            }
-        }
-        else
-        {
-            // A looping exit time fires at every crossing of its fraction, across a wrap too.
-            const float fp = p - std::trunc(p);
-            const float fc = c - std::trunc(c);
-            const bool wrapped = fp > fc;
-            const float lo = wrapped ? fp - 1.0f : fp;
-            const float hi = wrapped ? fc + 1.0f : fc;
-            if (lo < e && fc >= e)
-            {
-                output->m_Fired = true;
-                output->m_Remainder = fc - e;
-            }
-            else if (fp < e && hi >= e)
-            {
-                output->m_Fired = true;
-                output->m_Remainder = hi - e;
-            }
-        }
-    }
-    if (output->m_Fired
-        && !AllConditionsHold(transition->m_ConditionConstantArray, transition->m_ConditionConstantCount,
-            memory->m_ValuesConstant, input->m_Values))
-        output->m_Fired = false;
+    return AllConditionsHold(transition.m_ConditionConstantArray, transition.m_ConditionConstantCount,
+        memory.m_ValuesConstant, input.m_Values);
 }
 
 bool EvaluateSelectorTransition(
@@ -212,49 +174,6 @@ int32_t GetTransitionSourceIndex(int32_t interruptionSource, int32_t kind)
             return int32_t(position);
     return -1;
 }
-namespace
-{
-const StateConstant* SourceState(int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory)
-{
-    const int32_t index = GetTransitionSourceStateIndex(kind, memory);
-    if (constant == nullptr || index < 0 || uint32_t(index) >= constant->m_StateConstantCount
-        || constant->m_StateConstantArray.IsNull())
-        return nullptr;
-    return constant->m_StateConstantArray[index].Get();
-}
-} // namespace
-
-int32_t GetTransitionSourceStateIndex(int32_t kind, const StateMachineMemory* memory)
-{
-    if (memory == nullptr)
-        return -1;
-    if (kind == kTransitionSourceCurrentState)
-        return int32_t(memory->m_CurrentStateIndex);
-    if (kind == kTransitionSourceNextState)
-        return int32_t(memory->m_NextStateIndex);
-    return -1;
-}
-
-uint32_t GetTransitions(int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory,
-    const OffsetPtr<TransitionConstant>*& transitions)
-{
-    transitions = nullptr;
-    if (constant == nullptr)
-        return 0;
-    if (kind == kTransitionSourceAnyState)
-    {
-        if (constant->m_AnyStateTransitionConstantArray.IsNull())
-            return 0;
-        transitions = constant->m_AnyStateTransitionConstantArray.Get();
-        return constant->m_AnyStateTransitionConstantCount;
-    }
-    const StateConstant* state = SourceState(kind, constant, memory);
-    if (state == nullptr || state->m_TransitionConstantArray.IsNull())
-        return 0;
-    transitions = state->m_TransitionConstantArray.Get();
-    return state->m_TransitionConstantCount;
-}
-
 const OffsetPtr<TransitionConstant>* GetTransitionArray(
     int32_t kind, const StateMachineConstant* constant, const StateMachineMemory* memory)
 {
@@ -286,15 +205,9 @@ const TransitionConstant* GetTransitionConstant(const StateMachineConstant* cons
     {
         count = GetTransitions(kTransitionSourceAnyState, constant, memory, transitions);
     }
-    else if (constant != nullptr && uint32_t(memory->m_TransitionSourceStateIndex) < constant->m_StateConstantCount
-        && !constant->m_StateConstantArray.IsNull())
+    else if (constant != nullptr)
     {
-        const StateConstant* state = constant->m_StateConstantArray[memory->m_TransitionSourceStateIndex].Get();
-        if (state != nullptr && !state->m_TransitionConstantArray.IsNull())
-        {
-            transitions = state->m_TransitionConstantArray.Get();
-            count = state->m_TransitionConstantCount;
-        }
+        count = GetStateTransitions(*constant, memory->m_TransitionSourceStateIndex, transitions);
     }
     if (transitions == nullptr || uint32_t(memory->m_TransitionIndex) >= count)
         return nullptr;
