@@ -77,24 +77,85 @@ protected:
 };
 } // namespace
 
-TEST_F(SpriteRendererTest, ManySpritesDrawInBatchesThatStayWithinTheVertexLimit)
+// Repeats of one sprite fill each job's free slots in one pass: the draws must still close where
+// the plan says, on the vertex limit and on the 128th job.
+TEST_F(SpriteRendererTest, ManySpritesDrawInBatchesThatStayWithinTheVertexAndJobLimits)
 {
-    Sprite& sprite = MakeSpriteOfVertices(100);
-    const int kSprites = 600;
-    std::vector<BatchInstanceData> instances(kSprites);
-    for (int entry = 0; entry < kSprites; ++entry)
+    struct Case
+    {
+        const char* what;
+        unsigned vertices;
+        int sprites;
+        std::vector<unsigned> drawn;
+    };
+    const Case cases[] = {
+        // 327 sprites of 100 vertices are the most that stay within 32,767.
+        { "the vertex limit", 100, 600, { 32700, 27300 } },
+        { "the 128th job", 3, 128 * 64, { (127 * 64 + 1) * 3, 63 * 3 } },
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        Sprite& sprite = MakeSpriteOfVertices(row.vertices);
+        std::vector<BatchInstanceData> instances(size_t(row.sprites));
+        for (int entry = 0; entry < row.sprites; ++entry)
+        {
+            SpriteRenderer& renderer = MakeRenderer(sprite);
+            instances[size_t(entry)] = BatchInstanceData {};
+            instances[size_t(entry)].renderer = &renderer;
+            instances[size_t(entry)].worldMatrix.SetTranslate(Vector3f(float(entry), 0.0f, 0.0f));
+        }
+        RenderMultipleMeshData data { instances.data(), row.sprites, true };
+        const size_t mark = Device().GetDraws().size();
+        static_cast<SpriteRenderer*>(instances[0].renderer)->RenderMultiple(data, ChannelsOf(kSpriteShaderChannels));
+        EXPECT_EQ(row.drawn, DrawnVerticesSince(mark));
+        std::vector<unsigned> planned;
+        for (int draw : PlanSpriteBatches(std::vector<unsigned>(size_t(row.sprites), row.vertices)))
+            planned.push_back(unsigned(draw) * row.vertices);
+        EXPECT_EQ(row.drawn, planned);
+    }
+}
+
+// A mirrored renderer inside a run of repeats takes its own matrix; the repeats after it go on.
+TEST_F(SpriteRendererTest, AMirroredRendererAmongRepeatsIsMirroredAlone)
+{
+    // A quad about its centre: its corners lie either side of x = 0.
+    Sprite& sprite = MakeQuadSprite(MakeFilledTexture(32, 32, 255), Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f));
+    std::vector<BatchInstanceData> instances;
+    for (int entry = 0; entry < 4; ++entry)
     {
         SpriteRenderer& renderer = MakeRenderer(sprite);
-        instances[size_t(entry)] = BatchInstanceData {};
-        instances[size_t(entry)].renderer = &renderer;
-        instances[size_t(entry)].worldMatrix.SetTranslate(Vector3f(float(entry), 0.0f, 0.0f));
+        renderer.SetFlipX(entry == 2);
+        BatchInstanceData instance = {};
+        instance.worldMatrix = Matrix4x4f::identity;
+        instance.renderer = &renderer;
+        instances.push_back(instance);
     }
-    RenderMultipleMeshData data { instances.data(), kSprites, true };
+    RenderMultipleMeshData data { instances.data(), 4, true };
     const size_t mark = Device().GetDraws().size();
     static_cast<SpriteRenderer*>(instances[0].renderer)->RenderMultiple(data, ChannelsOf(kSpriteShaderChannels));
-    // 327 sprites of 100 vertices are the most that stay within 32,767.
-    EXPECT_EQ((std::vector<unsigned> { 32700, 27300 }), DrawnVerticesSince(mark));
-    EXPECT_EQ((std::vector<int> { 327, 273 }), PlanSpriteBatches(std::vector<unsigned>(kSprites, 100)));
+    ASSERT_EQ(mark + 1, Device().GetDraws().size());
+    const RecordingGfxDevice::DrawCall& draw = Device().GetDraws().back();
+    const std::vector<uint8_t>& bytes = static_cast<const RecordingGfxDevice::Buffer*>(draw.streams[0].buffer)->bytes;
+    const uint32_t stride = draw.streams[0].stride;
+    // Each copy's x coordinates, vertex by vertex: only the third copy's are negated.
+    std::vector<std::vector<float>> xs(4);
+    for (unsigned copy = 0; copy < 4; ++copy)
+        for (unsigned vertex = 0; vertex < 4; ++vertex)
+        {
+            const size_t at = size_t(draw.ranges[0].baseVertex + copy * 4 + vertex) * stride;
+            ASSERT_LE(at + 4, bytes.size());
+            float x;
+            memcpy(&x, bytes.data() + at, sizeof(x));
+            xs[copy].push_back(x);
+        }
+    std::vector<float> mirrored;
+    for (float x : xs[0])
+        mirrored.push_back(-x);
+    EXPECT_EQ(xs[0], xs[1]);
+    EXPECT_EQ(mirrored, xs[2]);
+    EXPECT_EQ(xs[0], xs[3]);
+    EXPECT_NE(xs[0], mirrored);
 }
 
 // Runs of one sprite and one colour are resolved once a run: every renderer must still draw its own
