@@ -129,6 +129,7 @@ TEST_F(SpriteRendererTest, AMirroredRendererAmongRepeatsIsMirroredAlone)
         BatchInstanceData instance = {};
         instance.worldMatrix = Matrix4x4f::identity;
         instance.renderer = &renderer;
+        instance.batchRecord = renderer.GetBatchRecord();
         instances.push_back(instance);
     }
     RenderMultipleMeshData data { instances.data(), 4, true };
@@ -159,7 +160,8 @@ TEST_F(SpriteRendererTest, AMirroredRendererAmongRepeatsIsMirroredAlone)
 }
 
 // Runs of one sprite and one colour are resolved once a run: every renderer must still draw its own
-// sprite in its own colour where the run changes.
+// sprite in its own colour where the run changes, whether the batch reads the renderers, their
+// records (kept by the setters), or meets keys that name another renderer's record.
 TEST_F(SpriteRendererTest, EachRendererOfABatchDrawsItsOwnSpriteAndColour)
 {
     Sprite& four = MakeSpriteOfVertices(4);
@@ -173,44 +175,77 @@ TEST_F(SpriteRendererTest, EachRendererOfABatchDrawsItsOwnSpriteAndColour)
     };
     const Entry entries[]
         = { { &four, white }, { &four, white }, { &five, red }, { &four, red }, { &four, white }, { &five, white } };
-    std::vector<BatchInstanceData> instances;
+    std::vector<SpriteRenderer*> renderers;
     std::vector<ColorRGBA32> expected;
     for (const Entry& entry : entries)
     {
-        SpriteRenderer& renderer = MakeRenderer(*entry.sprite);
+        // Made with the other sprite and colour first, so only the setters give the drawn ones.
+        SpriteRenderer& renderer = MakeRenderer(entry.sprite == &four ? five : four);
+        renderer.SetColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+        renderer.SetSprite(PPtr<Sprite>(entry.sprite));
         renderer.SetColor(entry.color);
-        BatchInstanceData instance = {};
-        instance.renderer = &renderer;
-        instances.push_back(instance);
+        renderers.push_back(&renderer);
         ColorRGBA32 color;
         color.Set(entry.color);
         expected.insert(expected.end(), entry.sprite == &four ? 4 : 5, color);
     }
-    RenderMultipleMeshData data { instances.data(), static_cast<int>(instances.size()), true };
-    const size_t mark = Device().GetDraws().size();
-    // A run of one mesh shares one geometry reference: every one taken is given back.
-    const int fourReferences = four.GetRenderDataForPlayMode().GetSharedData()->GetRefCount();
-    const int fiveReferences = five.GetRenderDataForPlayMode().GetSharedData()->GetRefCount();
-    static_cast<SpriteRenderer*>(instances[0].renderer)->RenderMultiple(data, ChannelsOf(kSpriteShaderChannels));
-    EXPECT_EQ(fourReferences, four.GetRenderDataForPlayMode().GetSharedData()->GetRefCount());
-    EXPECT_EQ(fiveReferences, five.GetRenderDataForPlayMode().GetSharedData()->GetRefCount());
-    ASSERT_EQ(mark + 1, Device().GetDraws().size());
-    const RecordingGfxDevice::DrawCall& draw = Device().GetDraws().back();
-    ASSERT_EQ(1u, draw.ranges.size());
-    ASSERT_EQ(expected.size(), size_t(draw.ranges[0].vertexCount));
-    const uint32_t stride = draw.streams[0].stride;
-    ASSERT_EQ(24u, stride);
-    const std::vector<uint8_t>& bytes = static_cast<const RecordingGfxDevice::Buffer*>(draw.streams[0].buffer)->bytes;
-    std::vector<ColorRGBA32> written;
-    for (unsigned vertex = 0; vertex < draw.ranges[0].vertexCount; ++vertex)
+    enum Keys
     {
-        const size_t at = size_t(draw.ranges[0].baseVertex + vertex) * stride + 12;
-        ASSERT_LE(at + 4, bytes.size());
-        ColorRGBA32 color;
-        memcpy(&color, bytes.data() + at, sizeof(color));
-        written.push_back(color);
+        kNoKeys,
+        kOwnKeys,
+        kNeighboursKeys
+    };
+    struct Case
+    {
+        const char* what;
+        Keys keys;
+    };
+    const Case cases[] = {
+        { "read from the renderers", kNoKeys },
+        { "read from their records", kOwnKeys },
+        { "keys naming a neighbour's record", kNeighboursKeys },
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        std::vector<BatchInstanceData> instances;
+        for (size_t entry = 0; entry < renderers.size(); ++entry)
+        {
+            BatchInstanceData instance = {};
+            instance.renderer = renderers[entry];
+            if (row.keys == kOwnKeys)
+                instance.batchRecord = renderers[entry]->GetBatchRecord();
+            else if (row.keys == kNeighboursKeys)
+                instance.batchRecord = renderers[(entry + 1) % renderers.size()]->GetBatchRecord();
+            instances.push_back(instance);
+        }
+        RenderMultipleMeshData data { instances.data(), static_cast<int>(instances.size()), true };
+        const size_t mark = Device().GetDraws().size();
+        // A run of one mesh shares one geometry reference: every one taken is given back.
+        const int fourReferences = four.GetRenderDataForPlayMode().GetSharedData()->GetRefCount();
+        const int fiveReferences = five.GetRenderDataForPlayMode().GetSharedData()->GetRefCount();
+        renderers[0]->RenderMultiple(data, ChannelsOf(kSpriteShaderChannels));
+        EXPECT_EQ(fourReferences, four.GetRenderDataForPlayMode().GetSharedData()->GetRefCount());
+        EXPECT_EQ(fiveReferences, five.GetRenderDataForPlayMode().GetSharedData()->GetRefCount());
+        ASSERT_EQ(mark + 1, Device().GetDraws().size());
+        const RecordingGfxDevice::DrawCall& draw = Device().GetDraws().back();
+        ASSERT_EQ(1u, draw.ranges.size());
+        ASSERT_EQ(expected.size(), size_t(draw.ranges[0].vertexCount));
+        const uint32_t stride = draw.streams[0].stride;
+        ASSERT_EQ(24u, stride);
+        const std::vector<uint8_t>& bytes
+            = static_cast<const RecordingGfxDevice::Buffer*>(draw.streams[0].buffer)->bytes;
+        std::vector<ColorRGBA32> written;
+        for (unsigned vertex = 0; vertex < draw.ranges[0].vertexCount; ++vertex)
+        {
+            const size_t at = size_t(draw.ranges[0].baseVertex + vertex) * stride + 12;
+            ASSERT_LE(at + 4, bytes.size());
+            ColorRGBA32 color;
+            memcpy(&color, bytes.data() + at, sizeof(color));
+            written.push_back(color);
+        }
+        EXPECT_EQ(expected, written);
     }
-    EXPECT_EQ(expected, written);
 }
 
 TEST_F(SpriteRendererTest, BatchPlansCloseOnVerticesJobsAndOversizedSprites)
