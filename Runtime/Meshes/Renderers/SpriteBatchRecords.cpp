@@ -4,14 +4,39 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
+#include <new>
+
 namespace SpriteBatchRecords
 {
 std::atomic<SpriteBatchRecord*> s_Pages[kMaxPages];
 
 namespace
 {
-Mutex s_Lock;
-dynamic_array<int32_t> s_FreeKeys(kMemRenderer);
+// The lock and the free keys are never destroyed: renderers may still give their records back
+// while the process exits.
+template<class T>
+T& NeverDestroyed()
+{
+    alignas(T) static unsigned char storage[sizeof(T)];
+    static T* object = new (storage) T();
+    return *object;
+}
+
+Mutex& Lock()
+{
+    return NeverDestroyed<Mutex>();
+}
+
+struct FreeKeyList
+{
+    dynamic_array<int32_t> keys { kMemRenderer };
+};
+
+dynamic_array<int32_t>& FreeKeys()
+{
+    return NeverDestroyed<FreeKeyList>().keys;
+}
+
 int32_t s_NextKey = 0;
 int32_t s_Live = 0;
 
@@ -23,19 +48,19 @@ void FreePages()
         if (records != nullptr)
             VELTO_FREE(kMemRenderer, records);
     }
-    s_FreeKeys.clear();
+    FreeKeys().clear();
     s_NextKey = 0;
 }
 } // namespace
 
 int32_t Acquire(const BaseRenderer* owner)
 {
-    Mutex::AutoLock lock(s_Lock);
+    Mutex::AutoLock lock(Lock());
     int32_t key;
-    if (!s_FreeKeys.empty())
+    if (!FreeKeys().empty())
     {
-        key = s_FreeKeys.back();
-        s_FreeKeys.pop_back();
+        key = FreeKeys().back();
+        FreeKeys().pop_back();
     }
     else
     {
@@ -64,7 +89,7 @@ int32_t Acquire(const BaseRenderer* owner)
 
 void Release(int32_t key)
 {
-    Mutex::AutoLock lock(s_Lock);
+    Mutex::AutoLock lock(Lock());
     if (key < 0 || key >= s_NextKey)
         return;
     SpriteBatchRecord& record = s_Pages[key >> kPageShift].load(std::memory_order_relaxed)[key & (kPageSize - 1)];
@@ -74,12 +99,12 @@ void Release(int32_t key)
     if (--s_Live == 0)
         FreePages();
     else
-        s_FreeKeys.push_back(key);
+        FreeKeys().push_back(key);
 }
 
 int32_t GetLiveCount()
 {
-    Mutex::AutoLock lock(s_Lock);
+    Mutex::AutoLock lock(Lock());
     return s_Live;
 }
 } // namespace SpriteBatchRecords
