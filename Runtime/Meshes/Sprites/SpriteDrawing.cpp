@@ -121,7 +121,7 @@ void TransformSpriteBaseInstances(uint8_t*& vertexOut, uint16_t*& indexOut, cons
     if (vertexCount == 4 && indexCount == 6 && instanceCount != 0)
     {
         const unsigned largest = *std::max_element(indices, indices + 6);
-        if (largest + baseVertex + 4 * (instanceCount - 1) <= 0xFFFFu)
+        if (uint64_t(largest) + baseVertex + 4ull * (instanceCount - 1) <= 0xFFFFu)
         {
             TransformSpriteQuadInstances(vertexOut, indexOut, instances, instanceCount, vertices, indices, baseVertex);
             vertexOut += size_t(instanceCount) * 4 * kBaseStride;

@@ -160,6 +160,7 @@ TEST_F(SpriteDrawingTest, QuadCopiesMatchThePlainFormUpToTheSixteenBitEnd)
         { "the last copy's largest index is 0xFFFF", 0xFFFF - 3 - 8 },
         { "the last copy's indices pass 16 bits", 0xFFFF - 3 - 7 },
         { "every copy's indices pass 16 bits", 0x1FFFF },
+        { "the base and the copies pass 32 bits", 0xFFFFFFF8u },
     };
     const size_t kStride = 24;
     for (const Case& row : cases)
