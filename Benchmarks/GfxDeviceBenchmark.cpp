@@ -323,6 +323,7 @@ struct SpriteScene
             instance.worldMatrix.SetTranslate(Vector3f(float(index % 100), float(index / 100), 0.0f));
             instance.renderer = renderer;
             instance.nodeIndex = -1;
+            instance.batchRecord = renderer->GetBatchRecord();
             instances.push_back(instance);
         }
     }

@@ -65,6 +65,7 @@ void BatchRenderer::Add(
         instance.nodeIndex = -1;
         instance.subMeshIndex = subsetIndex;
         instance.transformType = transform.transformType;
+        instance.batchRecord = renderer.GetBatchRecord();
         return;
     }
     SetupObjectMatrix(transform.worldMatrix, transform.transformType);
@@ -87,6 +88,8 @@ void BatchRenderer::Add(unsigned nodeIndex, int subsetIndex, const ChannelAssign
         instance.nodeIndex = static_cast<int32_t>(nodeIndex);
         instance.subMeshIndex = subsetIndex;
         instance.transformType = node.transformType;
+        // A node does not carry the record: the multiple draw reads the renderer itself.
+        instance.batchRecord = -1;
         return;
     }
     SetupObjectMatrix(node.worldMatrix, node.transformType);

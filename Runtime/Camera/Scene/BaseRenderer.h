@@ -70,6 +70,9 @@ public:
     void GetLocalAABB(AABB& result);
 
     RendererType GetRendererType() const { return m_RendererType; }
+    // The renderer's record in its kind's compact batch data, which a batch reads in place of the
+    // renderer; -1 when its kind keeps none.
+    int32_t GetBatchRecord() const { return m_BatchRecord; }
     // -1 when the renderer has no lightmap of the type.
     int GetLightmapIndexInt(LightmapType type) const;
     uint16_t GetLightmapIndexRaw(LightmapType type) const { return m_LightmapIndex[type]; }
@@ -127,4 +130,5 @@ protected:
     int32_t m_UseLightProbes;
     int32_t m_LightProbeIndex;
     PPtr<Velto::Transform> m_ProbeAnchor;
+    int32_t m_BatchRecord = -1;
 };

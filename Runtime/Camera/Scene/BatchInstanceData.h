@@ -15,6 +15,8 @@ struct BatchInstanceData
     int32_t nodeIndex;
     int32_t subMeshIndex;
     int32_t transformType;
+    // The renderer's record in its kind's compact batch data, read in its place; -1 for none.
+    int32_t batchRecord = -1;
 };
 
 // Consecutive instances sharing a pass.

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Meshes/Mesh/MeshVertexFormatManager.h"
+#include "Runtime/Meshes/Renderers/SpriteBatchRecords.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Meshes/Sprites/SpriteDrawing.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 
+#include <algorithm>
 #include <cstring>
 #include <typeinfo>
 
@@ -105,6 +107,97 @@ VertexDeclaration* SpriteDeclaration(unsigned mask, const ChannelAssigns& channe
 {
     MeshVertexFormat* format = GetMeshVertexFormatManager().GetDefault(mask);
     return format != nullptr ? format->GetVertexDeclaration(channels.GetSourceMap(), nullptr) : nullptr;
+}
+
+// Where a batch reads a renderer it reaches without its record: its render face (for the type)
+// and the line or two holding the sprite, colour and flips, as offsets from the face in the sprite
+// renderer's own layout.
+struct RendererLines
+{
+    uintptr_t fields;
+    uintptr_t flips;
+};
+
+const int kPrefetchDistance = 8;
+
+// Records lie in the order renderers were made, which the processor reads ahead on its own.
+// Renderers lie apart in memory: for an entry without a record the lines a batch reads of its
+// renderer are asked for several entries ahead. For a renderer of another type they are only
+// wasted hints.
+inline void PrefetchRendererAhead(const RenderMultipleMeshData& data, int entry, const RendererLines& lines)
+{
+    if (entry + kPrefetchDistance >= data.count)
+        return;
+    const BatchInstanceData& ahead = data.instances[entry + kPrefetchDistance];
+    if (ahead.batchRecord >= 0)
+        return;
+    const uintptr_t face = reinterpret_cast<uintptr_t>(ahead.renderer);
+    PrefetchForRead(face);
+    PrefetchForRead(face + lines.fields);
+    PrefetchForRead(face + lines.flips);
+}
+
+// Batches are all plain sprite renderers: the exact type spares the cast's search.
+inline SpriteRenderer* AsSpriteRenderer(BaseRenderer* base)
+{
+    return base != nullptr && typeid(*base) == typeid(SpriteRenderer) ? static_cast<SpriteRenderer*>(base)
+                                                                      : dynamic_cast<SpriteRenderer*>(base);
+}
+
+// An entry reached without its record: the renderer's own record, or its fields copied into
+// scratch when it has none; null for an entry that is no sprite renderer.
+const SpriteBatchRecord* ReadRendererFields(BaseRenderer* base, SpriteBatchRecord& scratch)
+{
+    const SpriteRenderer* renderer = AsSpriteRenderer(base);
+    if (renderer == nullptr)
+        return nullptr;
+    if (const SpriteBatchRecord* own = SpriteBatchRecords::Find(renderer->GetBatchRecord(), base))
+        return own;
+    scratch.owner = base;
+    scratch.sprite = renderer->GetSprite();
+    scratch.color = renderer->GetColor();
+    scratch.flipX = renderer->GetFlipX();
+    scratch.flipY = renderer->GetFlipY();
+    return &scratch;
+}
+
+// What a batch reads of an entry: the record its key names, which only a sprite renderer takes.
+inline const SpriteBatchRecord* BatchFieldsOf(const BatchInstanceData& source, SpriteBatchRecord& scratch)
+{
+    if (const SpriteBatchRecord* record = SpriteBatchRecords::Find(source.batchRecord, source.renderer))
+        return record;
+    return ReadRendererFields(source.renderer, scratch);
+}
+
+inline bool SameColorBits(const ColorRGBAf& a, const ColorRGBAf& b)
+{
+    return memcmp(&a, &b, sizeof(ColorRGBAf)) == 0;
+}
+
+// The common case of a batch: renderers that repeat the last one's sprite and colour, unmirrored.
+// Appends up to room of them from entry on into the block (which holds their geometry's
+// reference already) and returns how many; the caller counts their vertices.
+int AppendRepeatedSprites(SpriteJobBlock& block, const RenderMultipleMeshData& data, int entry, int room,
+    const PPtr<Sprite>& sprite, const ColorRGBAf& color, ColorRGBA32 deviceColor, SharedSpriteRenderData* geometry,
+    const RendererLines& lines)
+{
+    int taken = 0;
+    int slot = block.count;
+    SpriteBatchRecord scratch;
+    for (; taken < room; ++taken, ++slot)
+    {
+        PrefetchRendererAhead(data, entry + taken, lines);
+        const BatchInstanceData& source = data.instances[entry + taken];
+        const SpriteBatchRecord* fields = BatchFieldsOf(source, scratch);
+        if (fields == nullptr || !(fields->sprite == sprite) || !SameColorBits(fields->color, color) || fields->flipX
+            || fields->flipY)
+            break;
+        block.geometries[slot] = geometry;
+        block.instances[slot].matrix = source.worldMatrix;
+        block.instances[slot].color = deviceColor;
+    }
+    block.count = slot;
+    return taken;
 }
 } // namespace
 
@@ -198,9 +291,43 @@ SpriteRenderer::SpriteRenderer(MemLabelIdentifier label, ObjectCreationMode mode
     , m_FlipX(false)
     , m_FlipY(false)
 {
+    m_BatchRecord = SpriteBatchRecords::Acquire(static_cast<const BaseRenderer*>(this));
+    SyncBatchRecord();
 }
 
-SpriteRenderer::~SpriteRenderer() { }
+SpriteRenderer::~SpriteRenderer()
+{
+    SpriteBatchRecords::Release(m_BatchRecord);
+}
+
+void SpriteRenderer::SyncBatchRecord()
+{
+    SpriteBatchRecord* record = SpriteBatchRecords::Find(m_BatchRecord, static_cast<const BaseRenderer*>(this));
+    if (record == nullptr)
+        return;
+    record->sprite = m_Sprite;
+    record->color = m_Color;
+    record->flipX = m_FlipX;
+    record->flipY = m_FlipY;
+}
+
+void SpriteRenderer::SetColor(const ColorRGBAf& color)
+{
+    m_Color = color;
+    SyncBatchRecord();
+}
+
+void SpriteRenderer::SetFlipX(bool flip)
+{
+    m_FlipX = flip;
+    SyncBatchRecord();
+}
+
+void SpriteRenderer::SetFlipY(bool flip)
+{
+    m_FlipY = flip;
+    SyncBatchRecord();
+}
 
 void SpriteRenderer::SmartReset()
 {
@@ -212,6 +339,8 @@ void SpriteRenderer::SmartReset()
 void SpriteRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // Loading and animation write the fields directly, then wake the renderer.
+    SyncBatchRecord();
     BoundsChanged();
     SetupProperties();
 }
@@ -221,13 +350,19 @@ void SpriteRenderer::SetSprite(PPtr<Sprite> sprite)
     if (sprite == m_Sprite)
         return;
     m_Sprite = sprite;
+    SyncBatchRecord();
     BoundsChanged();
     SetupProperties();
 }
 
 SharedSpriteRenderData* SpriteRenderer::GetGeometry() const
 {
-    Sprite* sprite = m_Sprite.Resolve();
+    return AcquireSpriteGeometry(m_Sprite);
+}
+
+SharedSpriteRenderData* AcquireSpriteGeometry(PPtr<Sprite> spritePtr)
+{
+    Sprite* sprite = spritePtr.Resolve();
     if (sprite == nullptr)
         return nullptr;
     SharedSpriteRenderData* geometry = sprite->GetRenderDataForPlayMode().AcquireSharedData();
@@ -421,51 +556,45 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
     PPtr<Sprite> lastSprite;
     SharedSpriteRenderData* lastGeometry = nullptr;
     bool haveLastSprite = false;
+    unsigned vertexCount = 0;
+    unsigned indexCount = 0;
+    // Compared by bits: equal bits convert to equal bytes, and the few colours that compare equal
+    // with other bits (signed zeros) convert to the same bytes again.
     ColorRGBAf lastColor(0.0f, 0.0f, 0.0f, 0.0f);
     ColorRGBA32 lastDeviceColor = GetDeviceColor(lastColor);
 
-    // Renderers lie apart in memory: the lines this loop reads of each (the render face's type, the
-    // sprite, colour and flips) are asked for several entries ahead, at the offsets this sprite
-    // renderer's own layout gives. For a renderer of another type they are only wasted hints.
     const uintptr_t thisFace = reinterpret_cast<uintptr_t>(static_cast<const BaseRenderer*>(this));
-    const uintptr_t fieldsFromFace = reinterpret_cast<uintptr_t>(&m_Sprite) - thisFace;
-    const int kPrefetchDistance = 8;
+    const RendererLines lines
+        = { reinterpret_cast<uintptr_t>(&m_Sprite) - thisFace, reinterpret_cast<uintptr_t>(&m_FlipY) - thisFace };
 
     for (int entry = 0; entry < data.count; ++entry)
     {
-        if (entry + kPrefetchDistance < data.count)
-        {
-            const uintptr_t ahead = reinterpret_cast<uintptr_t>(data.instances[entry + kPrefetchDistance].renderer);
-            PrefetchForRead(ahead);
-            PrefetchForRead(ahead + fieldsFromFace);
-            PrefetchForRead(ahead + fieldsFromFace + sizeof(PPtr<Sprite>) + sizeof(ColorRGBAf) + 1);
-        }
-        BaseRenderer* base = data.instances[entry].renderer;
-        // Batches are all plain sprite renderers: the exact type spares the cast's search.
-        SpriteRenderer* renderer = base != nullptr && typeid(*base) == typeid(SpriteRenderer)
-            ? static_cast<SpriteRenderer*>(base)
-            : dynamic_cast<SpriteRenderer*>(base);
-        if (renderer == nullptr)
+        PrefetchRendererAhead(data, entry, lines);
+        const BatchInstanceData& source = data.instances[entry];
+        SpriteBatchRecord scratch;
+        const SpriteBatchRecord* fields = BatchFieldsOf(source, scratch);
+        if (fields == nullptr)
             continue;
-        if (!haveLastSprite || !(renderer->m_Sprite == lastSprite))
+        // Only sprite renderers have fields.
+        SpriteRenderer* renderer = static_cast<SpriteRenderer*>(source.renderer);
+        if (!haveLastSprite || !(fields->sprite == lastSprite))
         {
             if (lastGeometry != nullptr)
                 lastGeometry->Release();
-            lastGeometry = renderer->GetGeometry();
-            lastSprite = renderer->m_Sprite;
+            lastGeometry = AcquireSpriteGeometry(fields->sprite);
+            lastSprite = fields->sprite;
             haveLastSprite = true;
+            vertexCount = lastGeometry != nullptr ? lastGeometry->vertices.size() : 0;
+            indexCount = lastGeometry != nullptr ? lastGeometry->indices.size() : 0;
         }
         SharedSpriteRenderData* geometry = lastGeometry;
         if (geometry == nullptr)
             continue;
-        const unsigned vertexCount = geometry->vertices.size();
-        const unsigned indexCount = geometry->indices.size();
         if (vertexCount > kMaxBatchVertices)
         {
             // More vertices than any batch holds: drawn alone with its own matrix.
             closeBatch();
-            device.SetWorldMatrixAndType(
-                data.instances[entry].worldMatrix, static_cast<TransformType>(data.instances[entry].transformType));
+            device.SetWorldMatrixAndType(source.worldMatrix, static_cast<TransformType>(source.transformType));
             renderer->Render(0, channels);
             device.SetWorldMatrixAndType(Matrix4x4f::identity, static_cast<TransformType>(0));
             continue;
@@ -489,19 +618,32 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
             geometry->AddRef();
         block->geometries[slot] = geometry;
         SpriteInstance& instance = block->instances[slot];
-        if (!(renderer->m_Color == lastColor))
+        if (!SameColorBits(fields->color, lastColor))
         {
-            lastColor = renderer->m_Color;
+            lastColor = fields->color;
             lastDeviceColor = GetDeviceColor(lastColor);
         }
         instance.color = lastDeviceColor;
-        instance.matrix = data.instances[entry].worldMatrix;
-        if (renderer->m_FlipX || renderer->m_FlipY)
-            instance.matrix *= FlipMatrix(renderer->m_FlipX, renderer->m_FlipY);
-        batchVertices += vertexCount;
-        batchIndices += indexCount;
-        jobVertices += vertexCount;
-        jobIndices += indexCount;
+        instance.matrix = source.worldMatrix;
+        unsigned added = 1;
+        if (fields->flipX || fields->flipY)
+            instance.matrix *= FlipMatrix(fields->flipX, fields->flipY);
+        else if (jobsOpened < kJobsPerBatch)
+        {
+            // The renderers after it that repeat it fill the block's free slots, as far as the
+            // batch's vertex limit and the data allow; the 128th job takes no more than its first.
+            const unsigned vertexRoom = (kMaxBatchVertices - batchVertices) / vertexCount - 1;
+            const int room = std::min(
+                { int(kSpritesPerJob) - block->count, int(std::min(vertexRoom, 0x7FFFu)), data.count - entry - 1 });
+            const int repeats = AppendRepeatedSprites(
+                *block, data, entry + 1, room, lastSprite, lastColor, lastDeviceColor, geometry, lines);
+            added += unsigned(repeats);
+            entry += repeats;
+        }
+        batchVertices += vertexCount * added;
+        batchIndices += indexCount * added;
+        jobVertices += vertexCount * added;
+        jobIndices += indexCount * added;
         if (block->count == kSpritesPerJob)
             emitBlock();
         if (jobsOpened == kJobsPerBatch)

@@ -48,14 +48,13 @@ public:
     void SetSprite(PPtr<Sprite> sprite);
     PPtr<Sprite> GetSprite() const { return m_Sprite; }
     const ColorRGBAf& GetColor() const { return m_Color; }
-    void SetColor(const ColorRGBAf& color) { m_Color = color; }
+    void SetColor(const ColorRGBAf& color);
     bool GetFlipX() const { return m_FlipX; }
-    void SetFlipX(bool flip) { m_FlipX = flip; }
+    void SetFlipX(bool flip);
     bool GetFlipY() const { return m_FlipY; }
-    void SetFlipY(bool flip) { m_FlipY = flip; }
+    void SetFlipY(bool flip);
 
-    // The sprite's vertices and indices with one reference for the caller; null without a sprite
-    // or when its mesh has no vertices or no indices.
+    // AcquireSpriteGeometry of the renderer's sprite.
     SharedSpriteRenderData* GetGeometry() const;
     // The sprite's texture values in the renderer's own property sheet, and its materials'
     // external-alpha keyword.
@@ -64,6 +63,9 @@ public:
     static void RenderGeometryJob(GeometryJobData* job);
 
 private:
+    // Copies the sprite, colour and flips into the renderer's batch record.
+    void SyncBatchRecord();
+
     PPtr<Sprite> m_Sprite;
     ColorRGBAf m_Color;
     bool m_FlipX;
@@ -72,6 +74,9 @@ private:
 
 void RegisterClass_SpriteRenderer();
 
+// The sprite's vertices and indices with one reference for the caller; null without a sprite or
+// when its mesh has no vertices or no indices.
+SharedSpriteRenderData* AcquireSpriteGeometry(PPtr<Sprite> sprite);
 // The colour bytes the device receives: r, g and b to linear space first when rendering is linear.
 ColorRGBA32 GetDeviceColor(const ColorRGBAf& color);
 // How many consecutive sprites of these vertex counts each batched draw takes: a draw closes before

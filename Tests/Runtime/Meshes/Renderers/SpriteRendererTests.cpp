@@ -77,28 +77,91 @@ protected:
 };
 } // namespace
 
-TEST_F(SpriteRendererTest, ManySpritesDrawInBatchesThatStayWithinTheVertexLimit)
+// Repeats of one sprite fill each job's free slots in one pass: the draws must still close where
+// the plan says, on the vertex limit and on the 128th job.
+TEST_F(SpriteRendererTest, ManySpritesDrawInBatchesThatStayWithinTheVertexAndJobLimits)
 {
-    Sprite& sprite = MakeSpriteOfVertices(100);
-    const int kSprites = 600;
-    std::vector<BatchInstanceData> instances(kSprites);
-    for (int entry = 0; entry < kSprites; ++entry)
+    struct Case
+    {
+        const char* what;
+        unsigned vertices;
+        int sprites;
+        std::vector<unsigned> drawn;
+    };
+    const Case cases[] = {
+        // 327 sprites of 100 vertices are the most that stay within 32,767.
+        { "the vertex limit", 100, 600, { 32700, 27300 } },
+        { "the 128th job", 3, 128 * 64, { (127 * 64 + 1) * 3, 63 * 3 } },
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        Sprite& sprite = MakeSpriteOfVertices(row.vertices);
+        std::vector<BatchInstanceData> instances(size_t(row.sprites));
+        for (int entry = 0; entry < row.sprites; ++entry)
+        {
+            SpriteRenderer& renderer = MakeRenderer(sprite);
+            instances[size_t(entry)] = BatchInstanceData {};
+            instances[size_t(entry)].renderer = &renderer;
+            instances[size_t(entry)].worldMatrix.SetTranslate(Vector3f(float(entry), 0.0f, 0.0f));
+        }
+        RenderMultipleMeshData data { instances.data(), row.sprites, true };
+        const size_t mark = Device().GetDraws().size();
+        static_cast<SpriteRenderer*>(instances[0].renderer)->RenderMultiple(data, ChannelsOf(kSpriteShaderChannels));
+        EXPECT_EQ(row.drawn, DrawnVerticesSince(mark));
+        std::vector<unsigned> planned;
+        for (int draw : PlanSpriteBatches(std::vector<unsigned>(size_t(row.sprites), row.vertices)))
+            planned.push_back(unsigned(draw) * row.vertices);
+        EXPECT_EQ(row.drawn, planned);
+    }
+}
+
+// A mirrored renderer inside a run of repeats takes its own matrix; the repeats after it go on.
+TEST_F(SpriteRendererTest, AMirroredRendererAmongRepeatsIsMirroredAlone)
+{
+    // A quad about its centre: its corners lie either side of x = 0.
+    Sprite& sprite = MakeQuadSprite(MakeFilledTexture(32, 32, 255), Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f));
+    std::vector<BatchInstanceData> instances;
+    for (int entry = 0; entry < 4; ++entry)
     {
         SpriteRenderer& renderer = MakeRenderer(sprite);
-        instances[size_t(entry)] = BatchInstanceData {};
-        instances[size_t(entry)].renderer = &renderer;
-        instances[size_t(entry)].worldMatrix.SetTranslate(Vector3f(float(entry), 0.0f, 0.0f));
+        renderer.SetFlipX(entry == 2);
+        BatchInstanceData instance = {};
+        instance.worldMatrix = Matrix4x4f::identity;
+        instance.renderer = &renderer;
+        instance.batchRecord = renderer.GetBatchRecord();
+        instances.push_back(instance);
     }
-    RenderMultipleMeshData data { instances.data(), kSprites, true };
+    RenderMultipleMeshData data { instances.data(), 4, true };
     const size_t mark = Device().GetDraws().size();
     static_cast<SpriteRenderer*>(instances[0].renderer)->RenderMultiple(data, ChannelsOf(kSpriteShaderChannels));
-    // 327 sprites of 100 vertices are the most that stay within 32,767.
-    EXPECT_EQ((std::vector<unsigned> { 32700, 27300 }), DrawnVerticesSince(mark));
-    EXPECT_EQ((std::vector<int> { 327, 273 }), PlanSpriteBatches(std::vector<unsigned>(kSprites, 100)));
+    ASSERT_EQ(mark + 1, Device().GetDraws().size());
+    const RecordingGfxDevice::DrawCall& draw = Device().GetDraws().back();
+    const std::vector<uint8_t>& bytes = static_cast<const RecordingGfxDevice::Buffer*>(draw.streams[0].buffer)->bytes;
+    const uint32_t stride = draw.streams[0].stride;
+    // Each copy's x coordinates, vertex by vertex: only the third copy's are negated.
+    std::vector<std::vector<float>> xs(4);
+    for (unsigned copy = 0; copy < 4; ++copy)
+        for (unsigned vertex = 0; vertex < 4; ++vertex)
+        {
+            const size_t at = size_t(draw.ranges[0].baseVertex + copy * 4 + vertex) * stride;
+            ASSERT_LE(at + 4, bytes.size());
+            float x;
+            memcpy(&x, bytes.data() + at, sizeof(x));
+            xs[copy].push_back(x);
+        }
+    std::vector<float> mirrored;
+    for (float x : xs[0])
+        mirrored.push_back(-x);
+    EXPECT_EQ(xs[0], xs[1]);
+    EXPECT_EQ(mirrored, xs[2]);
+    EXPECT_EQ(xs[0], xs[3]);
+    EXPECT_NE(xs[0], mirrored);
 }
 
 // Runs of one sprite and one colour are resolved once a run: every renderer must still draw its own
-// sprite in its own colour where the run changes.
+// sprite in its own colour where the run changes, whether the batch reads the renderers, their
+// records (kept by the setters), or meets keys that name another renderer's record.
 TEST_F(SpriteRendererTest, EachRendererOfABatchDrawsItsOwnSpriteAndColour)
 {
     Sprite& four = MakeSpriteOfVertices(4);
@@ -112,44 +175,77 @@ TEST_F(SpriteRendererTest, EachRendererOfABatchDrawsItsOwnSpriteAndColour)
     };
     const Entry entries[]
         = { { &four, white }, { &four, white }, { &five, red }, { &four, red }, { &four, white }, { &five, white } };
-    std::vector<BatchInstanceData> instances;
+    std::vector<SpriteRenderer*> renderers;
     std::vector<ColorRGBA32> expected;
     for (const Entry& entry : entries)
     {
-        SpriteRenderer& renderer = MakeRenderer(*entry.sprite);
+        // Made with the other sprite and colour first, so only the setters give the drawn ones.
+        SpriteRenderer& renderer = MakeRenderer(entry.sprite == &four ? five : four);
+        renderer.SetColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+        renderer.SetSprite(PPtr<Sprite>(entry.sprite));
         renderer.SetColor(entry.color);
-        BatchInstanceData instance = {};
-        instance.renderer = &renderer;
-        instances.push_back(instance);
+        renderers.push_back(&renderer);
         ColorRGBA32 color;
         color.Set(entry.color);
         expected.insert(expected.end(), entry.sprite == &four ? 4 : 5, color);
     }
-    RenderMultipleMeshData data { instances.data(), static_cast<int>(instances.size()), true };
-    const size_t mark = Device().GetDraws().size();
-    // A run of one mesh shares one geometry reference: every one taken is given back.
-    const int fourReferences = four.GetRenderDataForPlayMode().GetSharedData()->GetRefCount();
-    const int fiveReferences = five.GetRenderDataForPlayMode().GetSharedData()->GetRefCount();
-    static_cast<SpriteRenderer*>(instances[0].renderer)->RenderMultiple(data, ChannelsOf(kSpriteShaderChannels));
-    EXPECT_EQ(fourReferences, four.GetRenderDataForPlayMode().GetSharedData()->GetRefCount());
-    EXPECT_EQ(fiveReferences, five.GetRenderDataForPlayMode().GetSharedData()->GetRefCount());
-    ASSERT_EQ(mark + 1, Device().GetDraws().size());
-    const RecordingGfxDevice::DrawCall& draw = Device().GetDraws().back();
-    ASSERT_EQ(1u, draw.ranges.size());
-    ASSERT_EQ(expected.size(), size_t(draw.ranges[0].vertexCount));
-    const uint32_t stride = draw.streams[0].stride;
-    ASSERT_EQ(24u, stride);
-    const std::vector<uint8_t>& bytes = static_cast<const RecordingGfxDevice::Buffer*>(draw.streams[0].buffer)->bytes;
-    std::vector<ColorRGBA32> written;
-    for (unsigned vertex = 0; vertex < draw.ranges[0].vertexCount; ++vertex)
+    enum Keys
     {
-        const size_t at = size_t(draw.ranges[0].baseVertex + vertex) * stride + 12;
-        ASSERT_LE(at + 4, bytes.size());
-        ColorRGBA32 color;
-        memcpy(&color, bytes.data() + at, sizeof(color));
-        written.push_back(color);
+        kNoKeys,
+        kOwnKeys,
+        kNeighboursKeys
+    };
+    struct Case
+    {
+        const char* what;
+        Keys keys;
+    };
+    const Case cases[] = {
+        { "read from the renderers", kNoKeys },
+        { "read from their records", kOwnKeys },
+        { "keys naming a neighbour's record", kNeighboursKeys },
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        std::vector<BatchInstanceData> instances;
+        for (size_t entry = 0; entry < renderers.size(); ++entry)
+        {
+            BatchInstanceData instance = {};
+            instance.renderer = renderers[entry];
+            if (row.keys == kOwnKeys)
+                instance.batchRecord = renderers[entry]->GetBatchRecord();
+            else if (row.keys == kNeighboursKeys)
+                instance.batchRecord = renderers[(entry + 1) % renderers.size()]->GetBatchRecord();
+            instances.push_back(instance);
+        }
+        RenderMultipleMeshData data { instances.data(), static_cast<int>(instances.size()), true };
+        const size_t mark = Device().GetDraws().size();
+        // A run of one mesh shares one geometry reference: every one taken is given back.
+        const int fourReferences = four.GetRenderDataForPlayMode().GetSharedData()->GetRefCount();
+        const int fiveReferences = five.GetRenderDataForPlayMode().GetSharedData()->GetRefCount();
+        renderers[0]->RenderMultiple(data, ChannelsOf(kSpriteShaderChannels));
+        EXPECT_EQ(fourReferences, four.GetRenderDataForPlayMode().GetSharedData()->GetRefCount());
+        EXPECT_EQ(fiveReferences, five.GetRenderDataForPlayMode().GetSharedData()->GetRefCount());
+        ASSERT_EQ(mark + 1, Device().GetDraws().size());
+        const RecordingGfxDevice::DrawCall& draw = Device().GetDraws().back();
+        ASSERT_EQ(1u, draw.ranges.size());
+        ASSERT_EQ(expected.size(), size_t(draw.ranges[0].vertexCount));
+        const uint32_t stride = draw.streams[0].stride;
+        ASSERT_EQ(24u, stride);
+        const std::vector<uint8_t>& bytes
+            = static_cast<const RecordingGfxDevice::Buffer*>(draw.streams[0].buffer)->bytes;
+        std::vector<ColorRGBA32> written;
+        for (unsigned vertex = 0; vertex < draw.ranges[0].vertexCount; ++vertex)
+        {
+            const size_t at = size_t(draw.ranges[0].baseVertex + vertex) * stride + 12;
+            ASSERT_LE(at + 4, bytes.size());
+            ColorRGBA32 color;
+            memcpy(&color, bytes.data() + at, sizeof(color));
+            written.push_back(color);
+        }
+        EXPECT_EQ(expected, written);
     }
-    EXPECT_EQ(expected, written);
 }
 
 TEST_F(SpriteRendererTest, BatchPlansCloseOnVerticesJobsAndOversizedSprites)

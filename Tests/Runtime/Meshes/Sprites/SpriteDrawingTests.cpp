@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/Sprites/SpriteDrawing.h"
 
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Tests/Runtime/Meshes/Sprites/SpriteTestFixture.h"
 
@@ -129,6 +130,66 @@ TEST_F(SpriteDrawingTest, CopiesOfOneMeshTakeTheirOwnMatrixColourAndIndices)
                 EXPECT_EQ(copies[copy].color, ReadAt<ColorRGBA32>(vertexBytes, at + colorAt));
                 EXPECT_EQ(source[vertex].uv, ReadAt<Vector2f>(vertexBytes, at + colorAt + 4));
             }
+    }
+}
+
+// Copies of a quad in the usual layout take a path of their own that adds each copy's base to all
+// six indices at once: every byte must match the plain per-vertex form, and indices that pass 16
+// bits must wrap as a 16-bit index does, without carrying into their neighbours.
+TEST_F(SpriteDrawingTest, QuadCopiesMatchThePlainFormUpToTheSixteenBitEnd)
+{
+    SpriteVertex quad[4];
+    const Vector3f corners[4] = { Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(1, 1, 0.5f), Vector3f(-1, 1, 0) };
+    for (unsigned corner = 0; corner < 4; ++corner)
+    {
+        quad[corner].pos = corners[corner];
+        quad[corner].uv = Vector2f(float(corner & 1), float(corner >> 1));
+    }
+    const uint16_t indices[6] = { 0, 1, 2, 2, 3, 0 };
+    SpriteInstance copies[3] = { { Matrix4x4f::identity, ColorRGBA32(1, 2, 3, 4) },
+        { Matrix4x4f::identity, ColorRGBA32(5, 6, 7, 8) }, { Matrix4x4f::identity, ColorRGBA32(9, 10, 11, 12) } };
+    copies[1].matrix.SetTranslate(Vector3f(0.1f, 20, -3));
+    copies[2].matrix.SetTRS(Vector3f(5, 6, 7), Quaternionf(0.2f, 0.3f, 0.1f, 0.927f), Vector3f(2, 3, 4));
+    struct Case
+    {
+        const char* what;
+        unsigned baseVertex;
+    };
+    const Case cases[] = {
+        { "a base inside a batch", 7 },
+        { "the last copy's largest index is 0xFFFF", 0xFFFF - 3 - 8 },
+        { "the last copy's indices pass 16 bits", 0xFFFF - 3 - 7 },
+        { "every copy's indices pass 16 bits", 0x1FFFF },
+        { "the base and the copies pass 32 bits", 0xFFFFFFF8u },
+    };
+    const size_t kStride = 24;
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        std::vector<uint8_t> expectedVertices(kStride * 12);
+        std::vector<uint16_t> expectedIndices(18);
+        for (unsigned copy = 0; copy < 3; ++copy)
+        {
+            for (unsigned corner = 0; corner < 4; ++corner)
+            {
+                uint8_t* at = expectedVertices.data() + kStride * (copy * 4 + corner);
+                const Vector3f position = copies[copy].matrix.MultiplyPoint3(quad[corner].pos);
+                memcpy(at, &position, sizeof(position));
+                memcpy(at + 12, &copies[copy].color, sizeof(ColorRGBA32));
+                memcpy(at + 16, &quad[corner].uv, sizeof(Vector2f));
+            }
+            for (unsigned index = 0; index < 6; ++index)
+                expectedIndices[copy * 6 + index] = uint16_t(indices[index] + row.baseVertex + copy * 4);
+        }
+        std::vector<uint8_t> vertexBytes(kStride * 12, 0xEE);
+        std::vector<uint16_t> indexBytes(18, 0xEEEE);
+        uint8_t* vertexOut = vertexBytes.data();
+        uint16_t* indexOut = indexBytes.data();
+        TransformSpriteInstances(vertexOut, indexOut, 0x0D, copies, 3, quad, 4, indices, 6, row.baseVertex);
+        EXPECT_EQ(vertexBytes.data() + vertexBytes.size(), vertexOut);
+        EXPECT_EQ(indexBytes.data() + indexBytes.size(), indexOut);
+        EXPECT_EQ(expectedVertices, vertexBytes);
+        EXPECT_EQ(expectedIndices, indexBytes);
     }
 }
 
