@@ -376,10 +376,12 @@ void BM_SpriteRenderMultiple_Memcpy(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
 }
 
-// The sprites' least work, hand-written: each sprite's four corners transformed by its matrix, its
-// colour and uvs written beside them and its six indices offset into one buffer; no renderers,
-// geometry references, jobs or draws.
-void BM_SpriteRenderMultiple_Floor(benchmark::State& state)
+// The sprites' work written plainly, one sprite at a time: each sprite's four corners transformed by
+// its matrix, its colour and uvs written beside them and its six indices offset into one buffer; no
+// renderers, geometry references, jobs or draws. It was the floor the bound was judged by until the
+// engine's runs of repeated sprites (one four-lane pass a run) went below it; it stays as the plain
+// form beside the engine.
+void BM_SpriteRenderMultiple_Plain(benchmark::State& state)
 {
     RecordingGfxDevice device;
     SpriteScene scene(device);
@@ -1120,7 +1122,7 @@ BENCHMARK(BM_RenderMultipleMeshes_Engine);
 BENCHMARK(BM_RenderMultipleMeshes_StridedKernel);
 BENCHMARK(BM_SpriteRenderMultiple_Engine);
 BENCHMARK(BM_SpriteRenderMultiple_Memcpy);
-BENCHMARK(BM_SpriteRenderMultiple_Floor);
+BENCHMARK(BM_SpriteRenderMultiple_Plain);
 BENCHMARK(BM_PrepareValues_Engine);
 BENCHMARK(BM_PrepareValues_HandWritten);
 BENCHMARK(BM_TextureIdMap_Engine);
@@ -1303,10 +1305,10 @@ void PrintRatios(const RatioReporter& reporter)
                   "the vertex kernel alone: no node, state or draw" },
               { "sprites (4)", "BM_SpriteRenderMultiple_Engine", "BM_SpriteRenderMultiple_Memcpy",
                   "a copy of their vertex bytes: no transform, no draw" },
-              { "sprites floor", "BM_SpriteRenderMultiple_Floor", "BM_SpriteRenderMultiple_Memcpy",
+              { "sprites plain", "BM_SpriteRenderMultiple_Plain", "BM_SpriteRenderMultiple_Memcpy",
                   "a copy of their vertex bytes: no transform, no draw" },
-              { "sprites to floor", "BM_SpriteRenderMultiple_Engine", "BM_SpriteRenderMultiple_Floor",
-                  "the sprites' least work, hand-written: no renderers, references, jobs or draws" },
+              { "sprites to plain", "BM_SpriteRenderMultiple_Engine", "BM_SpriteRenderMultiple_Plain",
+                  "the sprites one at a time, hand-written: no renderers, references, jobs or draws" },
               { "halos (3)", "BM_HaloStrips_Engine", "BM_HaloStrips_Memcpy",
                   "a copy of their vertex bytes: no blocks, view transform or draw" },
               { "PrepareValues", "BM_PrepareValues_Engine", "BM_PrepareValues_HandWritten" },
