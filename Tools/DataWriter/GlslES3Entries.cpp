@@ -47,6 +47,6 @@ std::string DualPassText(const std::string& state, int es2Index, int es3Index)
 {
     const std::string es2 = "SubProgram \"gles \" { GpuProgramIndex " + std::to_string(es2Index) + " } ";
     const std::string es3 = "SubProgram \"gles3 \" { GpuProgramIndex " + std::to_string(es3Index) + " } ";
-    return "Pass { " + state + " Program \"vp\" { " + es2 + es3 + "} Program \"fp\" { " + es2 + es3 + "} }";
+    return "Pass { " + state + " Program \"vp\" { " + es3 + es2 + "} Program \"fp\" { " + es3 + es2 + "} }";
 }
 } // namespace GlslES3Entries

@@ -949,7 +949,9 @@ ShaderDataWriter::StoredShader MakeShader(const std::string& name)
         }
         const std::string tags
             = plan.lightMode[0] != '\0' ? std::string("Tags { \"LightMode\"=\"") + plan.lightMode + "\" } " : "";
-        passes += "Pass { " + tags + plan.state + " Program \"vp\" { " + es2 + es3 + "} Program \"fp\" { " + es2 + es3
+        // The GLES 3 forms come first: a headless player keeps only those, and passes over the GLES 2
+        // blocks that follow them without making their records.
+        passes += "Pass { " + tags + plan.state + " Program \"vp\" { " + es3 + es2 + "} Program \"fp\" { " + es3 + es2
             + "} } ";
     }
     const std::string text = "Shader \"" + name + "\" { Properties { " + Properties(*look) + " } SubShader { Tags { "

@@ -65,6 +65,7 @@ struct GrammarWorkspace
     ParserProgram* program = nullptr;
     ParserSubProgram* subProgram = nullptr;
     int subProgramGLESForm = 0;
+    bool programHasGLES3Form = false;
     ParserSetTexture stage;
     ParserBindChannels bindings;
     ParserTagMap tags;
@@ -345,10 +346,15 @@ void EndProgram(const char* name)
 
 void BeginSubProgram()
 {
-    if (!g_ParserIgnoreSubProgram)
+    // On the null device a GLES 2 block after the program's GLES 3 ones is dropped at once (the
+    // builder writes the GLES 3 forms first); one before them is dropped when the program ends.
+    const bool servedByGLES3 = g_ParserCurrentRendererType == kGfxRendererNull && s_Work.subProgramGLESForm == 2
+        && s_Work.programHasGLES3Form;
+    if (!g_ParserIgnoreSubProgram && !servedByGLES3)
     {
         s_Work.subProgram = VELTO_NEW(ParserSubProgram, kMemShader)();
         s_Work.subProgram->glesForm = s_Work.subProgramGLESForm;
+        s_Work.programHasGLES3Form |= s_Work.subProgramGLESForm == 3;
     }
     s_Work.subProgramGLESForm = 0;
 }
@@ -788,7 +794,12 @@ scale
     ;
 
 program
-    : TK_PROGRAM TK_STRING '{' { s_Work.program = VELTO_NEW(ParserProgram, kMemShader)(); } sub_programs '}'
+    : TK_PROGRAM TK_STRING '{'
+        {
+            s_Work.program = VELTO_NEW(ParserProgram, kMemShader)();
+            s_Work.programHasGLES3Form = false;
+        }
+      sub_programs '}'
         {
             EndProgram($2);
             g_ParserAllocator->FreeText($2);

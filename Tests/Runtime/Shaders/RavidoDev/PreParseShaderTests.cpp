@@ -135,6 +135,11 @@ TEST_F(PreParseShaderTest, TheNullDeviceKeepsOneGLESFormOfAProgram)
             { 2, 5, 6 } },
         { kGfxRendererNull,
             "SubProgram \"gles gles3 \" { GpuProgramIndex 4 } SubProgram \"gles \" { GpuProgramIndex 1 }", { 4 } },
+        // GLES 3 blocks first, as the builder writes them: the GLES 2 ones after them are passed over.
+        { kGfxRendererNull,
+            "SubProgram \"gles3 \" { GpuProgramIndex 2 } SubProgram \"gles3 \" { GpuProgramIndex 4 } "
+            "SubProgram \"gles \" { GpuProgramIndex 1 } SubProgram \"gles \" { GpuProgramIndex 3 }",
+            { 2, 4 } },
         // Only the null device takes every platform's blocks; the GLES devices filter by their names.
         { kGfxRendererOpenGLES20,
             "SubProgram \"gles \" { GpuProgramIndex 1 } SubProgram \"gles gles3 \" { GpuProgramIndex 4 }", { 1, 4 } },
