@@ -471,7 +471,9 @@ uint64_t CrowdStateDigest(const dtCrowd& crowd)
 
 // The crowd's frame is rewritten for speed from time to time: a dense crowd of mixed priorities
 // and avoidance sets, between walls and past a box and a capsule that move, must end where it
-// always did, bit for bit, or a change of the frame's order or data changed what agents do.
+// always did, bit for bit, or a change of the frame's order or data changed what agents do. The
+// digest was recorded on x86-64 with the system's math library (the sampling pattern's sines and
+// cosines come from it); another platform records its own.
 TEST(CrowdTest, ADenseMixedCrowdEndsInTheRecordedStateAfterEightyFrames)
 {
     CrowdFixture f({ CombTile(), NavMeshFixtures::GridTile(1, 0, 10, 10), NavMeshFixtures::GridTile(0, 1, 10, 10),
