@@ -108,6 +108,7 @@ dtCrowd::dtCrowd()
     , m_MaxPathIterations(100)
     , m_PathRequestInProgress(dtPathQueue::kInvalidRef)
     , m_MoveRequests(kMemAI)
+    , m_NeighbourViews(kMemAI)
     , m_NavQuery(nullptr)
     , m_HeightQuery(nullptr)
 {
@@ -158,6 +159,7 @@ void dtCrowd::purge()
     m_PathQueue.purge();
     m_PathRequestInProgress = dtPathQueue::kInvalidRef;
     m_MoveRequests.clear();
+    m_NeighbourViews.clear();
     m_OccupiedRefs.clear();
     if (s_JobQueryOwner == this)
     {

@@ -77,6 +77,17 @@ struct dtCrowdNeighbour
     float dist;
 };
 
+// What a neighbour search reads of another agent, gathered once a frame in active-list order so
+// the search reads one small record a candidate in place of three lines of a large agent record.
+struct dtCrowdNeighbourView
+{
+    float pos[3];
+    float radius;
+    float height;
+    float speed; // length of the applied velocity
+    unsigned char priority;
+};
+
 struct dtCrowdAgent
 {
     dtPathCorridor corridor;
@@ -220,6 +231,7 @@ private:
     void UpdateMoveRequest();
     void UpdateTopologyOptimization(float dt);
     void UpdateProximityGrid();
+    void GatherNeighbourViews();
     void ResolveCollisions();
     void TriggerOffMeshLinks(float dt);
     void TraverseOffMeshLinks(float dt);
@@ -251,6 +263,7 @@ private:
     int m_MaxPathIterations;
     dtPathQueue::dtPathQueueRef m_PathRequestInProgress;
     dynamic_array<int> m_MoveRequests; // agent slots in arrival order
+    dynamic_array<dtCrowdNeighbourView> m_NeighbourViews; // per active agent, kept between frames
     dtNavMeshQuery* m_NavQuery;
     const HeightMeshQuery* m_HeightQuery;
 };

@@ -95,7 +95,7 @@ void InsertNeighbour(dtCrowdNeighbour* neis, int& count, int idx, float key)
 struct NeighbourCandidate
 {
     const float* pos;
-    const float* vel;
+    float speed;
     float radius;
     float yMin;
     float yMax;
@@ -495,7 +495,7 @@ void PrepareJobData(const UpdateCrowdInfo& info, UpdateCrowdInfo* slices, int co
     }
 }
 
-void CollectNeighbourObstacles(dtCrowdAgent& agent, const ReadonlyCrowdInfo& ro)
+void CollectNeighbourObstacles(dtCrowdAgent& agent, int proximityId, const ReadonlyCrowdInfo& ro)
 {
     const dtCrowdAgentParams& params = agent.params;
     const float range = params.radius + params.maxSpeed * ro.predictionTime;
@@ -520,18 +520,17 @@ void CollectNeighbourObstacles(dtCrowdAgent& agent, const ReadonlyCrowdInfo& ro)
         float obstacleRadius = 0.0f;
         if (id < ro.activeAgentCount)
         {
-            const dtCrowdAgent& other = ro.agents[ro.activeAgents[id]];
-            if (&other == &agent || other.params.priority < params.priority)
+            const dtCrowdNeighbourView& other = ro.neighbourViews[id];
+            if (id == proximityId || other.priority < params.priority)
                 continue;
-            candidate
-                = { other.npos, other.nvel, other.params.radius, other.npos[1], other.npos[1] + other.params.height };
+            candidate = { other.pos, other.speed, other.radius, other.pos[1], other.pos[1] + other.height };
         }
         else if (id - ro.activeAgentCount < ro.activeObstacleCount)
         {
             const dtCrowdObstacle& obstacle = ro.obstacles[ro.activeObstacles[id - ro.activeAgentCount]];
             obstacleRadius
                 = std::sqrt(obstacle.bounds[0] * obstacle.bounds[0] + obstacle.bounds[2] * obstacle.bounds[2]);
-            candidate = { obstacle.pos, obstacle.vel, obstacleRadius, obstacle.pos[1] - obstacle.bounds[1],
+            candidate = { obstacle.pos, dtVlen(obstacle.vel), obstacleRadius, obstacle.pos[1] - obstacle.bounds[1],
                 obstacle.pos[1] + obstacle.bounds[1] };
         }
         else
@@ -545,7 +544,7 @@ void CollectNeighbourObstacles(dtCrowdAgent& agent, const ReadonlyCrowdInfo& ro)
         if (candidate.yMax < yMin || candidate.yMin > yMax)
             continue;
         const float gap = std::sqrt(dx * dx + dz * dz) - candidate.radius - params.radius;
-        const float closing = params.maxSpeed + dtVlen(candidate.vel);
+        const float closing = params.maxSpeed + candidate.speed;
         // Neither moves: only an overlap can matter, and it matters now.
         const float key = closing > 0.0f ? gap / closing : (gap <= 0.0f ? 0.0f : UpdateInfinity());
         if (key <= ro.predictionTime)
@@ -578,6 +577,7 @@ void UpdateProximityJob(CrowdInfo* info, unsigned sliceIndex)
     const UpdateCrowdInfo& slice = info->slices[sliceIndex];
     const ReadonlyCrowdInfo& ro = *info->readonly;
     dtNavMeshQuery* query = info->queries[sliceIndex];
+    const int sliceStart = int(slice.activeAgents - ro.activeAgents);
     for (int i = 0; i < slice.count; ++i)
     {
         const int slot = slice.activeAgents[i];
@@ -587,7 +587,7 @@ void UpdateProximityJob(CrowdInfo* info, unsigned sliceIndex)
             agent.nneis = 0;
             continue;
         }
-        CollectNeighbourObstacles(agent, ro);
+        CollectNeighbourObstacles(agent, sliceStart + i, ro);
 
         const dtPathCorridor& corridor = agent.corridor;
         if (corridor.getPathCount() == 0 || corridor.getFirstPoly() == corridor.getLastPoly()
@@ -734,6 +734,21 @@ void dtCrowd::UpdateProximityGrid()
         const dtCrowdObstacle& obstacle = m_Obstacles[m_ActiveObstacles[i]];
         CalculateRangeBounds(bounds, obstacle.pos, obstacle.vel, time, obstacle.bounds[0], obstacle.bounds[2]);
         m_Grid->addItem(static_cast<unsigned short>(agentCount + i), bounds);
+    }
+    m_Grid->packItems();
+}
+
+void dtCrowd::GatherNeighbourViews()
+{
+    for (int i = 0; i < m_NumActiveAgents; ++i)
+    {
+        const dtCrowdAgent& agent = m_Agents[m_ActiveAgents[i]];
+        dtCrowdNeighbourView& view = m_NeighbourViews[i];
+        dtVcopy(view.pos, agent.npos);
+        view.radius = agent.params.radius;
+        view.height = agent.params.height;
+        view.speed = dtVlen(agent.nvel);
+        view.priority = agent.params.priority;
     }
 }
 
@@ -933,6 +948,7 @@ void CrowdUpdateMultiThreaded(const ReadonlyCrowdInfo& ro, UpdateCrowdInfo& info
     crowd->UpdateMoveRequest();
     crowd->UpdateTopologyOptimization(dt);
     crowd->UpdateProximityGrid();
+    crowd->GatherNeighbourViews();
     RunJob<&UpdateProximityJob>(jobs, sliceCount);
     RunJob<&UpdateSteeringJob>(jobs, sliceCount);
     RunJob<&UpdateAvoidanceJob>(jobs, sliceCount);
@@ -974,6 +990,8 @@ void dtCrowd::update(float dt, dtCrowdAgentDebugInfo*, int)
     ro.obstacles = m_Obstacles;
     ro.activeAgents = m_ActiveAgents;
     ro.activeObstacles = m_ActiveObstacles;
+    m_NeighbourViews.resize_uninitialized(size_t(m_NumActiveAgents));
+    ro.neighbourViews = m_NeighbourViews.data();
     ro.activeAgentCount = m_NumActiveAgents;
     ro.activeObstacleCount = m_NumActiveObstacles;
     ro.predictionTime = m_PredictionTime;

@@ -13,6 +13,8 @@ struct ReadonlyCrowdInfo
     const dtCrowdObstacle* obstacles;
     const int* activeAgents;
     const int* activeObstacles;
+    // The active agents' neighbour views, written before the neighbour search; by active index.
+    const dtCrowdNeighbourView* neighbourViews;
     int activeAgentCount;
     int activeObstacleCount;
     float predictionTime;
@@ -47,6 +49,7 @@ void UpdateAvoidanceJob(CrowdInfo* info, unsigned slice);
 void UpdateMoveJob(CrowdInfo* info, unsigned slice);
 void UpdateVelocityJob(CrowdInfo* info, unsigned slice);
 
-void CollectNeighbourObstacles(dtCrowdAgent& agent, const ReadonlyCrowdInfo& ro);
+// proximityId: the agent's own position in the active list.
+void CollectNeighbourObstacles(dtCrowdAgent& agent, int proximityId, const ReadonlyCrowdInfo& ro);
 // bounds: min x, min z, max x, max z of the rectangle swept from pos to pos + vel x time.
 void CalculateRangeBounds(float* bounds, const float* pos, const float* vel, float time, float halfX, float halfZ);

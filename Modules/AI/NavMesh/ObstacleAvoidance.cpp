@@ -3,6 +3,7 @@
 #include "Modules/AI/NavMesh/NavMeshAlloc.h"
 #include "Modules/AI/NavMesh/NavMeshGeometry.h"
 #include "Modules/AI/NavMesh/ObstacleShapes.h"
+#include "Runtime/Core/Math/Simd/Lanes.h"
 
 #include <cfloat>
 #include <cmath>
@@ -239,13 +240,59 @@ void dtObstacleAvoidanceQuery::prepareSweeps(const float* pos, const float* vel)
     for (int i = 0; i < m_CircleCount; ++i)
     {
         const dtObstacleCircle& c = m_Circles[i];
-        CircleSweep& sweep = m_Sweeps[i];
-        sweep.vel[0] = c.responsibility * c.vel[0] + (1.0f - c.responsibility) * cur[0];
-        sweep.vel[1] = c.responsibility * c.vel[1] + (1.0f - c.responsibility) * cur[1];
-        sweep.s[0] = c.p[0] - agent[0];
-        sweep.s[1] = c.p[1] - agent[1];
-        sweep.c = Dot2(sweep.s, sweep.s) - c.rad * c.rad;
+        const float s[2] = { c.p[0] - agent[0], c.p[1] - agent[1] };
+        m_Sweeps.velX[i] = c.responsibility * c.vel[0] + (1.0f - c.responsibility) * cur[0];
+        m_Sweeps.velZ[i] = c.responsibility * c.vel[1] + (1.0f - c.responsibility) * cur[1];
+        m_Sweeps.sx[i] = s[0];
+        m_Sweeps.sz[i] = s[1];
+        m_Sweeps.c[i] = Dot2(s, s) - c.rad * c.rad;
     }
+    // An infinite c gives every lane past the last circle no real root (or, for a still
+    // candidate, too slow a sweep), whatever the candidate velocity.
+    for (int i = m_CircleCount; i < kSweepLanes && (i & 3) != 0; ++i)
+    {
+        m_Sweeps.sx[i] = m_Sweeps.sz[i] = m_Sweeps.velX[i] = m_Sweeps.velZ[i] = 0.0f;
+        m_Sweeps.c[i] = INFINITY;
+    }
+}
+
+float dtObstacleAvoidanceQuery::circlesImpactTime(const float* v, float t) const
+{
+    // Each lane does what one circle's sweep does (the same operations, so the same bits): a
+    // relative speed below 0.01 or no real root misses; an overlap ranks by its depth; a hit
+    // counts from time 0 on. The nearest of each lane is kept and the lanes' nearest taken last,
+    // which gives the least time as taking them one by one does.
+    namespace lanes = math::lanes;
+    using Register = lanes::Register;
+    const Register vx = lanes::splat(v[0]), vz = lanes::splat(v[1]);
+    const Register zero = lanes::zero(), slowest = lanes::splat(1e-4f), minusTwo = lanes::splat(-2.0f);
+    const Register never = lanes::splat(INFINITY);
+    Register nearest = never;
+    for (int i = 0; i < m_CircleCount; i += 4)
+    {
+        const Register wx = lanes::sub(vx, lanes::load(m_Sweeps.velX + i));
+        const Register wz = lanes::sub(vz, lanes::load(m_Sweeps.velZ + i));
+        const Register a = lanes::add(lanes::mul(wx, wx), lanes::mul(wz, wz));
+        const Register b
+            = lanes::add(lanes::mul(wx, lanes::load(m_Sweeps.sx + i)), lanes::mul(wz, lanes::load(m_Sweeps.sz + i)));
+        const Register d = lanes::sub(lanes::mul(b, b), lanes::mul(a, lanes::load(m_Sweeps.c + i)));
+        const Register root = lanes::sqrt(d);
+        const Register tmin = lanes::div(lanes::sub(b, root), a);
+        const Register tmax = lanes::div(lanes::add(b, root), a);
+        const Register overlap = lanes::bitAnd(lanes::greater(zero, tmin), lanes::greater(tmax, zero));
+        const Register depth = lanes::div(lanes::mul(minusTwo, tmin), tmax);
+        const Register time = lanes::bitOr(lanes::bitAnd(overlap, depth), lanes::bitAndNot(overlap, tmin));
+        const Register missed = lanes::bitOr(lanes::greater(slowest, a), lanes::greater(zero, d));
+        const Register ahead = lanes::bitOr(lanes::greater(time, zero), lanes::equal(time, zero));
+        const Register hit = lanes::bitAndNot(missed, ahead);
+        nearest = lanes::min(nearest, lanes::bitOr(lanes::bitAnd(hit, time), lanes::bitAndNot(hit, never)));
+    }
+    float times[4];
+    lanes::store(times, nearest);
+    for (int k = 0; k < 4; ++k)
+        if (times[k] < t)
+            t = times[k];
+    return t;
 }
 
 float dtObstacleAvoidanceQuery::samplePenalty(
@@ -254,19 +301,7 @@ float dtObstacleAvoidanceQuery::samplePenalty(
     const float v[2] = { vcand[0], vcand[2] };
     const float cur[2] = { vel[0], vel[2] };
     const float agent[2] = { pos[0], pos[2] };
-    float t = m_Horizon;
-
-    for (int i = 0; i < m_CircleCount; ++i)
-    {
-        const CircleSweep& sweep = m_Sweeps[i];
-        const float w[2] = { v[0] - sweep.vel[0], v[1] - sweep.vel[1] };
-        float tmin, tmax;
-        if (!SweepCircle(sweep.s, w, sweep.c, tmin, tmax))
-            continue;
-        tmin = OverlapAdjusted(tmin, tmax);
-        if (tmin >= 0.0f && tmin < t)
-            t = tmin;
-    }
+    float t = circlesImpactTime(v, m_Horizon);
 
     for (int i = 0; i < m_SegmentCount; ++i)
     {

@@ -76,20 +76,26 @@ public:
 private:
     // What a circle's sweep takes from the agent alone, the same for every sampled velocity: the
     // circle relative to the agent, the velocity it is avoided against (its own and the agent's
-    // by its responsibility) and its centre's squared distance less its squared radius.
-    struct CircleSweep
+    // by its responsibility) and its centre's squared distance less its squared radius. Kept by
+    // field so four circles are swept at once; the lanes past the last circle never hit.
+    static constexpr int kSweepLanes = (kMaxItems + 3) / 4 * 4;
+    struct CircleSweeps
     {
-        float s[2];
-        float vel[2];
-        float c;
+        float sx[kSweepLanes];
+        float sz[kSweepLanes];
+        float velX[kSweepLanes];
+        float velZ[kSweepLanes];
+        float c[kSweepLanes];
     };
 
     void addSegment(const float* p, const float* q, const float* vel, float rad, float responsibility);
     void prepareSweeps(const float* pos, const float* vel);
     float samplePenalty(const float* vcand, const float* pos, const float* vel, const float* dvel) const;
+    // The earliest time at which the candidate velocity (x, z) meets a circle, if before t.
+    float circlesImpactTime(const float* v, float t) const;
 
     dtObstacleCircle m_Circles[kMaxItems];
-    CircleSweep m_Sweeps[kMaxItems];
+    CircleSweeps m_Sweeps;
     dtObstacleBoundarySegment m_Boundary[kMaxItems];
     dtObstacleSegment m_Segments[kMaxItems];
     float m_Pos[3];

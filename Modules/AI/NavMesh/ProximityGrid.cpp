@@ -52,6 +52,9 @@ dtProximityGrid::dtProximityGrid()
     , m_PoolSize(0)
     , m_Buckets(nullptr)
     , m_BucketsSize(0)
+    , m_Packed(nullptr)
+    , m_PackedStarts(nullptr)
+    , m_IsPacked(false)
 {
     m_Bounds[0] = m_Bounds[1] = 0xffff;
     m_Bounds[2] = m_Bounds[3] = -0xffff;
@@ -66,8 +69,13 @@ void dtProximityGrid::release()
 {
     dtFree(m_Pool);
     dtFree(m_Buckets);
+    dtFree(m_Packed);
+    dtFree(m_PackedStarts);
     m_Pool = nullptr;
     m_Buckets = nullptr;
+    m_Packed = nullptr;
+    m_PackedStarts = nullptr;
+    m_IsPacked = false;
     m_PoolSize = m_BucketsSize = m_PoolHead = 0;
 }
 
@@ -80,7 +88,9 @@ bool dtProximityGrid::init(int maxItems)
         buckets <<= 1;
     m_Pool = static_cast<Item*>(dtAlloc(int(sizeof(Item)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
     m_Buckets = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * buckets));
-    if (m_Pool == nullptr || m_Buckets == nullptr)
+    m_Packed = static_cast<PackedItem*>(dtAlloc(int(sizeof(PackedItem)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
+    m_PackedStarts = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * (buckets + 1)));
+    if (m_Pool == nullptr || m_Buckets == nullptr || m_Packed == nullptr || m_PackedStarts == nullptr)
     {
         release();
         return false;
@@ -96,6 +106,7 @@ void dtProximityGrid::clear()
     if (m_Buckets)
         std::memset(m_Buckets, 0xff, sizeof(unsigned short) * size_t(m_BucketsSize));
     m_PoolHead = 0;
+    m_IsPacked = false;
     m_Bounds[0] = m_Bounds[1] = 0xffff;
     m_Bounds[2] = m_Bounds[3] = -0xffff;
 }
@@ -122,6 +133,7 @@ void dtProximityGrid::addItem(unsigned short id, const float* bounds)
 {
     if (m_BucketsSize == 0)
         return;
+    m_IsPacked = false;
     const int x0 = FloorToInt(bounds[0] * m_InvCellX), z0 = FloorToInt(bounds[1] * m_InvCellZ);
     const int x1 = FloorToInt(bounds[2] * m_InvCellX), z1 = FloorToInt(bounds[3] * m_InvCellZ);
     m_Bounds[0] = x0 < m_Bounds[0] ? x0 : m_Bounds[0];
@@ -146,9 +158,43 @@ void dtProximityGrid::addItem(unsigned short id, const float* bounds)
     }
 }
 
+void dtProximityGrid::packItems()
+{
+    if (m_BucketsSize == 0)
+        return;
+    // A counting sort by bucket. A chain runs from the item added last to the first, so the pool
+    // is walked backwards to keep that order within a bucket.
+    std::memset(m_PackedStarts, 0, sizeof(unsigned short) * size_t(m_BucketsSize + 1));
+    for (int i = 0; i < m_PoolHead; ++i)
+        ++m_PackedStarts[bucketOf(m_Pool[i].x, m_Pool[i].z) + 1];
+    for (int b = 0; b < m_BucketsSize; ++b)
+        m_PackedStarts[b + 1] = (unsigned short)(m_PackedStarts[b + 1] + m_PackedStarts[b]);
+    // Each bucket fills from its start; the starts are restored by the shift afterwards.
+    for (int i = m_PoolHead - 1; i >= 0; --i)
+    {
+        const Item& item = m_Pool[i];
+        PackedItem& packed = m_Packed[m_PackedStarts[bucketOf(item.x, item.z)]++];
+        packed.id = item.id;
+        packed.x = item.x;
+        packed.z = item.z;
+    }
+    std::memmove(m_PackedStarts + 1, m_PackedStarts, sizeof(unsigned short) * size_t(m_BucketsSize));
+    m_PackedStarts[0] = 0;
+    m_IsPacked = true;
+}
+
 template<typename Given>
 void dtProximityGrid::appendCell(int x, int z, unsigned short* ids, int& count, int maxIds, Given& given) const
 {
+    if (m_IsPacked)
+    {
+        const int bucket = bucketOf(x, z);
+        const PackedItem* end = m_Packed + m_PackedStarts[bucket + 1];
+        for (const PackedItem* item = m_Packed + m_PackedStarts[bucket]; item != end && count < maxIds; ++item)
+            if (item->x == x && item->z == z && given(item->id, ids, count))
+                ids[count++] = item->id;
+        return;
+    }
     for (unsigned short i = m_Buckets[bucketOf(x, z)]; i != kEmpty && count < maxIds; i = m_Pool[i].next)
     {
         const Item& item = m_Pool[i];

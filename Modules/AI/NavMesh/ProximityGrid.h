@@ -15,6 +15,10 @@ public:
     void resetCellSize(float cellX, float cellZ);
     // bounds: min x, min z, max x, max z.
     void addItem(unsigned short id, const float* bounds);
+    // Lays the items out cell bucket by cell bucket, in the order their chains give them, so the
+    // queries that follow read each bucket's items from consecutive memory in place of following
+    // links over the pool. Adding an item returns the grid to its chains until packed again.
+    void packItems();
     int queryItems(const float* bounds, unsigned short* ids, int maxIds) const;
     int getItemCountAt(int x, int z) const;
     void getCellSize(float* size) const;
@@ -25,6 +29,11 @@ private:
     {
         unsigned short id;
         unsigned short next;
+        short x, z;
+    };
+    struct PackedItem
+    {
+        unsigned short id;
         short x, z;
     };
     int bucketOf(int x, int z) const;
@@ -43,6 +52,9 @@ private:
     int m_PoolSize;
     unsigned short* m_Buckets;
     int m_BucketsSize;
+    PackedItem* m_Packed;
+    unsigned short* m_PackedStarts; // m_BucketsSize + 1 offsets into m_Packed
+    bool m_IsPacked;
     int m_Bounds[4];
 };
 

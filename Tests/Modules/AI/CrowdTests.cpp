@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -432,4 +434,93 @@ TEST(CrowdTest, AnUpdateWithoutActiveAgentsLeavesTheObstacleListAlone)
     f.Step();
     EXPECT_NE(nullptr, f.crowd.getObstacleFromProximityIndex(1));
     EXPECT_LT(f.Agent(handle).npos[0], 5.0f);
+}
+
+namespace
+{
+// FNV-1a over the bits of every active agent's position and velocities, in slot order.
+uint64_t CrowdStateDigest(const dtCrowd& crowd)
+{
+    uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](const float* values, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &values[i], sizeof(bits));
+            for (int b = 0; b < 4; ++b)
+            {
+                hash ^= (bits >> (8 * b)) & 0xffu;
+                hash *= 1099511628211ull;
+            }
+        }
+    };
+    for (int slot = 0; slot < crowd.getAgentCapacity(); ++slot)
+    {
+        const dtCrowdAgent& agent = *crowd.getAgent(slot);
+        if (!(agent.flags & kCrowdAgentActive))
+            continue;
+        mix(agent.npos, 3);
+        mix(agent.nvel, 3);
+        mix(agent.vel, 3);
+        mix(agent.dvel, 3);
+    }
+    return hash;
+}
+} // namespace
+
+// The crowd's frame is rewritten for speed from time to time: a dense crowd of mixed priorities
+// and avoidance sets, between walls and past a box and a capsule that move, must end where it
+// always did, bit for bit, or a change of the frame's order or data changed what agents do. The
+// digest was recorded on x86-64 with the system's math library (the sampling pattern's sines and
+// cosines come from it); another platform records its own.
+TEST(CrowdTest, ADenseMixedCrowdEndsInTheRecordedStateAfterEightyFrames)
+{
+    CrowdFixture f({ CombTile(), NavMeshFixtures::GridTile(1, 0, 10, 10), NavMeshFixtures::GridTile(0, 1, 10, 10),
+        NavMeshFixtures::GridTile(1, 1, 10, 10) });
+    unsigned seed = 777u;
+    const auto next = [&seed](float range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24) * range;
+    };
+    const int kAgents = 160;
+    std::vector<dtCrowdHandle> handles;
+    for (int i = 0; i < kAgents; ++i)
+    {
+        dtCrowdAgentParams params = WalkerParams(2.5f + next(1.5f), 0.35f + next(0.2f));
+        params.priority = (unsigned char)(48 + i % 3);
+        params.obstacleAvoidanceType = (unsigned char)(i % kCrowdAvoidanceSetCount);
+        if (i % 11 == 0)
+            params.updateFlags &= ~kCrowdObstacleAvoidance;
+        const float x = next(20.0f), z = next(20.0f);
+        const float pos[3] = { x, 0.0f, z };
+        dtCrowdHandle handle = -1;
+        if (f.crowd.addAgent(handle, pos, &params))
+            handles.push_back(handle);
+    }
+    ASSERT_GT(int(handles.size()), kAgents * 3 / 4);
+    for (size_t i = 0; i < handles.size(); ++i)
+        f.Request(handles[i], next(20.0f), 0.0f, next(20.0f));
+
+    dtCrowdHandle box = -1, capsule = -1;
+    ASSERT_TRUE(f.crowd.AddObstacle(box));
+    ASSERT_TRUE(f.crowd.AddObstacle(capsule));
+    const float extents[3] = { 0.8f, 1.0f, 0.5f }, x[3] = { 0.8f, 0, 0.6f }, y[3] = { 0, 1, 0 },
+                z[3] = { -0.6f, 0, 0.8f };
+    f.crowd.SetObstacleBox(box, extents, x, y, z);
+    f.crowd.SetObstacleCylinder(capsule, extents, x, y, z);
+    for (int frame = 0; frame < 80; ++frame)
+    {
+        const float t = 0.1f * float(frame);
+        const float boxPos[3] = { 12.0f + 0.5f * t, 0.0f, 10.0f }, boxVel[3] = { 0.5f, 0, 0 };
+        const float capsulePos[3] = { 6.0f, 0.0f, 15.0f - 0.4f * t }, capsuleVel[3] = { 0, 0, -0.4f };
+        f.crowd.SetObstaclePositionAndVelocity(box, boxPos, boxVel);
+        f.crowd.SetObstaclePositionAndVelocity(capsule, capsulePos, capsuleVel);
+        f.Step();
+        if (frame == 40)
+            for (size_t i = 0; i < handles.size(); i += 7)
+                f.Request(handles[i], next(20.0f), 0.0f, next(20.0f));
+    }
+    EXPECT_EQ(0x5d85e86c7f36e87eull, CrowdStateDigest(f.crowd));
 }

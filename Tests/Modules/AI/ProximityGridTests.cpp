@@ -78,3 +78,53 @@ TEST(ProximityGridTest, LimitedQueriesListEachItemOnceInTheSameOrder)
         EXPECT_TRUE(std::equal(ids.begin(), ids.end(), all.begin())) << limit;
     }
 }
+
+// Packing lays the items out by bucket for faster queries: every query must list the same ids in
+// the same order as the chains did, over items of many sizes sharing buckets, and an item
+// added after packing must be found too.
+TEST(ProximityGridTest, PackedItemsAnswerEveryQueryAsTheChainsDo)
+{
+    dtProximityGrid grid;
+    ASSERT_TRUE(grid.init(2048));
+    grid.resetCellSize(1.5f, 1.5f);
+    unsigned seed = 99u;
+    const auto next = [&seed](float range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24) * range;
+    };
+    for (unsigned short id = 0; id < 120; ++id)
+    {
+        const float x = next(30.0f) - 15.0f, z = next(30.0f) - 15.0f, half = 0.2f + next(1.5f);
+        const float bounds[4] = { x - half, z - half, x + half, z + half };
+        grid.addItem(id, bounds);
+    }
+    struct Query
+    {
+        float bounds[4];
+        int maxIds;
+    };
+    const Query queries[] = {
+        { { -16.0f, -16.0f, 16.0f, 16.0f }, 200 }, // everything: the scan for repeats
+        { { -16.0f, -16.0f, 16.0f, 16.0f }, 64 }, // the set of given ids, cut at its limit
+        { { -3.0f, -3.0f, 4.0f, 2.0f }, 64 }, { { 0.1f, 0.1f, 0.2f, 0.2f }, 64 }, // one cell, repeats kept
+        { { 40.0f, 40.0f, 41.0f, 41.0f }, 64 }, // outside
+    };
+    const auto run = [&grid](const Query& q)
+    {
+        unsigned short ids[200];
+        return std::vector<unsigned short>(ids, ids + grid.queryItems(q.bounds, ids, q.maxIds));
+    };
+    std::vector<std::vector<unsigned short>> chained;
+    for (const Query& q : queries)
+        chained.push_back(run(q));
+    grid.packItems();
+    for (size_t i = 0; i < sizeof(queries) / sizeof(queries[0]); ++i)
+        EXPECT_EQ(chained[i], run(queries[i])) << "query " << i;
+    EXPECT_GT(chained[0].size(), 100u);
+
+    const float late[4] = { 0.1f, 0.1f, 0.2f, 0.2f };
+    grid.addItem(500, late);
+    const std::vector<unsigned short> one = run(queries[3]);
+    EXPECT_NE(one.end(), std::find(one.begin(), one.end(), 500));
+}
