@@ -30,6 +30,15 @@ public:
         float m_CycleOffset = 0.0f;
         bool m_Mirror = false;
         uint64_t m_Written = 0;
+        // The clip playable on each port (null for another node), taken when the record is made
+        // over, so the frame's walk over a small mixer's clips follows no port's pointers; valid
+        // while m_ClipPorts equals the port count.
+        enum
+        {
+            kPackedClips = 8
+        };
+        uint32_t m_ClipPorts = 0;
+        AnimationClipPlayable* m_Clips[kPackedClips] = {};
     };
     ClipSettingsRecord& GetClipSettingsRecord() { return m_ClipSettings; }
 

@@ -130,8 +130,8 @@ void DestroyPort(Playable* target, int port, memory::Allocator& allocator)
 // The record of the settings the mixer's clips hold, made over when the state, the tree, the
 // mirror, the cycle offset or the ports (or what sits on them) differ from those it was made for;
 // null when the node is no mixer (its clips are then written every time).
-uint64_t* ClipSettingsWritten(AnimationPlayable& mixer, const animation::BlendTreeConstant& tree,
-    const StateConstant& state, bool mirror, float cycleOffset)
+AnimationMixerPlayable::ClipSettingsRecord* ClipSettings(AnimationPlayable& mixer,
+    const animation::BlendTreeConstant& tree, const StateConstant& state, bool mirror, float cycleOffset)
 {
     AnimationMixerPlayable* stateMixer = mixer.AsMixerPlayable();
     if (stateMixer == nullptr)
@@ -148,23 +148,33 @@ uint64_t* ClipSettingsWritten(AnimationPlayable& mixer, const animation::BlendTr
         record.m_CycleOffset = cycleOffset;
         record.m_Mirror = mirror;
         record.m_Written = 0;
+        const dynamic_array<PortConnection>& ports = InputPortsOf(mixer);
+        // A mixer of more ports than the record packs leaves its clips to the walk over the ports.
+        record.m_ClipPorts = ports.size() <= size_t(record.kPackedClips) ? uint32_t(ports.size()) : ~0u;
+        for (uint32_t p = 0; p < ports.size() && p < uint32_t(record.kPackedClips); ++p)
+        {
+            AnimationPlayable* input = AnimationPlayableOf(ports[p]);
+            record.m_Clips[p] = input != nullptr ? input->AsClipPlayable() : nullptr;
+        }
     }
-    return &record.m_Written;
+    return &record;
 }
 
 // The tree's result on the side's state mixer: every input's weight, 0 for the leaves the tree
 // left out and each entry's weight for the others (a negative one refused, as SetInputWeight
 // refuses it), and on each entry's clip playable the settings its leaf and the state give it,
 // unless the clip holds them from an earlier frame. Written in place: one pass clears the
-// weights, one goes over the entries.
-void ApplyBlendTreeOutput(AnimationPlayable& mixer, const animation::BlendTreeConstant& tree,
-    const animation::BlendTreeOutput& treeOutput, const StateConstant& state, bool mirror, float cycleOffset)
+// weights, one goes over the entries. Returns the mixer's record, or null for another node.
+AnimationMixerPlayable::ClipSettingsRecord* ApplyBlendTreeOutput(AnimationPlayable& mixer,
+    const animation::BlendTreeConstant& tree, const animation::BlendTreeOutput& treeOutput, const StateConstant& state,
+    bool mirror, float cycleOffset)
 {
     dynamic_array<PortConnection>& ports = WritableInputPortsOf(mixer);
     const uint32_t portCount = uint32_t(ports.size());
     for (PortConnection& port : ports)
         port.weight = 0.0f;
-    uint64_t* written = ClipSettingsWritten(mixer, tree, state, mirror, cycleOffset);
+    AnimationMixerPlayable::ClipSettingsRecord* record = ClipSettings(mixer, tree, state, mirror, cycleOffset);
+    uint64_t* written = record != nullptr ? &record->m_Written : nullptr;
     for (uint32_t e = 0; e < treeOutput.m_MaxEntries; ++e)
     {
         const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
@@ -194,6 +204,7 @@ void ApplyBlendTreeOutput(AnimationPlayable& mixer, const animation::BlendTreeCo
         if (written != nullptr)
             *written |= bit;
     }
+    return record;
 }
 
 // A clip playable on the port reads no message; it is returned, or null for another node.
@@ -478,8 +489,9 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
         const animation::BlendTreeConstant* tree
             = k < evaluated && k < kKeptTrees ? kept[k] : GetBlendTreeConstant(state, k);
         const bool hasTree = tree != nullptr;
-        if (hasTree && k < evaluated)
-            ApplyBlendTreeOutput(*mixer, *tree, *workspace.m_BlendTreeOutputs[k], state, mirror, cycleOffset);
+        const AnimationMixerPlayable::ClipSettingsRecord* record = hasTree && k < evaluated
+            ? ApplyBlendTreeOutput(*mixer, *tree, *workspace.m_BlendTreeOutputs[k], state, mirror, cycleOffset)
+            : nullptr;
         const dynamic_array<PortConnection>& ports = InputPortsOf(*mixer);
         // The frame's messages start over here: the clips of a state mixer read none until the
         // walk gives the weighted ones the frame's message.
@@ -487,24 +499,38 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
         if (restart && !hasTree)
             for (const PortConnection& port : ports)
                 RestartMessage(port);
-        if (hasTree)
+        const auto writeClip = [&](AnimationClipPlayable* clip, const PortConnection& port)
+        {
+            AnimationClipPlayable::Memory& clipMemory = clip->GetMemory();
+            if ((clipMemory.m_Message & kNoStateMachineMessage) != 0 && port.weight > 0.0f)
+                clipMemory.m_Message = frameMessage;
+            const float clipDuration = clip->GetClip()->GetAverageDuration();
+            clipMemory.m_Time = time * clipDuration;
+            clipMemory.m_PreviousTime = previous * clipDuration;
+            clipMemory.m_NormalizedTime = time;
+            clipMemory.m_Duration = duration;
+            clipMemory.m_StateMachineMemory = &memory;
+            clipMemory.m_WriteDefaultValues = state.m_WriteDefaultValues;
+            clipMemory.m_StateSpeed = state.m_Speed;
+            clipMemory.m_SpeedMultiplier = speed;
+        };
+        if (record != nullptr && record->m_ClipPorts == ports.size())
+        {
+            // A state mixer's record holds its ports' clip playables.
+            for (uint32_t p = 0; p < record->m_ClipPorts; ++p)
+                if (AnimationClipPlayable* clip = record->m_Clips[p])
+                {
+                    clip->GetMemory().m_Message = kNoStateMachineMessage;
+                    if (clip->GetClip() != nullptr)
+                        writeClip(clip, ports[p]);
+                }
+        }
+        else if (hasTree)
             for (const PortConnection& port : ports)
             {
                 AnimationClipPlayable* clip = restart ? RestartMessage(port) : ClipInput(port);
-                if (clip == nullptr || clip->GetClip() == nullptr)
-                    continue;
-                AnimationClipPlayable::Memory& clipMemory = clip->GetMemory();
-                if ((clipMemory.m_Message & kNoStateMachineMessage) != 0 && port.weight > 0.0f)
-                    clipMemory.m_Message = frameMessage;
-                const float clipDuration = clip->GetClip()->GetAverageDuration();
-                clipMemory.m_Time = time * clipDuration;
-                clipMemory.m_PreviousTime = previous * clipDuration;
-                clipMemory.m_NormalizedTime = time;
-                clipMemory.m_Duration = duration;
-                clipMemory.m_StateMachineMemory = &memory;
-                clipMemory.m_WriteDefaultValues = state.m_WriteDefaultValues;
-                clipMemory.m_StateSpeed = state.m_Speed;
-                clipMemory.m_SpeedMultiplier = speed;
+                if (clip != nullptr && clip->GetClip() != nullptr)
+                    writeClip(clip, port);
             }
         // A state without motion that keeps its values holds the pose it was entered with.
         if (ports.empty() && !state.m_WriteDefaultValues)
