@@ -222,6 +222,8 @@ Shader::Shader(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_ShadowCasterPass(nullptr)
     , m_ShadowCasterPassIndex(0)
     , m_Blob(kMemDynamicArray)
+    , m_PendingBlob(kMemDynamicArray)
+    , m_PendingBlobSize(0)
     , m_ShaderIsBaked(false)
     , m_NeedsParsing(false)
     , m_SharesDefaultModel(true)
@@ -272,6 +274,9 @@ void Shader::ReleaseBlob()
 {
     dynamic_array<uint8_t> released(kMemDynamicArray);
     m_Blob.swap(released);
+    dynamic_array<uint8_t> pending(kMemDynamicArray);
+    m_PendingBlob.swap(pending);
+    m_PendingBlobSize = 0;
 }
 
 void Shader::DecompressBlob(const dynamic_array<uint8_t>& compressed, uint32_t decompressedSize)
@@ -279,6 +284,28 @@ void Shader::DecompressBlob(const dynamic_array<uint8_t>& compressed, uint32_t d
     ReleaseBlob();
     if (compressed.empty() || decompressedSize == 0)
         return;
+    // A shader of many variants holds megabytes of programs; a headless player never reads them.
+    if (IsGfxDevice() && GetGfxDevice().GetRenderer() == kGfxRendererNull)
+    {
+        m_PendingBlob = compressed;
+        m_PendingBlobSize = decompressedSize;
+        return;
+    }
+    DecodeBlob(compressed, decompressedSize);
+}
+
+void Shader::DecodePendingBlob() const
+{
+    if (m_PendingBlob.empty())
+        return;
+    dynamic_array<uint8_t> pending(kMemDynamicArray);
+    pending.swap(m_PendingBlob);
+    DecodeBlob(pending, m_PendingBlobSize);
+    m_PendingBlobSize = 0;
+}
+
+void Shader::DecodeBlob(const dynamic_array<uint8_t>& compressed, uint32_t decompressedSize) const
+{
     IDecompressor* decompressor = CreateDecompressor(kCompressionLz4HC, kMemTempAlloc);
     if (decompressor == nullptr)
         return;
@@ -291,13 +318,17 @@ void Shader::DecompressBlob(const dynamic_array<uint8_t>& compressed, uint32_t d
     // The blob comes from outside: one that does not decode to exactly its size, or whose table
     // points outside it, is dropped whole and its programs are reported missing when parsed.
     if (!decoded || destinationSize != decompressedSize || !IsBlobTableInside(m_Blob))
-        ReleaseBlob();
+    {
+        dynamic_array<uint8_t> released(kMemDynamicArray);
+        m_Blob.swap(released);
+    }
 }
 
 bool Shader::GetBlobData(unsigned index, const uint8_t*& data, unsigned& length) const
 {
     data = nullptr;
     length = 0;
+    DecodePendingBlob();
     if (m_Blob.empty() || index >= ReadBlobWord(m_Blob, 0))
         return false;
     data = m_Blob.data() + ReadBlobWord(m_Blob, 4 + 8 * size_t(index));

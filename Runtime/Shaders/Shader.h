@@ -56,7 +56,11 @@ class Shader : public TextAsset
     const std::vector<PPtr<Shader>>& GetDependencies() const { return m_Dependencies; }
     std::vector<PPtr<Shader>>& GetDependencies() { return m_Dependencies; }
     bool IsBaked() const { return m_ShaderIsBaked; }
-    const dynamic_array<uint8_t>& GetDecompressedBlob() const { return m_Blob; }
+    const dynamic_array<uint8_t>& GetDecompressedBlob() const
+    {
+        DecodePendingBlob();
+        return m_Blob;
+    }
 
     // Reported by pass set-up when a pass had to fall back on the error shader's programs; the
     // frame's repair strips or replaces such shaders.
@@ -78,15 +82,21 @@ private:
     void DestroyRuntimeShader();
     void FindShadowCasterPass();
     // Takes the LZ4 block as read; keeps nothing when it does not decode whole or its table
-    // points outside it.
+    // points outside it. On the null device the block is kept as read and decoded only when an
+    // entry is asked for: nothing compiles there, and the parse does not read the entries.
     void ReleaseBlob();
     void DecompressBlob(const dynamic_array<uint8_t>& compressed, uint32_t decompressedSize);
+    void DecodeBlob(const dynamic_array<uint8_t>& compressed, uint32_t decompressedSize) const;
+    void DecodePendingBlob() const;
 
     RavidoDev::IntShader* m_Runtime;
     RavidoDev::Pass* m_ShadowCasterPass;
     int32_t m_ShadowCasterPassIndex;
     VeltoStr m_ParsedName;
-    dynamic_array<uint8_t> m_Blob;
+    // Decoded on first use, so reading an entry may fill them.
+    mutable dynamic_array<uint8_t> m_Blob;
+    mutable dynamic_array<uint8_t> m_PendingBlob;
+    mutable uint32_t m_PendingBlobSize;
     std::vector<PPtr<Shader>> m_Dependencies;
     bool m_ShaderIsBaked;
     bool m_NeedsParsing;

@@ -126,7 +126,7 @@ bool ReadKeyword(GpuProgramDataReader& reader, int& keyword)
     return true;
 }
 
-bool ReadGpuProgramRecord(GpuProgramDataReader& reader, ParserSubProgram& record, bool withCode)
+bool ReadGpuProgramRecord(GpuProgramDataReader& reader, ParserSubProgram& record)
 {
     uint32_t magic = 0, type = 0;
     if (!reader.ReadWord(magic) || magic != kGpuProgramDataMagic || !reader.ReadWord(type) || !reader.Skip(12))
@@ -148,8 +148,7 @@ bool ReadGpuProgramRecord(GpuProgramDataReader& reader, ParserSubProgram& record
     const uint8_t* code = nullptr;
     if (!reader.ReadWord(codeSize) || !reader.ReadBytes(codeSize, code))
         return false;
-    if (withCode)
-        record.programCode.assign(code, code + codeSize);
+    record.programCode.assign(code, code + codeSize);
 
     uint32_t flags = 0, bindingCount = 0;
     if (!reader.ReadWord(flags) || !reader.ReadWord(bindingCount))
@@ -225,13 +224,13 @@ ShaderGpuProgramType GetGpuProgramTypeFromData(const uint8_t* begin, const uint8
     return ShaderGpuProgramType(type);
 }
 
-ParserSubProgram* LoadGpuProgramFromData(const uint8_t* begin, const uint8_t* end, bool withCode)
+ParserSubProgram* LoadGpuProgramFromData(const uint8_t* begin, const uint8_t* end)
 {
     if (begin == nullptr || end < begin)
         return nullptr;
     ParserSubProgram* record = VELTO_NEW(ParserSubProgram, kMemShader)();
     GpuProgramDataReader reader(begin, end);
-    if (!ReadGpuProgramRecord(reader, *record, withCode))
+    if (!ReadGpuProgramRecord(reader, *record))
     {
         VELTO_DELETE(record, kMemShader);
         return nullptr;

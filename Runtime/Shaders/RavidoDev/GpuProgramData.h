@@ -18,7 +18,6 @@ enum
 // is wrong. Lets the loader skip programs the device cannot run before decoding them.
 ShaderGpuProgramType GetGpuProgramTypeFromData(const uint8_t* begin, const uint8_t* end);
 // A new record owned by the caller, or null when any field does not fit the entry (no read ever
-// goes past end) or the magic is wrong. Without withCode the program's code is checked to fit but
-// not copied: a device that compiles nothing has no use for it.
-ParserSubProgram* LoadGpuProgramFromData(const uint8_t* begin, const uint8_t* end, bool withCode = true);
+// goes past end) or the magic is wrong.
+ParserSubProgram* LoadGpuProgramFromData(const uint8_t* begin, const uint8_t* end);
 } // namespace RavidoDev

@@ -353,7 +353,10 @@ SubProgram* BuildSubProgram(const ParserSubProgram& parsed, dynamic_array<uint8_
 
 SubProgram* CreateFromParsedSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* names, const Shader* shader)
 {
-    if (parsed.gpuProgramIndex != -1)
+    // The null device compiles and draws nothing, so a stored program's entry (its code, keywords,
+    // bindings and parameters, megabytes for a shader of many variants) is not read there: the
+    // sub-program keeps what its text gives.
+    if (parsed.gpuProgramIndex != -1 && GetRendererKind() != kGfxRendererNull)
     {
         const uint8_t* data = nullptr;
         unsigned length = 0;
@@ -364,10 +367,7 @@ SubProgram* CreateFromParsedSubProgram(const ParserSubProgram& parsed, PropertyN
             const ShaderGpuProgramType type = GetGpuProgramTypeFromData(data, data + length);
             if (type != kShaderGpuProgramUnknown && CheckGpuProgramUsable(type) != 0)
                 return nullptr;
-            // The null device compiles nothing, so the stored code (megabytes for a shader of many
-            // variants) is left in the blob there.
-            const bool withCode = !IsGfxDevice() || GetGfxDevice().GetRenderer() != kGfxRendererNull;
-            ParserSubProgram* record = LoadGpuProgramFromData(data, data + length, withCode);
+            ParserSubProgram* record = LoadGpuProgramFromData(data, data + length);
             if (record != nullptr)
             {
                 // The record is thrown away next, so its code moves into the sub-program: a

@@ -1,5 +1,6 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Shaders/RavidoDev/IntShader.h"
 #include "Runtime/Shaders/RavidoDev/Pass.h"
@@ -16,6 +17,8 @@
 #include "Tools/DataWriter/ShaderDataWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -38,6 +41,30 @@ TEST_F(ShaderAssetTest, AStoredShaderDecompressesParsesAndDropsItsBlob)
     EXPECT_FALSE(shader.GetBlobData(0, data, length));
     ASSERT_NE(nullptr, shader.GetRuntimeShader());
     EXPECT_EQ(1, shader.GetRuntimeShader()->GetSubShaderCount());
+}
+
+// A headless player never compiles or draws: its shaders keep their programs' blob as read and
+// make their sub-programs from the text, and an entry asked for later still decodes.
+TEST_F(ShaderAssetTest, OnTheNullDeviceTheBlobIsDecodedOnlyWhenAnEntryIsAskedFor)
+{
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    std::unique_ptr<GfxDeviceNull> null(new GfxDeviceNull());
+    SetGfxDevice(null.get());
+    Shader& parsed = Read(ShaderDataWriter::MakeStoredShader("asset", kColorShaderText, ColorShaderEntries()));
+    ConsoleCapture console;
+    parsed.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_TRUE(parsed.IsSupported());
+    ASSERT_NE(nullptr, parsed.GetRuntimeShader());
+    EXPECT_EQ(1, parsed.GetRuntimeShader()->GetSubShaderCount());
+    EXPECT_EQ("", console.Get()) << "no entry is looked for, so none is missing";
+
+    Shader& read = Read(ShaderDataWriter::MakeStoredShader("asset", kColorShaderText, ColorShaderEntries()));
+    const uint8_t* data = nullptr;
+    unsigned length = 0;
+    ASSERT_TRUE(read.GetBlobData(1, data, length));
+    EXPECT_EQ(ColorShaderEntries()[1].size(), length);
+    EXPECT_FALSE(read.GetDecompressedBlob().empty());
+    SetGfxDevice(previous);
 }
 
 TEST_F(ShaderAssetTest, AWrittenShaderCarriesNoProgramsAndIsBaked)

@@ -122,33 +122,6 @@ TEST_F(GpuProgramDataTest, EveryFieldReachesTheRecord)
     EXPECT_EQ("_Data", record->bufferParams[0].name);
 }
 
-// A device that compiles nothing reads the entry without its code: everything else is the same,
-// and a cut entry is still refused.
-TEST_F(GpuProgramDataTest, WithoutCodeTheRestOfTheEntryIsReadAlike)
-{
-    GpuProgramEntry entry;
-    entry.keywords = { "FOG_LINEAR", std::string(80, 'K') };
-    entry.code = "void main(){}";
-    entry.bindings = { { 0, 0 }, { 3, 4 } };
-    entry.resources = { { "_MainTex", 0, 2, 0xFFFFFF02u } };
-    std::vector<uint8_t> bytes = ShaderDataWriter::WriteGpuProgramEntry(entry);
-    ParserSubProgramPtr full = LoadEntryBytes(bytes);
-    ParserSubProgramPtr bare(RavidoDev::LoadGpuProgramFromData(bytes.data(), bytes.data() + bytes.size(), false));
-    ASSERT_NE(nullptr, full);
-    ASSERT_NE(nullptr, bare);
-    EXPECT_FALSE(full->programCode.empty());
-    EXPECT_TRUE(bare->programCode.empty());
-    EXPECT_TRUE(bare->keywords == full->keywords);
-    EXPECT_TRUE(bare->keywords.IsEnabled(keywords::Create(std::string(80, 'K').c_str())));
-    EXPECT_EQ(2, bare->keywords.CountEnabled());
-    EXPECT_EQ(full->channels.componentMask, bare->channels.componentMask);
-    ASSERT_EQ(1u, bare->textureParams.size());
-    EXPECT_EQ("_MainTex", bare->textureParams[0].name);
-
-    bytes.resize(bytes.size() - 1);
-    EXPECT_EQ(nullptr, RavidoDev::LoadGpuProgramFromData(bytes.data(), bytes.data() + bytes.size(), false));
-}
-
 // Every cut of a whole entry is refused, and none reads past the cut (the sanitizers see to that).
 TEST_F(GpuProgramDataTest, EveryTruncationIsRefused)
 {
