@@ -464,6 +464,8 @@ GfxDevice& GetGfxDevice();
 GfxDevice& GetMainThreadGfxDevice();
 GfxDevice* GetUncheckedGfxDevice();
 bool IsGfxDevice();
+// Whether the main device is the null device, which draws and compiles nothing.
+bool IsNullGfxDevice();
 void SetGfxDevice(GfxDevice* device);
 // The device that executes; the main device when no separate real device is set.
 GfxDevice& GetRealGfxDevice();

@@ -33,6 +33,11 @@ bool IsGfxDevice()
     return s_MainDevice != nullptr;
 }
 
+bool IsNullGfxDevice()
+{
+    return s_MainDevice != nullptr && s_MainDevice->GetRenderer() == kGfxRendererNull;
+}
+
 void SetGfxDevice(GfxDevice* device)
 {
     s_MainDevice = device;

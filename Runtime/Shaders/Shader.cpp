@@ -285,7 +285,7 @@ void Shader::DecompressBlob(const dynamic_array<uint8_t>& compressed, uint32_t d
     if (compressed.empty() || decompressedSize == 0)
         return;
     // A shader of many variants holds megabytes of programs; a headless player never reads them.
-    if (IsGfxDevice() && GetGfxDevice().GetRenderer() == kGfxRendererNull)
+    if (IsNullGfxDevice())
     {
         m_PendingBlob = compressed;
         m_PendingBlobSize = decompressedSize;

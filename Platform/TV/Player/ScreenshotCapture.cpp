@@ -127,7 +127,7 @@ void UpdateCaptureScreenshot()
     int superSize = 0;
     if (!TakeQueuedScreenshot(path, superSize))
         return;
-    if (IsGfxDevice() && GetGfxDevice().GetRenderer() == kGfxRendererNull)
+    if (IsNullGfxDevice())
     {
         WarningStringMsg(
             "Cannot take the screen shot '%s': the player draws nothing without a graphics device", path.c_str());

@@ -35,6 +35,33 @@ IndexList BlockList(IndexList& output, const BlockRange& block)
     return IndexList(output.indices + block.startIndex, 0, static_cast<int32_t>(block.rangeSize));
 }
 
+// The body of IsNodeVisibleFast, for the culling loops here to take inline.
+inline bool PassesFastNodeTests(const SceneNode& node, const SceneCullingParameters& parameters)
+{
+    if (node.layer < 0 || node.layer >= CullingParameters::kLayerCount)
+        return false;
+    if ((parameters.cullingMask & (1u << node.layer)) == 0 || node.renderer == nullptr || node.removalPending)
+        return false;
+    if (node.lodLevelMask == 0)
+        return true;
+    if (node.lodManagerIndex >= parameters.lodDataArrayCount || parameters.lodDataArrays == nullptr)
+        return false;
+    const LODDataArray& lod = parameters.lodDataArrays[node.lodManagerIndex];
+    if (lod.masks == nullptr || node.lodGroupIndex >= lod.count)
+        return false;
+    return (node.lodLevelMask & lod.masks[node.lodGroupIndex]) != 0;
+}
+
+// The fast, volume and slow tests of one node in turn, as a cull without occlusion runs them; the
+// slow test only has work when layers cull by distance.
+inline bool PassesCullTests(
+    const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters, bool layerDistances)
+{
+    return PassesFastNodeTests(node, parameters)
+        && IntersectAABBPlaneBoundsOptimized(bounds, parameters.optimizedPlanes, parameters.cullingPlaneCount)
+        && (!layerDistances || IsNodeVisibleSlow(node, bounds, parameters));
+}
+
 // Culls one block of one list: fast test, volume test, slow test, then the custom callback.
 void CullListBlock(const SceneCullingParameters& parameters, const RendererCullData& data,
     const Umbra::OcclusionBuffer* occlusionBuffer, const BlockRange& block, IndexList& blockList)
@@ -44,13 +71,11 @@ void CullListBlock(const SceneCullingParameters& parameters, const RendererCullD
     {
         // Without occlusion every test is a pure check of one node: one pass does all three.
         const int end = static_cast<int>(block.startIndex + block.rangeSize);
+        const bool layerDistances = parameters.layerCull != CullingParameters::kLayerCullNone;
         int visible = 0;
         for (int index = static_cast<int>(block.startIndex); index < end; ++index)
         {
-            if (IsNodeVisibleFast(data.nodes[index], parameters)
-                && IntersectAABBPlaneBoundsOptimized(
-                    data.bounds[index], parameters.optimizedPlanes, parameters.cullingPlaneCount)
-                && IsNodeVisibleSlow(data.nodes[index], data.bounds[index], parameters))
+            if (PassesCullTests(data.nodes[index], data.bounds[index], parameters, layerDistances))
                 blockList.indices[visible++] = index;
         }
         blockList.size = visible;
@@ -97,23 +122,6 @@ const int kPrefetchDistance = 16;
 float NodeLODFade(const SceneNode& node, const SceneCullingParameters& parameters)
 {
     return node.lodLevelMask == 0 ? kLODFadeDisabled : CalculateNodeLODFade(node, parameters);
-}
-
-// The body of IsNodeVisibleFast, for the culling loops here to take inline.
-inline bool PassesFastNodeTests(const SceneNode& node, const SceneCullingParameters& parameters)
-{
-    if (node.layer < 0 || node.layer >= CullingParameters::kLayerCount)
-        return false;
-    if ((parameters.cullingMask & (1u << node.layer)) == 0 || node.renderer == nullptr || node.removalPending)
-        return false;
-    if (node.lodLevelMask == 0)
-        return true;
-    if (node.lodManagerIndex >= parameters.lodDataArrayCount || parameters.lodDataArrays == nullptr)
-        return false;
-    const LODDataArray& lod = parameters.lodDataArrays[node.lodManagerIndex];
-    if (lod.masks == nullptr || node.lodGroupIndex >= lod.count)
-        return false;
-    return (node.lodLevelMask & lod.masks[node.lodGroupIndex]) != 0;
 }
 
 bool TypeHasCallbacks(int type)
@@ -415,10 +423,7 @@ bool CullAndPrepareInOnePass(const SceneCullingParameters& parameters, CullResul
             if (writer.CachesTransforms() && index + kPrefetchDistance < count)
                 PrefetchRendererFace(data.nodes[index + kPrefetchDistance].renderer);
             const SceneNode& node = data.nodes[index];
-            if (PassesFastNodeTests(node, parameters)
-                && IntersectAABBPlaneBoundsOptimized(
-                    data.bounds[index], parameters.optimizedPlanes, parameters.cullingPlaneCount)
-                && (!layerDistances || IsNodeVisibleSlow(node, data.bounds[index], parameters)))
+            if (PassesCullTests(node, data.bounds[index], parameters, layerDistances))
             {
                 visible.indices[kept++] = index;
                 writer.Write(node, *out++);

@@ -356,7 +356,7 @@ SubProgram* CreateFromParsedSubProgram(const ParserSubProgram& parsed, PropertyN
     // The null device compiles and draws nothing, so a stored program's entry (its code, keywords,
     // bindings and parameters, megabytes for a shader of many variants) is not read there: the
     // sub-program keeps what its text gives.
-    if (parsed.gpuProgramIndex != -1 && GetRendererKind() != kGfxRendererNull)
+    if (parsed.gpuProgramIndex != -1 && !IsNullGfxDevice())
     {
         const uint8_t* data = nullptr;
         unsigned length = 0;

@@ -14,9 +14,12 @@ namespace
 {
 const ShaderErrorFallback* s_ShaderErrorFallback = nullptr;
 
-bool IsNullGfxDevice()
+// A sub-program's own copy of code, under the shaders' label.
+dynamic_array<uint8_t> CopyCode(const dynamic_array<uint8_t>& code)
 {
-    return IsGfxDevice() && GetGfxDevice().GetRenderer() == kGfxRendererNull;
+    dynamic_array<uint8_t> copy(kMemShader);
+    copy.assign(code.begin(), code.end());
+    return copy;
 }
 
 bool ContainsKeywordSet(const dynamic_array<ShaderKeywordSet>& sets, const ShaderKeywordSet& set)
@@ -94,14 +97,8 @@ void ResolveSubProgramForDevice(SubProgram* subProgram, GpuProgram*& program, co
 // ---- SubProgram ----
 
 SubProgram::SubProgram(ShaderGpuProgramType type, const dynamic_array<uint8_t>& code, PropertyNamesSet* names)
-    : m_Params(VELTO_NEW(GpuProgramParameters, kMemShader)())
-    , m_GpuProgram(nullptr)
-    , m_ProgramType(type)
-    , m_Code(kMemShader)
-    , m_ShaderName(g_LastParsedShaderName.c_str())
-    , m_Names(names)
+    : SubProgram(type, CopyCode(code), names)
 {
-    m_Code.assign(code.begin(), code.end());
 }
 
 SubProgram::SubProgram(ShaderGpuProgramType type, dynamic_array<uint8_t>&& code, PropertyNamesSet* names)
