@@ -862,6 +862,12 @@ struct ControllerScene
     std::vector<AnimationMixerPlayable*> motionSetMixers;
     std::vector<kelvora::animation::GotoStateRecord> gotos { kControllerLayers };
     uint8_t triggerResets[1] = {};
+    // Each layer's input and output, made once as the tree alone's are: what changes from frame to
+    // frame is in the values and the machines' memories.
+    const float motionSetWeight = 1.0f;
+    std::vector<Playable*> motionSetPlayables;
+    std::vector<kelvora::statemachine::StateMachineInput> inputs;
+    std::vector<kelvora::statemachine::StateMachineOutput> outputs;
 
     kelvora::animation::BlendTreeConstant* MakeTree()
     {
@@ -910,6 +916,22 @@ struct ControllerScene
             AnimationPlayable::ConnectNoTopologyChange(nullptr, mixer, -1, -1);
             motionSetMixers.push_back(mixer);
         }
+        motionSetPlayables.assign(motionSetMixers.begin(), motionSetMixers.end());
+        for (uint32_t l = 0; l < kControllerLayers; ++l)
+        {
+            StateMachineInput input;
+            input.m_DeltaTime = 1.0f / 60.0f;
+            input.m_Values = current;
+            input.m_MotionSetWeights = &motionSetWeight;
+            input.m_GotoState = &gotos[l];
+            input.m_LayerIndex = int32_t(l);
+            input.m_Allocator = &allocator;
+            input.m_FirstEval = kelvora::animation::kControllerEvaluated;
+            inputs.push_back(input);
+            StateMachineOutput output;
+            output.m_MotionSetPlayables = &motionSetPlayables[l];
+            outputs.push_back(output);
+        }
     }
 };
 
@@ -928,24 +950,10 @@ void MoveControllerParameters(kelvora::ValueArray& values, int frame)
 // One frame of the three machines.
 void EvaluateControllerFrame(ControllerScene& scene, int frame)
 {
-    const float weight = 1.0f;
     MoveControllerParameters(*scene.current, frame);
     for (uint32_t l = 0; l < kControllerLayers; ++l)
-    {
-        kelvora::statemachine::StateMachineInput input;
-        input.m_DeltaTime = 1.0f / 60.0f;
-        input.m_Values = scene.current;
-        input.m_MotionSetWeights = &weight;
-        input.m_GotoState = &scene.gotos[l];
-        input.m_LayerIndex = int32_t(l);
-        input.m_Allocator = &scene.allocator;
-        input.m_FirstEval = kelvora::animation::kControllerEvaluated;
-        Playable* mixer = scene.motionSetMixers[l];
-        kelvora::statemachine::StateMachineOutput output;
-        output.m_MotionSetPlayables = &mixer;
         kelvora::statemachine::EvaluateStateMachine(
-            *scene.machines[l], input, output, *scene.memories[l], *scene.workspaces[l]);
-    }
+            *scene.machines[l], scene.inputs[l], scene.outputs[l], *scene.memories[l], *scene.workspaces[l]);
 }
 
 void BM_ControllerEvaluate(benchmark::State& state)

@@ -19,9 +19,8 @@ public:
 
     // What the clips on the ports hold of the state a state machine plays through the mixer: the
     // settings a state, its tree, a mirror and a cycle offset give each clip depend on nothing
-    // else, so they are written once and again only after one of these or the mixer's inputs
-    // change (another clip playable on a port holds none of them). Bit p of m_Written: the clip on
-    // port p holds them (ports from 64 on are written every time).
+    // else, so every clip is given them as the record is made, and again only after one of these
+    // or the mixer's inputs change.
     struct ClipSettingsRecord
     {
         const void* m_State = nullptr;
@@ -29,7 +28,6 @@ public:
         uint32_t m_InputsVersion = 0;
         float m_CycleOffset = 0.0f;
         bool m_Mirror = false;
-        uint64_t m_Written = 0;
         // The clip playable on each port (null for another node), taken when the record is made
         // over, so the frame's walk over a small mixer's clips follows no port's pointers; valid
         // while m_ClipPorts equals the port count.

@@ -551,7 +551,7 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
                 BlendTreeOutputEntry& entry = output.m_Entries[used++];
                 entry.m_Weight = w;
                 entry.m_ClipID = node->m_ClipID;
-                entry.m_TimeScale = node->m_Duration != 0.0f ? 1.0f / node->m_Duration : 1.0f;
+                entry.m_TimeScale = node->LeafTimeScale();
                 entry.m_Mirror = node->m_Mirror;
                 entry.m_CycleOffset = node->m_CycleOffset;
                 entry.m_InputIndex = leaf;

@@ -80,6 +80,8 @@ struct BlendTreeNodeConstant
     void Transfer(TransferFunction& transfer);
 
     bool IsLeaf() const { return m_ClipID != kBlendTreeNoID; }
+    // How fast a leaf's clip plays for its duration setting (1 for none).
+    float LeafTimeScale() const { return m_Duration != 0.0f ? 1.0f / m_Duration : 1.0f; }
 
     uint32_t m_BlendType = kBlend1d;
     uint32_t m_BlendEventID = kBlendTreeNoID;

@@ -127,9 +127,44 @@ void DestroyPort(Playable* target, int port, memory::Allocator& allocator)
     DestroyStateMixer(source, allocator);
 }
 
-// The record of the settings the mixer's clips hold, made over when the state, the tree, the
-// mirror, the cycle offset or the ports (or what sits on them) differ from those it was made for;
-// null when the node is no mixer (its clips are then written every time).
+// The settings a leaf of the state's tree gives the leaf's clip playable, with the state's own.
+void WriteLeafSettings(AnimationClipPlayable& clip, const StateConstant& state, bool mirror, float cycleOffset,
+    float leafTimeScale, bool leafMirror, float leafCycleOffset)
+{
+    AnimationClipPlayable::Memory& clipMemory = clip.GetMemory();
+    clipMemory.m_Speed = leafTimeScale * state.m_Speed;
+    clipMemory.m_Mirror = mirror != leafMirror;
+    clipMemory.m_CycleOffset = cycleOffset + leafCycleOffset + GetMirrorOffset(mirror);
+    clipMemory.m_NameHash = state.m_NameID;
+    clipMemory.m_PathHash = state.m_PathID;
+    clipMemory.m_FullPathHash = state.m_FullPathID;
+    clipMemory.m_TagHash = state.m_TagID;
+    clipMemory.m_Loop = state.m_Loop ? 1 : 0;
+}
+
+// Every leaf's settings on the clip playable of its port: the tree's leaves, in node order, are
+// the ports of the state mixer made for it.
+void WriteTreeLeafSettings(const dynamic_array<PortConnection>& ports, const animation::BlendTreeConstant& tree,
+    const StateConstant& state, bool mirror, float cycleOffset)
+{
+    if (tree.m_NodeArray.IsNull())
+        return;
+    uint32_t leaf = 0;
+    for (uint32_t n = 0; n < tree.m_NodeCount && leaf < ports.size(); ++n)
+    {
+        const animation::BlendTreeNodeConstant* node = tree.m_NodeArray[n].Get();
+        if (node == nullptr || !node->IsLeaf())
+            continue;
+        AnimationPlayable* input = AnimationPlayableOf(ports[leaf++]);
+        if (AnimationClipPlayable* clip = input != nullptr ? input->AsClipPlayable() : nullptr)
+            WriteLeafSettings(
+                *clip, state, mirror, cycleOffset, node->LeafTimeScale(), node->m_Mirror, node->m_CycleOffset);
+    }
+}
+
+// The record of the settings the mixer's clips hold, made over, with every leaf's settings written
+// to its clip, when the state, the tree, the mirror, the cycle offset or the ports (or what sits on
+// them) differ from those it was made for; null when the node is no mixer.
 AnimationMixerPlayable::ClipSettingsRecord* ClipSettings(AnimationPlayable& mixer,
     const animation::BlendTreeConstant& tree, const StateConstant& state, bool mirror, float cycleOffset)
 {
@@ -147,7 +182,6 @@ AnimationMixerPlayable::ClipSettingsRecord* ClipSettings(AnimationPlayable& mixe
         record.m_InputsVersion = stateMixer->GetInputsVersion();
         record.m_CycleOffset = cycleOffset;
         record.m_Mirror = mirror;
-        record.m_Written = 0;
         const dynamic_array<PortConnection>& ports = InputPortsOf(mixer);
         // A mixer of more ports than the record packs leaves its clips to the walk over the ports.
         record.m_ClipPorts = ports.size() <= size_t(record.kPackedClips) ? uint32_t(ports.size()) : ~0u;
@@ -156,15 +190,16 @@ AnimationMixerPlayable::ClipSettingsRecord* ClipSettings(AnimationPlayable& mixe
             AnimationPlayable* input = AnimationPlayableOf(ports[p]);
             record.m_Clips[p] = input != nullptr ? input->AsClipPlayable() : nullptr;
         }
+        WriteTreeLeafSettings(ports, tree, state, mirror, cycleOffset);
     }
     return &record;
 }
 
 // The tree's result on the side's state mixer: every input's weight, 0 for the leaves the tree
 // left out and each entry's weight for the others (a negative one refused, as SetInputWeight
-// refuses it), and on each entry's clip playable the settings its leaf and the state give it,
-// unless the clip holds them from an earlier frame. Written in place: one pass clears the
-// weights, one goes over the entries. Returns the mixer's record, or null for another node.
+// refuses it). A state mixer's clips hold their leaves' settings from its record; on another node
+// each entry's clip is given its settings every time. Returns the mixer's record, or null for
+// another node.
 AnimationMixerPlayable::ClipSettingsRecord* ApplyBlendTreeOutput(AnimationPlayable& mixer,
     const animation::BlendTreeConstant& tree, const animation::BlendTreeOutput& treeOutput, const StateConstant& state,
     bool mirror, float cycleOffset)
@@ -174,7 +209,6 @@ AnimationMixerPlayable::ClipSettingsRecord* ApplyBlendTreeOutput(AnimationPlayab
     for (PortConnection& port : ports)
         port.weight = 0.0f;
     AnimationMixerPlayable::ClipSettingsRecord* record = ClipSettings(mixer, tree, state, mirror, cycleOffset);
-    uint64_t* written = record != nullptr ? &record->m_Written : nullptr;
     for (uint32_t e = 0; e < treeOutput.m_MaxEntries; ++e)
     {
         const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
@@ -185,24 +219,12 @@ AnimationMixerPlayable::ClipSettingsRecord* ApplyBlendTreeOutput(AnimationPlayab
         PortConnection& port = ports[entry.m_InputIndex];
         if (!(entry.m_Weight < 0.0f))
             port.weight = entry.m_Weight;
-        const uint64_t bit = entry.m_InputIndex < 64 ? uint64_t(1) << entry.m_InputIndex : 0;
-        if (written != nullptr && (*written & bit) != 0)
+        if (record != nullptr)
             continue;
         AnimationPlayable* leaf = AnimationPlayableOf(port);
-        AnimationClipPlayable* clip = leaf != nullptr ? leaf->AsClipPlayable() : nullptr;
-        if (clip == nullptr)
-            continue;
-        AnimationClipPlayable::Memory& clipMemory = clip->GetMemory();
-        clipMemory.m_Speed = entry.m_TimeScale * state.m_Speed;
-        clipMemory.m_Mirror = mirror != entry.m_Mirror;
-        clipMemory.m_CycleOffset = cycleOffset + entry.m_CycleOffset + GetMirrorOffset(mirror);
-        clipMemory.m_NameHash = state.m_NameID;
-        clipMemory.m_PathHash = state.m_PathID;
-        clipMemory.m_FullPathHash = state.m_FullPathID;
-        clipMemory.m_TagHash = state.m_TagID;
-        clipMemory.m_Loop = state.m_Loop ? 1 : 0;
-        if (written != nullptr)
-            *written |= bit;
+        if (AnimationClipPlayable* clip = leaf != nullptr ? leaf->AsClipPlayable() : nullptr)
+            WriteLeafSettings(
+                *clip, state, mirror, cycleOffset, entry.m_TimeScale, entry.m_Mirror, entry.m_CycleOffset);
     }
     return record;
 }

@@ -50,6 +50,14 @@ bool EvaluateCondition(
 // True when every condition of the transition holds (true for none).
 bool TransitionConditionsHold(
     const TransitionConstant& transition, const TransitionInput& input, const TransitionMemory& memory);
+// A normalized time's part past its whole loops, as time - std::trunc(time): every float from 2^23
+// on is whole, and below it the conversion truncates in two instructions, where the library's
+// truncation costs about twenty on processors without a rounding instruction.
+inline float LoopFraction(float time)
+{
+    return std::fabs(time) < 8388608.0f ? time - float(int32_t(time)) : time - time;
+}
+
 // Whether the transition fires in the state's time window of the frame, and by how much its time
 // went past the exit time. Inline: a frame asks it of every transition of the sources it tests,
 // most of which test one exit time.
@@ -75,8 +83,8 @@ inline void EvaluateTransition(const TransitionConstant* transition, const Trans
         else
         {
             // A looping exit time fires at every crossing of its fraction, across a wrap too.
-            const float fp = p - std::trunc(p);
-            const float fc = c - std::trunc(c);
+            const float fp = LoopFraction(p);
+            const float fc = LoopFraction(c);
             const bool wrapped = fp > fc;
             const float lo = wrapped ? fp - 1.0f : fp;
             const float hi = wrapped ? fc + 1.0f : fc;

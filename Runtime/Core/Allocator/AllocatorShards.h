@@ -1,9 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
-
-#include <atomic>
-#include <thread>
+#include "Runtime/Core/Threads/SpinLock.h"
 
 // Allocators that many threads call at once split their state into shards, each under a lock of its
 // own, and every thread works in the shard it was given as it first asked: threads that allocate at
@@ -22,48 +20,9 @@ inline int ThisThreadShardIndex()
     return t_Shard;
 }
 
-// The lock of a shard whose holder makes no call back into the allocator. Nearly always the shard's own
-// thread takes it, and free it is one atomic exchange; a thread that finds it held (another freeing one
-// of the shard's blocks, or two threads sharing the shard) waits a few rounds, then yields its core.
-class ShardLock
-{
-public:
-    void Lock()
-    {
-        while (m_Held.exchange(true, std::memory_order_acquire))
-            WaitUntilFree();
-    }
-    void Unlock() { m_Held.store(false, std::memory_order_release); }
-
-    class AutoLock
-    {
-    public:
-        explicit AutoLock(ShardLock& lock)
-            : m_Lock(lock)
-        {
-            m_Lock.Lock();
-        }
-        ~AutoLock() { m_Lock.Unlock(); }
-        AutoLock(const AutoLock&) = delete;
-        AutoLock& operator=(const AutoLock&) = delete;
-
-    private:
-        ShardLock& m_Lock;
-    };
-
-private:
-    void WaitUntilFree() const
-    {
-        for (int round = 0; m_Held.load(std::memory_order_relaxed); ++round)
-        {
-            if (round >= kSpinRounds)
-                std::this_thread::yield();
-        }
-    }
-
-    static const int kSpinRounds = 64;
-    std::atomic<bool> m_Held { false };
-};
+// A shard's lock: nearly always its own thread takes it; another takes it to free one of the
+// shard's blocks, or when two threads share the shard.
+typedef SpinLock ShardLock;
 
 // The statistics of one shard, written under its lock. The allocator's are the sums of its shards';
 // its peak is the sum of their peaks: exact for one thread, and at least the true peak for many.

@@ -40,7 +40,7 @@ private:
         if (block == nullptr || !KelvoraArena::Contains(block))
             return 0;
         arena_detail::KelvoraArenaState& state = arena_detail::GetKelvoraArenaState();
-        Mutex::AutoLock guard(state.lock);
+        SpinLock::AutoLock guard(state.lock);
         return tlsf_block_size(const_cast<void*>(block));
     }
 

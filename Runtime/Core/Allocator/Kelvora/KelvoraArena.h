@@ -3,7 +3,7 @@
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Allocator/TLSF/tlsf.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/SpinLock.h"
 
 #include <atomic>
 #include <cstddef>
@@ -47,7 +47,8 @@ constexpr int kKelvoraLabelSlots = kMemLabelCount + 1;
 
 struct KelvoraArenaState
 {
-    Mutex lock;
+    // Held for one heap operation, which calls nothing that takes it again.
+    SpinLock lock;
     char* base = nullptr;
     tlsf_t heap = nullptr;
     bool reserveFailed = false;
@@ -93,15 +94,130 @@ inline bool ReserveKelvoraRange(KelvoraArenaState& state)
     state.base = static_cast<char*>(range);
     return true;
 }
+
+// Small blocks a thread frees wait in that thread's cache, one list per block size, for its next
+// requests of that size: records are made and freed in bursts of the same few sizes (a transition's
+// playables, a clip's memory), and a list's pop or push costs a fraction of the heap's search and
+// lock. A cached block still counts as in use for the heap, not for the figures, which it leaves as
+// it is freed. The cache keeps a bounded number of bytes and returns its blocks to the heap as the
+// thread ends.
+constexpr size_t kCacheGranule = 8;
+constexpr size_t kCachedBlockBytesMax = 1024;
+constexpr size_t kCacheClassCount = kCachedBlockBytesMax / kCacheGranule + 1;
+constexpr size_t kCacheBytesMax = 64 * 1024;
+// Requests aligned beyond this always go to the heap.
+constexpr size_t kCachedAlignmentMax = 64;
+// The heap's least block; smaller requests get one of these.
+constexpr size_t kSmallestBlockBytes = 24;
+
+struct CachedBlock
+{
+    CachedBlock* next;
+};
+
+// Trivially destructible, so it stays usable in the thread's last clean-ups after the cache closed.
+struct KelvoraThreadCache
+{
+    CachedBlock* heads[kCacheClassCount];
+    size_t bytes;
+    // Set once the thread's end returned the blocks: later frees go to the heap.
+    bool closed;
+    bool drainRegistered;
+};
+
+inline KelvoraThreadCache& ThisThreadKelvoraCache()
+{
+    static thread_local KelvoraThreadCache t_Cache = {};
+    return t_Cache;
+}
+
+// The block size the heap gives a request of alignment up to its granule, or 0 when no cache
+// class holds it.
+inline size_t CacheClassOfRequest(size_t size)
+{
+    const size_t bytes
+        = size <= kSmallestBlockBytes ? kSmallestBlockBytes : (size + kCacheGranule - 1) & ~(kCacheGranule - 1);
+    return bytes <= kCachedBlockBytesMax ? bytes / kCacheGranule : 0;
+}
+
+inline void DrainKelvoraCache(KelvoraThreadCache& cache)
+{
+    KelvoraArenaState& state = GetKelvoraArenaState();
+    SpinLock::AutoLock guard(state.lock);
+    for (CachedBlock*& head : cache.heads)
+    {
+        while (CachedBlock* block = head)
+        {
+            head = block->next;
+            tlsf_free(state.heap, block);
+        }
+    }
+    cache.bytes = 0;
+}
+
+// Returns the thread's cached blocks as it ends.
+struct KelvoraThreadCacheCloser
+{
+    ~KelvoraThreadCacheCloser()
+    {
+        KelvoraThreadCache& cache = ThisThreadKelvoraCache();
+        cache.closed = true;
+        DrainKelvoraCache(cache);
+    }
+};
+
+inline void RegisterKelvoraCacheCloser(KelvoraThreadCache& cache)
+{
+    static thread_local KelvoraThreadCacheCloser t_Closer;
+    (void)t_Closer;
+    cache.drainRegistered = true;
+}
+
+// A cached block of the request's size and alignment, or null. Only the list's first block is
+// looked at: blocks of a size are nearly always made with one alignment.
+inline void* TakeCachedBlock(size_t size, size_t alignment, size_t& blockBytes)
+{
+    const bool cachedAlignment = alignment <= kCachedAlignmentMax && (alignment & (alignment - 1)) == 0;
+    const size_t cacheClass = cachedAlignment ? CacheClassOfRequest(size) : 0;
+    if (cacheClass == 0)
+        return nullptr;
+    KelvoraThreadCache& cache = ThisThreadKelvoraCache();
+    CachedBlock* block = cache.heads[cacheClass];
+    if (block == nullptr || (reinterpret_cast<uintptr_t>(block) & (alignment - 1)) != 0)
+        return nullptr;
+    cache.heads[cacheClass] = block->next;
+    blockBytes = cacheClass * kCacheGranule;
+    cache.bytes -= blockBytes;
+    return block;
+}
+
+// Keeps a freed block in the thread's cache when its size has a class and the cache has room.
+inline bool CacheFreedBlock(void* pointer, size_t blockBytes)
+{
+    if (blockBytes > kCachedBlockBytesMax || blockBytes % kCacheGranule != 0)
+        return false;
+    KelvoraThreadCache& cache = ThisThreadKelvoraCache();
+    if (cache.closed || cache.bytes + blockBytes > kCacheBytesMax)
+        return false;
+    if (!cache.drainRegistered)
+        RegisterKelvoraCacheCloser(cache);
+    CachedBlock* block = static_cast<CachedBlock*>(pointer);
+    const size_t cacheClass = blockBytes / kCacheGranule;
+    block->next = cache.heads[cacheClass];
+    cache.heads[cacheClass] = block;
+    cache.bytes += blockBytes;
+    return true;
+}
 } // namespace arena_detail
 
 inline void* KelvoraArena::Allocate(size_t size, size_t alignment, MemLabelIdentifier label)
 {
     arena_detail::KelvoraArenaState& state = arena_detail::GetKelvoraArenaState();
-    void* block = nullptr;
     size_t blockBytes = 0;
+    void* block = arena_detail::TakeCachedBlock(size, alignment, blockBytes);
+    if (block == nullptr)
     {
-        Mutex::AutoLock guard(state.lock);
+        SpinLock::AutoLock guard(state.lock);
         if (!arena_detail::ReserveKelvoraRange(state))
             return nullptr;
         // A 0 size still gets a block of its own, so every call returns a distinct pointer.
@@ -129,9 +245,11 @@ inline void KelvoraArena::Deallocate(void* pointer, MemLabelIdentifier label)
     arena_detail::KelvoraArenaState& state = arena_detail::GetKelvoraArenaState();
     size_t blockBytes = 0;
     {
-        Mutex::AutoLock guard(state.lock);
+        SpinLock::AutoLock guard(state.lock);
+        // Read under the lock: a neighbour's free or allocation rewrites flags in the same word.
         blockBytes = tlsf_block_size(pointer);
-        tlsf_free(state.heap, pointer);
+        if (!arena_detail::CacheFreedBlock(pointer, blockBytes))
+            tlsf_free(state.heap, pointer);
     }
     state.labelBytes[arena_detail::KelvoraLabelSlot(label)] -= blockBytes;
     state.totalBytes -= blockBytes;
@@ -157,7 +275,7 @@ inline bool KelvoraArena::Contains(const void* pointer)
 inline int KelvoraArena::CheckHeap()
 {
     arena_detail::KelvoraArenaState& state = arena_detail::GetKelvoraArenaState();
-    Mutex::AutoLock guard(state.lock);
+    SpinLock::AutoLock guard(state.lock);
     return state.heap == nullptr ? 0 : tlsf_check_heap(state.heap);
 }
 } // namespace memory

@@ -60,7 +60,9 @@ TEST_F(AnimatorStatisticsTest, PerformanceHintsTellTheRuntimeMemoryOnceBound)
     EXPECT_EQ(VeltoStr("Not initialized"), large.GetPerformanceHints());
     EXPECT_LT(large.GetRuntimeMemorySize(), bound);
     ASSERT_TRUE(large.Prepare());
-    EXPECT_EQ(bound, large.GetRuntimeMemorySize());
+    // Counted in whole blocks: a record may now get a block a little larger or smaller than the
+    // one it had, as the heap or this thread's cache of freed blocks hands them out.
+    EXPECT_NEAR(double(bound), double(large.GetRuntimeMemorySize()), 0.05 * double(bound));
 }
 
 TEST_F(AnimatorStatisticsTest, ClipStatsSumTheBoundClipsAndAreZeroUnbound)

@@ -213,7 +213,7 @@ protected:
     }
 
     // The state mixer on a port of the layer's motion-set mixer against the state it plays: the
-    // tree's weight on every leaf, the state's settings on every weighted clip, the side's time and
+    // tree's weight on every leaf, its leaf's and the state's settings on every clip, the side's time and
     // duration on every clip, and the message a port of that weight reads.
     void ExpectSide(const Layer& layer, int port, uint32_t s, float time, float duration, uint32_t weightedMessage,
         const char* what)
@@ -228,13 +228,14 @@ protected:
         const float cycle
             = row.cycleParam != 0 ? std::min(std::max(m_Values->m_FloatValues[2], 0.0f), 1.0f) : row.cycleOffset;
         const float speed = row.speedParam != 0 ? m_Values->m_FloatValues[3] : 1.0f;
-        const animation::BlendTreeOutput& tree = TreeAlone(layer, s);
+        const animation::BlendTreeOutput& result = TreeAlone(layer, s);
+        const animation::BlendTreeConstant& tree = *GetBlendTreeConstant(state, 0);
         float weights[kFramesLeaves] = {};
         const animation::BlendTreeOutputEntry* entries[kFramesLeaves] = {};
-        for (uint32_t e = 0; e < tree.m_MaxEntries && tree.m_Entries[e].m_ClipID != animation::kBlendTreeNoID; ++e)
+        for (uint32_t e = 0; e < result.m_MaxEntries && result.m_Entries[e].m_ClipID != animation::kBlendTreeNoID; ++e)
         {
-            weights[tree.m_Entries[e].m_InputIndex] = tree.m_Entries[e].m_Weight;
-            entries[tree.m_Entries[e].m_InputIndex] = &tree.m_Entries[e];
+            weights[result.m_Entries[e].m_InputIndex] = result.m_Entries[e].m_Weight;
+            entries[result.m_Entries[e].m_InputIndex] = &result.m_Entries[e];
         }
         uint32_t active = 0;
         for (int i = 0; i < int(kFramesLeaves); ++i)
@@ -245,18 +246,17 @@ protected:
             ASSERT_NE(nullptr, clip);
             const AnimationClipPlayable::Memory& memory = clip->GetMemory();
             if (entries[i] != nullptr)
-            {
                 ++active;
-                EXPECT_EQ(entries[i]->m_TimeScale * state.m_Speed, memory.m_Speed);
-                EXPECT_EQ(mirror != entries[i]->m_Mirror, memory.m_Mirror);
-                EXPECT_NEAR(cycle + entries[i]->m_CycleOffset + GetMirrorOffset(mirror), memory.m_CycleOffset,
-                    kFramesTolerance);
-                EXPECT_EQ(100 + s, memory.m_NameHash);
-                EXPECT_EQ(200 + s, memory.m_PathHash);
-                EXPECT_EQ(300 + s, memory.m_FullPathHash);
-                EXPECT_EQ(400 + s, memory.m_TagHash);
-                EXPECT_EQ(1, memory.m_Loop);
-            }
+            // Every clip holds its leaf's and the state's settings, weighted or not.
+            const animation::BlendTreeNodeConstant& leaf = *tree.m_NodeArray[1 + i];
+            EXPECT_EQ(leaf.LeafTimeScale() * state.m_Speed, memory.m_Speed);
+            EXPECT_EQ(mirror != leaf.m_Mirror, memory.m_Mirror);
+            EXPECT_NEAR(cycle + leaf.m_CycleOffset + GetMirrorOffset(mirror), memory.m_CycleOffset, kFramesTolerance);
+            EXPECT_EQ(100 + s, memory.m_NameHash);
+            EXPECT_EQ(200 + s, memory.m_PathHash);
+            EXPECT_EQ(300 + s, memory.m_FullPathHash);
+            EXPECT_EQ(400 + s, memory.m_TagHash);
+            EXPECT_EQ(1, memory.m_Loop);
             EXPECT_EQ(entries[i] != nullptr ? weightedMessage : kNoStateMachineMessage, memory.m_Message);
             EXPECT_NEAR(time, memory.m_NormalizedTime, kFramesTolerance);
             EXPECT_NEAR(time * clip->GetClip()->GetAverageDuration(), memory.m_Time, kFramesTolerance);

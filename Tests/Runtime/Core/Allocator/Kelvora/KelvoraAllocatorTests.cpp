@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 using kelvora::memory::Allocator;
@@ -166,4 +167,103 @@ TEST(KelvoraAllocatorTest, DeallocatingAnOffsetPointerFreesOnlyARealTarget)
     EXPECT_EQ(1, allocator.frees);
     allocator.Deallocate(record);
     EXPECT_EQ(2, allocator.frees);
+}
+
+// Small blocks a thread frees wait in its cache for its next requests of their size; the figures
+// leave them as they are freed, and the heap has them back as the thread ends.
+TEST(KelvoraArenaThreadCacheTest, AFreedSmallBlockServesTheThreadsNextRequestOfItsSize)
+{
+    const size_t before = KelvoraArena::GetAllocatedBytes(kMemAnimation);
+    void* first = KelvoraArena::Allocate(200, 8, kMemAnimation);
+    ASSERT_NE(nullptr, first);
+    const size_t held = KelvoraArena::GetAllocatedBytes(kMemAnimation) - before;
+    EXPECT_GE(held, 200u);
+    KelvoraArena::Deallocate(first, kMemAnimation);
+    EXPECT_EQ(before, KelvoraArena::GetAllocatedBytes(kMemAnimation));
+
+    void* again = KelvoraArena::Allocate(197, 8, kMemAnimation);
+    EXPECT_EQ(first, again) << "a request of the same block size takes the cached block";
+    EXPECT_EQ(before + held, KelvoraArena::GetAllocatedBytes(kMemAnimation));
+    KelvoraArena::Deallocate(again, kMemAnimation);
+    EXPECT_EQ(before, KelvoraArena::GetAllocatedBytes(kMemAnimation));
+    EXPECT_EQ(0, KelvoraArena::CheckHeap());
+}
+
+TEST(KelvoraArenaThreadCacheTest, ACachedBlockIsHandedOutOnlyForItsSizeAndAlignment)
+{
+    struct Case
+    {
+        size_t size;
+        size_t alignment;
+    };
+    // Freed as a 64-byte block on an address the heap happened to give.
+    void* cached = KelvoraArena::Allocate(64, 8, kMemAnimation);
+    ASSERT_NE(nullptr, cached);
+    KelvoraArena::Deallocate(cached, kMemAnimation);
+    const Case cases[] = { { 72, 8 }, { 32, 8 }, { 64, 128 }, { 64, 24 } };
+    for (const Case& row : cases)
+    {
+        void* block = KelvoraArena::Allocate(row.size, row.alignment, kMemAnimation);
+        if (row.alignment == 24)
+        {
+            EXPECT_EQ(nullptr, block) << "an alignment that is no power of two is refused";
+            continue;
+        }
+        ASSERT_NE(nullptr, block) << row.size << " " << row.alignment;
+        EXPECT_NE(cached, block) << row.size << " " << row.alignment;
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % row.alignment);
+        KelvoraArena::Deallocate(block, kMemAnimation);
+    }
+    EXPECT_EQ(0, KelvoraArena::CheckHeap());
+}
+
+namespace
+{
+// The bytes of the blocks the arena's heap counts as in use, cached ones included.
+size_t HeapBytesInUse()
+{
+    kelvora::memory::arena_detail::KelvoraArenaState& state = kelvora::memory::arena_detail::GetKelvoraArenaState();
+    SpinLock::AutoLock guard(state.lock);
+    size_t used = 0;
+    tlsf_walk_heap(
+        state.heap,
+        [](void*, size_t size, int inUse, void* user)
+        {
+            if (inUse)
+                *static_cast<size_t*>(user) += size;
+        },
+        &used);
+    return used;
+}
+} // namespace
+
+TEST(KelvoraArenaThreadCacheTest, BlocksFreedOnAnotherThreadReturnToTheHeapAsThatThreadEnds)
+{
+    KelvoraArena::Deallocate(KelvoraArena::Allocate(8, 8, kMemAnimation), kMemAnimation); // the range exists
+    const size_t before = KelvoraArena::GetAllocatedBytes(kMemAnimation);
+    const size_t heapBefore = HeapBytesInUse();
+    // More than a thread's cache keeps, in sizes from the smallest to past the largest cached, made
+    // on a thread of their own so none comes from this thread's cache.
+    std::vector<void*> blocks;
+    std::thread making(
+        [&blocks]
+        {
+            for (size_t size = 1; size <= 1100; size += 3)
+                for (int copy = 0; copy < 2; ++copy)
+                    blocks.push_back(KelvoraArena::Allocate(size, 8, kMemAnimation));
+        });
+    making.join();
+    for (void* block : blocks)
+        ASSERT_NE(nullptr, block);
+    EXPECT_GT(HeapBytesInUse(), heapBefore);
+    std::thread freeing(
+        [&blocks]
+        {
+            for (void* block : blocks)
+                KelvoraArena::Deallocate(block, kMemAnimation);
+        });
+    freeing.join();
+    EXPECT_EQ(before, KelvoraArena::GetAllocatedBytes(kMemAnimation));
+    EXPECT_EQ(heapBefore, HeapBytesInUse()) << "the ended thread kept blocks from the heap";
+    EXPECT_EQ(0, KelvoraArena::CheckHeap());
 }
