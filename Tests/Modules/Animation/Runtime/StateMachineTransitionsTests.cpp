@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace kelvora;
 using namespace kelvora::statemachine;
 
@@ -126,6 +129,17 @@ TEST_F(StateMachineTransitionTest, ExitTimesFireOnceACrossingWithTheTimePastThem
             EXPECT_NEAR(row.remainder, output.m_Remainder, 1e-5f) << row.exitTime << ": " << row.previous;
         }
     }
+}
+
+TEST(StateMachineLoopFractionTest, IsTheTimeLessItsTruncation)
+{
+    const float large = 16777216.0f;
+    const float values[] = { 0.0f, -0.0f, 0.25f, 1.75f, -1.75f, 8388607.5f, -8388607.5f, 8388608.0f, large, -large,
+        1e30f, std::numeric_limits<float>::denorm_min() };
+    for (float value : values)
+        EXPECT_EQ(value - std::trunc(value), LoopFraction(value)) << value;
+    for (float value : { std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() })
+        EXPECT_TRUE(std::isnan(LoopFraction(value))) << value;
 }
 
 TEST_F(StateMachineTransitionTest, ConditionsGateTheExitTimeAndAloneFireAtOnce)
