@@ -39,9 +39,7 @@ private:
     {
         if (block == nullptr || !KelvoraArena::Contains(block))
             return 0;
-        arena_detail::KelvoraArenaState& state = arena_detail::GetKelvoraArenaState();
-        SpinLock::AutoLock guard(state.lock);
-        return tlsf_block_size(const_cast<void*>(block));
+        return arena_detail::LockedBlockBytes(block);
     }
 
     size_t m_AllocatedBytes = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Allocator/AllocatorShards.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Allocator/TLSF/tlsf.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -16,6 +17,11 @@
 // range every distance fits. The range is reserved once, on first use, and pages are committed only
 // as they are touched. Thread-safe. It lives in this header alone, so the engine's batches of
 // sources stay as they are.
+//
+// Inside the range a central heap holds large blocks and hands out chunks; small blocks come from
+// the chunks of the calling thread's shard (AllocatorShards.h), each shard a heap under a lock of
+// its own, so threads that make and free records at once do not wait on one lock. A chunk belongs
+// to its shard for good, and a block is freed into the heap of the chunk it lies in.
 namespace kelvora
 {
 namespace memory
@@ -45,15 +51,73 @@ namespace arena_detail
 // Labels beyond the table (custom allocators) are counted together in the last slot.
 constexpr int kKelvoraLabelSlots = kMemLabelCount + 1;
 
-struct KelvoraArenaState
+inline int KelvoraLabelSlot(MemLabelIdentifier label)
+{
+    return label >= 0 && label < kMemLabelCount ? static_cast<int>(label) : kMemLabelCount;
+}
+
+// Chunks of the central heap that shards carve their blocks from, at chunk-aligned addresses.
+constexpr size_t kChunkBytes = size_t(1) << 21;
+constexpr size_t kChunkSlots = KelvoraArena::kReservedBytes / kChunkBytes + 1;
+// Larger requests, or requests aligned further, go to the central heap.
+constexpr size_t kShardBlockBytesMax = 64 * 1024;
+constexpr size_t kShardAlignmentMax = 4096;
+constexpr int8_t kCentralOwner = -1;
+
+struct KelvoraShard
 {
     // Held for one heap operation, which calls nothing that takes it again.
     SpinLock lock;
+    // Made in the shard's first chunk; later chunks are pools added to it.
+    tlsf_t heap = nullptr;
+    // Keeps the next shard's lock off this one's cache line.
+    char separator[64];
+};
+
+struct KelvoraArenaState
+{
+    // The central heap's lock.
+    SpinLock lock;
     char* base = nullptr;
+    // The chunk boundary at or below base: chunk slot i starts at chunkBase + i * kChunkBytes.
+    uintptr_t chunkBase = 0;
     tlsf_t heap = nullptr;
     bool reserveFailed = false;
-    std::atomic<size_t> labelBytes[kKelvoraLabelSlots] = {};
-    std::atomic<size_t> totalBytes { 0 };
+    KelvoraShard shards[kAllocatorShardCount];
+    // The shard each chunk slot's memory belongs to, or kCentralOwner; set as the chunk is handed to
+    // its shard, before any block of it is, and never changed after.
+    std::atomic<int8_t> chunkOwners[kChunkSlots];
+    // The figures, kept per shard of the threads that change them so threads do not contend on
+    // one cache line; a block freed on another thread than made it leaves its bytes in two
+    // shards' figures, which the sums bring together.
+    struct alignas(64) Figures
+    {
+        std::atomic<size_t> labelBytes[kKelvoraLabelSlots] = {};
+        std::atomic<size_t> totalBytes { 0 };
+    };
+    Figures figures[kAllocatorShardCount];
+
+    void Count(MemLabelIdentifier label, size_t bytes, bool added)
+    {
+        Figures& own = figures[ThisThreadShardIndex()];
+        const size_t change = added ? bytes : size_t(0) - bytes;
+        own.labelBytes[KelvoraLabelSlot(label)].fetch_add(change, std::memory_order_relaxed);
+        own.totalBytes.fetch_add(change, std::memory_order_relaxed);
+    }
+    template<class Figure>
+    size_t Sum(Figure figure) const
+    {
+        size_t sum = 0;
+        for (const Figures& shard : figures)
+            sum += figure(shard).load(std::memory_order_relaxed);
+        return sum;
+    }
+
+    KelvoraArenaState()
+    {
+        for (std::atomic<int8_t>& owner : chunkOwners)
+            owner.store(kCentralOwner, std::memory_order_relaxed);
+    }
 };
 
 inline KelvoraArenaState& GetKelvoraArenaState()
@@ -61,11 +125,6 @@ inline KelvoraArenaState& GetKelvoraArenaState()
     // Never destroyed: blocks may be freed by static clean-ups that run after this one.
     static KelvoraArenaState* s_State = new KelvoraArenaState();
     return *s_State;
-}
-
-inline int KelvoraLabelSlot(MemLabelIdentifier label)
-{
-    return label >= 0 && label < kMemLabelCount ? static_cast<int>(label) : kMemLabelCount;
 }
 
 // Called with the lock held.
@@ -92,7 +151,36 @@ inline bool ReserveKelvoraRange(KelvoraArenaState& state)
         return false;
     }
     state.base = static_cast<char*>(range);
+    state.chunkBase = reinterpret_cast<uintptr_t>(range) & ~uintptr_t(kChunkBytes - 1);
     return true;
+}
+
+inline size_t ChunkSlotOf(const KelvoraArenaState& state, const void* pointer)
+{
+    return (reinterpret_cast<uintptr_t>(pointer) - state.chunkBase) / kChunkBytes;
+}
+
+// Runs use(heap) under the lock of the heap the block of the range lies in.
+template<class Use>
+auto WithOwnerHeap(KelvoraArenaState& state, const void* block, Use use)
+{
+    const int owner = state.chunkOwners[ChunkSlotOf(state, block)].load(std::memory_order_acquire);
+    if (owner == kCentralOwner)
+    {
+        SpinLock::AutoLock guard(state.lock);
+        return use(state.heap);
+    }
+    KelvoraShard& shard = state.shards[owner];
+    SpinLock::AutoLock guard(shard.lock);
+    return use(shard.heap);
+}
+
+// The whole-block size of a live block of the range, read under its heap's lock: a neighbour's free
+// or allocation rewrites flags in the same word.
+inline size_t LockedBlockBytes(const void* block)
+{
+    return WithOwnerHeap(
+        GetKelvoraArenaState(), block, [block](tlsf_t) { return tlsf_block_size(const_cast<void*>(block)); });
 }
 
 // Small blocks a thread frees wait in that thread's cache, one list per block size, for its next
@@ -110,10 +198,24 @@ constexpr size_t kCachedAlignmentMax = 64;
 // The heap's least block; smaller requests get one of these.
 constexpr size_t kSmallestBlockBytes = 24;
 
+// A cached block's first words. The mark tells a second free of a cached block, which the heap
+// cannot see (the block is still in use for it): handed out twice, the block would be two
+// records' at once. The mark is cleared as the block is handed out again.
 struct CachedBlock
 {
     CachedBlock* next;
+    uintptr_t mark;
 };
+
+inline uintptr_t CachedBlockMark(const void* block)
+{
+    return reinterpret_cast<uintptr_t>(block) ^ uintptr_t(0x6b656c766f726121ull);
+}
+
+inline bool IsCachedBlock(const void* block)
+{
+    return static_cast<const CachedBlock*>(block)->mark == CachedBlockMark(block);
+}
 
 // Trivially destructible, so it stays usable in the thread's last clean-ups after the cache closed.
 struct KelvoraThreadCache
@@ -143,13 +245,12 @@ inline size_t CacheClassOfRequest(size_t size)
 inline void DrainKelvoraCache(KelvoraThreadCache& cache)
 {
     KelvoraArenaState& state = GetKelvoraArenaState();
-    SpinLock::AutoLock guard(state.lock);
     for (CachedBlock*& head : cache.heads)
     {
         while (CachedBlock* block = head)
         {
             head = block->next;
-            tlsf_free(state.heap, block);
+            WithOwnerHeap(state, block, [block](tlsf_t heap) { tlsf_free(heap, block); });
         }
     }
     cache.bytes = 0;
@@ -186,6 +287,7 @@ inline void* TakeCachedBlock(size_t size, size_t alignment, size_t& blockBytes)
     if (block == nullptr || (reinterpret_cast<uintptr_t>(block) & (alignment - 1)) != 0)
         return nullptr;
     cache.heads[cacheClass] = block->next;
+    block->mark = 0;
     blockBytes = cacheClass * kCacheGranule;
     cache.bytes -= blockBytes;
     return block;
@@ -204,32 +306,77 @@ inline bool CacheFreedBlock(void* pointer, size_t blockBytes)
     CachedBlock* block = static_cast<CachedBlock*>(pointer);
     const size_t cacheClass = blockBytes / kCacheGranule;
     block->next = cache.heads[cacheClass];
+    block->mark = CachedBlockMark(block);
     cache.heads[cacheClass] = block;
     cache.bytes += blockBytes;
     return true;
+}
+
+// A chunk of the central heap for a shard, or null when the range is full.
+inline void* TakeChunk(KelvoraArenaState& state)
+{
+    SpinLock::AutoLock guard(state.lock);
+    if (!ReserveKelvoraRange(state))
+        return nullptr;
+    return tlsf_memalign(state.heap, kChunkBytes, kChunkBytes);
+}
+
+// A block from the calling thread's shard, which takes another chunk when its own are full; null
+// when no chunk is left.
+inline void* AllocateInShard(KelvoraArenaState& state, size_t size, size_t alignment, size_t& blockBytes)
+{
+    const int index = ThisThreadShardIndex();
+    KelvoraShard& shard = state.shards[index];
+    {
+        SpinLock::AutoLock guard(shard.lock);
+        if (void* block = shard.heap != nullptr ? tlsf_memalign(shard.heap, alignment, size) : nullptr)
+        {
+            blockBytes = tlsf_block_size(block);
+            return block;
+        }
+    }
+    void* chunk = TakeChunk(state);
+    if (chunk == nullptr)
+        return nullptr;
+    state.chunkOwners[ChunkSlotOf(state, chunk)].store(int8_t(index), std::memory_order_release);
+    SpinLock::AutoLock guard(shard.lock);
+    if (shard.heap == nullptr)
+        shard.heap = tlsf_create(chunk, kChunkBytes);
+    else
+        tlsf_add_pool(shard.heap, chunk, kChunkBytes);
+    void* block = shard.heap != nullptr ? tlsf_memalign(shard.heap, alignment, size) : nullptr;
+    if (block != nullptr)
+        blockBytes = tlsf_block_size(block);
+    return block;
 }
 } // namespace arena_detail
 
 inline void* KelvoraArena::Allocate(size_t size, size_t alignment, MemLabelIdentifier label)
 {
     arena_detail::KelvoraArenaState& state = arena_detail::GetKelvoraArenaState();
+    // The heaps refuse such an alignment: a shard would take chunk after chunk trying.
+    if ((alignment & (alignment - 1)) != 0)
+        return nullptr;
     size_t blockBytes = 0;
     void* block = arena_detail::TakeCachedBlock(size, alignment, blockBytes);
+    // A 0 size still gets a block of its own, so every call returns a distinct pointer.
+    const size_t askedSize = size == 0 ? 1 : size;
+    const size_t askedAlignment = alignment < tlsf_align_size() ? tlsf_align_size() : alignment;
+    if (block == nullptr && askedSize <= arena_detail::kShardBlockBytesMax
+        && askedAlignment <= arena_detail::kShardAlignmentMax)
+        block = arena_detail::AllocateInShard(state, askedSize, askedAlignment, blockBytes);
     if (block == nullptr)
     {
         SpinLock::AutoLock guard(state.lock);
         if (!arena_detail::ReserveKelvoraRange(state))
             return nullptr;
-        // A 0 size still gets a block of its own, so every call returns a distinct pointer.
-        const size_t askedAlignment = alignment < tlsf_align_size() ? tlsf_align_size() : alignment;
-        block = tlsf_memalign(state.heap, askedAlignment, size == 0 ? 1 : size);
+        block = tlsf_memalign(state.heap, askedAlignment, askedSize);
         if (block == nullptr)
             return nullptr;
         blockBytes = tlsf_block_size(block);
     }
     // The figures count whole blocks, which free finds again without a header of ours.
-    state.labelBytes[arena_detail::KelvoraLabelSlot(label)] += blockBytes;
-    state.totalBytes += blockBytes;
+    state.Count(label, blockBytes, true);
     return block;
 }
 
@@ -243,26 +390,42 @@ inline void KelvoraArena::Deallocate(void* pointer, MemLabelIdentifier label)
         return;
     }
     arena_detail::KelvoraArenaState& state = arena_detail::GetKelvoraArenaState();
-    size_t blockBytes = 0;
+    bool twice = false;
+    const size_t blockBytes = arena_detail::WithOwnerHeap(state, pointer,
+        [pointer, &twice](tlsf_t heap)
+        {
+            // Read under the lock: a neighbour's free or allocation rewrites flags in the same word.
+            const size_t bytes = tlsf_block_size(pointer);
+            if (bytes <= arena_detail::kCachedBlockBytesMax && arena_detail::IsCachedBlock(pointer))
+            {
+                twice = true;
+                return size_t(0);
+            }
+            if (!arena_detail::CacheFreedBlock(pointer, bytes))
+                tlsf_free(heap, pointer);
+            return bytes;
+        });
+    if (twice)
     {
-        SpinLock::AutoLock guard(state.lock);
-        // Read under the lock: a neighbour's free or allocation rewrites flags in the same word.
-        blockBytes = tlsf_block_size(pointer);
-        if (!arena_detail::CacheFreedBlock(pointer, blockBytes))
-            tlsf_free(state.heap, pointer);
+        AssertString("Kelvora arena: a block was freed twice; the second free is ignored");
+        return;
     }
-    state.labelBytes[arena_detail::KelvoraLabelSlot(label)] -= blockBytes;
-    state.totalBytes -= blockBytes;
+    state.Count(label, blockBytes, false);
 }
 
 inline size_t KelvoraArena::GetAllocatedBytes(MemLabelIdentifier label)
 {
-    return arena_detail::GetKelvoraArenaState().labelBytes[arena_detail::KelvoraLabelSlot(label)].load();
+    const int slot = arena_detail::KelvoraLabelSlot(label);
+    return arena_detail::GetKelvoraArenaState().Sum(
+        [slot](const arena_detail::KelvoraArenaState::Figures& shard) -> const std::atomic<size_t>&
+        { return shard.labelBytes[slot]; });
 }
 
 inline size_t KelvoraArena::GetTotalAllocatedBytes()
 {
-    return arena_detail::GetKelvoraArenaState().totalBytes.load();
+    return arena_detail::GetKelvoraArenaState().Sum(
+        [](const arena_detail::KelvoraArenaState::Figures& shard) -> const std::atomic<size_t>&
+        { return shard.totalBytes; });
 }
 
 inline bool KelvoraArena::Contains(const void* pointer)
@@ -275,8 +438,31 @@ inline bool KelvoraArena::Contains(const void* pointer)
 inline int KelvoraArena::CheckHeap()
 {
     arena_detail::KelvoraArenaState& state = arena_detail::GetKelvoraArenaState();
-    SpinLock::AutoLock guard(state.lock);
-    return state.heap == nullptr ? 0 : tlsf_check_heap(state.heap);
+    int failures = 0;
+    {
+        SpinLock::AutoLock guard(state.lock);
+        if (state.heap == nullptr)
+            return 0;
+        failures += tlsf_check_heap(state.heap) + tlsf_check_pool(tlsf_get_pool(state.heap));
+    }
+    for (int index = 0; index < kAllocatorShardCount; ++index)
+    {
+        arena_detail::KelvoraShard& shard = state.shards[index];
+        SpinLock::AutoLock guard(shard.lock);
+        if (shard.heap == nullptr)
+            continue;
+        failures += tlsf_check_heap(shard.heap);
+        // The first chunk's pool lies behind the heap's control; every later chunk is a pool.
+        const size_t firstSlot = arena_detail::ChunkSlotOf(state, shard.heap);
+        for (size_t slot = 0; slot < arena_detail::kChunkSlots; ++slot)
+        {
+            if (state.chunkOwners[slot].load(std::memory_order_acquire) != index)
+                continue;
+            void* chunk = reinterpret_cast<void*>(state.chunkBase + slot * arena_detail::kChunkBytes);
+            failures += tlsf_check_pool(slot == firstSlot ? tlsf_get_pool(shard.heap) : chunk);
+        }
+    }
+    return failures;
 }
 } // namespace memory
 } // namespace kelvora

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -189,6 +191,26 @@ TEST(KelvoraArenaThreadCacheTest, AFreedSmallBlockServesTheThreadsNextRequestOfI
     EXPECT_EQ(0, KelvoraArena::CheckHeap());
 }
 
+TEST(KelvoraArenaThreadCacheTest, ASecondFreeOfACachedBlockIsRefusedAndTheBlockIsHandedOutOnce)
+{
+    void* block = KelvoraArena::Allocate(40, 8, kMemAnimation);
+    ASSERT_NE(nullptr, block);
+    KelvoraArena::Deallocate(block, kMemAnimation);
+    const size_t afterFree = KelvoraArena::GetAllocatedBytes(kMemAnimation);
+    {
+        ConsoleCapture console;
+        KelvoraArena::Deallocate(block, kMemAnimation);
+        EXPECT_TRUE(console.Contains("freed twice"));
+    }
+    EXPECT_EQ(afterFree, KelvoraArena::GetAllocatedBytes(kMemAnimation)) << "counted off once";
+    void* first = KelvoraArena::Allocate(40, 8, kMemAnimation);
+    void* second = KelvoraArena::Allocate(40, 8, kMemAnimation);
+    EXPECT_NE(first, second);
+    KelvoraArena::Deallocate(first, kMemAnimation);
+    KelvoraArena::Deallocate(second, kMemAnimation);
+    EXPECT_EQ(0, KelvoraArena::CheckHeap());
+}
+
 TEST(KelvoraArenaThreadCacheTest, ACachedBlockIsHandedOutOnlyForItsSizeAndAlignment)
 {
     struct Case
@@ -217,45 +239,25 @@ TEST(KelvoraArenaThreadCacheTest, ACachedBlockIsHandedOutOnlyForItsSizeAndAlignm
     EXPECT_EQ(0, KelvoraArena::CheckHeap());
 }
 
-namespace
+TEST(KelvoraArenaThreadCacheTest, BlocksFreedOnAnotherThreadReturnToTheirHeapsAsThatThreadEnds)
 {
-// The bytes of the blocks the arena's heap counts as in use, cached ones included.
-size_t HeapBytesInUse()
-{
-    kelvora::memory::arena_detail::KelvoraArenaState& state = kelvora::memory::arena_detail::GetKelvoraArenaState();
-    SpinLock::AutoLock guard(state.lock);
-    size_t used = 0;
-    tlsf_walk_heap(
-        state.heap,
-        [](void*, size_t size, int inUse, void* user)
-        {
-            if (inUse)
-                *static_cast<size_t*>(user) += size;
-        },
-        &used);
-    return used;
-}
-} // namespace
-
-TEST(KelvoraArenaThreadCacheTest, BlocksFreedOnAnotherThreadReturnToTheHeapAsThatThreadEnds)
-{
-    KelvoraArena::Deallocate(KelvoraArena::Allocate(8, 8, kMemAnimation), kMemAnimation); // the range exists
     const size_t before = KelvoraArena::GetAllocatedBytes(kMemAnimation);
-    const size_t heapBefore = HeapBytesInUse();
-    // More than a thread's cache keeps, in sizes from the smallest to past the largest cached, made
-    // on a thread of their own so none comes from this thread's cache.
+    // More than a thread's cache keeps, in sizes from the smallest to past the largest a shard
+    // makes, made on one thread (in its shard, and the central heap for the largest) and freed on
+    // another.
     std::vector<void*> blocks;
     std::thread making(
         [&blocks]
         {
-            for (size_t size = 1; size <= 1100; size += 3)
-                for (int copy = 0; copy < 2; ++copy)
+            for (size_t size = 1; size <= 100000; size = size * 5 / 4 + 1)
+                for (int copy = 0; copy < 8; ++copy)
                     blocks.push_back(KelvoraArena::Allocate(size, 8, kMemAnimation));
         });
     making.join();
     for (void* block : blocks)
         ASSERT_NE(nullptr, block);
-    EXPECT_GT(HeapBytesInUse(), heapBefore);
+    EXPECT_GT(KelvoraArena::GetAllocatedBytes(kMemAnimation), before);
+    EXPECT_EQ(0, KelvoraArena::CheckHeap());
     std::thread freeing(
         [&blocks]
         {
@@ -264,6 +266,60 @@ TEST(KelvoraArenaThreadCacheTest, BlocksFreedOnAnotherThreadReturnToTheHeapAsTha
         });
     freeing.join();
     EXPECT_EQ(before, KelvoraArena::GetAllocatedBytes(kMemAnimation));
-    EXPECT_EQ(heapBefore, HeapBytesInUse()) << "the ended thread kept blocks from the heap";
+    // No thread runs now: every block is free in its heap, none kept by the ended thread's cache.
+    for (void* block : blocks)
+        EXPECT_TRUE(tlsf_block_is_free(block)) << block;
+    EXPECT_EQ(0, KelvoraArena::CheckHeap());
+}
+
+TEST(KelvoraArenaShardTest, ThreadsMakingAndFreeingAtOnceKeepEveryBlockAndTheFigures)
+{
+    const size_t before = KelvoraArena::GetAllocatedBytes(kMemAnimation);
+    const int kThreads = 6;
+    std::vector<std::thread> threads;
+    std::atomic<int> faults { 0 };
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [t, &faults]
+            {
+                // Each block is filled with its thread's mark and checked before it is freed: a
+                // block handed to two owners at once would show the other's mark.
+                std::vector<std::pair<unsigned char*, size_t>> live;
+                uint32_t random = 12345u + uint32_t(t);
+                for (int step = 0; step < 4000; ++step)
+                {
+                    random = random * 1664525u + 1013904223u;
+                    if (live.size() < 64 && (random >> 28) < 10)
+                    {
+                        const size_t size = 16 + (random >> 8) % (t % 2 == 0 ? 2000 : 90000);
+                        unsigned char* block
+                            = static_cast<unsigned char*>(KelvoraArena::Allocate(size, 16, kMemAnimation));
+                        if (block == nullptr)
+                        {
+                            ++faults;
+                            continue;
+                        }
+                        memset(block, 0x40 + t, size);
+                        live.emplace_back(block, size);
+                    }
+                    else if (!live.empty())
+                    {
+                        const size_t pick = (random >> 4) % live.size();
+                        const std::pair<unsigned char*, size_t> entry = live[pick];
+                        for (size_t i = 0; i < entry.second; i += 97)
+                            if (entry.first[i] != 0x40 + t)
+                                ++faults;
+                        KelvoraArena::Deallocate(entry.first, kMemAnimation);
+                        live[pick] = live.back();
+                        live.pop_back();
+                    }
+                }
+                for (const std::pair<unsigned char*, size_t>& entry : live)
+                    KelvoraArena::Deallocate(entry.first, kMemAnimation);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, faults.load());
+    EXPECT_EQ(before, KelvoraArena::GetAllocatedBytes(kMemAnimation));
     EXPECT_EQ(0, KelvoraArena::CheckHeap());
 }
