@@ -396,7 +396,9 @@ inline void KelvoraArena::Deallocate(void* pointer, MemLabelIdentifier label)
         {
             // Read under the lock: a neighbour's free or allocation rewrites flags in the same word.
             const size_t bytes = tlsf_block_size(pointer);
-            if (bytes <= arena_detail::kCachedBlockBytesMax && arena_detail::IsCachedBlock(pointer))
+            // A block the heap has back, or one a thread keeps for reuse, was freed before.
+            if (tlsf_block_is_free(pointer)
+                || (bytes <= arena_detail::kCachedBlockBytesMax && arena_detail::IsCachedBlock(pointer)))
             {
                 twice = true;
                 return size_t(0);

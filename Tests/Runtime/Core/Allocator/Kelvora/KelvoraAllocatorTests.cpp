@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -208,6 +209,34 @@ TEST(KelvoraArenaThreadCacheTest, ASecondFreeOfACachedBlockIsRefusedAndTheBlockI
     EXPECT_NE(first, second);
     KelvoraArena::Deallocate(first, kMemAnimation);
     KelvoraArena::Deallocate(second, kMemAnimation);
+    EXPECT_EQ(0, KelvoraArena::CheckHeap());
+}
+
+TEST(KelvoraArenaThreadCacheTest, ASecondFreeOfABlockTheHeapHasBackIsRefused)
+{
+    // More blocks than the thread's cache keeps: the last ones freed go back to their heap.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 100; ++i)
+        blocks.push_back(KelvoraArena::Allocate(1000, 8, kMemAnimation));
+    for (void* block : blocks)
+        KelvoraArena::Deallocate(block, kMemAnimation);
+    // Some cached blocks taken again leave the cache room for the second free.
+    std::vector<void*> again;
+    for (int i = 0; i < 10; ++i)
+        again.push_back(KelvoraArena::Allocate(1000, 8, kMemAnimation));
+    const size_t afterFree = KelvoraArena::GetAllocatedBytes(kMemAnimation);
+    {
+        ConsoleCapture console;
+        KelvoraArena::Deallocate(blocks.back(), kMemAnimation);
+        EXPECT_TRUE(console.Contains("freed twice"));
+    }
+    EXPECT_EQ(afterFree, KelvoraArena::GetAllocatedBytes(kMemAnimation));
+    for (int i = 0; i < 100; ++i)
+        again.push_back(KelvoraArena::Allocate(1000, 8, kMemAnimation));
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again.end(), std::adjacent_find(again.begin(), again.end())) << "a block was handed out twice";
+    for (void* block : again)
+        KelvoraArena::Deallocate(block, kMemAnimation);
     EXPECT_EQ(0, KelvoraArena::CheckHeap());
 }
 
