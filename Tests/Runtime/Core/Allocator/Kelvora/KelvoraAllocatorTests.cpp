@@ -184,7 +184,8 @@ TEST(KelvoraArenaThreadCacheTest, AFreedSmallBlockServesTheThreadsNextRequestOfI
     KelvoraArena::Deallocate(first, kMemAnimation);
     EXPECT_EQ(before, KelvoraArena::GetAllocatedBytes(kMemAnimation));
 
-    void* again = KelvoraArena::Allocate(197, 8, kMemAnimation);
+    // The figures count whole blocks: a request a little smaller than the block has its size class.
+    void* again = KelvoraArena::Allocate(held - 3, 8, kMemAnimation);
     EXPECT_EQ(first, again) << "a request of the same block size takes the cached block";
     EXPECT_EQ(before + held, KelvoraArena::GetAllocatedBytes(kMemAnimation));
     KelvoraArena::Deallocate(again, kMemAnimation);
@@ -247,11 +248,13 @@ TEST(KelvoraArenaThreadCacheTest, ACachedBlockIsHandedOutOnlyForItsSizeAndAlignm
         size_t size;
         size_t alignment;
     };
-    // Freed as a 64-byte block on an address the heap happened to give.
+    // Freed as a block of the size the heap gave (a request may get a few bytes more), on an
+    // address the heap happened to give.
     void* cached = KelvoraArena::Allocate(64, 8, kMemAnimation);
     ASSERT_NE(nullptr, cached);
+    const size_t bytes = kelvora::memory::arena_detail::LockedBlockBytes(cached);
     KelvoraArena::Deallocate(cached, kMemAnimation);
-    const Case cases[] = { { 72, 8 }, { 32, 8 }, { 64, 128 }, { 64, 24 } };
+    const Case cases[] = { { bytes + 8, 8 }, { bytes / 2, 8 }, { bytes, 128 }, { bytes, 24 } };
     for (const Case& row : cases)
     {
         void* block = KelvoraArena::Allocate(row.size, row.alignment, kMemAnimation);
