@@ -250,6 +250,8 @@ inline void DrainKelvoraCache(KelvoraThreadCache& cache)
         while (CachedBlock* block = head)
         {
             head = block->next;
+            // The heap may hand the block out again: no mark may outlive the cache.
+            block->mark = 0;
             WithOwnerHeap(state, block, [block](tlsf_t heap) { tlsf_free(heap, block); });
         }
     }
