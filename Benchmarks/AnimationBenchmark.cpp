@@ -859,13 +859,12 @@ struct ControllerScene
     std::vector<kelvora::statemachine::StateMachineConstant*> machines;
     std::vector<kelvora::statemachine::StateMachineMemory*> memories;
     std::vector<kelvora::statemachine::StateMachineWorkspace*> workspaces;
-    std::vector<AnimationMixerPlayable*> motionSetMixers;
+    std::vector<Playable*> motionSetMixers;
     std::vector<kelvora::animation::GotoStateRecord> gotos { kControllerLayers };
     uint8_t triggerResets[1] = {};
     // Each layer's input and output, made once as the tree alone's are: what changes from frame to
     // frame is in the values and the machines' memories.
     const float motionSetWeight = 1.0f;
-    std::vector<Playable*> motionSetPlayables;
     std::vector<kelvora::statemachine::StateMachineInput> inputs;
     std::vector<kelvora::statemachine::StateMachineOutput> outputs;
 
@@ -916,7 +915,6 @@ struct ControllerScene
             AnimationPlayable::ConnectNoTopologyChange(nullptr, mixer, -1, -1);
             motionSetMixers.push_back(mixer);
         }
-        motionSetPlayables.assign(motionSetMixers.begin(), motionSetMixers.end());
         for (uint32_t l = 0; l < kControllerLayers; ++l)
         {
             StateMachineInput input;
@@ -929,7 +927,7 @@ struct ControllerScene
             input.m_FirstEval = kelvora::animation::kControllerEvaluated;
             inputs.push_back(input);
             StateMachineOutput output;
-            output.m_MotionSetPlayables = &motionSetPlayables[l];
+            output.m_MotionSetPlayables = &motionSetMixers[l];
             outputs.push_back(output);
         }
     }

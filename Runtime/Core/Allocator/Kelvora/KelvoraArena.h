@@ -87,29 +87,25 @@ struct KelvoraArenaState
     // The shard each chunk slot's memory belongs to, or kCentralOwner; set as the chunk is handed to
     // its shard, before any block of it is, and never changed after.
     std::atomic<int8_t> chunkOwners[kChunkSlots];
-    // The figures, kept per shard of the threads that change them so threads do not contend on
-    // one cache line; a block freed on another thread than made it leaves its bytes in two
+    // The label figures, kept per shard of the threads that change them so threads do not contend
+    // on one cache line; a block freed on another thread than made it leaves its bytes in two
     // shards' figures, which the sums bring together.
     struct alignas(64) Figures
     {
         std::atomic<size_t> labelBytes[kKelvoraLabelSlots] = {};
-        std::atomic<size_t> totalBytes { 0 };
     };
     Figures figures[kAllocatorShardCount];
 
     void Count(MemLabelIdentifier label, size_t bytes, bool added)
     {
-        Figures& own = figures[ThisThreadShardIndex()];
-        const size_t change = added ? bytes : size_t(0) - bytes;
-        own.labelBytes[KelvoraLabelSlot(label)].fetch_add(change, std::memory_order_relaxed);
-        own.totalBytes.fetch_add(change, std::memory_order_relaxed);
+        figures[ThisThreadShardIndex()].labelBytes[KelvoraLabelSlot(label)].fetch_add(
+            added ? bytes : size_t(0) - bytes, std::memory_order_relaxed);
     }
-    template<class Figure>
-    size_t Sum(Figure figure) const
+    size_t SumLabel(int slot) const
     {
         size_t sum = 0;
         for (const Figures& shard : figures)
-            sum += figure(shard).load(std::memory_order_relaxed);
+            sum += shard.labelBytes[slot].load(std::memory_order_relaxed);
         return sum;
     }
 
@@ -189,13 +185,14 @@ inline size_t LockedBlockBytes(const void* block)
 // lock. A cached block still counts as in use for the heap, not for the figures, which it leaves as
 // it is freed. The cache keeps a bounded number of bytes and returns its blocks to the heap as the
 // thread ends.
-constexpr size_t kCacheGranule = 8;
+// The heap's granule (tlsf_align_size), known here so the hot paths make no call for it.
+constexpr size_t kHeapGranule = 8;
 constexpr size_t kCachedBlockBytesMax = 1024;
-constexpr size_t kCacheClassCount = kCachedBlockBytesMax / kCacheGranule + 1;
+constexpr size_t kCacheClassCount = kCachedBlockBytesMax / kHeapGranule + 1;
 constexpr size_t kCacheBytesMax = 64 * 1024;
 // Requests aligned beyond this always go to the heap.
 constexpr size_t kCachedAlignmentMax = 64;
-// The heap's least block; smaller requests get one of these.
+// The heap's least block (tlsf_block_size_min); smaller requests get one of these.
 constexpr size_t kSmallestBlockBytes = 24;
 
 // A cached block's first words. The mark tells a second free of a cached block, which the heap
@@ -238,8 +235,8 @@ inline KelvoraThreadCache& ThisThreadKelvoraCache()
 inline size_t CacheClassOfRequest(size_t size)
 {
     const size_t bytes
-        = size <= kSmallestBlockBytes ? kSmallestBlockBytes : (size + kCacheGranule - 1) & ~(kCacheGranule - 1);
-    return bytes <= kCachedBlockBytesMax ? bytes / kCacheGranule : 0;
+        = size <= kSmallestBlockBytes ? kSmallestBlockBytes : (size + kHeapGranule - 1) & ~(kHeapGranule - 1);
+    return bytes <= kCachedBlockBytesMax ? bytes / kHeapGranule : 0;
 }
 
 inline void DrainKelvoraCache(KelvoraThreadCache& cache)
@@ -276,12 +273,11 @@ inline void RegisterKelvoraCacheCloser(KelvoraThreadCache& cache)
     cache.drainRegistered = true;
 }
 
-// A cached block of the request's size and alignment, or null. Only the list's first block is
-// looked at: blocks of a size are nearly always made with one alignment.
+// A cached block of the request's size and alignment (a power of two), or null. Only the list's
+// first block is looked at: blocks of a size are nearly always made with one alignment.
 inline void* TakeCachedBlock(size_t size, size_t alignment, size_t& blockBytes)
 {
-    const bool cachedAlignment = alignment <= kCachedAlignmentMax && (alignment & (alignment - 1)) == 0;
-    const size_t cacheClass = cachedAlignment ? CacheClassOfRequest(size) : 0;
+    const size_t cacheClass = alignment <= kCachedAlignmentMax ? CacheClassOfRequest(size) : 0;
     if (cacheClass == 0)
         return nullptr;
     KelvoraThreadCache& cache = ThisThreadKelvoraCache();
@@ -290,7 +286,7 @@ inline void* TakeCachedBlock(size_t size, size_t alignment, size_t& blockBytes)
         return nullptr;
     cache.heads[cacheClass] = block->next;
     block->mark = 0;
-    blockBytes = cacheClass * kCacheGranule;
+    blockBytes = cacheClass * kHeapGranule;
     cache.bytes -= blockBytes;
     return block;
 }
@@ -298,7 +294,7 @@ inline void* TakeCachedBlock(size_t size, size_t alignment, size_t& blockBytes)
 // Keeps a freed block in the thread's cache when its size has a class and the cache has room.
 inline bool CacheFreedBlock(void* pointer, size_t blockBytes)
 {
-    if (blockBytes > kCachedBlockBytesMax || blockBytes % kCacheGranule != 0)
+    if (blockBytes > kCachedBlockBytesMax || blockBytes % kHeapGranule != 0)
         return false;
     KelvoraThreadCache& cache = ThisThreadKelvoraCache();
     if (cache.closed || cache.bytes + blockBytes > kCacheBytesMax)
@@ -306,7 +302,7 @@ inline bool CacheFreedBlock(void* pointer, size_t blockBytes)
     if (!cache.drainRegistered)
         RegisterKelvoraCacheCloser(cache);
     CachedBlock* block = static_cast<CachedBlock*>(pointer);
-    const size_t cacheClass = blockBytes / kCacheGranule;
+    const size_t cacheClass = blockBytes / kHeapGranule;
     block->next = cache.heads[cacheClass];
     block->mark = CachedBlockMark(block);
     cache.heads[cacheClass] = block;
@@ -359,11 +355,11 @@ inline void* KelvoraArena::Allocate(size_t size, size_t alignment, MemLabelIdent
     // The heaps refuse such an alignment: a shard would take chunk after chunk trying.
     if ((alignment & (alignment - 1)) != 0)
         return nullptr;
-    size_t blockBytes = 0;
-    void* block = arena_detail::TakeCachedBlock(size, alignment, blockBytes);
     // A 0 size still gets a block of its own, so every call returns a distinct pointer.
     const size_t askedSize = size == 0 ? 1 : size;
-    const size_t askedAlignment = alignment < tlsf_align_size() ? tlsf_align_size() : alignment;
+    const size_t askedAlignment = alignment < arena_detail::kHeapGranule ? arena_detail::kHeapGranule : alignment;
+    size_t blockBytes = 0;
+    void* block = arena_detail::TakeCachedBlock(askedSize, askedAlignment, blockBytes);
     if (block == nullptr && askedSize <= arena_detail::kShardBlockBytesMax
         && askedAlignment <= arena_detail::kShardAlignmentMax)
         block = arena_detail::AllocateInShard(state, askedSize, askedAlignment, blockBytes);
@@ -419,17 +415,16 @@ inline void KelvoraArena::Deallocate(void* pointer, MemLabelIdentifier label)
 
 inline size_t KelvoraArena::GetAllocatedBytes(MemLabelIdentifier label)
 {
-    const int slot = arena_detail::KelvoraLabelSlot(label);
-    return arena_detail::GetKelvoraArenaState().Sum(
-        [slot](const arena_detail::KelvoraArenaState::Figures& shard) -> const std::atomic<size_t>&
-        { return shard.labelBytes[slot]; });
+    return arena_detail::GetKelvoraArenaState().SumLabel(arena_detail::KelvoraLabelSlot(label));
 }
 
 inline size_t KelvoraArena::GetTotalAllocatedBytes()
 {
-    return arena_detail::GetKelvoraArenaState().Sum(
-        [](const arena_detail::KelvoraArenaState::Figures& shard) -> const std::atomic<size_t>&
-        { return shard.totalBytes; });
+    const arena_detail::KelvoraArenaState& state = arena_detail::GetKelvoraArenaState();
+    size_t total = 0;
+    for (int slot = 0; slot < arena_detail::kKelvoraLabelSlots; ++slot)
+        total += state.SumLabel(slot);
+    return total;
 }
 
 inline bool KelvoraArena::Contains(const void* pointer)
