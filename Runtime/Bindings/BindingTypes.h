@@ -16,9 +16,6 @@
 
 class Object;
 
-// The runtime's object header before the first field (SerializationCommands.h declares it too).
-int ScriptingObjectHeaderSize();
-
 typedef uint8_t ScriptingBool;
 
 // Two floats, as Vector2 is laid out in managed code.

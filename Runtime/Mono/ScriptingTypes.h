@@ -14,6 +14,15 @@ struct ScriptingMethodMono
     bool IsNull() const { return method == nullptr; }
 };
 
+// The header the runtime puts before the fields of every object (its type's table and its lock
+// word: 16 bytes on x86-64). Field offsets count it; unboxed struct storage lacks it. Known from the
+// runtime's own object layout, so an internal call reading an object's native pointer makes no call
+// for it.
+inline int ScriptingObjectHeaderSize()
+{
+    return static_cast<int>(sizeof(MonoObject));
+}
+
 // The first two instance fields of every managed wrapper of an engine object.
 struct VeltoEngineObjectMemoryLayout
 {

@@ -68,10 +68,6 @@ enum
     kScriptCharMetaFlag = 0x2000000
 };
 
-// The header the runtime puts before the fields of every object (16 bytes on x86-64), asked of
-// the runtime once: field offsets count it, unboxed struct storage lacks it.
-int ScriptingObjectHeaderSize();
-
 // A view on the managed value being transferred: an object, or the raw storage of an unboxed
 // struct inside its container (isReference false). The instance may be null in a type-tree run.
 struct GeneralMonoObject

@@ -70,14 +70,6 @@ int ListFieldOffset(MonoClass* listClass, const char* name)
 }
 } // namespace
 
-int ScriptingObjectHeaderSize()
-{
-    // An int's boxed size less its value size is the header every object carries.
-    static const int s_Size
-        = mono_class_instance_size(mono_get_int32_class()) - mono_class_value_size(mono_get_int32_class(), nullptr);
-    return s_Size;
-}
-
 const char* GeneralMonoObject::GetTypeName() const
 {
     return klass != nullptr ? scripting_class_get_name(klass) : "Generic Mono";

@@ -87,6 +87,20 @@ TEST(ScriptingLayer, WrapperFieldsOfNullAndBoxedValues)
     EXPECT_FALSE(MonoObjectToBool(boxedInt));
 }
 
+// The header size the bindings take from the object layout is the one the running runtime puts
+// before a boxed value's field.
+TEST(ScriptingLayer, TheObjectHeaderIsTheRuntimesOwn)
+{
+    ASSERT_TRUE(MonoStarted());
+    MonoClass* intClass = mono_get_int32_class();
+    EXPECT_EQ(
+        mono_class_instance_size(intClass) - mono_class_value_size(intClass, nullptr), ScriptingObjectHeaderSize());
+    int32_t seven = 7;
+    MonoObject* boxed = mono_value_box(mono_domain_get(), intClass, &seven);
+    EXPECT_EQ(
+        static_cast<void*>(reinterpret_cast<char*>(boxed) + ScriptingObjectHeaderSize()), mono_object_unbox(boxed));
+}
+
 // The UTF-16 holder of the core reaches managed strings through the bridge.
 TEST(ScriptingLayer, Utf16StringsBorrowAndMakeManagedStrings)
 {
