@@ -6,14 +6,13 @@
 // plus that step is the design's floor, also bounded at 1.1. The library's crowd on the same
 // agents and targets bounds the engine's crowd frame at 1.2.
 // Ratios above 1 mean the engine is slower than its reference; each line names the bound it must
-// stay under: the path search 1 (the sliced search against std::priority_queue and
-// std::unordered_map over the same adjacency and portal midpoints), the nearest polygon 0.25 (the
-// tree against a scan of every polygon), the neighbour collection 0.2 (the proximity grid, rebuilt
-// as every frame, against a distance test of every agent pair), the crowd frame 10 (1,000 agents
-// avoiding each other at quality 4 against the same frame at quality 0, which never samples), the
-// carve 5 (a 1,024-polygon tile carved by one box against adding the same source tile back to the
-// mesh, links and all), the obstacle state 2 (UpdateState of 1,000 resting obstacles against
-// reading the position of each one's transform).
+// stay under: the nearest polygon 0.25 (the tree against a scan of every polygon), the neighbour
+// collection 0.2 (the proximity grid, rebuilt as every frame, against a distance test of every agent
+// pair), the carve 5 (a 1,024-polygon tile carved by one box against adding the same source tile
+// back to the mesh, links and all), the obstacle state 2 (UpdateState of 1,000 resting obstacles
+// against reading the position of each one's transform). Two pairs print without a bound, as what
+// they compare is another algorithm or less work: the path search beside a textbook A* over portal
+// midpoints, and the crowd at quality 4 beside the same frame at quality 0, which never samples.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/DetourReference/DetourReference.h"
 #include "Modules/AI/NavMesh/Crowd.h"
@@ -719,7 +718,9 @@ void PrintNavMeshRatios(const RatioReporter& reporter)
         printf("  %-15s %s  (bound 1.1)%s\n", "path floor", ratio.Text().c_str(),
             ReferenceDiffers("the library's search plus the outline distance of every polygon it reached").c_str());
     if (reporter.Ratio("BM_Path_Engine", "BM_Path_TextbookAStar", ratio))
-        printf("  %-15s %s  (bound 1)\n", "path", ratio.Text().c_str());
+        printf("  %-15s %s  (no bound: another search, which steps between portal midpoints and so expands far "
+               "fewer polygons; the path queries above are bound against the library)\n",
+            "path", ratio.Text().c_str());
     if (reporter.Ratio("BM_Nearest_Engine", "BM_Nearest_ScanEveryPolygon", ratio))
         printf("  %-15s %s  (bound 0.25)\n", "nearest", ratio.Text().c_str());
     if (reporter.Ratio("BM_Neighbours_ProximityGrid", "BM_Neighbours_EveryPair", ratio))

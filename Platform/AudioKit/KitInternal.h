@@ -52,12 +52,17 @@ public:
     ~KitBuffer();
     KitBuffer(const KitBuffer&) = delete;
     KitBuffer& operator=(const KitBuffer&) = delete;
+    // Keeps the first bytes (as many as both sizes hold); new bytes are zeroed.
     bool Resize(size_t bytes);
+    // The same, with the new bytes left as they come: for a caller that writes each before it reads it.
+    bool ResizeToOverwrite(size_t bytes);
     void* Data() const { return m_Data; }
     float* Floats() const { return static_cast<float*>(m_Data); }
     size_t Size() const { return m_Size; }
 
 private:
+    bool Reallocate(size_t bytes, bool clearNewBytes);
+
     FMOD_MEMORY_TYPE m_Type;
     void* m_Data = nullptr;
     size_t m_Size = 0;

@@ -90,6 +90,17 @@ KitBuffer::~KitBuffer()
 
 bool KitBuffer::Resize(size_t bytes)
 {
+    return Reallocate(bytes, true);
+}
+
+bool KitBuffer::ResizeToOverwrite(size_t bytes)
+{
+    return Reallocate(bytes, false);
+}
+
+// The kept bytes move to the new block; the new ones are zeroed unless the caller writes them.
+bool KitBuffer::Reallocate(size_t bytes, bool clearNewBytes)
+{
     if (bytes == m_Size)
         return true;
     void* data = bytes != 0 ? Allocate(bytes, m_Type, "kit buffer") : nullptr;
@@ -97,9 +108,11 @@ bool KitBuffer::Resize(size_t bytes)
         return false;
     if (data != nullptr)
     {
-        std::memset(data, 0, bytes);
-        if (m_Data != nullptr)
-            std::memcpy(data, m_Data, bytes < m_Size ? bytes : m_Size);
+        const size_t kept = bytes < m_Size ? bytes : m_Size;
+        if (kept != 0)
+            std::memcpy(data, m_Data, kept);
+        if (clearNewBytes)
+            std::memset(static_cast<unsigned char*>(data) + kept, 0, bytes - kept);
     }
     Deallocate(m_Data, m_Type, "kit buffer");
     m_Data = data;

@@ -150,7 +150,7 @@ FMOD_RESULT SoundImpl::FillFromDecoder(Decoder& decoder)
     const size_t frameBytes = BytesPerFrame();
     const int kBlockFrames = 4096;
     const size_t expected = static_cast<size_t>(decoder.length) * frameBytes;
-    if (expected != 0 && expected <= kMaxSampleBytes && !m_Samples.Resize(expected))
+    if (expected != 0 && expected <= kMaxSampleBytes && !m_Samples.ResizeToOverwrite(expected))
         return FMOD_ERR_MEMORY;
     std::vector<float> scratch(static_cast<size_t>(kBlockFrames) * static_cast<size_t>(m_Channels));
     std::vector<unsigned char> spill;
@@ -175,7 +175,7 @@ FMOD_RESULT SoundImpl::FillFromDecoder(Decoder& decoder)
                 break;
             const size_t end = used + static_cast<size_t>(got) * frameBytes;
             if (end > kMaxSampleBytes
-                || !m_Samples.Resize(std::min(kMaxSampleBytes, std::max(end, m_Samples.Size() * 2))))
+                || !m_Samples.ResizeToOverwrite(std::min(kMaxSampleBytes, std::max(end, m_Samples.Size() * 2))))
                 return FMOD_ERR_MEMORY;
             std::memcpy(static_cast<unsigned char*>(m_Samples.Data()) + used, spill.data(), end - used);
         }
