@@ -1,5 +1,7 @@
 #include "Runtime/Audio/Mixer/AudioMixerValues.h"
 
+#include "Runtime/Core/Math/Simd/Lanes.h"
+
 #include <cmath>
 
 namespace audio
@@ -64,8 +66,21 @@ void InterpolateMixerValues(uint32_t type, const float* from, const float* to, f
 {
     if (IsMixerCurve(type))
     {
+        // Four values at a time and without a branch, whose guess would fail on every mixed run of
+        // settled and moving values: a value whose ends are equal is its end exactly (the sum would
+        // give not-a-number for an infinite factor, and +0 going to -0 would stay +0 in it).
+        namespace lanes = math::lanes;
         const float factor = MixerCurveFactor(type, t);
-        for (uint32_t j = 0; j < count; ++j)
+        const lanes::Register factors = lanes::splat(factor);
+        uint32_t j = 0;
+        for (; j + 4 <= count; j += 4)
+        {
+            const lanes::Register a = lanes::load(from + j), b = lanes::load(to + j);
+            const lanes::Register settled = lanes::equal(a, b);
+            const lanes::Register moved = lanes::add(a, lanes::mul(lanes::sub(b, a), factors));
+            lanes::store(out + j, lanes::bitOr(lanes::bitAnd(settled, b), lanes::bitAndNot(settled, moved)));
+        }
+        for (; j < count; ++j)
         {
             const float a = from[j], b = to[j];
             out[j] = a == b ? b : a + (b - a) * factor;

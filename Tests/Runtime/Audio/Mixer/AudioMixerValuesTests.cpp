@@ -49,3 +49,34 @@ TEST(AudioMixerValuesTest, TransitionCurvesRunFromTheOldValueToTheNew)
             << row.type << " at " << row.t;
     EXPECT_EQ(3.0f, InterpolateMixerValue(6, 3.0f, 3.0f, 0.5f)) << "equal ends need no curve";
 }
+
+// The array form, four values at a time, gives each value the bits the one-value form gives it,
+// at every length (whole groups of four and the values after them).
+TEST(AudioMixerValuesTest, AnArrayMovesEachValueAsTheOneValueFormDoes)
+{
+    const float inf = INFINITY;
+    const float from[] = { 0.0f, 3.0f, -0.0f, 0.0f, 1.0f, NAN, 2.0f, -inf, 5.0f, 7.0f, 1e30f };
+    const float to[] = { 10.0f, 3.0f, 0.0f, -0.0f, NAN, 1.0f, inf, -inf, -5.0f, 7.5f, -1e30f };
+    const uint32_t kValues = sizeof(from) / sizeof(from[0]);
+    const uint32_t types[] = { kTransitionLinear, kTransitionSmoothStep, kTransitionSquared, kTransitionSquareRoot };
+    const float progress[] = { 0.0f, 0.3f, 1.0f, 1e30f, inf };
+    for (uint32_t type : types)
+        for (float t : progress)
+            for (uint32_t count = 0; count <= kValues; ++count)
+            {
+                float out[kValues + 1];
+                out[count] = 42.0f;
+                InterpolateMixerValues(type, from, to, t, out, count);
+                for (uint32_t j = 0; j < count; ++j)
+                {
+                    const float expected = InterpolateMixerValue(type, from[j], to[j], t);
+                    uint32_t expectedBits, gotBits;
+                    memcpy(&expectedBits, &expected, sizeof(expectedBits));
+                    memcpy(&gotBits, &out[j], sizeof(gotBits));
+                    EXPECT_TRUE(expectedBits == gotBits || (std::isnan(expected) && std::isnan(out[j])))
+                        << "type " << type << " at " << t << ", value " << j << " of " << count << ": " << out[j]
+                        << " where " << expected;
+                }
+                EXPECT_EQ(42.0f, out[count]) << "nothing is written past the count";
+            }
+}
