@@ -152,7 +152,7 @@ MonoObject* GUI_Get_Custom_PropBlitMaterial()
 
 void GUI_CUSTOM_SetNextControlName(const ICallString& name)
 {
-    CurrentOnGUIState().nameOfNextKeyboardControl = ICallStringToUTF8(name);
+    GetGUIState().SetNameOfNextControl(ICallStringToUTF8(name));
 }
 
 MonoString* GUI_CUSTOM_GetNameOfFocusedControl()

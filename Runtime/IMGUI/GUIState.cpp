@@ -88,7 +88,6 @@ void OnGUIState::BeginOnGUI()
 
 void OnGUIState::EndOnGUI()
 {
-    nameOfNextKeyboardControl.reset();
     mouseTooltip.reset();
     keyTooltip.reset();
 }
@@ -96,12 +95,13 @@ void OnGUIState::EndOnGUI()
 // GUI state -------------------------------------------------------------------------------------
 
 GUIState::GUIState(int displayIndex)
-    : m_ObjectGUIState(nullptr)
-    , m_MouseUsed(false)
+    : m_MouseUsed(false)
     , m_EternalGUIState(&GetEternalGUIState())
     , m_OnGUIDepth(0)
     , m_PixelsPerPoint(1.0f)
     , m_DisplayIndex(displayIndex)
+    , m_ObjectGUIState(nullptr)
+    , m_StableIDs(&m_NoStableIDs)
     , m_CurrentEvent(NewOwnedEvent(displayIndex))
     , m_OwnsCurrentEvent(true)
 {
@@ -126,7 +126,7 @@ void GUIState::EndFrame()
 
 void GUIState::BeginOnGUI(ObjectGUIState* objectGUIState)
 {
-    m_ObjectGUIState = objectGUIState;
+    SetObjectGUIState(objectGUIState);
     m_OnGUIState.BeginOnGUI();
     if (objectGUIState != nullptr)
         objectGUIState->BeginOnGUI();
@@ -136,8 +136,26 @@ void GUIState::BeginOnGUI(ObjectGUIState* objectGUIState)
 void GUIState::EndOnGUI()
 {
     m_OnGUIState.EndOnGUI();
-    m_ObjectGUIState = nullptr;
+    m_NameOfNextControl.reset();
+    SetObjectGUIState(nullptr);
     --m_OnGUIDepth;
+}
+
+void GUIState::SetObjectGUIState(ObjectGUIState* objectGUIState)
+{
+    m_ObjectGUIState = objectGUIState;
+    UpdateStableIDs();
+}
+
+void GUIState::SetNameOfNextControl(std::string name)
+{
+    m_NameOfNextControl = std::move(name);
+    UpdateStableIDs();
+}
+
+void GUIState::UpdateStableIDs()
+{
+    m_StableIDs = m_ObjectGUIState != nullptr && !m_NameOfNextControl ? m_ObjectGUIState : &m_NoStableIDs;
 }
 
 void GUIState::SetEvent(const InputEvent& event)
@@ -185,7 +203,8 @@ void GUIState::MoveAllDataTo(GUIState& target, bool saving)
     MoveOwned(m_MultiFrameGUIState.namedControls, target.m_MultiFrameGUIState.namedControls);
     MoveOwned(m_MultiFrameGUIState.windows, target.m_MultiFrameGUIState.windows);
     target.m_OnGUIState = m_OnGUIState;
-    target.m_ObjectGUIState = m_ObjectGUIState;
+    target.m_NameOfNextControl = m_NameOfNextControl;
+    target.SetObjectGUIState(m_ObjectGUIState);
     target.m_ClipState = m_ClipState;
     target.m_MouseUsed = m_MouseUsed;
     target.m_EternalGUIState = m_EternalGUIState;
@@ -215,10 +234,11 @@ void GUIState::PopAndDelete(GUIState* pushed)
 
 void GUIState::NameNextControl(int id, int focusType)
 {
-    if (focusType == 2 || !m_OnGUIState.nameOfNextKeyboardControl)
+    if (focusType == 2 || !m_NameOfNextControl)
         return;
-    m_MultiFrameGUIState.AddNamedControl(*m_OnGUIState.nameOfNextKeyboardControl, id, IMGUI::GetCurrentWindowID(*this));
-    m_OnGUIState.nameOfNextKeyboardControl.reset();
+    m_MultiFrameGUIState.AddNamedControl(*m_NameOfNextControl, id, IMGUI::GetCurrentWindowID(*this));
+    m_NameOfNextControl.reset();
+    UpdateStableIDs();
 }
 
 int GUIState::GetControlIDFullLookup(int hint, int focusType)

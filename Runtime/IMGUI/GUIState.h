@@ -70,7 +70,6 @@ struct OnGUIState
     int depth = 0;
     // Whether the controls of this OnGUI may show and take the keyboard focus.
     bool showKeyboardControl = true;
-    std::optional<std::string> nameOfNextKeyboardControl;
     std::optional<std::string> mouseTooltip;
     std::optional<std::string> keyTooltip;
 };
@@ -98,6 +97,14 @@ public:
     inline int GetControlID(int hint, int focusType);
     int GetControlID(int hint, int focusType, const Rectf& rect);
 
+    // The id list of the OnGUI that runs (null outside any OnGUI); a window's OnGUI puts back the
+    // list of the code that opened it.
+    ObjectGUIState* GetObjectGUIState() const { return m_ObjectGUIState; }
+    void SetObjectGUIState(ObjectGUIState* objectGUIState);
+    // The next control of an OnGUI to ask for its id, unless a passive one (focus type 2), is known
+    // by this name; the name waits for it until the OnGUI ends.
+    void SetNameOfNextControl(std::string name);
+
     int GetIDOfNamedControl(const std::string& name) const;
     std::string GetNameOfFocusedControl() const;
     void FocusKeyboardControl(const std::string& name);
@@ -115,7 +122,6 @@ public:
 
     MultiFrameGUIState m_MultiFrameGUIState;
     OnGUIState m_OnGUIState;
-    ObjectGUIState* m_ObjectGUIState;
     GUIClipState m_ClipState;
     bool m_MouseUsed;
     EternalGUIState* m_EternalGUIState;
@@ -126,7 +132,15 @@ public:
 private:
     void NameNextControl(int id, int focusType);
     int GetControlIDFullLookup(int hint, int focusType);
+    void UpdateStableIDs();
 
+    ObjectGUIState* m_ObjectGUIState;
+    std::optional<std::string> m_NameOfNextControl;
+    // Where the inline GetControlID looks for a control's stable id: the OnGUI's list while no name
+    // waits, otherwise m_NoStableIDs, empty, so that every control takes the full lookup. Kept by
+    // the setters of the two, it spares each control the tests of both.
+    IDList* m_StableIDs;
+    IDList m_NoStableIDs;
     InputEvent* m_CurrentEvent;
     bool m_OwnsCurrentEvent;
     // Holds the current event of a state that was pushed aside.
@@ -138,16 +152,13 @@ private:
 // key down still notes the control for Tab). The rest take the full lookup.
 inline int GUIState::GetControlID(int hint, int focusType)
 {
-    if (m_ObjectGUIState != nullptr && m_CurrentEvent->type != InputEvent::kUsed
-        && !m_OnGUIState.nameOfNextKeyboardControl)
+    const uint32_t type = m_CurrentEvent->type;
+    int id;
+    if (type != InputEvent::kUsed && m_StableIDs->TakeStableID(hint, id))
     {
-        int id;
-        if (m_ObjectGUIState->TakeStableID(hint, id))
-        {
-            if (m_CurrentEvent->type == InputEvent::kKeyDown)
-                m_ObjectGUIState->NoteFocusableControl(*this, id, focusType);
-            return id;
-        }
+        if (type == InputEvent::kKeyDown)
+            m_StableIDs->NoteFocusableControl(*this, id, focusType);
+        return id;
     }
     return GetControlIDFullLookup(hint, focusType);
 }

@@ -110,7 +110,7 @@ void GUIWindow::OnGUI(GUIState& state)
     }
 
     state.m_ClipState.Push(event, m_Position, Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f), false);
-    ObjectGUIState* previous = state.m_ObjectGUIState;
+    ObjectGUIState* previous = state.GetObjectGUIState();
     state.BeginOnGUI(&m_ObjectGUIState);
     // Beginning an OnGUI resets the colours: the window keeps those of the code that opened it.
     applyCaptured();
@@ -146,7 +146,7 @@ void GUIWindow::OnGUI(GUIState& state)
         }
     }
     state.EndOnGUI();
-    state.m_ObjectGUIState = previous;
+    state.SetObjectGUIState(previous);
     state.m_ClipState.Pop(state.GetCurrentEvent());
     windows.m_CurrentWindow = nullptr;
     gui.showKeyboardControl = savedShowKeyboard;

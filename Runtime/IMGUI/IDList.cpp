@@ -11,7 +11,8 @@ IDList::IDList()
     , m_HasKeyboardControl(false)
     , m_IDs(kMemDynamicArray)
     , m_Details(kMemDynamicArray)
-    , m_SearchIndex(0)
+    , m_SearchEntry(nullptr)
+    , m_EntriesEnd(nullptr)
 {
 }
 
@@ -20,19 +21,18 @@ void IDList::BeginOnGUI()
     m_TabControlSearchStatus = 1;
     m_FirstKeyControl = m_LastKeyControl = m_PreviousKeyControl = m_NextKeyControl = -1;
     m_HasKeyboardControl = false;
-    m_SearchIndex = 0;
+    m_SearchEntry = m_IDs.data();
 }
 
 int IDList::CalculateNextFromHintList(GUIState& state, int hint, bool focusable)
 {
-    const int count = static_cast<int>(m_IDs.size());
-    for (int i = m_SearchIndex; i < count; ++i)
+    for (const ID* entry = m_SearchEntry; entry != m_EntriesEnd; ++entry)
     {
-        if (m_IDs[i].hint != hint)
+        if (entry->hint != hint)
             continue;
-        m_SearchIndex = i + 1;
-        if (m_IDs[i].id != 0)
-            return m_IDs[i].id;
+        m_SearchEntry = entry + 1;
+        if (entry->id != 0)
+            return entry->id;
         break;
     }
     // A control the last passes did not have: a fresh id at the end, so that every later control
@@ -45,7 +45,8 @@ int IDList::CalculateNextFromHintList(GUIState& state, int hint, bool focusable)
     detail.canHaveKeyboardFocus = focusable;
     detail.rect = Rectf(-1.0f, -1.0f, -1.0f, -1.0f);
     m_Details.push_back(detail);
-    m_SearchIndex = static_cast<int>(m_IDs.size());
+    m_EntriesEnd = m_IDs.data() + m_IDs.size();
+    m_SearchEntry = m_EntriesEnd;
     return entry.id;
 }
 
@@ -63,7 +64,7 @@ int IDList::GetNext(GUIState& state, int hint, int focusType, const Rectf& rect)
     const int id = GetNext(state, hint, focusType);
     const uint32_t type = state.GetCurrentEvent().type;
     if (id != -1 && type != InputEvent::kLayout && type != InputEvent::kUsed && ShouldBeKeyboardControl(focusType))
-        m_Details[m_SearchIndex - 1].rect = rect;
+        m_Details[GetSearchIndex() - 1].rect = rect;
     return id;
 }
 
@@ -93,5 +94,5 @@ bool IDList::CanHaveKeyboardFocus(int id) const
 void IDList::SetSearchIndex(int index)
 {
     if (index >= 0 && index < static_cast<int>(m_IDs.size()))
-        m_SearchIndex = index;
+        m_SearchEntry = m_IDs.data() + index;
 }

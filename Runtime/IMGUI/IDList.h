@@ -12,6 +12,9 @@ class IDList
 {
 public:
     IDList();
+    // The search cursor points into the list's own entries.
+    IDList(const IDList&) = delete;
+    IDList& operator=(const IDList&) = delete;
 
     // Focus types 1 and above 2 may take the keyboard focus; 0 and the passive type 2 may not.
     static bool ShouldBeKeyboardControl(int focusType) { return focusType == 1 || focusType > 2; }
@@ -23,11 +26,11 @@ public:
     // the 0 the full lookup would replace, and the id itself needs no test.
     bool TakeStableID(int hint, int& id)
     {
-        const int index = m_SearchIndex;
-        if (index >= static_cast<int>(m_IDs.size()) || m_IDs[index].hint != hint)
+        const ID* entry = m_SearchEntry;
+        if (entry == m_EntriesEnd || entry->hint != hint)
             return false;
-        m_SearchIndex = index + 1;
-        id = m_IDs[index].id;
+        m_SearchEntry = entry + 1;
+        id = entry->id;
         return true;
     }
     // A key-down pass notes the focusable controls around the keyboard control, for Tab (inline,
@@ -40,7 +43,7 @@ public:
     bool GetRectOfControl(int id, Rectf& out) const;
     bool CanHaveKeyboardFocus(int id) const;
     void SetSearchIndex(int index);
-    int GetSearchIndex() const { return m_SearchIndex; }
+    int GetSearchIndex() const { return static_cast<int>(m_SearchEntry - m_IDs.data()); }
 
     int GetFirstKeyboardControlID() const { return m_FirstKeyControl; }
     int GetLastKeyboardControlID() const { return m_LastKeyControl; }
@@ -76,7 +79,10 @@ private:
     bool m_HasKeyboardControl;
     dynamic_array<ID> m_IDs;
     dynamic_array<Detail> m_Details;
-    int m_SearchIndex;
+    // The search index as the entry it names, and the end of m_IDs, so that a stable lookup reads
+    // and moves one pointer; both follow m_IDs when it grows.
+    const ID* m_SearchEntry;
+    const ID* m_EntriesEnd;
 };
 
 // What a script behaviour keeps of its controls between passes; made on its first OnGUI.

@@ -182,7 +182,7 @@ TEST_F(GUIStateTest, NamedControlsTakeTheFocusByName)
 {
     ObjectGUIState ids;
     State().BeginOnGUI(&ids);
-    State().m_OnGUIState.nameOfNextKeyboardControl = std::string("field");
+    State().SetNameOfNextControl("field");
     const int id = State().GetControlID(1, kKeyboardFocus);
     State().EndOnGUI();
     State().FocusKeyboardControl("field");
@@ -190,6 +190,29 @@ TEST_F(GUIStateTest, NamedControlsTakeTheFocusByName)
     EXPECT_EQ("field", State().GetNameOfFocusedControl());
     State().FocusKeyboardControl("unknown");
     EXPECT_EQ(0, State().m_MultiFrameGUIState.keyboardControl);
+}
+
+// In a frame like the one before the ids come without the full lookup; a name given between two
+// controls must still reach the next one, in every kind of pass, and leave every id as it was.
+TEST_F(GUIStateTest, ANameGivenDuringAStableFrameGoesToTheNextControl)
+{
+    for (uint32_t type : { InputEvent::kLayout, InputEvent::kRepaint, InputEvent::kKeyDown })
+    {
+        SCOPED_TRACE(InputEvent::GetTypeName(type));
+        ObjectGUIState ids;
+        const std::vector<int> stable = Pass(ids, { 1, 2, 3 });
+        State().GetCurrentEvent().type = type;
+        State().BeginOnGUI(&ids);
+        std::vector<int> named;
+        named.push_back(State().GetControlID(1, kKeyboardFocus));
+        State().SetNameOfNextControl("second");
+        named.push_back(State().GetControlID(2, kKeyboardFocus));
+        named.push_back(State().GetControlID(3, kKeyboardFocus));
+        State().EndOnGUI();
+        EXPECT_EQ(stable, named);
+        EXPECT_EQ(stable[1], State().GetIDOfNamedControl("second"));
+        State().m_MultiFrameGUIState.ClearNamedControls();
+    }
 }
 
 TEST(GUIDisplayLookup, AnIndexOutsideTheTablesLooksUpDisplayZero)
@@ -261,7 +284,7 @@ TEST_F(GUIStateTest, APushedStateTakesEverythingAndGivesItBack)
     ASSERT_NE(nullptr, pushed);
     EXPECT_EQ(5, pushed->m_MultiFrameGUIState.keyboardControl);
     EXPECT_EQ(5, pushed->GetIDOfNamedControl("field"));
-    EXPECT_EQ(&ids, pushed->m_ObjectGUIState);
+    EXPECT_EQ(&ids, pushed->GetObjectGUIState());
     EXPECT_EQ(1, pushed->m_OnGUIDepth);
     // The names moved: the display's state holds none while pushed aside.
     EXPECT_EQ(0, State().GetIDOfNamedControl("field"));
@@ -275,7 +298,7 @@ TEST_F(GUIStateTest, APushedStateTakesEverythingAndGivesItBack)
     EXPECT_EQ(5, State().GetIDOfNamedControl("field"));
     EXPECT_EQ(InputEvent::kKeyDown, State().GetCurrentEvent().type);
     EXPECT_EQ('x', State().GetCurrentEvent().character);
-    EXPECT_EQ(&ids, State().m_ObjectGUIState);
+    EXPECT_EQ(&ids, State().GetObjectGUIState());
     State().EndOnGUI();
 }
 
