@@ -136,6 +136,9 @@ TEST_F(WindZoneTest, WithoutZonesASettledWindBlowsNothingAndTickWindZeroesTheClo
     Manager().RegisterGlobalWind(m_Asset->m_Wind);
     Manager().RegisterGlobalWind(m_Asset->m_Wind);
     EXPECT_EQ(1u, Manager().GetGlobalWindCount());
+    // A frame without zones first: the global wind is summed once a frame, and a manager an earlier
+    // test left alive still holds the sum of its last frame, zones included.
+    Manager().Update(Manager().GetTime() + 1.0f);
     SpeedTreeWindTimes times;
     times.m_LastTime = 3.0f;
     times.m_Times[4] = 7.0f;
