@@ -63,34 +63,38 @@ constexpr size_t kChunkSlots = KelvoraArena::kReservedBytes / kChunkBytes + 1;
 constexpr size_t kShardBlockBytesMax = 64 * 1024;
 constexpr size_t kShardAlignmentMax = 4096;
 constexpr int8_t kCentralOwner = -1;
+// A cache line: memory that one thread writes on every operation shares no line with memory other
+// threads read on theirs, or each write costs every reader a miss.
+constexpr size_t kCacheLineBytes = 64;
 
-struct KelvoraShard
+// A line of its own: its thread takes the lock twice an operation.
+struct alignas(kCacheLineBytes) KelvoraShard
 {
     // Held for one heap operation, which calls nothing that takes it again.
     SpinLock lock;
     // Made in the shard's first chunk; later chunks are pools added to it.
     tlsf_t heap = nullptr;
-    // Keeps the next shard's lock off this one's cache line.
-    char separator[64];
 };
 
 struct KelvoraArenaState
 {
-    // The central heap's lock.
+    // The central heap and its lock, written as chunks and large blocks are taken.
     SpinLock lock;
-    char* base = nullptr;
-    // The chunk boundary at or below base: chunk slot i starts at chunkBase + i * kChunkBytes.
-    uintptr_t chunkBase = 0;
     tlsf_t heap = nullptr;
     bool reserveFailed = false;
-    KelvoraShard shards[kAllocatorShardCount];
+    // Read by every free on every thread, and written only as the range is reserved or a chunk
+    // is handed out: on lines of their own.
+    alignas(kCacheLineBytes) char* base = nullptr;
+    // The chunk boundary at or below base: chunk slot i starts at chunkBase + i * kChunkBytes.
+    uintptr_t chunkBase = 0;
     // The shard each chunk slot's memory belongs to, or kCentralOwner; set as the chunk is handed to
     // its shard, before any block of it is, and never changed after.
     std::atomic<int8_t> chunkOwners[kChunkSlots];
+    KelvoraShard shards[kAllocatorShardCount];
     // The label figures, kept per shard of the threads that change them so threads do not contend
     // on one cache line; a block freed on another thread than made it leaves its bytes in two
     // shards' figures, which the sums bring together.
-    struct alignas(64) Figures
+    struct alignas(kCacheLineBytes) Figures
     {
         std::atomic<size_t> labelBytes[kKelvoraLabelSlots] = {};
     };
@@ -115,6 +119,14 @@ struct KelvoraArenaState
             owner.store(kCentralOwner, std::memory_order_relaxed);
     }
 };
+
+// Every free on every thread reads the range's bounds and the chunk owners: a lock on one of their
+// lines would make each of its holder's locks a cache miss for all the other threads.
+static_assert(offsetof(KelvoraArenaState, base) / kCacheLineBytes != offsetof(KelvoraArenaState, lock) / kCacheLineBytes
+        && (offsetof(KelvoraArenaState, chunkOwners) + sizeof(KelvoraArenaState::chunkOwners) - 1) / kCacheLineBytes
+            < offsetof(KelvoraArenaState, shards) / kCacheLineBytes
+        && sizeof(KelvoraShard) % kCacheLineBytes == 0,
+    "what every free reads shares no cache line with a lock");
 
 inline KelvoraArenaState& GetKelvoraArenaState()
 {
