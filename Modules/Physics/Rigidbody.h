@@ -210,7 +210,6 @@ private:
     int m_Constraints;
     int m_CollisionDetection;
     bool m_DetectCollisions;
-    physx::PxRigidDynamic* m_Actor;
     bool m_InScene;
     bool m_ImplicitInertia;
     bool m_ImplicitCenterOfMass;
@@ -218,6 +217,8 @@ private:
     bool m_AppliedDetectCollisions;
     int m_PoseFlags;
     RigidbodyInterpolationInfo* m_InterpolationInfo;
+    // Beside the links the step's write-back walks, which reads the actor of every body.
+    physx::PxRigidDynamic* m_Actor;
     ListNode<Rigidbody> m_SortedNode;
     physx::PxVehicleNoDrive* m_Vehicle;
     dynamic_array<physx::PxWheelQueryResult> m_WheelQueryResults;

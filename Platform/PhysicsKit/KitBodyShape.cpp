@@ -56,6 +56,8 @@ void KitBuildBodyShape(PxRigidActor& actor, const PxTransform& centre, KitBodySh
         if (child == nullptr)
             continue;
         kitShape->m_ChildIndex = static_cast<int>(shape.children.size());
+        // Contacts find the kit shape of the Bullet shape they touch from the shape itself.
+        child->setUserPointer(kitShape);
         shape.children.push_back(child);
         placements.push_back(KitBodyToBullet(centreInverse * kitShape->getLocalPose()) * offset);
         travelled = kitShape->getLocalPose().p.magnitude() + centre.p.magnitude() + offset.getOrigin().length();

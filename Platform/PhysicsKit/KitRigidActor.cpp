@@ -284,6 +284,8 @@ void PxRigidDynamic::setKinematicTarget(const PxTransform& target)
         return PX_KIT_INVALID_PARAMETER(
             "PxRigidDynamic::setKinematicTarget: the body is not kinematic or not in a scene");
     m_KinematicTarget = target;
+    if (KitWorld* world = KitWorldOf(*this))
+        world->NoteKinematicTarget(*this);
     m_HasKinematicTarget = true;
 }
 

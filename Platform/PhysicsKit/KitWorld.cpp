@@ -24,6 +24,10 @@ public:
     // The actor changed since its body was built: the body (if any) is the old one, and a new
     // one is built before anything reads it.
     bool stale = false;
+    // Where the actor stands in its scene's list, and so its body in the world's.
+    size_t sceneIndex = 0;
+    // The body's transform as its actor came to rest, where a step that overflows its motion stops it.
+    btTransform restTransform;
 };
 
 // Bullet's default pools hold 4,096 contact manifolds and 4,096 collision algorithms, every block of
@@ -106,21 +110,27 @@ public:
         , m_World(world)
     {
     }
+    // Bullet's own answer comes first: it reads only what Bullet has just read of the bodies, and
+    // it turns away every pair of two sleeping bodies without reading their actors.
     bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override
     {
+        if (!btCollisionDispatcher::needsCollision(body0, body1))
+            return false;
         PxRigidActor* a = KitActorOf(body0);
         PxRigidActor* b = KitActorOf(body1);
-        if (a == nullptr || b == nullptr || !btCollisionDispatcher::needsCollision(body0, body1))
+        if (a == nullptr || b == nullptr)
             return false;
-        return m_World.ActorsCollide(*a, *b);
+        return m_World.ActorsCollide(*a, *b, body0->getUserIndex(), body1->getUserIndex());
     }
     bool needsResponse(const btCollisionObject* body0, const btCollisionObject* body1) override
     {
+        if (!btCollisionDispatcher::needsResponse(body0, body1))
+            return false;
         PxRigidActor* a = KitActorOf(body0);
         PxRigidActor* b = KitActorOf(body1);
-        if (a == nullptr || b == nullptr || !btCollisionDispatcher::needsResponse(body0, body1))
+        if (a == nullptr || b == nullptr)
             return false;
-        return m_World.ActorsRespond(*a, *b);
+        return m_World.ActorsRespond(*a, *b, body0->getUserIndex(), body1->getUserIndex());
     }
 
 private:
@@ -136,13 +146,11 @@ const PxMaterial* KitMaterialAt(const btCollisionObject* object, int index)
 {
     if (object == nullptr || object->getUserIndex2() != kKitBodyTag)
         return nullptr;
-    // A lone root's contacts all name its one shape, which is the actor's first: found without
-    // the walk over the actor's shapes.
-    const PxRigidActor* actor = static_cast<const PxRigidActor*>(object->getUserPointer());
-    PxShape* shape = actor != nullptr && !object->getCollisionShape()->isCompound() && !actor->m_Shapes.empty()
-            && actor->m_Shapes[0]->m_ChildIndex == 0
-        ? actor->m_Shapes[0]
-        : KitShapeOfPart(object, index);
+    // A lone root's contacts all name its one shape, which the Bullet shape names: found without
+    // reading the actor or walking its shapes.
+    const btCollisionShape* root = object->getCollisionShape();
+    PxShape* shape
+        = !root->isCompound() ? static_cast<PxShape*>(root->getUserPointer()) : KitShapeOfPart(object, index);
     PxMaterial* material = nullptr;
     if (shape != nullptr)
         shape->getMaterials(&material, 1);
@@ -203,12 +211,28 @@ btCollisionShape* KitMakeBulletShape(const PxGeometryHolder& geometry)
     return KitMakeBulletShape(geometry, offset);
 }
 
-size_t KitWorld::PairKeyHash::operator()(const PairKey& key) const
+bool KitWorld::PairState::ReportsTouches() const
 {
-    const size_t a = reinterpret_cast<size_t>(key.shape0);
-    const size_t b = reinterpret_cast<size_t>(key.shape1);
-    return a * 31u ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+    const PxPairFlags touchEvents
+        = PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS | PxPairFlag::eNOTIFY_TOUCH_LOST;
+    return !suppressed && (flags & touchEvents) != 0;
 }
+
+size_t KitWorld::PairKeyHash::operator()(const PairKey& key) const noexcept
+{
+    const unsigned long long both
+        = (static_cast<unsigned long long>(static_cast<unsigned>(key.id0)) << 32) | static_cast<unsigned>(key.id1);
+    const unsigned long long mixed = both * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(mixed ^ (mixed >> 29));
+}
+
+namespace
+{
+KitWorld::PairKey KitPairKeyOf(int idA, int idB)
+{
+    return idA < idB ? KitWorld::PairKey { idA, idB } : KitWorld::PairKey { idB, idA };
+}
+} // namespace
 
 KitWorld::KitWorld(PxScene& scene)
     : m_Scene(&scene)
@@ -227,8 +251,9 @@ KitWorld::KitWorld(PxScene& scene)
 
 KitWorld::~KitWorld()
 {
-    for (PxRigidActor* actor : m_Scene->m_Actors)
-        RemoveActor(*actor);
+    // From the back, as the scene's list stays as it is: none moves up.
+    for (auto it = m_Scene->m_Actors.rbegin(); it != m_Scene->m_Actors.rend(); ++it)
+        RemoveActor(**it);
     m_Parts->world.reset();
     m_Parts->dispatcher.reset();
 }
@@ -282,6 +307,13 @@ void KitWorld::AddActor(PxRigidActor& actor)
 {
     if (actor.m_Backend == nullptr)
         actor.m_Backend = new KitActorBackend();
+    // The scene has put the actor last in its list.
+    actor.m_Backend->sceneIndex = m_SceneBodies.size();
+    m_SceneBodies.emplace_back();
+    // A target set before the actor came here is reached in this world's next step.
+    PxRigidDynamic* dynamic = actor.isRigidDynamic();
+    if (dynamic != nullptr && dynamic->m_HasKinematicTarget)
+        m_KinematicTargets.push_back(dynamic);
     RebuildActor(actor);
 }
 
@@ -292,6 +324,8 @@ void KitWorld::RemoveActor(PxRigidActor& actor)
         return;
     if (backend->stale)
         KitEraseFromList(m_StaleActors, &actor);
+    if (PxRigidDynamic* dynamic = actor.isRigidDynamic())
+        KitEraseFromList(m_KinematicTargets, dynamic);
     DetachJointsOf(actor);
     // Only a body in the world meets others: an actor never built has no pairs to look for.
     if (backend->body != nullptr)
@@ -302,8 +336,14 @@ void KitWorld::RemoveActor(PxRigidActor& actor)
         m_Parts->world->removeRigidBody(backend->body);
     delete backend->body;
     KitReleaseBodyShape(backend->shape);
+    // The scene takes the actor out of its list after this: the actors behind it move up by one.
+    const size_t index = backend->sceneIndex;
+    m_SceneBodies.erase(m_SceneBodies.begin() + static_cast<std::ptrdiff_t>(index));
+    for (size_t later = index; later < m_SceneBodies.size(); ++later)
+        m_Scene->m_Actors[later + 1]->m_Backend->sceneIndex = later;
     delete backend;
     actor.m_Backend = nullptr;
+    actor.m_StepState = KitStepState::kChanged;
 }
 
 void KitWorld::RebuildActor(PxRigidActor& actor)
@@ -313,6 +353,7 @@ void KitWorld::RebuildActor(PxRigidActor& actor)
     KitActorBackend* backend = actor.m_Backend;
     if (backend == nullptr)
         return;
+    actor.m_StepState = KitStepState::kChanged;
     // Bodies enter the world in the order their actors last changed, as when each change rebuilt
     // at once: the order of Bullet's pairs, and so of its solver, stays the same.
     if (backend->stale && !m_StaleActors.empty() && m_StaleActors.back() == &actor)
@@ -327,6 +368,7 @@ void KitWorld::BuildActor(PxRigidActor& actor)
 {
     KitActorBackend* backend = actor.m_Backend;
     backend->stale = false;
+    actor.m_StepState = KitStepState::kChanged;
     PxRigidDynamic* dynamic = actor.isRigidDynamic();
     btVector3 linear(0, 0, 0), angular(0, 0, 0);
     if (backend->body != nullptr)
@@ -338,6 +380,7 @@ void KitWorld::BuildActor(PxRigidActor& actor)
             m_Parts->world->removeRigidBody(backend->body);
         delete backend->body;
         backend->body = nullptr;
+        m_SceneBodies[backend->sceneIndex] = SceneBody();
         KitReleaseBodyShape(backend->shape);
     }
     const PxTransform centre = dynamic != nullptr ? dynamic->getCMassLocalPose() : PxTransform();
@@ -364,6 +407,22 @@ void KitWorld::BuildActor(PxRigidActor& actor)
     backend->body = new btRigidBody(info);
     backend->body->setUserPointer(&actor);
     backend->body->setUserIndex2(kKitBodyTag);
+    const bool centreAtOrigin = centre.p.x == 0.0f && centre.p.y == 0.0f && centre.p.z == 0.0f && centre.q.x == 0.0f
+        && centre.q.y == 0.0f && centre.q.z == 0.0f && centre.q.w == 1.0f;
+    SceneBody& entry = m_SceneBodies[backend->sceneIndex];
+    entry.body = backend->body;
+    entry.dynamic = dynamic != nullptr;
+    entry.centreAtOrigin = centreAtOrigin;
+    entry.atRest = false;
+    backend->body->setUserIndex(-1);
+    if (backend->shape.children.size() == 1)
+    {
+        for (const PxShape* shape : actor.m_Shapes)
+        {
+            if (shape->m_ChildIndex == 0)
+                backend->body->setUserIndex(shape->getKitId());
+        }
+    }
     // Only a compound root's contacts need the per-point callback to find the child's material.
     if (backend->shape.root->isCompound())
         backend->body->setCollisionFlags(
@@ -386,6 +445,8 @@ void KitWorld::BuildActor(PxRigidActor& actor)
 
 void KitWorld::PushPose(PxRigidActor& actor)
 {
+    // The actor's pose is the caller's now, even where the body stays as it lies.
+    ForgetStepState(actor);
     // A body still to be built takes the actor's pose then.
     if (actor.m_Backend == nullptr || actor.m_Backend->body == nullptr || actor.m_Backend->stale)
         return;
@@ -404,6 +465,7 @@ void KitWorld::PushPose(PxRigidActor& actor)
 
 void KitWorld::PushVelocities(PxRigidDynamic& actor)
 {
+    ForgetStepState(actor);
     if (actor.m_Backend == nullptr || actor.m_Backend->body == nullptr || actor.m_Backend->stale)
         return;
     actor.m_Backend->body->setLinearVelocity(KitToBullet(actor.m_LinearVelocity));
@@ -412,6 +474,7 @@ void KitWorld::PushVelocities(PxRigidDynamic& actor)
 
 void KitWorld::PushSettings(PxRigidDynamic& actor)
 {
+    ForgetStepState(actor);
     btRigidBody* body = actor.m_Backend != nullptr && !actor.m_Backend->stale ? actor.m_Backend->body : nullptr;
     if (body == nullptr)
         return;
@@ -436,6 +499,7 @@ void KitWorld::PushSettings(PxRigidDynamic& actor)
 
 void KitWorld::ApplyForce(PxRigidDynamic& actor, const PxVec3& value, PxForceMode::Enum mode, bool torque, bool wake)
 {
+    ForgetStepState(actor);
     KitActorBackend* backend = BuiltBackendOf(actor);
     btRigidBody* body = backend != nullptr ? backend->body : nullptr;
     if (body == nullptr || actor.isKinematic())
@@ -468,6 +532,8 @@ void KitWorld::ApplyForce(PxRigidDynamic& actor, const PxVec3& value, PxForceMod
 
 void KitWorld::SetAwake(PxRigidDynamic& actor, bool awake)
 {
+    // The actor's sleep and velocities are the caller's now.
+    ForgetStepState(actor);
     // A body still to be built starts awake.
     if (awake && actor.m_Backend != nullptr && actor.m_Backend->stale)
         return;
@@ -488,9 +554,26 @@ void KitWorld::SetAwake(PxRigidDynamic& actor, bool awake)
 
 bool KitWorld::IsSleeping(const PxRigidDynamic& actor) const
 {
+    // Between steps an actor the kit left alone since the last one sleeps as the step left its body.
+    if (actor.m_StepState != KitStepState::kChanged)
+        return actor.m_StepState == KitStepState::kAtRest;
     // A body still to be built starts awake.
     const btRigidBody* body = actor.m_Backend != nullptr && !actor.m_Backend->stale ? actor.m_Backend->body : nullptr;
     return body != nullptr && body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void KitWorld::NoteKinematicTarget(PxRigidDynamic& actor)
+{
+    ForgetStepState(actor);
+    if (!actor.m_HasKinematicTarget)
+        m_KinematicTargets.push_back(&actor);
+}
+
+void KitWorld::ForgetStepState(PxRigidActor& actor)
+{
+    actor.m_StepState = KitStepState::kChanged;
+    if (actor.m_Backend != nullptr)
+        m_SceneBodies[actor.m_Backend->sceneIndex].atRest = false;
 }
 
 void KitWorld::ResetFiltering(PxRigidActor& actor)
@@ -510,8 +593,8 @@ void KitWorld::ForgetPairsOf(const PxRigidActor* actor, const PxShape* shape, bo
 {
     for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
     {
-        PxShape* s0 = it->first.shape0;
-        PxShape* s1 = it->first.shape1;
+        PxShape* s0 = it->second.shape0;
+        PxShape* s1 = it->second.shape1;
         const bool involved
             = shape != nullptr ? (s0 == shape || s1 == shape) : (s0->getActor() == actor || s1->getActor() == actor);
         if (!involved)
@@ -527,20 +610,24 @@ void KitWorld::ForgetPairsOf(const PxRigidActor* actor, const PxShape* shape, bo
                 (first ? PxContactPairFlag::eDELETED_SHAPE_0 : 0) | (second ? PxContactPairFlag::eDELETED_SHAPE_1 : 0));
             QueueReport(*s0, *s1, it->second, PxPairFlag::eNOTIFY_TOUCH_LOST, deleted);
         }
+        if (it->second.ReportsTouches())
+            --m_TouchReportingPairs;
         it = m_Pairs.erase(it);
     }
 }
 
 KitWorld::PairState& KitWorld::FilterPair(PxShape& a, PxShape& b)
 {
-    const bool ordered = a.getKitId() < b.getKitId();
-    const PairKey key { ordered ? &a : &b, ordered ? &b : &a };
+    const PairKey key = KitPairKeyOf(a.getKitId(), b.getKitId());
     auto found = m_Pairs.find(key);
     if (found != m_Pairs.end())
         return found->second;
     PairState state;
-    PxShape& s0 = *key.shape0;
-    PxShape& s1 = *key.shape1;
+    const bool ordered = a.getKitId() < b.getKitId();
+    PxShape& s0 = ordered ? a : b;
+    PxShape& s1 = ordered ? b : a;
+    state.shape0 = &s0;
+    state.shape1 = &s1;
     const PxFilterObjectAttributes attributes0 = KitAttributesOf(*s0.getActor(), s0);
     const PxFilterObjectAttributes attributes1 = KitAttributesOf(*s1.getActor(), s1);
     PxPairFlags flags = 0;
@@ -549,11 +636,25 @@ KitWorld::PairState& KitWorld::FilterPair(PxShape& a, PxShape& b)
     state.suppressed = (filter & (PxFilterFlag::eKILL | PxFilterFlag::eSUPPRESS)) != 0;
     state.trigger = ((attributes0 | attributes1) & PxFilterObjectFlag::eTRIGGER) != 0;
     state.flags = flags;
-    return m_Pairs.emplace(key, state).first->second;
+    if ((flags & PxPairFlag::eNOTIFY_CONTACT_POINTS) != 0)
+        state.points.resize(kPxMaxContactPairPoints);
+    if (state.ReportsTouches())
+        ++m_TouchReportingPairs;
+    return m_Pairs.emplace(key, std::move(state)).first->second;
 }
 
-bool KitWorld::ActorsCollide(PxRigidActor& a, PxRigidActor& b)
+const KitWorld::PairState* KitWorld::KnownPair(int shapeA, int shapeB) const
 {
+    if (shapeA < 0 || shapeB < 0)
+        return nullptr;
+    auto found = m_Pairs.find(KitPairKeyOf(shapeA, shapeB));
+    return found != m_Pairs.end() ? &found->second : nullptr;
+}
+
+bool KitWorld::ActorsCollide(PxRigidActor& a, PxRigidActor& b, int loneShapeA, int loneShapeB)
+{
+    if (const PairState* known = KnownPair(loneShapeA, loneShapeB))
+        return !known->suppressed;
     bool collide = false;
     for (PxShape* sa : a.m_Shapes)
     {
@@ -568,8 +669,10 @@ bool KitWorld::ActorsCollide(PxRigidActor& a, PxRigidActor& b)
     return collide;
 }
 
-bool KitWorld::ActorsRespond(PxRigidActor& a, PxRigidActor& b)
+bool KitWorld::ActorsRespond(PxRigidActor& a, PxRigidActor& b, int loneShapeA, int loneShapeB)
 {
+    if (const PairState* known = KnownPair(loneShapeA, loneShapeB))
+        return !known->suppressed && !known->trigger && (known->flags & PxPairFlag::eRESOLVE_CONTACTS) != 0;
     for (PxShape* sa : a.m_Shapes)
     {
         if (sa->m_ChildIndex < 0)
@@ -589,13 +692,26 @@ bool KitWorld::ActorsRespond(PxRigidActor& a, PxRigidActor& b)
 void KitWorld::Step(PxReal dt)
 {
     BuildStaleActors();
+    MoveKinematicBodies(dt);
+    KeepStartTransforms();
+    // Contacts slower than the scene's threshold along their normal do not bounce.
+    m_Parts->world->getSolverInfo().m_restitutionVelocityThreshold = m_Scene->getBounceThresholdVelocity();
+    SyncJoints(dt);
+    ClearJointFeedback();
+    m_Parts->world->stepSimulation(dt, 0);
+    CheckJointBreaks();
+    WriteBackBodies();
+    GatherTouches();
+}
+
+void KitWorld::MoveKinematicBodies(PxReal dt)
+{
     // Kinematic bodies reach their targets in this step.
-    for (PxRigidActor* actor : m_Scene->m_Actors)
+    for (PxRigidDynamic* dynamic : m_KinematicTargets)
     {
-        PxRigidDynamic* dynamic = actor->isRigidDynamic();
-        if (dynamic == nullptr || actor->m_Backend == nullptr || !dynamic->m_HasKinematicTarget)
+        if (dynamic->m_Backend == nullptr || !dynamic->m_HasKinematicTarget)
             continue;
-        btRigidBody* body = actor->m_Backend->body;
+        btRigidBody* body = dynamic->m_Backend->body;
         const btTransform target = KitToBullet(dynamic->m_KinematicTarget * dynamic->getCMassLocalPose());
         btVector3 linear, angular;
         btTransformUtil::calculateVelocity(body->getWorldTransform(), target, dt > 0.0f ? dt : 1.0f, linear, angular);
@@ -604,31 +720,44 @@ void KitWorld::Step(PxReal dt)
         body->setWorldTransform(target);
         body->setInterpolationWorldTransform(target);
     }
+}
+
+void KitWorld::KeepStartTransforms()
+{
     // Finite settings can still overflow the motion (a huge gravity, force or velocity): such a
-    // body is stopped where the step found it, so nothing infinite reaches the next step.
-    std::vector<btTransform> before;
-    before.reserve(m_Scene->m_Actors.size());
-    for (PxRigidActor* actor : m_Scene->m_Actors)
-        before.push_back(actor->m_Backend != nullptr ? actor->m_Backend->body->getWorldTransform() : btTransform());
-    // Contacts slower than the scene's threshold along their normal do not bounce.
-    m_Parts->world->getSolverInfo().m_restitutionVelocityThreshold = m_Scene->getBounceThresholdVelocity();
-    SyncJoints(dt);
-    ClearJointFeedback();
-    m_Parts->world->stepSimulation(dt, 0);
-    CheckJointBreaks();
-    for (size_t index = 0; index < m_Scene->m_Actors.size(); ++index)
+    // body is stopped where the step found it, so nothing infinite reaches the next step. A body
+    // at rest is found where it fell asleep, which its backend keeps.
+    // Only the kit changes its bodies between steps, and it takes the actor out of its rest as it
+    // does: a body at rest is where it fell asleep.
+    m_StartTransforms.resize(m_SceneBodies.size());
+    for (size_t index = 0; index < m_SceneBodies.size(); ++index)
     {
-        PxRigidActor* actor = m_Scene->m_Actors[index];
-        PxRigidDynamic* dynamic = actor->isRigidDynamic();
-        if (dynamic == nullptr || actor->m_Backend == nullptr)
+        const SceneBody& entry = m_SceneBodies[index];
+        if (entry.body != nullptr && !entry.atRest)
+            m_StartTransforms[index] = entry.body->getWorldTransform();
+    }
+}
+
+void KitWorld::WriteBackBodies()
+{
+    for (size_t index = 0; index < m_SceneBodies.size(); ++index)
+    {
+        SceneBody& entry = m_SceneBodies[index];
+        if (!entry.dynamic)
             continue;
-        btRigidBody* body = actor->m_Backend->body;
+        btRigidBody* body = entry.body;
+        const bool atRest = entry.atRest;
+        // A body asleep through the step did not move, and its actor was written from it asleep.
+        if (atRest && body->getActivationState() == ISLAND_SLEEPING)
+            continue;
+        PxRigidDynamic& dynamic = static_cast<PxRigidDynamic&>(*KitActorOf(body));
         PxTransform pose = KitFromBullet(body->getWorldTransform());
         if (!pose.isFinite() || !KitFromBullet(body->getLinearVelocity()).isFinite()
             || !KitFromBullet(body->getAngularVelocity()).isFinite())
         {
-            body->setWorldTransform(before[index]);
-            body->setInterpolationWorldTransform(before[index]);
+            const btTransform& start = atRest ? dynamic.m_Backend->restTransform : m_StartTransforms[index];
+            body->setWorldTransform(start);
+            body->setInterpolationWorldTransform(start);
             body->setLinearVelocity(btVector3(0, 0, 0));
             body->setAngularVelocity(btVector3(0, 0, 0));
             KitReportError(PxErrorCode::eINVALID_OPERATION,
@@ -637,16 +766,19 @@ void KitWorld::Step(PxReal dt)
             pose = KitFromBullet(body->getWorldTransform());
         }
         // Most bodies' centre of mass is their origin: their pose is the body's as it stands.
-        const PxTransform centre = dynamic->getCMassLocalPose();
-        const bool atOrigin = centre.p.x == 0.0f && centre.p.y == 0.0f && centre.p.z == 0.0f && centre.q.x == 0.0f
-            && centre.q.y == 0.0f && centre.q.z == 0.0f && centre.q.w == 1.0f;
-        actor->SetPoseFromKit(atOrigin ? pose : pose * centre.getInverse());
-        dynamic->m_LinearVelocity = KitFromBullet(body->getLinearVelocity());
-        dynamic->m_AngularVelocity = KitFromBullet(body->getAngularVelocity());
-        dynamic->m_Sleeping = body->getActivationState() == ISLAND_SLEEPING;
-        dynamic->m_HasKinematicTarget = false;
+        dynamic.SetPoseFromKit(entry.centreAtOrigin ? pose : pose * dynamic.getCMassLocalPose().getInverse());
+        dynamic.m_LinearVelocity = KitFromBullet(body->getLinearVelocity());
+        dynamic.m_AngularVelocity = KitFromBullet(body->getAngularVelocity());
+        dynamic.m_Sleeping = body->getActivationState() == ISLAND_SLEEPING;
+        dynamic.m_StepState = dynamic.m_Sleeping ? KitStepState::kAtRest : KitStepState::kAwake;
+        entry.atRest = dynamic.m_Sleeping;
+        if (dynamic.m_Sleeping)
+            dynamic.m_Backend->restTransform = body->getWorldTransform();
     }
-    GatherTouches();
+    // Targets last one step.
+    for (PxRigidDynamic* dynamic : m_KinematicTargets)
+        dynamic->m_HasKinematicTarget = false;
+    m_KinematicTargets.clear();
 }
 
 KitWorld::PairState* KitWorld::TouchedPair(PxShape* shapeA, PxShape* shapeB, bool& ordered)
@@ -654,12 +786,16 @@ KitWorld::PairState* KitWorld::TouchedPair(PxShape* shapeA, PxShape* shapeB, boo
     if (shapeA == nullptr || shapeB == nullptr)
         return nullptr;
     ordered = shapeA->getKitId() < shapeB->getKitId();
-    auto found = m_Pairs.find(PairKey { ordered ? shapeA : shapeB, ordered ? shapeB : shapeA });
-    return found == m_Pairs.end() || found->second.suppressed ? nullptr : &found->second;
+    auto found = m_Pairs.find(KitPairKeyOf(shapeA->getKitId(), shapeB->getKitId()));
+    return found == m_Pairs.end() || !found->second.ReportsTouches() ? nullptr : &found->second;
 }
 
 void KitWorld::GatherTouches()
 {
+    // A touch no pair reports is never seen: a world of such pairs walks neither its contacts
+    // nor its pairs.
+    if (m_TouchReportingPairs == 0)
+        return;
     // Every pair comes in with no touch and no points this step: made so, or left so by the last
     // gathering's walk below, which clears them once their events are queued.
     btDispatcher& dispatcher = *m_Parts->dispatcher;
@@ -689,7 +825,7 @@ void KitWorld::GatherTouches()
             }
             PairState& state = *found;
             state.touchingNow = true;
-            if (state.pointCount >= kPxMaxContactPairPoints)
+            if (state.pointCount >= state.points.size())
                 continue;
             // The kit's normal points from the second shape to the first.
             const PxVec3 normalOnB = KitFromBullet(point.m_normalWorldOnB);
@@ -703,6 +839,9 @@ void KitWorld::GatherTouches()
     for (auto& entry : m_Pairs)
     {
         PairState& state = entry.second;
+        // Most pairs touch neither now nor before: nothing changes, so they are left unwritten.
+        if (!state.touchingNow && !state.touching)
+            continue;
         PxPairFlags events = 0;
         if (state.touchingNow && !state.touching)
             events = PxPairFlag::eNOTIFY_TOUCH_FOUND;
@@ -712,7 +851,7 @@ void KitWorld::GatherTouches()
             events = PxPairFlag::eNOTIFY_TOUCH_LOST;
         state.touching = state.touchingNow;
         if ((events & state.flags) != 0)
-            QueueReport(*entry.first.shape0, *entry.first.shape1, state, events, 0);
+            QueueReport(*state.shape0, *state.shape1, state, events, 0);
         state.touchingNow = false;
         state.pointCount = 0;
     }
@@ -748,7 +887,7 @@ void KitWorld::QueueReport(
     if ((state.flags & PxPairFlag::eNOTIFY_CONTACT_POINTS) != 0 && events != PxPairFlag::eNOTIFY_TOUCH_LOST)
     {
         report.pair.contactCount = state.pointCount;
-        std::copy(state.points, state.points + state.pointCount, report.pair.points);
+        std::copy(state.points.begin(), state.points.begin() + state.pointCount, report.pair.points);
         report.pair.flags |= PxContactPairFlag::eINTERNAL_HAS_IMPULSES;
     }
     m_ContactReports.push_back(report);

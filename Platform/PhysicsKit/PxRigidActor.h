@@ -57,6 +57,18 @@ struct PxForceMode
 
 class PxRigidDynamic;
 
+// Kit-internal: what the last step left of an actor, while the kit has changed neither its simulated
+// state nor its body since.
+enum class KitStepState : PxU8
+{
+    // Changed since, or never stepped: the body answers.
+    kChanged,
+    // Written from its body awake.
+    kAwake,
+    // Written from its body asleep: a step the body sleeps through leaves both as they are.
+    kAtRest
+};
+
 class PxRigidActor
 {
 public:
@@ -87,6 +99,7 @@ public:
     // Kit-internal: the scene it was added to and its simulated counterpart.
     PxScene* m_Scene = nullptr;
     KitActorBackend* m_Backend = nullptr;
+    KitStepState m_StepState = KitStepState::kChanged;
     std::vector<PxShape*> m_Shapes;
     void SetPoseFromKit(const PxTransform& pose) { m_GlobalPose = pose; }
 
@@ -153,9 +166,9 @@ public:
     // Kit-internal: the velocities the recording mode answers with, and the pending target.
     PxVec3 m_LinearVelocity;
     PxVec3 m_AngularVelocity;
+    bool m_Sleeping = false;
     bool m_HasKinematicTarget = false;
     PxTransform m_KinematicTarget;
-    bool m_Sleeping = false;
 
 private:
     PxReal m_Mass = 1.0f;

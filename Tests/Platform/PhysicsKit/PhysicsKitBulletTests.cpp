@@ -462,3 +462,40 @@ TEST(PhysicsKitBulletTest, ChangesBetweenStepsReachTheBodyBeforeTheNextQueryOrSt
     EXPECT_TRUE(body->isSleeping());
     EXPECT_NEAR(10.0f + 3.0f * 0.02f, body->getGlobalPose().p.x, 1e-3f);
 }
+
+// A step leaves a body asleep through it, and its actor, as they are: the actor must still follow
+// the body once a falling box wakes it, and a change handed to it while asleep must be read back
+// from the body after the next step.
+TEST(PhysicsKitBulletTest, ABodyAtRestFollowsItsBodyOnceStruckOrChanged)
+{
+    KitTestWorld world(PxKitBackend::kBullet);
+    ASSERT_TRUE(world.IsMade());
+    world.AddStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5.0f, 0.5f, 5.0f));
+    PxRigidDynamic* resting = world.AddBox(PxVec3(0, 0.5f, 0), PxVec3(0.5f));
+    PxRigidDynamic* other = world.AddBox(PxVec3(3.0f, 0.5f, 0), PxVec3(0.5f));
+    world.Step(0.02f, 200);
+    ASSERT_TRUE(resting->isSleeping());
+    ASSERT_TRUE(other->isSleeping());
+
+    // A speed below the sleep threshold, handed over without waking: the body stays asleep, its
+    // speed is dropped in the step, and the actor reads that back.
+    other->setLinearVelocity(PxVec3(0, 0, 0.01f), false);
+    EXPECT_EQ(0.01f, other->getLinearVelocity().z);
+    world.Step(0.02f);
+    EXPECT_TRUE(other->isSleeping());
+    EXPECT_EQ(0.0f, other->getLinearVelocity().z);
+
+    // Struck by a box dropped on it, the resting body wakes and its actor moves with it.
+    const PxTransform before = resting->getGlobalPose();
+    world.AddBox(PxVec3(0.3f, 3.0f, 0.2f), PxVec3(0.5f));
+    bool woke = false;
+    bool moved = false;
+    for (int step = 0; step < 60; ++step)
+    {
+        world.Step(0.02f);
+        woke |= !resting->isSleeping();
+        moved |= resting->getGlobalPose().p != before.p || resting->getLinearVelocity() != PxVec3(0.0f);
+    }
+    EXPECT_TRUE(woke);
+    EXPECT_TRUE(moved);
+}
