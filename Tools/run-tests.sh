@@ -79,18 +79,29 @@ status=0
 ctest --test-dir "$build_dir" --output-on-failure --parallel "${VELTO_JOBS:-$(nproc)}" --timeout 300 2>&1 \
     | tee "$log" || status=1
 test_processes=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#' "$log" || true)
-# Under a heavily loaded machine LeakSanitizer's own tracer has crashed at the exit of a program
-# whose cases had all passed ("Tracer caught signal 11"): the leak check did not run, nothing
-# failed. When every failure is that, the failed programs run once more, leak check included.
-failed_programs=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#.*\*\*\*' "$log" || true)
-tracer_crashes=$(grep -c 'LeakSanitizer has encountered a fatal error' "$log" || true)
-if [ "$status" -ne 0 ] && [ "$failed_programs" -gt 0 ] && [ "$failed_programs" -eq "$tracer_crashes" ] \
-    && ! grep -qE '^\[  FAILED  \]|^FAILED TEST ' "$log"; then
+# LeakSanitizer's own tracer has crashed at the exit of a program whose cases had all passed
+# ("Tracer caught signal 11"), now and then, on loaded machines and twice in a row once: the leak
+# check did not run, nothing failed. While every failure is that, the failed programs run again,
+# leak check included, up to twice; any failed case or other failure still fails the run.
+tracer_only_failures() {
+    local failed crashes
+    failed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#.*\*\*\*' "$1" || true)
+    crashes=$(grep -c 'LeakSanitizer has encountered a fatal error' "$1" || true)
+    [ "$failed" -gt 0 ] && [ "$failed" -eq "$crashes" ] && ! grep -qE '^\[  FAILED  \]|^FAILED TEST ' "$1" \
+        && echo "$failed"
+}
+for attempt in 1 2; do
+    [ "$status" -ne 0 ] || break
+    rerun_log="$build_dir/ctest-rerun.log"
+    [ "$attempt" -eq 1 ] && cp "$log" "$rerun_log"
+    failed_programs=$(tracer_only_failures "$rerun_log") || break
     echo "Rerun: $failed_programs test program(s) whose cases all passed but whose leak checker crashed at exit"
     test_processes=$((test_processes + failed_programs))
     status=0
-    ctest --test-dir "$build_dir" --rerun-failed --output-on-failure --timeout 300 2>&1 | tee -a "$log" || status=1
-fi
+    ctest --test-dir "$build_dir" --rerun-failed --output-on-failure --timeout 300 >"$rerun_log" 2>&1 || status=1
+    cat "$rerun_log" >>"$log"
+    cat "$rerun_log"
+done
 end_phase tests arm-math
 # The math layer on the TV's processor: its NEON form built with the armhf cross compiler and run
 # under emulation, where Tools/setup.sh could install both.
