@@ -90,10 +90,10 @@ tracer_only_failures() {
     [ "$failed" -gt 0 ] && [ "$failed" -eq "$crashes" ] && ! grep -qE '^\[  FAILED  \]|^FAILED TEST ' "$1" \
         && echo "$failed"
 }
-for attempt in 1 2; do
+rerun_log="$build_dir/ctest-rerun.log"
+cp "$log" "$rerun_log"
+for _ in 1 2; do
     [ "$status" -ne 0 ] || break
-    rerun_log="$build_dir/ctest-rerun.log"
-    [ "$attempt" -eq 1 ] && cp "$log" "$rerun_log"
     failed_programs=$(tracer_only_failures "$rerun_log") || break
     echo "Rerun: $failed_programs test program(s) whose cases all passed but whose leak checker crashed at exit"
     test_processes=$((test_processes + failed_programs))

@@ -725,10 +725,9 @@ void KitWorld::MoveKinematicBodies(PxReal dt)
 void KitWorld::KeepStartTransforms()
 {
     // Finite settings can still overflow the motion (a huge gravity, force or velocity): such a
-    // body is stopped where the step found it, so nothing infinite reaches the next step. A body
-    // at rest is found where it fell asleep, which its backend keeps.
-    // Only the kit changes its bodies between steps, and it takes the actor out of its rest as it
-    // does: a body at rest is where it fell asleep.
+    // body is stopped where the step found it, so nothing infinite reaches the next step. Only the
+    // kit changes its bodies between steps, and it takes the actor out of its rest as it does: a
+    // body at rest is where it fell asleep, which its backend keeps.
     m_StartTransforms.resize(m_SceneBodies.size());
     for (size_t index = 0; index < m_SceneBodies.size(); ++index)
     {
