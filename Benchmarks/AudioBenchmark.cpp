@@ -14,6 +14,7 @@
 #include "Platform/AudioKit/KitTestApi.h"
 #include "Runtime/Audio/Mixer/AudioMixerRuntime.h"
 #include "Runtime/Audio/Mixer/AudioMixerValues.h"
+#include "Runtime/Core/Math/Simd/Lanes.h"
 #include "Tests/Runtime/Audio/Mixer/AudioMixerUnitTestSupport.h"
 #include "Tools/DataWriter/AudioClipWriter.h"
 #include "Tools/DataWriter/AudioMixerFixtures.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -262,20 +264,42 @@ void BM_MixerValues_Reference(benchmark::State& state)
 }
 
 // The least the design's update does for this mixer: each value interpolated between the two
-// snapshots, compared with the value applied last frame (the effects and groups read which values
-// changed), and kept as the applied one. Checked against the engine's values and flags first.
+// snapshots (a value whose ends are equal is its end at once), compared with the value applied last
+// frame (the effects and groups read which values changed), and kept as the applied one. Checked
+// against the engine's values and flags first.
 struct MixerFloorValues
 {
     std::vector<float> from, to, live, applied;
-    std::vector<char> changed;
+    std::unique_ptr<bool[]> changed;
 
     void Update(float t)
     {
-        // One pass: each value is interpolated, compared and kept while it is in a register.
+        // One pass, sixteen values at a time in four lanes: each value is interpolated, compared
+        // and kept while it is in a register, and sixteen flags make one store.
+        namespace lanes = math::lanes;
+        const lanes::Register factor = lanes::splat(t);
         const size_t count = from.size();
-        for (size_t j = 0; j < count; ++j)
+        size_t j = 0;
+        for (; j + 16 <= count; j += 16)
         {
-            const float value = from[j] + (to[j] - from[j]) * t;
+            lanes::Register differs[4];
+            for (size_t quarter = 0; quarter < 4; ++quarter)
+            {
+                const size_t k = j + 4 * quarter;
+                const lanes::Register a = lanes::load(&from[k]), b = lanes::load(&to[k]);
+                const lanes::Register settled = lanes::equal(a, b);
+                const lanes::Register moved = lanes::add(a, lanes::mul(lanes::sub(b, a), factor));
+                const lanes::Register value = lanes::bitOr(lanes::bitAnd(settled, b), lanes::bitAndNot(settled, moved));
+                lanes::store(&live[k], value);
+                differs[quarter] = lanes::notEqual(value, lanes::load(&applied[k]));
+                lanes::store(&applied[k], value);
+            }
+            lanes::storeBools(&changed[j], differs[0], differs[1], differs[2], differs[3]);
+        }
+        for (; j < count; ++j)
+        {
+            const float a = from[j], b = to[j];
+            const float value = a == b ? b : a + (b - a) * t;
             live[j] = value;
             changed[j] = value != applied[j];
             applied[j] = value;
@@ -293,7 +317,7 @@ void BM_MixerValues_Floor(benchmark::State& state)
     floor.to.assign(constant->snapshots[1].values.Get(), constant->snapshots[1].values.Get() + count);
     floor.live.resize(count);
     floor.applied.assign(floor.from.begin(), floor.from.end());
-    floor.changed.resize(count);
+    floor.changed.reset(new bool[count]);
     audio::mixer::AudioMixerMemory* memory = audio::mixer::CreateAudioMixerMemory(*constant, allocator, 0);
     audio::mixer::CommitAudioMixerValues(*memory);
     audio::mixer::TransitionToSnapshot(*memory, 1, 1.0f);
@@ -301,7 +325,7 @@ void BM_MixerValues_Floor(benchmark::State& state)
     floor.Update(0.25f);
     bool same = true;
     for (uint32_t j = 0; j < count; ++j)
-        same = same && floor.live[j] == memory->liveValues[j] && (floor.changed[j] != 0) == memory->changed[j];
+        same = same && floor.live[j] == memory->liveValues[j] && floor.changed[j] == memory->changed[j];
     audio::mixer::DestroyAudioMixerMemory(memory, allocator);
     if (!same)
         state.SkipWithError("the floor's values differ from the engine's");

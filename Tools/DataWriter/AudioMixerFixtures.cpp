@@ -17,7 +17,9 @@ namespace
 template<typename T>
 T* FixtureArray(kelvora::memory::Allocator& allocator, uint32_t count)
 {
-    return allocator.ConstructArray<T>(count, T(), alignof(T) > 4 ? alignof(T) : 4);
+    // Aligned as the constant's reader aligns its arrays.
+    const size_t alignment = kMixerArrayAlignment > alignof(T) ? kMixerArrayAlignment : alignof(T);
+    return allocator.ConstructArray<T>(count, T(), alignment);
 }
 
 // The names one after the other, each with its terminator.

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Identifiers/VeltoGUID.h"
 #include "Runtime/Serialization/OffsetPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The compact description of a mixer: its group tree, the effects on each group, its snapshots of
@@ -14,6 +15,9 @@ namespace audio
 namespace mixer
 {
 const uint32_t kNoIndex = 0xFFFFFFFFu;
+// Every array of a constant and of its runtime starts on 16 bytes, so the value passes' four-lane
+// reads and writes never straddle a cache line.
+const size_t kMixerArrayAlignment = 16;
 
 // Effect types below the kit's built-in range.
 enum EffectType : int32_t

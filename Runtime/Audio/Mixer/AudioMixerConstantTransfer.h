@@ -54,7 +54,8 @@ struct MixerArrayTransfer
         count = 0;
         if (allocator == nullptr || n == 0 || n > 0xFFFFFFFFu / sizeof(T))
             return;
-        void* block = allocator->Allocate(sizeof(T) * n, alignof(T) > 4 ? alignof(T) : 4);
+        void* block
+            = allocator->Allocate(sizeof(T) * n, kMixerArrayAlignment > alignof(T) ? kMixerArrayAlignment : alignof(T));
         if (block == nullptr)
             return;
         T* elements = static_cast<T*>(block);

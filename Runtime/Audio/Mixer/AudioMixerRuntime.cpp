@@ -18,7 +18,8 @@ T* MixerRuntimeArray(kelvora::memory::Allocator& allocator, uint32_t count, cons
 {
     if (count == 0)
         return nullptr;
-    T* array = allocator.ConstructArray<T>(count, value, alignof(T) > 4 ? alignof(T) : 4);
+    T* array = allocator.ConstructArray<T>(
+        count, value, kMixerArrayAlignment > alignof(T) ? kMixerArrayAlignment : alignof(T));
     ok = ok && array != nullptr;
     return array;
 }
@@ -102,36 +103,53 @@ void EvaluateAudioMixerValues(AudioMixerMemory& memory, float deltaTime)
         memory.transitionProgress = 1.0f;
     const float t = memory.transitionProgress;
 
+    float* live = memory.liveValues;
+    float* applied = memory.appliedValues;
+    bool* changed = memory.changed;
+    // Committed live values are the applied ones: each is compared with the value it replaces and
+    // kept as applied in the same pass.
+    const float* previous = memory.liveValuesApplied ? live : applied;
     if (memory.weighted)
     {
-        InterpolateMixerValues(
-            kTransitionLinear, memory.fromValues, memory.weightedTarget, t, memory.liveValues, memory.valueCount);
+        InterpolateMixerValues(kTransitionLinear, memory.fromValues, memory.weightedTarget, t, previous, applied, live,
+            changed, memory.valueCount);
     }
     else if (ValidateSnapshotIndex(constant, memory.currentSnapshot))
     {
         const SnapshotConstant& snapshot = constant.snapshots[uint32_t(memory.currentSnapshot)];
-        InterpolateMixerValues(
-            snapshot.transitionType, memory.fromValues, snapshot.values.Get(), t, memory.liveValues, memory.valueCount);
+        InterpolateMixerValues(snapshot.transitionType, memory.fromValues, snapshot.values.Get(), t, previous, applied,
+            live, changed, memory.valueCount);
         for (uint32_t k = 0; k < snapshot.transitionCount; ++k)
         {
             const uint32_t j = snapshot.transitionIndices[k];
-            memory.liveValues[j]
-                = InterpolateMixerValue(snapshot.transitionTypes[k], memory.fromValues[j], snapshot.values[j], t);
+            live[j] = InterpolateMixerValue(snapshot.transitionTypes[k], memory.fromValues[j], snapshot.values[j], t);
+            changed[j] = live[j] != applied[j];
         }
     }
+    else
+    {
+        if (memory.liveValuesApplied && memory.valueCount != 0)
+            memcpy(applied, live, memory.valueCount * sizeof(float));
+        for (uint32_t j = 0; j < memory.valueCount; ++j)
+            changed[j] = live[j] != applied[j];
+    }
+    memory.liveValuesApplied = false;
+    // Overrides last: the few values they replace are compared again.
     for (uint32_t k = 0; k < memory.exposedCount; ++k)
     {
         if (memory.exposedOverrides[k] != kMixerNotSet)
-            memory.liveValues[constant.exposedParameterIndices[k]] = memory.exposedOverrides[k];
+        {
+            const uint32_t j = constant.exposedParameterIndices[k];
+            live[j] = memory.exposedOverrides[k];
+            changed[j] = live[j] != applied[j];
+        }
     }
-    for (uint32_t j = 0; j < memory.valueCount; ++j)
-        memory.changed[j] = memory.liveValues[j] != memory.appliedValues[j];
 }
 
 void CommitAudioMixerValues(AudioMixerMemory& memory)
 {
-    if (memory.valueCount != 0)
-        memcpy(memory.appliedValues, memory.liveValues, memory.valueCount * sizeof(float));
+    // The copy waits for the next evaluation, which reads every live value anyway.
+    memory.liveValuesApplied = true;
 }
 
 bool ValidateSnapshotIndex(const AudioMixerConstant& constant, int index)

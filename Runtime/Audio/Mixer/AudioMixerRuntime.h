@@ -17,8 +17,11 @@ struct AudioMixerMemory
     uint32_t valueCount;
     float* fromValues;
     float* liveValues;
-    // -infinity at creation, so the first update counts every value as changed.
+    // -infinity at creation, so the first update counts every value as changed. Behind while
+    // liveValuesApplied is set: the live values are the applied ones then, and the next
+    // evaluation copies each into this array as it replaces it.
     float* appliedValues;
+    bool liveValuesApplied;
     bool* changed;
     uint32_t exposedCount;
     // -infinity while not set.
@@ -42,7 +45,7 @@ void DestroyAudioMixerMemory(AudioMixerMemory* memory, kelvora::memory::Allocato
 // Advances the transition by deltaTime seconds and computes the live values, overrides last, and
 // which of them differ from the values applied last frame.
 void EvaluateAudioMixerValues(AudioMixerMemory& memory, float deltaTime);
-// The live values become the applied ones.
+// The live values become the applied ones, which the next evaluation compares them with.
 void CommitAudioMixerValues(AudioMixerMemory& memory);
 
 bool ValidateSnapshotIndex(const AudioMixerConstant& constant, int index);

@@ -56,8 +56,12 @@ float MixerDecibelsToGain(float decibels);
 // From a to b at progress t by the transition type; b at once when a equals b, 0 for an unknown
 // type.
 float InterpolateMixerValue(uint32_t type, float a, float b, float t);
-// InterpolateMixerValue of every pair from[j], to[j] into out[j], with the same results: the curve
-// is taken once for the whole array, so each value costs a multiply-add.
-void InterpolateMixerValues(uint32_t type, const float* from, const float* to, float t, float* out, uint32_t count);
+// InterpolateMixerValue of every pair from[j], to[j] into out[j], with the same results. Each value
+// is compared with previous[j], which is first kept in kept[j]: changed[j] tells whether they
+// differ (NaN always differs). previous may be out itself, each value then compared with the one it
+// replaces, or kept. The curve is taken once for the whole array and every value handled while it
+// is at hand, sixteen at a time.
+void InterpolateMixerValues(uint32_t type, const float* from, const float* to, float t, const float* previous,
+    float* kept, float* out, bool* changed, uint32_t count);
 } // namespace mixer
 } // namespace audio

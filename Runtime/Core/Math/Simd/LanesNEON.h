@@ -115,6 +115,10 @@ inline Register equal(Register a, Register b)
 {
     return vreinterpretq_f32_u32(vceqq_f32(a, b));
 }
+inline Register notEqual(Register a, Register b)
+{
+    return vreinterpretq_f32_u32(vmvnq_u32(vceqq_f32(a, b)));
+}
 inline Register greater(Register a, Register b)
 {
     return vreinterpretq_f32_u32(vcgtq_f32(a, b));
@@ -124,6 +128,15 @@ inline bool allSet(Register mask)
     const uint32x4_t bits = vreinterpretq_u32_f32(mask);
     const uint32x2_t halves = vand_u32(vget_low_u32(bits), vget_high_u32(bits));
     return (vget_lane_u32(halves, 0) & vget_lane_u32(halves, 1)) >> 31 != 0;
+}
+// The top bits as 0 or 1, narrowed to bytes twice.
+inline void storeBools(bool* destination, Register first, Register second, Register third, Register fourth)
+{
+    static_assert(sizeof(bool) == 1, "a bool is one byte");
+    const auto halves = [](Register mask) { return vmovn_u32(vshrq_n_u32(vreinterpretq_u32_f32(mask), 31)); };
+    const uint8x8_t low = vmovn_u16(vcombine_u16(halves(first), halves(second)));
+    const uint8x8_t high = vmovn_u16(vcombine_u16(halves(third), halves(fourth)));
+    vst1q_u8(reinterpret_cast<uint8_t*>(destination), vcombine_u8(low, high));
 }
 
 // 32-bit unsigned integer lanes; see the plain form.

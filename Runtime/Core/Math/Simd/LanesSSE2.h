@@ -93,6 +93,10 @@ inline Register equal(Register a, Register b)
 {
     return _mm_cmpeq_ps(a, b);
 }
+inline Register notEqual(Register a, Register b)
+{
+    return _mm_cmpneq_ps(a, b);
+}
 inline Register greater(Register a, Register b)
 {
     return _mm_cmpgt_ps(a, b);
@@ -100,6 +104,15 @@ inline Register greater(Register a, Register b)
 inline bool allSet(Register mask)
 {
     return _mm_movemask_ps(mask) == 0xF;
+}
+// The top bits as 32-bit 0 or 1, narrowed to bytes twice (no saturation can touch a 0 or 1).
+inline void storeBools(bool* destination, Register first, Register second, Register third, Register fourth)
+{
+    static_assert(sizeof(bool) == 1, "a bool is one byte");
+    const auto ones = [](Register mask) { return _mm_srli_epi32(_mm_castps_si128(mask), 31); };
+    const __m128i bytes
+        = _mm_packus_epi16(_mm_packs_epi32(ones(first), ones(second)), _mm_packs_epi32(ones(third), ones(fourth)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), bytes);
 }
 
 // 32-bit unsigned integer lanes; see the plain form.

@@ -127,6 +127,13 @@ inline Register equal(Register a, Register b)
     return fromBits(
         lane(a.lane[0], b.lane[0]), lane(a.lane[1], b.lane[1]), lane(a.lane[2], b.lane[2]), lane(a.lane[3], b.lane[3]));
 }
+// All ones in the lanes that compare unequal (always for NaN), zero elsewhere.
+inline Register notEqual(Register a, Register b)
+{
+    const auto lane = [](float x, float y) { return x != y ? 0xFFFFFFFFu : 0u; };
+    return fromBits(
+        lane(a.lane[0], b.lane[0]), lane(a.lane[1], b.lane[1]), lane(a.lane[2], b.lane[2]), lane(a.lane[3], b.lane[3]));
+}
 // All ones in the lanes where a is greater than b (never for NaN), zero elsewhere.
 inline Register greater(Register a, Register b)
 {
@@ -139,6 +146,19 @@ inline bool allSet(Register mask)
     uint32_t bits[4];
     std::memcpy(bits, mask.lane, sizeof(bits));
     return (bits[0] & bits[1] & bits[2] & bits[3]) >> 31 != 0;
+}
+// Sixteen bools in a row: each lane's top bit (the whole lane in a comparison's mask) of first,
+// second, third and fourth in order.
+inline void storeBools(bool* destination, Register first, Register second, Register third, Register fourth)
+{
+    const Register* masks[4] = { &first, &second, &third, &fourth };
+    for (int m = 0; m < 4; ++m)
+    {
+        uint32_t bits[4];
+        std::memcpy(bits, masks[m]->lane, sizeof(bits));
+        for (int i = 0; i < 4; ++i)
+            destination[4 * m + i] = bits[i] >> 31 != 0;
+    }
 }
 
 // The lanes as 32-bit unsigned integers: wrapping sums and products (the low 32 bits), logical

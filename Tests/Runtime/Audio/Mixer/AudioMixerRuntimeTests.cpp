@@ -84,6 +84,23 @@ TEST_F(AudioMixerRuntimeTest, ANewRuntimeStartsInItsSnapshotWithEveryValueChange
     for (uint32_t j = 0; j < memory.valueCount; ++j)
         EXPECT_FALSE(memory.changed[j]) << "nothing moved: " << j;
 
+    // Until a commit, every evaluation compares with the values committed last, not the last
+    // evaluation's.
+    TransitionToSnapshot(memory, 0, 0.0f);
+    EvaluateAudioMixerValues(memory, kBlockSeconds);
+    EXPECT_TRUE(memory.changed[kMusicVolume]);
+    EvaluateAudioMixerValues(memory, kBlockSeconds);
+    EXPECT_TRUE(memory.changed[kMusicVolume]) << "not committed yet";
+    EXPECT_EQ(0.0f, GetLiveValue(memory, kMusicVolume));
+    CommitAudioMixerValues(memory);
+    EXPECT_EQ(0.0f, GetLiveValue(memory, kMusicVolume)) << "a commit leaves the live values";
+    EvaluateAudioMixerValues(memory, kBlockSeconds);
+    EXPECT_FALSE(memory.changed[kMusicVolume]);
+    TransitionToSnapshot(memory, 1, 0.0f);
+    CommitAudioMixerValues(memory);
+    EvaluateAudioMixerValues(memory, kBlockSeconds);
+    EXPECT_TRUE(memory.changed[kMusicVolume]) << "a commit of values already applied changes nothing";
+
     DestroyAudioMixerMemory(m_Memory, m_Allocator);
     EXPECT_EQ(1, Create(7).currentSnapshot) << "past the end: the last";
     DestroyAudioMixerMemory(m_Memory, m_Allocator);
@@ -121,6 +138,8 @@ TEST_F(AudioMixerRuntimeTest, JumpTransitionsHoldOrJumpAtTheirEnd)
     EXPECT_EQ(2.0f, GetLiveValue(memory, kMusicPitch)) << "jumps on the first progress";
     Frames(memory, 8);
     EXPECT_EQ(0.0f, GetLiveValue(memory, kMusicVolume)) << "held until the end";
+    EvaluateAudioMixerValues(memory, 0.0f);
+    EXPECT_FALSE(memory.changed[kMusicVolume]) << "a held value has not changed, though the snapshot's way moves";
     Frames(memory, 2);
     EXPECT_EQ(-6.0f, GetLiveValue(memory, kMusicVolume));
 }
@@ -136,6 +155,9 @@ TEST_F(AudioMixerRuntimeTest, AnOverrideWinsOverTheSnapshotsUntilCleared)
     Frames(memory, 1);
     EXPECT_EQ(-20.0f, GetExposedPropertyValue(memory, uint32_t(music)));
     EXPECT_EQ(2.0f, GetLiveValue(memory, kMusicPitch)) << "the rest follows the snapshot";
+    EvaluateAudioMixerValues(memory, kBlockSeconds);
+    EXPECT_FALSE(memory.changed[kMusicVolume])
+        << "an override held has not changed, though its snapshot's value differs";
 
     std::vector<float> saved(2);
     EXPECT_TRUE(CopyExposedParameterValues(memory, saved.data(), 2));

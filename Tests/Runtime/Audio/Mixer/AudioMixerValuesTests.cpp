@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace audio::mixer;
 
@@ -50,33 +51,67 @@ TEST(AudioMixerValuesTest, TransitionCurvesRunFromTheOldValueToTheNew)
     EXPECT_EQ(3.0f, InterpolateMixerValue(6, 3.0f, 3.0f, 0.5f)) << "equal ends need no curve";
 }
 
-// The array form, four values at a time, gives each value the bits the one-value form gives it,
-// at every length (whole groups of four and the values after them).
-TEST(AudioMixerValuesTest, AnArrayMovesEachValueAsTheOneValueFormDoes)
+namespace
+{
+bool SameValue(float expected, float actual)
+{
+    uint32_t expectedBits, actualBits;
+    memcpy(&expectedBits, &expected, sizeof(expectedBits));
+    memcpy(&actualBits, &actual, sizeof(actualBits));
+    return expectedBits == actualBits || (std::isnan(expected) && std::isnan(actual));
+}
+} // namespace
+
+// The array form, sixteen values at a time, gives each value the bits the one-value form gives it,
+// at every length up to two groups and the values after them, and flags each value against the one
+// before it: equal to it, another value, or NaN (which differs from everything). The one before is
+// read from its own array or from the output it is replaced in, and kept either way.
+TEST(AudioMixerValuesTest, AnArrayMovesEachValueAsTheOneValueFormDoesAndFlagsItsChange)
 {
     const float inf = INFINITY;
-    const float from[] = { 0.0f, 3.0f, -0.0f, 0.0f, 1.0f, NAN, 2.0f, -inf, 5.0f, 7.0f, 1e30f };
-    const float to[] = { 10.0f, 3.0f, 0.0f, -0.0f, NAN, 1.0f, inf, -inf, -5.0f, 7.5f, -1e30f };
-    const uint32_t kValues = sizeof(from) / sizeof(from[0]);
-    const uint32_t types[] = { kTransitionLinear, kTransitionSmoothStep, kTransitionSquared, kTransitionSquareRoot };
+    const float ends[][2] = { { 0.0f, 10.0f }, { 3.0f, 3.0f }, { -0.0f, 0.0f }, { 0.0f, -0.0f }, { 1.0f, NAN },
+        { NAN, 1.0f }, { 2.0f, inf }, { -inf, -inf }, { 5.0f, -5.0f }, { 7.0f, 7.5f }, { 1e30f, -1e30f } };
+    const uint32_t kEnds = sizeof(ends) / sizeof(ends[0]);
+    const uint32_t kValues = 37;
+    float from[kValues], to[kValues];
+    for (uint32_t j = 0; j < kValues; ++j)
+    {
+        from[j] = ends[(j * 5) % kEnds][0];
+        to[j] = ends[(j * 5) % kEnds][1];
+    }
+    const uint32_t types[] = { kTransitionLinear, kTransitionSmoothStep, kTransitionSquared, kTransitionSquareRoot,
+        kTransitionJumpAtStart, kTransitionJumpAtEnd, 6 };
     const float progress[] = { 0.0f, 0.3f, 1.0f, 1e30f, inf };
-    for (uint32_t type : types)
-        for (float t : progress)
-            for (uint32_t count = 0; count <= kValues; ++count)
-            {
-                float out[kValues + 1];
-                out[count] = 42.0f;
-                InterpolateMixerValues(type, from, to, t, out, count);
-                for (uint32_t j = 0; j < count; ++j)
+    for (bool inPlace : { false, true })
+        for (uint32_t type : types)
+            for (float t : progress)
+                for (uint32_t count = 0; count <= kValues; ++count)
                 {
-                    const float expected = InterpolateMixerValue(type, from[j], to[j], t);
-                    uint32_t expectedBits, gotBits;
-                    memcpy(&expectedBits, &expected, sizeof(expectedBits));
-                    memcpy(&gotBits, &out[j], sizeof(gotBits));
-                    EXPECT_TRUE(expectedBits == gotBits || (std::isnan(expected) && std::isnan(out[j])))
-                        << "type " << type << " at " << t << ", value " << j << " of " << count << ": " << out[j]
-                        << " where " << expected;
+                    float expected[kValues], before[kValues];
+                    for (uint32_t j = 0; j < kValues; ++j)
+                    {
+                        expected[j] = InterpolateMixerValue(type, from[j], to[j], t);
+                        const uint32_t kind = (j + count) % 3;
+                        before[j] = kind == 0 ? expected[j] : (kind == 1 ? expected[j] + 1.0f : NAN);
+                    }
+                    float out[kValues + 1], kept[kValues + 1], previous[kValues];
+                    bool changed[kValues + 1];
+                    memcpy(inPlace ? out : previous, before, sizeof(before));
+                    out[count] = kept[count] = 42.0f;
+                    changed[count] = true;
+                    InterpolateMixerValues(type, from, to, t, inPlace ? out : previous, kept, out, changed, count);
+                    for (uint32_t j = 0; j < count; ++j)
+                    {
+                        EXPECT_TRUE(SameValue(expected[j], out[j]))
+                            << "type " << type << " at " << t << ", value " << j << " of " << count << ": " << out[j]
+                            << " where " << expected[j];
+                        EXPECT_TRUE(SameValue(before[j], kept[j])) << "kept " << j << " of " << count;
+                        EXPECT_EQ(expected[j] != before[j], changed[j])
+                            << "type " << type << " at " << t << ", value " << j << " of " << count << ": " << out[j]
+                            << " against " << before[j] << (inPlace ? " in place" : "");
+                    }
+                    EXPECT_EQ(42.0f, out[count]) << "nothing is written past the count";
+                    EXPECT_EQ(42.0f, kept[count]) << "nothing is kept past the count";
+                    EXPECT_TRUE(changed[count]) << "no flag is written past the count";
                 }
-                EXPECT_EQ(42.0f, out[count]) << "nothing is written past the count";
-            }
 }

@@ -90,6 +90,8 @@ TEST(LanesTest, TheBuiltFormGivesThePlainFormsBits)
         ExpectSameBits(BitsOf(plain::max(plainA, plainB)), BitsOf(math::lanes::max(builtA, builtB)), "max", i);
         ExpectSameBits(BitsOf(plain::equal(plainA, plainB)), BitsOf(math::lanes::equal(builtA, builtB)), "equal", i);
         ExpectSameBits(
+            BitsOf(plain::notEqual(plainA, plainB)), BitsOf(math::lanes::notEqual(builtA, builtB)), "notEqual", i);
+        ExpectSameBits(
             BitsOf(plain::greater(plainA, plainB)), BitsOf(math::lanes::greater(builtA, builtB)), "greater", i);
         ExpectSameBits(BitsOf(plain::bitXor(plainA, plainB)), BitsOf(math::lanes::bitXor(builtA, builtB)), "bitXor", i);
         ExpectSameBits(
@@ -100,6 +102,29 @@ TEST(LanesTest, TheBuiltFormGivesThePlainFormsBits)
             BitsOf(math::lanes::shuffle<3, 0, 2, 1>(builtA, builtB)), "shuffle", i);
         EXPECT_EQ(plain::allSet(plain::equal(plainA, plainA)), math::lanes::allSet(math::lanes::equal(builtA, builtA)))
             << "allSet row " << i;
+        // Two comparisons' masks and two registers of any bits (their signs), all read by the top bit.
+        const plain::Register plainMasks[4]
+            = { plain::equal(plainA, plainB), plain::notEqual(plainA, plainB), plainA, plainB };
+        const math::lanes::Register builtMasks[4]
+            = { math::lanes::equal(builtA, builtB), math::lanes::notEqual(builtA, builtB), builtA, builtB };
+        bool expected[16];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            expected[lane] = a[lane] == b[lane];
+            expected[4 + lane] = a[lane] != b[lane];
+            expected[8 + lane] = std::signbit(a[lane]);
+            expected[12 + lane] = std::signbit(b[lane]);
+        }
+        bool plainBools[17], builtBools[17];
+        plainBools[16] = builtBools[16] = true;
+        plain::storeBools(plainBools, plainMasks[0], plainMasks[1], plainMasks[2], plainMasks[3]);
+        math::lanes::storeBools(builtBools, builtMasks[0], builtMasks[1], builtMasks[2], builtMasks[3]);
+        for (int k = 0; k < 16; ++k)
+        {
+            EXPECT_EQ(expected[k], plainBools[k]) << "plain storeBools row " << i << " bool " << k;
+            EXPECT_EQ(expected[k], builtBools[k]) << "storeBools row " << i << " bool " << k;
+        }
+        EXPECT_TRUE(plainBools[16] && builtBools[16]) << "storeBools writes sixteen bools only";
     }
 }
 
