@@ -161,13 +161,15 @@ void BM_Document_ParseAndCopy(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(s_Document.size()));
 }
 
+// The same parse and copy into the engine's document type, whose allocator is the engine's: the
+// part of the reader's cost its design fixes.
 void BM_Document_DesignParseAndCopy(benchmark::State& state)
 {
     for (auto _ : state)
     {
         RecordFile file;
         JSONDocument document;
-        document.Parse<rapidjson::kParseIterativeFlag>(s_Document.data(), s_Document.size());
+        document.Parse(s_Document.data(), s_Document.size());
         CopyRecords(document, file);
         benchmark::DoNotOptimize(file.records.data());
     }
@@ -212,7 +214,7 @@ void PrintRatios(const RatioReporter& reporter)
     if (reporter.Ratio("BM_Document_Reader", "BM_Document_ParseAndCopy", ratio))
         printf("  %-11s %s  bound 1.2x  (reference Document_ParseAndCopy)\n", "document", ratio.Text().c_str());
     if (reporter.Ratio("BM_Document_Reader", "BM_Document_DesignParseAndCopy", ratio))
-        printf("  %-11s %s  (floor Document_DesignParseAndCopy: engine allocator, no recursion)\n", "document",
+        printf("  %-11s %s  (floor Document_DesignParseAndCopy: the engine's document and allocator)\n", "document",
             ratio.Text().c_str());
     if (reporter.Ratio("BM_Document_Reader", "BM_Document_Parse", ratio))
         printf("  %-11s %s  (floor Document_Parse: the DOM alone)\n", "document", ratio.Text().c_str());

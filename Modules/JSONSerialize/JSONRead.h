@@ -21,7 +21,7 @@ struct MonoPPtr;
 // Fills engine data from JSON text: parses the whole text first, then answers each field by
 // looking its name (or a former name) up in the current JSON object. Fields the text does not
 // hold keep their values; values of another JSON kind are converted. The text is outside input:
-// it is parsed without recursion and refused beyond kMaxDepth levels of nesting.
+// its nesting is refused beyond kMaxDepth levels before the parser descends further.
 class JSONRead : public TextDOMTransferReadBase<JSONRead>
 {
 public:

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/MirroredNativeClasses.h"
 #include "Runtime/Mono/SerializationFieldFunctions.h"
 #include "Runtime/Serialization/AllowNameConversion.h"
@@ -347,20 +348,58 @@ TEST(JSONReadTest, NaNAndInfinitiesAreRefusedAsInvalidValues)
     }
 }
 
-TEST(JSONReadTest, DeepNestingStopsAtTheLimitWithoutRecursing)
+namespace
 {
-    std::string deep(100000, '[');
-    JSONRead tooDeep(&deep[0], deep.size(), 0, kMemDefault, true);
-    ASSERT_TRUE(tooDeep.HasParseError());
-    EXPECT_STREQ("Terminate parsing due to Handler error.", rapidjson::GetParseError_En(tooDeep.GetParseErrorCode()));
+// Every kind of deep text, read on the thread that calls it.
+struct DeepTexts
+{
+    bool tooDeepRefused = false;
+    bool atLimitRead = false;
+    bool overLimitRefused = false;
 
-    std::string limit
-        = "{\"a\":" + std::string(JSONRead::kMaxDepth - 1, '[') + std::string(JSONRead::kMaxDepth - 1, ']') + "}";
-    JSONRead atLimit(&limit[0], limit.size(), 0, kMemDefault, false);
-    EXPECT_FALSE(atLimit.HasParseError());
-    std::string over = "{\"a\":" + std::string(JSONRead::kMaxDepth, '[') + std::string(JSONRead::kMaxDepth, ']') + "}";
-    JSONRead overLimit(&over[0], over.size(), 0, kMemDefault, false);
-    EXPECT_TRUE(overLimit.HasParseError());
+    void Read()
+    {
+        std::string deep(100000, '[');
+        JSONRead tooDeep(&deep[0], deep.size(), 0, kMemDefault, true);
+        tooDeepRefused = tooDeep.HasParseError()
+            && std::string("Terminate parsing due to Handler error.")
+                == rapidjson::GetParseError_En(tooDeep.GetParseErrorCode());
+        std::string limit
+            = "{\"a\":" + std::string(JSONRead::kMaxDepth - 1, '[') + std::string(JSONRead::kMaxDepth - 1, ']') + "}";
+        JSONRead atLimit(&limit[0], limit.size(), 0, kMemDefault, false);
+        atLimitRead = !atLimit.HasParseError();
+        std::string over
+            = "{\"a\":" + std::string(JSONRead::kMaxDepth, '[') + std::string(JSONRead::kMaxDepth, ']') + "}";
+        JSONRead overLimit(&over[0], over.size(), 0, kMemDefault, false);
+        overLimitRefused = overLimit.HasParseError();
+    }
+};
+} // namespace
+
+// The parser descends once a level, and the limit stops it before the level past it: a text a
+// hundred thousand levels deep is refused, one at the limit read. On a thread with the engine's
+// smallest stack (the preload thread's 128 KB) the deepest text fits too.
+TEST(JSONReadTest, DeepNestingStopsAtTheLimitWithinASmallStack)
+{
+    DeepTexts onMain;
+    onMain.Read();
+    EXPECT_TRUE(onMain.tooDeepRefused);
+    EXPECT_TRUE(onMain.atLimitRead);
+    EXPECT_TRUE(onMain.overLimitRefused);
+
+    DeepTexts onSmallStack;
+    Thread thread;
+    thread.Run(
+        [](void* texts) -> void*
+        {
+            static_cast<DeepTexts*>(texts)->Read();
+            return nullptr;
+        },
+        &onSmallStack, 128 * 1024);
+    thread.WaitForExit(false);
+    EXPECT_TRUE(onSmallStack.tooDeepRefused);
+    EXPECT_TRUE(onSmallStack.atLimitRead);
+    EXPECT_TRUE(onSmallStack.overLimitRefused);
 }
 
 TEST(JSONReadTest, CopyingParseStopsAtTheGivenLength)
