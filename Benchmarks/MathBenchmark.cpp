@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 #include <xmmintrin.h>
 
@@ -533,6 +534,37 @@ void RsqrtExact(benchmark::State& state)
     }
 }
 
+// The least an exact result on every processor costs: one correctly rounded square root and one
+// division per vector, written with the instructions themselves.
+void NormalizeExactFloor(benchmark::State& state)
+{
+    NormalizeBenchmarkData data;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kNormalizeVectors; ++i)
+        {
+            const __m128 value = data.in[size_t(i)].Load();
+            __m128 dot = _mm_mul_ps(value, value);
+            dot = _mm_add_ps(dot, _mm_shuffle_ps(dot, dot, _MM_SHUFFLE(2, 3, 0, 1)));
+            dot = _mm_add_ps(dot, _mm_shuffle_ps(dot, dot, _MM_SHUFFLE(1, 0, 3, 2)));
+            data.out[size_t(i)] = math::_float4(_mm_div_ps(value, _mm_sqrt_ps(dot)));
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void RsqrtExactFloor(benchmark::State& state)
+{
+    NormalizeBenchmarkData data;
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kNormalizeVectors; ++i)
+            data.out[size_t(i)] = math::_float4(_mm_div_ps(one, _mm_sqrt_ps(data.in[size_t(i)].Load())));
+        benchmark::ClobberMemory();
+    }
+}
+
 void RsqrtEstimate(benchmark::State& state)
 {
     NormalizeBenchmarkData data;
@@ -580,6 +612,11 @@ void PrintRatios(const RatioReporter& reporter)
                 ratio.median / kExactBound, kExactBound,
                 RatioNote("reference differs", "the processor's estimate refined twice: other bits on another make")
                     .c_str());
+        RatioSummary floor;
+        const std::string floorName = std::string(pair[0]) + "Floor";
+        if (reporter.Ratio(pair[0], floorName.c_str(), floor))
+            std::printf("ratio %-24s %s of %s (floor: the square root and division alone)\n", pair[0],
+                floor.Text().c_str(), floorName.c_str());
     }
 }
 } // namespace
@@ -606,8 +643,10 @@ BENCHMARK(SkinningCopyReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlaneTestPacked)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlaneTestScalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(NormalizeExact)->Unit(benchmark::kMillisecond);
+BENCHMARK(NormalizeExactFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(NormalizeEstimate)->Unit(benchmark::kMillisecond);
 BENCHMARK(RsqrtExact)->Unit(benchmark::kMillisecond);
+BENCHMARK(RsqrtExactFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(RsqrtEstimate)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
