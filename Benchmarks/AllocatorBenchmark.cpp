@@ -15,7 +15,8 @@
 //   lock) and with a lock of the calling thread's own (it now keeps a bitmap shard per thread), the TLSF block
 //   allocator alone under one lock (the pooled heap's lock), and a block per thread carved with one atomic word (the
 //   current block of the linear allocator's lane), alone and with the header and frame tag the linear allocator keeps
-//   for every allocation;
+//   for every allocation. Each lock is the allocators' own spin lock, one atomic exchange to take and a plain
+//   store to release, the cheapest lock there is;
 // - the linear allocator called directly, without the memory manager's label dispatch, to show
 //   what share of its time that dispatch takes.
 // Ratios above 1 mean the allocator is slower than the reference.
@@ -27,7 +28,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Allocator/TLSF/tlsf.h"
 #include "Runtime/Core/Allocator/ThreadsafeLinearAllocator.h"
-#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/SpinLock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -167,16 +168,16 @@ const Mimalloc& GetMimalloc()
     return s_Mimalloc;
 }
 
-Mutex& FloorLock()
+SpinLock& FloorLock()
 {
-    static Mutex s_Lock;
+    static SpinLock s_Lock;
     return s_Lock;
 }
 
 // A TLSF heap over one pool of the heap benchmark's pool size, under one lock.
 struct TlsfFloor
 {
-    Mutex lock;
+    SpinLock lock;
     tlsf_t tlsf = nullptr;
     TlsfFloor()
     {
@@ -237,14 +238,14 @@ void BM_MallocUnderOneLock(benchmark::State& state)
         [](size_t size)
         {
             void* pointer = malloc(size);
-            Mutex::AutoLock lock(FloorLock());
+            SpinLock::AutoLock lock(FloorLock());
             benchmark::DoNotOptimize(pointer);
             return pointer;
         },
         [](void* pointer)
         {
             {
-                Mutex::AutoLock lock(FloorLock());
+                SpinLock::AutoLock lock(FloorLock());
                 benchmark::DoNotOptimize(pointer);
             }
             free(pointer);
@@ -254,20 +255,20 @@ void BM_MallocUnderOneLock(benchmark::State& state)
 // The thread's lock is uncontended, as the default allocator's shard is for a thread that has one.
 void BM_MallocUnderThreadLock(benchmark::State& state)
 {
-    thread_local Mutex t_Lock;
+    thread_local SpinLock t_Lock;
     RunWorkload(
         state, RandomOrder(),
         [](size_t size)
         {
             void* pointer = malloc(size);
-            Mutex::AutoLock lock(t_Lock);
+            SpinLock::AutoLock lock(t_Lock);
             benchmark::DoNotOptimize(pointer);
             return pointer;
         },
         [](void* pointer)
         {
             {
-                Mutex::AutoLock lock(t_Lock);
+                SpinLock::AutoLock lock(t_Lock);
                 benchmark::DoNotOptimize(pointer);
             }
             free(pointer);
@@ -281,12 +282,12 @@ void BM_TlsfUnderOneLock(benchmark::State& state)
         state, RandomOrder(),
         [&floor](size_t size)
         {
-            Mutex::AutoLock lock(floor.lock);
+            SpinLock::AutoLock lock(floor.lock);
             return tlsf_memalign(floor.tlsf, 16, size);
         },
         [&floor](void* pointer)
         {
-            Mutex::AutoLock lock(floor.lock);
+            SpinLock::AutoLock lock(floor.lock);
             tlsf_free(floor.tlsf, pointer);
         });
 }
