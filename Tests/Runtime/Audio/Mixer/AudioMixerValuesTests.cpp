@@ -82,7 +82,8 @@ TEST(AudioMixerValuesTest, AnArrayMovesEachValueAsTheOneValueFormDoesAndFlagsIts
     const uint32_t types[] = { kTransitionLinear, kTransitionSmoothStep, kTransitionSquared, kTransitionSquareRoot,
         kTransitionJumpAtStart, kTransitionJumpAtEnd, 6 };
     const float progress[] = { 0.0f, 0.3f, 1.0f, 1e30f, inf };
-    for (bool inPlace : { false, true })
+    // Where the values before are read from: an array of their own, the output, or the kept array.
+    for (int source : { 0, 1, 2 })
         for (uint32_t type : types)
             for (float t : progress)
                 for (uint32_t count = 0; count <= kValues; ++count)
@@ -96,10 +97,11 @@ TEST(AudioMixerValuesTest, AnArrayMovesEachValueAsTheOneValueFormDoesAndFlagsIts
                     }
                     float out[kValues + 1], kept[kValues + 1], previous[kValues];
                     bool changed[kValues + 1];
-                    memcpy(inPlace ? out : previous, before, sizeof(before));
+                    float* const sources[] = { previous, out, kept };
+                    memcpy(sources[source], before, sizeof(before));
                     out[count] = kept[count] = 42.0f;
                     changed[count] = true;
-                    InterpolateMixerValues(type, from, to, t, inPlace ? out : previous, kept, out, changed, count);
+                    InterpolateMixerValues(type, from, to, t, sources[source], kept, out, changed, count);
                     for (uint32_t j = 0; j < count; ++j)
                     {
                         EXPECT_TRUE(SameValue(expected[j], out[j]))
@@ -108,7 +110,7 @@ TEST(AudioMixerValuesTest, AnArrayMovesEachValueAsTheOneValueFormDoesAndFlagsIts
                         EXPECT_TRUE(SameValue(before[j], kept[j])) << "kept " << j << " of " << count;
                         EXPECT_EQ(expected[j] != before[j], changed[j])
                             << "type " << type << " at " << t << ", value " << j << " of " << count << ": " << out[j]
-                            << " against " << before[j] << (inPlace ? " in place" : "");
+                            << " against " << before[j] << " read from array " << source;
                     }
                     EXPECT_EQ(42.0f, out[count]) << "nothing is written past the count";
                     EXPECT_EQ(42.0f, kept[count]) << "nothing is kept past the count";
