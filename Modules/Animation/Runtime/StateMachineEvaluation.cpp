@@ -162,10 +162,32 @@ void WriteTreeLeafSettings(const dynamic_array<PortConnection>& ports, const ani
     }
 }
 
-// The record of the settings the mixer's clips hold, made over, with every leaf's settings written
-// to its clip, when the state, the tree, the mirror, the cycle offset or the ports (or what sits on
-// them) differ from those it was made for; null when the node is no mixer.
-AnimationMixerPlayable::ClipSettingsRecord* ClipSettings(AnimationPlayable& mixer,
+// The record made over for the state, tree, mirror and cycle offset, every leaf's settings written
+// to its clip: out of line, as every frame of a state mixer but its first finds the record made.
+__attribute__((noinline)) void RemakeClipSettings(AnimationMixerPlayable& stateMixer,
+    AnimationMixerPlayable::ClipSettingsRecord& record, const animation::BlendTreeConstant& tree,
+    const StateConstant& state, bool mirror, float cycleOffset)
+{
+    record.m_State = &state;
+    record.m_Tree = &tree;
+    record.m_InputsVersion = stateMixer.GetInputsVersion();
+    record.m_CycleOffset = cycleOffset;
+    record.m_Mirror = mirror;
+    const dynamic_array<PortConnection>& ports = InputPortsOf(stateMixer);
+    // A mixer of more ports than the record packs leaves its clips to the walk over the ports.
+    record.m_ClipPorts = ports.size() <= size_t(record.kPackedClips) ? uint32_t(ports.size()) : ~0u;
+    for (uint32_t p = 0; p < ports.size() && p < uint32_t(record.kPackedClips); ++p)
+    {
+        AnimationPlayable* input = AnimationPlayableOf(ports[p]);
+        record.m_Clips[p] = input != nullptr ? input->AsClipPlayable() : nullptr;
+    }
+    WriteTreeLeafSettings(ports, tree, state, mirror, cycleOffset);
+}
+
+// The record of the settings the mixer's clips hold, made over when the state, the tree, the
+// mirror, the cycle offset or the ports (or what sits on them) differ from those it was made for;
+// null when the node is no mixer.
+__attribute__((always_inline)) inline AnimationMixerPlayable::ClipSettingsRecord* ClipSettings(AnimationPlayable& mixer,
     const animation::BlendTreeConstant& tree, const StateConstant& state, bool mirror, float cycleOffset)
 {
     AnimationMixerPlayable* stateMixer = mixer.AsMixerPlayable();
@@ -176,22 +198,7 @@ AnimationMixerPlayable::ClipSettingsRecord* ClipSettings(AnimationPlayable& mixe
     // Every change of the ports, their count included, raises the mixer's inputs version.
     if (record.m_State != &state || record.m_Tree != &tree || record.m_InputsVersion != stateMixer->GetInputsVersion()
         || record.m_Mirror != mirror || !(record.m_CycleOffset == cycleOffset))
-    {
-        record.m_State = &state;
-        record.m_Tree = &tree;
-        record.m_InputsVersion = stateMixer->GetInputsVersion();
-        record.m_CycleOffset = cycleOffset;
-        record.m_Mirror = mirror;
-        const dynamic_array<PortConnection>& ports = InputPortsOf(mixer);
-        // A mixer of more ports than the record packs leaves its clips to the walk over the ports.
-        record.m_ClipPorts = ports.size() <= size_t(record.kPackedClips) ? uint32_t(ports.size()) : ~0u;
-        for (uint32_t p = 0; p < ports.size() && p < uint32_t(record.kPackedClips); ++p)
-        {
-            AnimationPlayable* input = AnimationPlayableOf(ports[p]);
-            record.m_Clips[p] = input != nullptr ? input->AsClipPlayable() : nullptr;
-        }
-        WriteTreeLeafSettings(ports, tree, state, mirror, cycleOffset);
-    }
+        RemakeClipSettings(*stateMixer, record, tree, state, mirror, cycleOffset);
     return &record;
 }
 
@@ -200,27 +207,36 @@ AnimationMixerPlayable::ClipSettingsRecord* ClipSettings(AnimationPlayable& mixe
 // refuses it). A state mixer's clips hold their leaves' settings from its record; on another node
 // each entry's clip is given its settings every time. Returns the mixer's record, or null for
 // another node.
-AnimationMixerPlayable::ClipSettingsRecord* ApplyBlendTreeOutput(AnimationPlayable& mixer,
-    const animation::BlendTreeConstant& tree, const animation::BlendTreeOutput& treeOutput, const StateConstant& state,
-    bool mirror, float cycleOffset)
+__attribute__((always_inline)) inline AnimationMixerPlayable::ClipSettingsRecord* ApplyBlendTreeOutput(
+    AnimationPlayable& mixer, const animation::BlendTreeConstant& tree, const animation::BlendTreeOutput& treeOutput,
+    const StateConstant& state, bool mirror, float cycleOffset)
 {
     dynamic_array<PortConnection>& ports = WritableInputPortsOf(mixer);
     const uint32_t portCount = uint32_t(ports.size());
     for (PortConnection& port : ports)
         port.weight = 0.0f;
     AnimationMixerPlayable::ClipSettingsRecord* record = ClipSettings(mixer, tree, state, mirror, cycleOffset);
-    for (uint32_t e = 0; e < treeOutput.m_MaxEntries; ++e)
+    const animation::BlendTreeOutputEntry* const entries = treeOutput.m_Entries;
+    const uint32_t entryCount = treeOutput.m_MaxEntries;
+    PortConnection* const portData = ports.data();
+    if (record != nullptr)
     {
-        const animation::BlendTreeOutputEntry& entry = treeOutput.m_Entries[e];
+        // The record's clips already hold their settings: only the weights are written.
+        for (uint32_t e = 0; e < entryCount && entries[e].m_ClipID != animation::kBlendTreeNoID; ++e)
+            if (entries[e].m_InputIndex < portCount && !(entries[e].m_Weight < 0.0f))
+                portData[entries[e].m_InputIndex].weight = entries[e].m_Weight;
+        return record;
+    }
+    for (uint32_t e = 0; e < entryCount; ++e)
+    {
+        const animation::BlendTreeOutputEntry& entry = entries[e];
         if (entry.m_ClipID == animation::kBlendTreeNoID)
             break;
         if (entry.m_InputIndex >= portCount)
             continue;
-        PortConnection& port = ports[entry.m_InputIndex];
+        PortConnection& port = portData[entry.m_InputIndex];
         if (!(entry.m_Weight < 0.0f))
             port.weight = entry.m_Weight;
-        if (record != nullptr)
-            continue;
         AnimationPlayable* leaf = AnimationPlayableOf(port);
         if (AnimationClipPlayable* clip = leaf != nullptr ? leaf->AsClipPlayable() : nullptr)
             WriteLeafSettings(
@@ -421,7 +437,28 @@ __attribute__((always_inline)) inline float EvaluateStateTrees(const StateConsta
     const ValueArrayConstant& values, const StateMachineInput& input, const animation::BlendTreeConstant** kept)
 {
     const uint32_t motionSets = std::min(state.m_BlendTreeCount, workspace.m_MotionSetCount);
+    // Motion set k's tree evaluated into its output; its duration in seconds.
+    const auto evaluate = [&](uint32_t k, const animation::BlendTreeConstant& tree)
+    {
+        animation::BlendTreeInput& treeInput = *workspace.m_BlendTreeInputs[k];
+        animation::BlendTreeOutput& treeOutput = *workspace.m_BlendTreeOutputs[k];
+        treeInput.m_ValuesConstant = &values;
+        treeInput.m_Values = input.m_Values;
+        animation::EvaluateBlendTree(
+            tree, treeInput, treeOutput, *workspace.m_BlendTreeWorkspaces[k], input.m_AnimationSet);
+        return treeOutput.m_TreeDuration;
+    };
     float duration = 0.0f;
+    if (motionSets == 1)
+    {
+        // Most states play one motion set, whose timing no later one hides.
+        const animation::BlendTreeConstant* tree = GetBlendTreeConstant(state, 0);
+        if (kept != nullptr)
+            kept[0] = tree;
+        if (tree != nullptr)
+            duration += evaluate(0, *tree) * MotionSetWeight(input, 0);
+        return duration;
+    }
     for (uint32_t k = 0; k < motionSets; ++k)
     {
         const animation::BlendTreeConstant* tree = GetBlendTreeConstant(state, k);
@@ -429,19 +466,14 @@ __attribute__((always_inline)) inline float EvaluateStateTrees(const StateConsta
             kept[k] = tree;
         if (tree == nullptr)
             continue;
-        animation::BlendTreeInput& treeInput = *workspace.m_BlendTreeInputs[k];
-        animation::BlendTreeOutput& treeOutput = *workspace.m_BlendTreeOutputs[k];
-        treeInput.m_ValuesConstant = &values;
-        treeInput.m_Values = input.m_Values;
-        animation::EvaluateBlendTree(
-            *tree, treeInput, treeOutput, *workspace.m_BlendTreeWorkspaces[k], input.m_AnimationSet);
+        const float treeDuration = evaluate(k, *tree);
 
         // A later motion set of full weight hides this one's timing.
         float hidden = 1.0f;
         for (uint32_t j = k + 1; j < motionSets; ++j)
             if (GetBlendTreeConstant(state, j) != nullptr)
                 hidden *= 1.0f - MotionSetWeight(input, j);
-        duration += treeOutput.m_TreeDuration * MotionSetWeight(input, k) * hidden;
+        duration += treeDuration * MotionSetWeight(input, k) * hidden;
     }
     return duration;
 }
@@ -453,9 +485,14 @@ float DoBlendTreeEvaluation(const StateConstant& state, StateWorkspace& workspac
     return EvaluateStateTrees(state, workspace, values, input, nullptr);
 }
 
-void EvaluateState(const ValueArrayConstant& values, const StateConstant& state, const StateMachineInput& input,
-    StateMachineOutput&, StateMachineMemory& memory, StateOutput& stateOutput, StateWorkspace& workspace, bool current,
-    bool gotoStarted)
+namespace
+{
+// One side's state, evaluated in place by the frame's evaluation for each side: forced inline, as
+// the call's set-up and the spills of its many arguments are a fair share of a side's own work, and
+// each side's copy folds the choice of its memory fields.
+__attribute__((always_inline)) inline void EvaluateStateInPlace(const ValueArrayConstant& values,
+    const StateConstant& state, const StateMachineInput& input, StateMachineMemory& memory, StateOutput& stateOutput,
+    StateWorkspace& workspace, bool current, bool gotoStarted)
 {
     float& sideTime = current ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime;
     float& sideDuration = current ? memory.m_CurrentStateDuration : memory.m_NextStateDuration;
@@ -503,11 +540,11 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
     const uint32_t frameMessage
         = input.m_FirstEval == animation::kControllerInFirstEvaluation ? kStateEnterMessages : kStateUpdateMessages;
     const uint32_t evaluated = std::min(state.m_BlendTreeCount, workspace.m_MotionSetCount);
-    for (uint32_t k = 0; k < state.m_BlendTreeCount && stateOutput.m_MotionSetPlayables != nullptr; ++k)
+    const auto writeMotionSet = [&](uint32_t k) __attribute__((always_inline))
     {
         AnimationPlayable* mixer = SideMixer(stateOutput.m_MotionSetPlayables[k], current);
         if (mixer == nullptr)
-            continue;
+            return;
         const animation::BlendTreeConstant* tree
             = k < evaluated && k < kKeptTrees ? kept[k] : GetBlendTreeConstant(state, k);
         const bool hasTree = tree != nullptr;
@@ -538,9 +575,12 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
         };
         if (record != nullptr && record->m_ClipPorts == ports.size())
         {
-            // A state mixer's record holds its ports' clip playables.
-            for (uint32_t p = 0; p < record->m_ClipPorts; ++p)
-                if (AnimationClipPlayable* clip = record->m_Clips[p])
+            // A state mixer's record holds its ports' clip playables. The count is read once: the
+            // clips' writes would otherwise have it read again at every port.
+            const uint32_t clipPorts = record->m_ClipPorts;
+            AnimationClipPlayable* const* clips = record->m_Clips;
+            for (uint32_t p = 0; p < clipPorts; ++p)
+                if (AnimationClipPlayable* clip = clips[p])
                 {
                     clip->GetMemory().m_Message = kNoStateMachineMessage;
                     if (clip->GetClip() != nullptr)
@@ -558,10 +598,24 @@ void EvaluateState(const ValueArrayConstant& values, const StateConstant& state,
         if (ports.empty() && !state.m_WriteDefaultValues)
             if (Playable* pose = CreateCapturingPose(*input.m_Allocator))
                 AnimationPlayable::ConnectNoTopologyChange(pose, mixer, -1, -1);
-    }
+    };
+    // Most states play one motion set: its walk alone, without the loop's bookkeeping.
+    if (stateOutput.m_MotionSetPlayables != nullptr && state.m_BlendTreeCount == 1)
+        writeMotionSet(0);
+    else
+        for (uint32_t k = 0; k < state.m_BlendTreeCount && stateOutput.m_MotionSetPlayables != nullptr; ++k)
+            writeMotionSet(k);
     if ((stateOutput.m_Message & kNoStateMachineMessage) != 0)
         stateOutput.m_Message = frameMessage;
     sideTime = time;
+}
+} // namespace
+
+void EvaluateState(const ValueArrayConstant& values, const StateConstant& state, const StateMachineInput& input,
+    StateMachineOutput&, StateMachineMemory& memory, StateOutput& stateOutput, StateWorkspace& workspace, bool current,
+    bool gotoStarted)
+{
+    EvaluateStateInPlace(values, state, input, memory, stateOutput, workspace, current, gotoStarted);
 }
 
 uint32_t EvaluateSelectors(const StateMachineConstant* constant, const ValueArrayConstant* valuesConstant,
@@ -680,9 +734,9 @@ bool EvaluateTransitions(const OffsetPtr<TransitionConstant>* transitions, uint3
 namespace
 {
 // The side's message word and the motion-set mixers, for one EvaluateState call.
-inline void EvaluateSide(const StateMachineConstant& constant, const StateMachineInput& input,
-    StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace, bool current,
-    bool gotoStarted)
+__attribute__((always_inline)) inline void EvaluateSide(const StateMachineConstant& constant,
+    const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,
+    StateMachineWorkspace& workspace, bool current, bool gotoStarted)
 {
     const StateConstant* state = StateAt(constant, current ? memory.m_CurrentStateIndex : memory.m_NextStateIndex);
     if (state == nullptr || workspace.m_StateWorkspace == nullptr || workspace.m_ValuesConstant == nullptr)
@@ -694,8 +748,8 @@ inline void EvaluateSide(const StateMachineConstant& constant, const StateMachin
     StateOutput side;
     side.m_Message = message;
     side.m_MotionSetPlayables = output.m_MotionSetPlayables;
-    EvaluateState(*workspace.m_ValuesConstant, *state, input, output, memory, side, *workspace.m_StateWorkspace,
-        current, gotoStarted);
+    EvaluateStateInPlace(
+        *workspace.m_ValuesConstant, *state, input, memory, side, *workspace.m_StateWorkspace, current, gotoStarted);
     message = side.m_Message;
     output.m_IKOnFeet = current ? state->m_IKOnFeet : (output.m_IKOnFeet || state->m_IKOnFeet);
 }
@@ -752,6 +806,33 @@ bool TestTransitionSources(const StateMachineConstant& constant, const StateMach
     TransitionInput& transitionInput, TransitionOutput& transitionOutput, TransitionMemory& transitionMemory,
     bool& disabled)
 {
+    if (running == nullptr)
+    {
+        // No transition runs in most frames: the any-state transitions, then the current state's,
+        // both tested against the current state's time window of the frame.
+        transitionInput.m_CurrentTime = memory.m_CurrentStatePreviousTime;
+        transitionInput.m_PreviousTime = currentPreviousTime;
+        bool started = false;
+        for (const int32_t kind : { kTransitionSourceAnyState, kTransitionSourceCurrentState })
+        {
+            if (memory.m_InDynamicTransition)
+                break;
+            const OffsetPtr<TransitionConstant>* transitions = nullptr;
+            const uint32_t count = GetTransitions(kind, &constant, &memory, transitions);
+            started = count != 0
+                && TestTransitions(transitions, count, transitionInput, transitionOutput, transitionMemory, &constant,
+                    &input, &output, &memory, &workspace, GetTransitionSourceStateIndex(kind, &memory));
+            if (Disabled(&input))
+            {
+                disabled = true;
+                return started;
+            }
+            output.m_Interrupted = started && wasInTransition;
+            if (started)
+                break;
+        }
+        return started;
+    }
     const uint32_t sourceCount
         = running != nullptr ? GetTransitionInterruptionSourceCount(running->m_InterruptionSource) : 2;
     int32_t ownKind = kTransitionSourceNextState;
