@@ -76,6 +76,9 @@ void Animator::BatchedIKPass(const dynamic_array<DirectorJob>& jobs)
 
 void Animator::RunJobs(const dynamic_array<Animator*>& animators, void (*job)(void*))
 {
+    // Most frames have no humanoid: their passes get here with nobody, and need no list.
+    if (animators.empty())
+        return;
     dynamic_array<Job> list(kMemTempAlloc);
     list.reserve(animators.size() + 2);
     for (Animator* animator : animators)
