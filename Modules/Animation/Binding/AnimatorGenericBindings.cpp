@@ -652,9 +652,11 @@ void SetGenericTransformPropertyValues(
     const uint32_t positionCount = values.m_PositionCount;
     const uint32_t rotationCount = values.m_QuaternionCount;
     const uint32_t scaleCount = values.m_ScaleCount;
-    for (uint32_t i = 0; i < constant.transformWritesSize; ++i)
+    // Read once: the stores below could alias the constant for all the compiler knows.
+    const TransformWrite* const end = constant.transformWrites + constant.transformWritesSize;
+    for (const TransformWrite* entry = constant.transformWrites; entry != end; ++entry)
     {
-        const TransformWrite& write = constant.transformWrites[i];
+        const TransformWrite& write = *entry;
         Velto::Transform* transform = write.target;
         if (transform == nullptr || transform == skip)
             continue;
