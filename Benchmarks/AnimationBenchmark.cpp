@@ -1541,9 +1541,10 @@ void BM_AnimatorGraphsAlone(benchmark::State& state)
 }
 
 // The least work the passes do for these Animators, done plainly: each graph evaluated as the
-// reference does, then every bone's position and (normalised) rotation slot stored on compare and
-// the changes sent from the root. No pass lists, events, callbacks or root motion; the slots are
-// the bindings' own, read once.
+// reference does, then every bone's position and (normalised) rotation slot stored on compare, and
+// once every Animator's bones hold their pose, the changes sent from each root (as the passes do:
+// a change message never shows another Animator's bones still in the last frame's pose). No pass
+// lists, events, callbacks or root motion; the slots are the bindings' own, read once.
 struct AnimatorFloor
 {
     struct Bone
@@ -1608,8 +1609,9 @@ struct AnimatorFloor
                 bone.transform->SetLocalRotationOnCompareWithoutNotification(
                     AvatarQuaternion(math::normalize(rotations[bone.rotation])));
             }
-            animator.GetGameObject().QueryComponentTransform()->SendTransformChangedToModifiedTransforms();
         }
+        for (Animator* animator : scene.animators)
+            animator->GetGameObject().QueryComponentTransform()->SendTransformChangedToModifiedTransforms();
     }
 };
 
@@ -1733,8 +1735,8 @@ void PrintAnimationRatios(const RatioReporter& reporter)
             "the design's floor: the trees, times, exit-time tests, weights, messages and transitions' playables "
             "these machines need, written plainly" },
         { "BM_AnimatorPasses", "BM_AnimatorFloor", "BM_AnimatorGraphsAlone", 2.0,
-            "the design's floor: the graphs, each bone's bound values stored on compare and the root's changes "
-            "sent, written plainly" } };
+            "the design's floor: the graphs, each bone's bound values stored on compare, then every root's "
+            "changes sent, written plainly" } };
     for (const Part& line : parts)
     {
         RatioSummary partRatio;
