@@ -991,8 +991,11 @@ void Transform::SendTransformChanged(int mask)
     m_CacheValid = false;
     m_HasChanged = true;
 
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject != nullptr && (m_TransformChangedInterest != 0 || (m & kParentingChanged) != 0))
+    // The game object is looked up only for a message: a hierarchy's notification otherwise stays
+    // on the cache lines of the transforms' own change state.
+    GameObject* gameObject
+        = m_TransformChangedInterest != 0 || (m & kParentingChanged) != 0 ? GetGameObjectPtr() : nullptr;
+    if (gameObject != nullptr)
     {
         if (m_TransformChangedInterest != 0)
         {
