@@ -20,6 +20,9 @@
 #include "Modules/Animation/Animator/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Animator/AnimatorSkinMatrices.h"
 #include "Modules/Animation/Animator/PlayableInputPorts.h"
+#include "Modules/Animation/Avatar/AvatarMathConversion.h"
+#include "Modules/Animation/Binding/AnimatorGenericBindings.h"
+#include "Modules/Animation/Binding/GenericBinding.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Director/DirectorManager.h"
 #include "Modules/Animation/Director/DirectorPlayer.h"
@@ -35,6 +38,7 @@
 #include "Modules/Animation/Runtime/ControllerConstantBuilders.h"
 #include "Modules/Animation/Runtime/MuscleClip.h"
 #include "Modules/Animation/Runtime/StateMachineEvaluation.h"
+#include "Modules/Animation/Runtime/ValueArray.h"
 #include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/MatrixBulk.h"
@@ -52,6 +56,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1439,13 +1444,10 @@ struct AnimatorScene
     AnimatorController* controller = nullptr;
 };
 
-AnimatorScene& AnimatorBenchmarkScene()
+AnimatorScene* MakeAnimatorScene()
 {
-    static AnimatorScene* s_Scene = nullptr;
-    if (s_Scene != nullptr)
-        return *s_Scene;
     LegacyBenchmarkScene(); // the classes and message handlers
-    s_Scene = new AnimatorScene();
+    AnimatorScene* s_Scene = new AnimatorScene();
     s_Scene->clip = static_cast<AnimationClip*>(
         Object::Produce(AnimationClip::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     AnimatorFixtures::FillBonesClip(*s_Scene->clip, kAnimatorBones);
@@ -1474,6 +1476,12 @@ AnimatorScene& AnimatorBenchmarkScene()
         s_Scene->states.push_back(kelvora::animation::CreateAnimationNodeState(
             constant.m_ValuesConstant, false, false, true, BenchmarkAllocator()));
     }
+    return s_Scene;
+}
+
+AnimatorScene& AnimatorBenchmarkScene()
+{
+    static AnimatorScene* s_Scene = MakeAnimatorScene();
     return *s_Scene;
 }
 
@@ -1532,6 +1540,145 @@ void BM_AnimatorGraphsAlone(benchmark::State& state)
     }
 }
 
+// The least work the passes do for these Animators, done plainly: each graph evaluated as the
+// reference does, then every bone's position and (normalised) rotation slot stored on compare, and
+// once every Animator's bones hold their pose, the changes sent from each root (as the passes do:
+// a change message never shows another Animator's bones still in the last frame's pose). No pass
+// lists, events, callbacks or root motion; the slots are the bindings' own, read once.
+struct AnimatorFloor
+{
+    struct Bone
+    {
+        Velto::Transform* transform;
+        int position;
+        int rotation;
+    };
+    AnimatorScene& scene;
+    std::vector<std::vector<Bone>> bones;
+
+    explicit AnimatorFloor(AnimatorScene& animators)
+        : scene(animators)
+    {
+        for (Animator* animator : scene.animators)
+        {
+            const VeltoEngine::Animation::AnimatorGenericBindingConstant& generic
+                = *animator->GetBindingsDataSet().m_GenericBindingConstant;
+            std::vector<Bone> list;
+            int positions = 0;
+            int rotations = 0;
+            for (uint32_t i = 0; i < generic.transformBindingsSize; ++i)
+            {
+                const VeltoEngine::Animation::BoundCurve& curve = generic.transformBindings[i];
+                const bool position = curve.bindType == VeltoEngine::Animation::kBindTransformPosition;
+                const int slot = position ? positions++ : rotations++;
+                Velto::Transform* transform = static_cast<Velto::Transform*>(curve.targetObject);
+                auto bone
+                    = std::find_if(list.begin(), list.end(), [&](const Bone& b) { return b.transform == transform; });
+                if (bone == list.end())
+                    bone = list.insert(list.end(), Bone { transform, -1, -1 });
+                (position ? bone->position : bone->rotation) = slot;
+            }
+            bones.push_back(list);
+        }
+    }
+
+    void Frame()
+    {
+        static const kelvora::human::HumanPoseMask s_Mask = kelvora::human::FullBodyMask();
+        AnimationPlayableEvaluationInput input;
+        input.m_AvatarInput.m_DeltaTime = kAnimatorFrameStep;
+        input.m_HumanMask = &s_Mask;
+        for (size_t a = 0; a < scene.animators.size(); ++a)
+        {
+            Animator& animator = *scene.animators[a];
+            AnimatorControllerPlayable& playable = *animator.GetControllerPlayable();
+            const AnimationPlayableEvaluationConstant& constant = animator.GetEvaluationConstant();
+            AnimationPlayableEvaluationOutput output;
+            output.m_NodeState = scene.states[a];
+            playable.UpdateGraph(kAnimatorFrameStep);
+            playable.PreProcessAnimation(constant, nullptr);
+            AnimationPlayableEvaluateBegin(constant, input, output);
+            playable.ProcessAnimation(constant, input, output);
+            AnimationPlayableEvaluateEnd(constant, input, output);
+            const kelvora::ValueArray& values = *scene.states[a]->m_DynamicValues;
+            const math::_float4* positions = values.m_PositionValues.Get();
+            const math::_float4* rotations = values.m_QuaternionValues.Get();
+            for (const Bone& bone : bones[a])
+            {
+                bone.transform->SetLocalPositionOnCompareWithoutNotification(AvatarVector3(positions[bone.position]));
+                bone.transform->SetLocalRotationOnCompareWithoutNotification(
+                    AvatarQuaternion(math::normalize(rotations[bone.rotation])));
+            }
+        }
+        for (Animator* animator : scene.animators)
+            animator->GetGameObject().QueryComponentTransform()->SendTransformChangedToModifiedTransforms();
+    }
+};
+
+// Every bone of the two scenes holds the same bits and pending state.
+bool SameBones(const AnimatorScene& a, const AnimatorScene& b)
+{
+    for (size_t i = 0; i < a.animators.size(); ++i)
+    {
+        const Velto::Transform& x = *a.animators[i]->GetGameObject().QueryComponentTransform();
+        const Velto::Transform& y = *b.animators[i]->GetGameObject().QueryComponentTransform();
+        for (int c = 0; c < x.GetChildrenCount(); ++c)
+        {
+            const Velto::Transform& p = x.GetChild(c);
+            const Velto::Transform& q = y.GetChild(c);
+            if (std::memcmp(&p.GetLocalPosition(), &q.GetLocalPosition(), sizeof(Vector3f)) != 0
+                || std::memcmp(&p.GetLocalRotation(), &q.GetLocalRotation(), sizeof(Quaternionf)) != 0
+                || p.GetPendingChangeMask() != q.GetPendingChangeMask() || p.GetHasChanged() != q.GetHasChanged())
+                return false;
+        }
+    }
+    return true;
+}
+
+// The floor on a scene of its own, checked over a few frames against the passes run on another;
+// null when it does not give their bones.
+AnimatorFloor* BenchmarkAnimatorFloor()
+{
+    static AnimatorFloor* s_Floor = []
+    {
+        AnimatorScene& engine = *MakeAnimatorScene(); // kept, as the benchmark's scene is
+        AnimatorFloor* floor = new AnimatorFloor(*MakeAnimatorScene());
+        PlayableController clock;
+        dynamic_array<DirectorJob> jobs(kMemTempAlloc);
+        for (Animator* animator : engine.animators)
+            jobs.push_back(DirectorJob { &clock, animator, -1, animator->GetControllerPlayable(), 0 });
+        for (int frame = 0; frame < 8; ++frame)
+        {
+            clock.Tick(kAnimatorFrameStep);
+            Animator::UpdateAvatars(jobs, true, true, true);
+            floor->Frame();
+            if (!SameBones(engine, floor->scene))
+            {
+                fprintf(stderr, "the Animator floor differs from the passes in frame %d\n", frame);
+                return static_cast<AnimatorFloor*>(nullptr);
+            }
+        }
+        return floor;
+    }();
+    return s_Floor;
+}
+
+void BM_AnimatorFloor(benchmark::State& state)
+{
+    AnimatorFloor* floor = BenchmarkAnimatorFloor();
+    if (floor == nullptr || !AnimatorSceneIsBound(state, floor->scene))
+    {
+        if (floor == nullptr)
+            state.SkipWithError("the Animator floor does not give the passes' bones");
+        return;
+    }
+    for (auto _ : state)
+    {
+        floor->Frame();
+        benchmark::ClobberMemory();
+    }
+}
+
 void PrintAnimationRatios(const RatioReporter& reporter)
 {
     struct Bounded
@@ -1586,7 +1733,10 @@ void PrintAnimationRatios(const RatioReporter& reporter)
             "the playables the machines' transitions make and destroy alone: no trees, states or weights" },
         { "BM_ControllerEvaluate", "BM_ControllerFloor", "BM_ControllerTreeAlone", 5.0,
             "the design's floor: the trees, times, exit-time tests, weights, messages and transitions' playables "
-            "these machines need, written plainly" } };
+            "these machines need, written plainly" },
+        { "BM_AnimatorPasses", "BM_AnimatorFloor", "BM_AnimatorGraphsAlone", 2.0,
+            "the design's floor: the graphs, each bone's bound values stored on compare, then every root's "
+            "changes sent, written plainly" } };
     for (const Part& line : parts)
     {
         RatioSummary partRatio;
@@ -1631,6 +1781,7 @@ BENCHMARK(BM_ControllerTransitionPlayables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControllerFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimatorPasses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimatorGraphsAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimatorFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -71,9 +71,11 @@ void AnimationPlayable::PreProcessAnimation(
 
 void AnimationPlayable::PrepareAnimationEvents(float weight, dynamic_array<AnimationClipEventInfo>& events)
 {
-    for (int port = 0; port < GetInputCount(); ++port)
-        if (AnimationPlayable* source = GetAnimationInput(port))
-            source->PrepareAnimationEvents(weight * GetInputWeight(port), events);
+    // The Animator collects its whole graph's events every frame: the ports are read in place.
+    const dynamic_array<PortConnection>& ports = InputPortsOf(*this);
+    for (size_t port = 0; port < ports.size(); ++port)
+        if (AnimationPlayable* source = AnimationPlayableOf(ports[port]))
+            source->PrepareAnimationEvents(weight * ports[port].weight, events);
 }
 
 void AnimationPlayable::CollectAnimatorControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables)
@@ -138,8 +140,10 @@ void AnimationPlayable::Destroy(kelvora::memory::Allocator& allocator)
 void AnimationPlayable::AnimationPlayableAllocateRecursive(const AnimationPlayableEvaluationConstant& constant)
 {
     AnimationPlayableAllocate(constant);
-    for (int port = 0; port < GetInputCount(); ++port)
-        if (AnimationPlayable* source = GetAnimationInput(port))
+    // A manual update walks the graph every frame for the playables it made: the ports are read in place.
+    const dynamic_array<PortConnection>& ports = InputPortsOf(*this);
+    for (size_t port = 0; port < ports.size(); ++port)
+        if (AnimationPlayable* source = AnimationPlayableOf(ports[port]))
             source->AnimationPlayableAllocateRecursive(constant);
 }
 

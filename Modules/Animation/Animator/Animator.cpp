@@ -226,11 +226,6 @@ void Animator::BindingsDataSet::Reset()
 
 // --- Binding -------------------------------------------------------------------------------------
 
-bool Animator::IsInitialized() const
-{
-    return m_AvatarDataSet.m_IsInitialized && m_BindingsDataSet.m_GenericBindingConstant != nullptr;
-}
-
 bool Animator::Prepare()
 {
     if (!IsInitialized())

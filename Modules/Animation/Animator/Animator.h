@@ -176,8 +176,12 @@ public:
     static void BatchedFKPass(const dynamic_array<DirectorJob>& jobs);
     static void BatchedIKPass(const dynamic_array<DirectorJob>& jobs);
 
-    // True once the avatar data and the generic bindings exist.
-    bool IsInitialized() const;
+    // True once the avatar data and the generic bindings exist. Inline: the passes ask it of every
+    // Animator several times a frame.
+    bool IsInitialized() const
+    {
+        return m_AvatarDataSet.m_IsInitialized && m_BindingsDataSet.m_GenericBindingConstant != nullptr;
+    }
     bool Prepare();
 
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
@@ -324,6 +328,8 @@ private:
     void PrepareAnimationEvents();
     void FireAnimationEvents();
     void DiscardAnimationEvents();
+    // Whether a state machine behaviour of the controllers could be fired at all.
+    bool HasBehavioursToFire() const;
     bool FireBehaviours(uint32_t message);
     void ApplyOnAnimatorMove();
     bool SupportsOnAnimatorMove() const;

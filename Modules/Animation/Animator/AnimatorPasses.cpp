@@ -76,6 +76,9 @@ void Animator::BatchedIKPass(const dynamic_array<DirectorJob>& jobs)
 
 void Animator::RunJobs(const dynamic_array<Animator*>& animators, void (*job)(void*))
 {
+    // Most frames have no humanoid: their passes get here with nobody, and need no list.
+    if (animators.empty())
+        return;
     dynamic_array<Job> list(kMemTempAlloc);
     list.reserve(animators.size() + 2);
     for (Animator* animator : animators)
@@ -124,6 +127,7 @@ void Animator::UpdateAvatars(const dynamic_array<DirectorJob>& jobs, bool fk, bo
     if (fk)
     {
         dynamic_array<Animator*> kept(kMemTempAlloc);
+        kept.reserve(jobs.size());
         for (const DirectorJob& job : jobs)
         {
             if (job.root == nullptr)
@@ -175,6 +179,7 @@ void Animator::UpdateAvatars(const dynamic_array<DirectorJob>& jobs, bool fk, bo
         return;
     dynamic_array<Animator*> all(kMemTempAlloc);
     dynamic_array<Animator*> humans(kMemTempAlloc);
+    all.reserve(jobs.size());
     int layerCount = 0;
     for (const DirectorJob& job : jobs)
     {
@@ -182,8 +187,6 @@ void Animator::UpdateAvatars(const dynamic_array<DirectorJob>& jobs, bool fk, bo
         if (!(animator->GetEnabled() || manual) || !animator->Prepare() || !animator->m_RenderersVisible)
             continue;
         all.push_back(animator);
-        for (AnimatorControllerPlayable* playable : animator->m_ControllerPlayableCache)
-            layerCount = std::max(layerCount, playable->GetLayerCount());
         anim::AvatarWorkspace& workspace = *animator->m_AvatarDataSet.m_AvatarWorkspace;
         if (animator->IsHuman())
         {
@@ -193,6 +196,11 @@ void Animator::UpdateAvatars(const dynamic_array<DirectorJob>& jobs, bool fk, bo
         }
         workspace.m_WriteOutput = true;
     }
+    // The layers' IK passes walk the humans only: without one there is no layer to count.
+    if (!humans.empty())
+        for (const Animator* animator : all)
+            for (const AnimatorControllerPlayable* playable : animator->m_ControllerPlayableCache)
+                layerCount = std::max(layerCount, playable->GetLayerCount());
     RunJobs(humans, &Animator::RetargeterJob);
     RunJobs(humans, &Animator::IKJob);
     RunJobs(humans, &Animator::WriteJob);
@@ -357,7 +365,9 @@ void Animator::PrepareAnimationEvents()
 
 void Animator::FireAnimationEvents()
 {
-    if (!m_FireEvents || m_CurrentPlayable == nullptr || (m_PassFlags & kPassFiringEvents) != 0)
+    // Without records there is nothing to fire, nor to clear.
+    if (!m_FireEvents || m_CurrentPlayable == nullptr || (m_PassFlags & kPassFiringEvents) != 0
+        || m_AnimationEventInfos.empty())
         return;
     ScopedAnimatorPass pass(*this, kPassFiringEvents);
     for (size_t i = 0; i < m_AnimationEventInfos.size() && IsInitialized(); ++i)
@@ -384,20 +394,25 @@ void Animator::FireAnimationEvents()
 
 void Animator::DiscardAnimationEvents()
 {
-    if ((m_PassFlags & kPassFiringEvents) == 0)
+    if ((m_PassFlags & kPassFiringEvents) == 0 && !m_AnimationEventInfos.empty())
         m_AnimationEventInfos.clear();
+}
+
+bool Animator::HasBehavioursToFire() const
+{
+    if (m_CurrentPlayable == nullptr)
+        return false;
+    for (const AnimatorControllerPlayable* playable : m_ControllerPlayableCache)
+        if (playable->HasStateMachineBehaviour())
+            return true;
+    return false;
 }
 
 bool Animator::FireBehaviours(uint32_t message)
 {
-    if (m_CurrentPlayable == nullptr)
-        return false;
     // Most controllers carry no behaviours: those answer without the copy below, which would cost
     // every Animator an allocation on each of its passes.
-    bool anyBehaviour = false;
-    for (const AnimatorControllerPlayable* playable : m_ControllerPlayableCache)
-        anyBehaviour = anyBehaviour || playable->HasStateMachineBehaviour();
-    if (!anyBehaviour)
+    if (!HasBehavioursToFire())
         return false;
     bool taken = false;
     // A behaviour may rebuild the cache: walk a copy.
@@ -451,6 +466,7 @@ void Animator::ApplyOnAnimatorMove()
         GetGameObject().SendMessageAny(kAnimatorMove, data);
         taken = true;
     }
+    if (HasBehavioursToFire())
     {
         ScopedRefuseImmediateDestruction refuse;
         taken = FireBehaviours(sm::kStateMachineMessageStateMove) || taken;
@@ -516,6 +532,8 @@ void Animator::ApplyOnAnimatorIK(int layer)
         data.SetData(layer, MessageIdentifier::kIntParameter);
         gameObject->SendMessageAny(kAnimatorIK, data);
     }
+    if (!HasBehavioursToFire())
+        return;
     ScopedRefuseImmediateDestruction refuse;
     FireBehaviours(sm::kStateMachineMessageStateIK);
 }
@@ -567,8 +585,11 @@ void Animator::ApplyMainThreadWrites()
 {
     const VeltoEngine::Animation::AnimatorGenericBindingConstant& generic = *m_BindingsDataSet.m_GenericBindingConstant;
     const kelvora::ValueArray& values = *m_AvatarDataSet.m_AvatarOutput->m_DynamicValuesOutput;
-    VeltoEngine::Animation::SetGenericFloatPropertyValues(generic, values);
-    VeltoEngine::Animation::SetGenericPPtrPropertyValues(generic, values);
+    // Most Animators bind transforms only: they skip the calls.
+    if (generic.genericBindingsSize != 0)
+        VeltoEngine::Animation::SetGenericFloatPropertyValues(generic, values);
+    if (generic.genericPPtrBindingsSize != 0)
+        VeltoEngine::Animation::SetGenericPPtrPropertyValues(generic, values);
     Velto::Transform* own = GetGameObject().QueryComponentTransform();
     if (own == nullptr)
         return;

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/ObjectModel/ClassTable.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvora
@@ -130,6 +131,9 @@ void ClearDestroyedTarget(void* userData, Object* sender, int eventType)
     ClearCurvesOf(constant->transformBindings, constant->transformBindingsSize, sender);
     ClearCurvesOf(constant->genericBindings, constant->genericBindingsSize, sender);
     ClearCurvesOf(constant->genericPPtrBindings, constant->genericPPtrBindingsSize, sender);
+    for (uint32_t i = 0; i < constant->transformWritesSize; ++i)
+        if (constant->transformWrites[i].target == sender)
+            constant->transformWrites[i].target = nullptr;
 }
 
 void ForEachTarget(AnimatorGenericBindingConstant& constant, void (*visit)(Object&, AnimatorGenericBindingConstant&))
@@ -419,6 +423,41 @@ void WriteBoundCurves(const BoundCurve* curves, uint32_t count, const Value* val
     }
     AwakeChangedTarget(lastChanged);
 }
+
+// Groups the constant's bound transform bindings per target (see TransformWrite); mapIndices gives
+// each binding's entry in the transform map of mapSize entries. False when memory runs out.
+bool CreateTransformWrites(AnimatorGenericBindingConstant& constant, const int* mapIndices, uint32_t mapSize,
+    kelvora::memory::Allocator& allocator)
+{
+    dynamic_array<TransformWrite> writes(kMemTempAlloc);
+    dynamic_array<int> lastWrite(mapSize, -1, kMemTempAlloc);
+    int32_t slots[3] = {};
+    for (uint32_t i = 0; i < constant.transformBindingsSize; ++i)
+    {
+        const BoundCurve& curve = constant.transformBindings[i];
+        const int kind = SlotKind(curve.bindType);
+        const int32_t slot = slots[kind]++;
+        if (curve.targetObject == nullptr || mapIndices[i] < 0 || uint32_t(mapIndices[i]) >= mapSize)
+            continue;
+        int& last = lastWrite[uint32_t(mapIndices[i])];
+        if (last < 0 || writes[size_t(last)].slots[kind] != -1)
+        {
+            last = int(writes.size());
+            TransformWrite write;
+            write.target = static_cast<Velto::Transform*>(curve.targetObject);
+            writes.push_back(write);
+        }
+        writes[size_t(last)].slots[kind] = slot;
+    }
+    if (writes.empty())
+        return true;
+    constant.transformWrites = allocator.ConstructArray<TransformWrite>(uint32_t(writes.size()), TransformWrite());
+    if (constant.transformWrites == nullptr)
+        return false;
+    std::copy(writes.begin(), writes.end(), constant.transformWrites);
+    constant.transformWritesSize = uint32_t(writes.size());
+    return true;
+}
 } // namespace
 
 AnimatorGenericBindingConstant* CreateAnimatorGenericBindings(const AnimationSetBindings& set, Velto::Transform& root,
@@ -430,10 +469,12 @@ AnimatorGenericBindingConstant* CreateAnimatorGenericBindings(const AnimationSet
 
     dynamic_array<Velto::Transform*> targets(set.transformBindingsSize, nullptr, kMemTempAlloc);
     dynamic_array<int> skeletonIndices(set.transformBindingsSize, -1, kMemTempAlloc);
+    dynamic_array<int> mapIndices(set.transformBindingsSize, -1, kMemTempAlloc);
     for (uint32_t i = 0; i < set.transformBindingsSize; ++i)
     {
         int node = -1;
         Velto::Transform* target = MapTransform(map, set.transformBindings[i].pathHash, &node);
+        mapIndices[i] = FindTransformBindingIndexByBindingHash(map, set.transformBindings[i].pathHash);
         // The humanoid pipeline drives human bones.
         if (target != nullptr && IsHumanBone(avatar, node))
             target = nullptr;
@@ -473,7 +514,8 @@ AnimatorGenericBindingConstant* CreateAnimatorGenericBindings(const AnimationSet
     auto byPath = [&](uint32_t path) { return MapTransform(map, path, nullptr); };
     BindFloatCurves(set.genericBindings, set.genericBindingsSize, byPath, false, constant->genericBindings);
     BindFloatCurves(set.genericPPtrBindings, set.genericPPtrBindingsSize, byPath, true, constant->genericPPtrBindings);
-    if (!CreateControllerBinding(*constant, set, kept, avatar, controller, allocator))
+    if (!CreateTransformWrites(*constant, mapIndices.data(), uint32_t(map.size()), allocator)
+        || !CreateControllerBinding(*constant, set, kept, avatar, controller, allocator))
     {
         DestroyAnimatorGenericBindings(constant, allocator);
         return nullptr;
@@ -581,6 +623,7 @@ void DestroyAnimatorGenericBindings(AnimatorGenericBindingConstant* constant, ke
     ForEachTarget(*constant, &RemoveTargetCallback);
     kelvora::animation::DestroyControllerBindingConstant(constant->controllerBindingConstant, allocator);
     allocator.Deallocate(constant->transformBindings);
+    allocator.Deallocate(constant->transformWrites);
     allocator.Deallocate(constant->genericBindings);
     allocator.Deallocate(constant->genericPPtrBindings);
     allocator.Deallocate(constant->exposedTransformScaleFlags);
@@ -602,21 +645,30 @@ void SetGenericPPtrPropertyValues(const AnimatorGenericBindingConstant& constant
 void SetGenericTransformPropertyValues(
     const AnimatorGenericBindingConstant& constant, const kelvora::ValueArray& values, Velto::Transform* skip)
 {
-    uint32_t slots[3] = {};
-    for (uint32_t i = 0; i < constant.transformBindingsSize; ++i)
+    const math::_float4* positions = values.m_PositionValues.Get();
+    const math::_float4* rotations = values.m_QuaternionValues.Get();
+    const math::_float4* scales = values.m_ScaleValues.Get();
+    // An unbound kind's slot, -1, is past every count.
+    const uint32_t positionCount = values.m_PositionCount;
+    const uint32_t rotationCount = values.m_QuaternionCount;
+    const uint32_t scaleCount = values.m_ScaleCount;
+    // Read once: the stores below could alias the constant for all the compiler knows.
+    const TransformWrite* const end = constant.transformWrites + constant.transformWritesSize;
+    for (const TransformWrite* entry = constant.transformWrites; entry != end; ++entry)
     {
-        const BoundCurve& curve = constant.transformBindings[i];
-        const int kind = SlotKind(curve.bindType);
-        const uint32_t slot = slots[kind]++;
-        Velto::Transform* transform = static_cast<Velto::Transform*>(curve.targetObject);
+        const TransformWrite& write = *entry;
+        Velto::Transform* transform = write.target;
         if (transform == nullptr || transform == skip)
             continue;
-        if (kind == 0 && slot < values.m_PositionCount)
-            StoreLocalPosition(*transform, values.m_PositionValues[slot]);
-        else if (kind == 1 && slot < values.m_QuaternionCount)
-            StoreLocalRotation(*transform, values.m_QuaternionValues[slot]);
-        else if (kind == 2 && slot < values.m_ScaleCount)
-            StoreLocalScale(*transform, values.m_ScaleValues[slot]);
+        // The stores of StoreLocalPosition, StoreLocalRotation and StoreLocalScale, spelled out so
+        // that they inline into this per-frame loop.
+        if (uint32_t(write.slots[0]) < positionCount)
+            transform->SetLocalPositionOnCompareWithoutNotification(AvatarVector3(positions[write.slots[0]]));
+        if (uint32_t(write.slots[1]) < rotationCount)
+            transform->SetLocalRotationOnCompareWithoutNotification(
+                AvatarQuaternion(math::normalize(rotations[write.slots[1]])));
+        if (uint32_t(write.slots[2]) < scaleCount)
+            transform->SetLocalScaleOnCompareWithoutNotification(AvatarVector3(scales[write.slots[2]]));
     }
 }
 

@@ -74,11 +74,23 @@ namespace Animation
 struct AnimationSetBindings;
 struct AvatarBindingConstant;
 
+// One bound transform's value slots: position, rotation and scale, -1 for a kind not bound to it.
+struct TransformWrite
+{
+    Velto::Transform* target = nullptr;
+    int32_t slots[3] = { -1, -1, -1 };
+};
+
 struct AnimatorGenericBindingConstant
 {
     // bindType holds the transform kind (1 to 4), targetObject the transform (null when unbound).
     uint32_t transformBindingsSize = 0;
     BoundCurve* transformBindings = nullptr;
+    // The bound transform bindings grouped per target, made once so that each frame's write walks
+    // the transforms instead of the bindings. A transform bound twice for one kind gets a later
+    // entry, so its later binding still writes last. A destroyed target leaves a null entry.
+    uint32_t transformWritesSize = 0;
+    TransformWrite* transformWrites = nullptr;
     uint32_t genericBindingsSize = 0;
     BoundCurve* genericBindings = nullptr;
     uint32_t genericPPtrBindingsSize = 0;

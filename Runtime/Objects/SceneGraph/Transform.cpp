@@ -349,34 +349,6 @@ Vector3f Transform::GetLocalEulerAngles(math::RotationOrder order) const
     return euler * 57.295776f;
 }
 
-void Transform::SetLocalPositionOnCompareWithoutNotification(const Vector3f& position)
-{
-    if (CompareApproximately(position, m_LocalPosition))
-        return;
-    m_LocalPosition = position;
-    m_PendingChangeMask |= kPositionChanged;
-    ForgetSubtreeNotified();
-}
-
-void Transform::SetLocalRotationOnCompareWithoutNotification(const Quaternionf& rotation)
-{
-    if (CompareApproximately(rotation, m_LocalRotation))
-        return;
-    m_LocalRotation = rotation;
-    m_PendingChangeMask |= kRotationChanged;
-    ForgetSubtreeNotified();
-}
-
-void Transform::SetLocalScaleOnCompareWithoutNotification(const Vector3f& scale)
-{
-    if (CompareApproximately(scale, m_LocalScale))
-        return;
-    m_LocalScale = scale;
-    RecalculateTransformType();
-    m_PendingChangeMask |= kScaleChanged;
-    ForgetSubtreeNotified();
-}
-
 void Transform::CopyTRSNoNotification(const Transform& other)
 {
     m_LocalRotation = other.m_LocalRotation;
@@ -1019,8 +991,11 @@ void Transform::SendTransformChanged(int mask)
     m_CacheValid = false;
     m_HasChanged = true;
 
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject != nullptr && (m_TransformChangedInterest != 0 || (m & kParentingChanged) != 0))
+    // The game object is looked up only for a message: a hierarchy's notification otherwise stays
+    // on the cache lines of the transforms' own change state.
+    GameObject* gameObject
+        = m_TransformChangedInterest != 0 || (m & kParentingChanged) != 0 ? GetGameObjectPtr() : nullptr;
+    if (gameObject != nullptr)
     {
         if (m_TransformChangedInterest != 0)
         {

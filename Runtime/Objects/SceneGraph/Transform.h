@@ -82,6 +82,7 @@ class Transform : public Component
     void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
     void SetLocalEulerAngles(const Vector3f& degrees, math::RotationOrder order = math::kOrderDefault);
     Vector3f GetLocalEulerAngles(math::RotationOrder order = math::kOrderDefault) const;
+    // Leave the change pending for the next SendTransformChanged; no-ops on approximately equal values.
     void SetLocalPositionOnCompareWithoutNotification(const Vector3f& position);
     void SetLocalRotationOnCompareWithoutNotification(const Quaternionf& rotation);
     void SetLocalScaleOnCompareWithoutNotification(const Vector3f& scale);
@@ -253,6 +254,35 @@ private:
     ListNode<Transform> m_SceneRootNode;
     VeltoScene* m_Scene;
 };
+
+// Inline: an animated hierarchy calls these for every bone each frame.
+inline void Transform::SetLocalPositionOnCompareWithoutNotification(const Vector3f& position)
+{
+    if (CompareApproximately(position, m_LocalPosition))
+        return;
+    m_LocalPosition = position;
+    m_PendingChangeMask |= kPositionChanged;
+    ForgetSubtreeNotified();
+}
+
+inline void Transform::SetLocalRotationOnCompareWithoutNotification(const Quaternionf& rotation)
+{
+    if (CompareApproximately(rotation, m_LocalRotation))
+        return;
+    m_LocalRotation = rotation;
+    m_PendingChangeMask |= kRotationChanged;
+    ForgetSubtreeNotified();
+}
+
+inline void Transform::SetLocalScaleOnCompareWithoutNotification(const Vector3f& scale)
+{
+    if (CompareApproximately(scale, m_LocalScale))
+        return;
+    m_LocalScale = scale;
+    RecalculateTransformType();
+    m_PendingChangeMask |= kScaleChanged;
+    ForgetSubtreeNotified();
+}
 
 template<class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)

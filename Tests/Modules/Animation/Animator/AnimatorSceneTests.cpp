@@ -123,6 +123,39 @@ TEST_F(AnimatorSceneTest, ACurveWhosePathFindsNothingStaysUnboundAndADestroyedTa
     EXPECT_EQ(0.0f, other.transform->GetLocalPosition().x);
 }
 
+// Two copies of a three-bone hierarchy play one clip; destroying the first bone of one copy must
+// leave its other bones on their own curves, as the untouched copy shows: a cleared binding keeps
+// the value slots of the bindings after it.
+TEST_F(AnimatorSceneTest, ADestroyedTargetLeavesTheOtherBonesOnTheirOwnValues)
+{
+    const char* paths[] = { "A", "B", "C" };
+    AnimationClip& clip = Asset<AnimationClip>();
+    AnimatorFixtures::FillPathsClip(clip, paths, 3);
+    AnimatorController& controller = Asset<AnimatorController>();
+    AnimatorFixtures::FillOneStateController(controller, &clip);
+    std::vector<TestSceneNode> copies[2];
+    for (std::vector<TestSceneNode>& copy : copies)
+    {
+        copy.push_back(Node("Root"));
+        for (const char* path : paths)
+            copy.push_back(Node(path, copy[0].transform));
+        ASSERT_TRUE(AttachAnimator(copy[0], &controller).IsInitialized());
+    }
+    Frame(0.1);
+    DestroyObjectHighLevel(copies[0][1].gameObject);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        Frame(0.1);
+        for (size_t bone = 2; bone < copies[0].size(); ++bone)
+        {
+            EXPECT_EQ(copies[1][bone].transform->GetLocalPosition(), copies[0][bone].transform->GetLocalPosition())
+                << paths[bone - 1] << ", frame " << frame;
+            EXPECT_EQ(copies[1][bone].transform->GetLocalRotation(), copies[0][bone].transform->GetLocalRotation())
+                << paths[bone - 1] << ", frame " << frame;
+        }
+    }
+}
+
 namespace
 {
 // Stands for a script implementing "OnAnimatorMove" and "OnAnimatorIK": it claims the supported-
