@@ -267,7 +267,7 @@ void* DynamicHeapAllocator<LLAlloc>::AllocateFromPools(Shard& shard, size_t size
     if (block == nullptr)
         return nullptr;
     source->m_BlockCount++;
-    shard.statistics.RegisterAllocation(tlsf_block_size(block), 0);
+    shard.statistics.CountAllocation(tlsf_block_size(block));
     return block;
 }
 
@@ -315,7 +315,7 @@ void* DynamicHeapAllocator<LLAlloc>::AllocateFromNewPool(
         return nullptr;
     }
     pool->m_BlockCount++;
-    shard.statistics.RegisterAllocation(tlsf_block_size(block), 0);
+    shard.statistics.CountAllocation(tlsf_block_size(block));
     return block;
 }
 
@@ -429,7 +429,7 @@ bool DynamicHeapAllocator<LLAlloc>::TryDeallocateInShard(Shard& shard, void* poi
         // pool, live blocks and all, would go back to the system.
         if (!tlsf_block_is_free(pointer))
         {
-            shard.statistics.RegisterDeallocation(tlsf_block_size(pointer), 0);
+            shard.statistics.CountDeallocation(tlsf_block_size(pointer));
             pool->m_BlockCount--;
             tlsf_free(pool->m_Tlsf, pointer);
             if (pool->m_BlockCount == 0)
@@ -498,8 +498,8 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int 
                                                      : nullptr;
             if (resized != nullptr)
             {
-                shard.statistics.RegisterAllocation(tlsf_block_size(resized), 0);
-                shard.statistics.RegisterDeallocation(oldSize, 0);
+                shard.statistics.CountAllocation(tlsf_block_size(resized));
+                shard.statistics.CountDeallocation(oldSize);
             }
             return true;
         });
