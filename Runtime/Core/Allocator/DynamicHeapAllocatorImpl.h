@@ -184,15 +184,27 @@ typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAllo
     return list.empty() ? nullptr : &list.front();
 }
 
+namespace DynamicHeap
+{
+template<class Pool, class List>
+Pool* FindPoolInList(const List& list, const void* pointer)
+{
+    for (const Pool& pool : list)
+        if (pool.Contains(pointer))
+            return const_cast<Pool*>(&pool);
+    return nullptr;
+}
+} // namespace DynamicHeap
+
+// The two lists are searched one after the other, with no list of lists kept on the stack: every
+// free does this search.
 template<class LLAlloc>
 typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::FindPoolFromPtr(
     const Shard& shard, const void* pointer)
 {
-    for (const PoolList* list : { &shard.smallPools, &shard.largePools })
-        for (const PoolElement& pool : *list)
-            if (pool.Contains(pointer))
-                return const_cast<PoolElement*>(&pool);
-    return nullptr;
+    if (PoolElement* pool = DynamicHeap::FindPoolInList<PoolElement>(shard.largePools, pointer))
+        return pool;
+    return DynamicHeap::FindPoolInList<PoolElement>(shard.smallPools, pointer);
 }
 
 template<class LLAlloc>

@@ -117,17 +117,34 @@ inline bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlockLocked(Shard& shard, 
     return true;
 }
 
+// A block is nearly always freed by the thread that allocated it: its own shard is looked in inline,
+// the others out of line.
 template<class LLAlloc>
-bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlock(const char* user, size_t& size)
+inline bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlock(const char* user, size_t& size)
 {
     if (reinterpret_cast<uintptr_t>(user) % kMinimumAlignment != 0)
         return false;
-    return VisitShardsOwnFirst(m_Shards, ThisThreadShard(), true,
-        [user, &size](Shard& shard)
-        {
-            ShardLock::AutoLock lock(shard.mutex);
-            return UnregisterBlockLocked(shard, user, size);
-        });
+    Shard& own = ThisThreadShard();
+    {
+        ShardLock::AutoLock lock(own.mutex);
+        if (UnregisterBlockLocked(own, user, size))
+            return true;
+    }
+    return UnregisterBlockInOtherShards(own, user, size);
+}
+
+template<class LLAlloc>
+bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlockInOtherShards(const Shard& own, const char* user, size_t& size)
+{
+    for (Shard& shard : m_Shards)
+    {
+        if (&shard == &own)
+            continue;
+        ShardLock::AutoLock lock(shard.mutex);
+        if (UnregisterBlockLocked(shard, user, size))
+            return true;
+    }
+    return false;
 }
 
 template<class LLAlloc>

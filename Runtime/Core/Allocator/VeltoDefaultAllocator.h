@@ -53,6 +53,7 @@ private:
     bool RegisterAllocation(const void* pointer, size_t size);
     // Clears the block's bit in whichever shard holds it, its own thread's first.
     bool UnregisterBlock(const char* user, size_t& size);
+    __attribute__((noinline)) bool UnregisterBlockInOtherShards(const Shard& own, const char* user, size_t& size);
     static bool UnregisterBlockLocked(Shard& shard, const char* user, size_t& size);
 
     Shard m_Shards[kAllocatorShardCount];
