@@ -115,6 +115,7 @@ DynamicHeapAllocator<LLAlloc>::DynamicHeapAllocator(
     , m_SplitSize(splitSize)
     , m_UseLocking(useLocking)
     , m_PoolSize(poolSize)
+    , m_SeparatorBeforeShards()
     , m_LargeAllocations(nullptr)
 {
 }

@@ -79,6 +79,7 @@ void LogInvalidPointer(const char* allocatorName, const void* pointer)
 template<class LLAlloc>
 VeltoDefaultAllocator<LLAlloc>::VeltoDefaultAllocator(const char* name)
     : ShardedAllocator(name)
+    , m_SeparatorBeforeShards()
 {
 }
 

@@ -56,6 +56,9 @@ private:
     __attribute__((noinline)) bool UnregisterBlockInOtherShards(const Shard& own, const char* user, size_t& size);
     static bool UnregisterBlockLocked(Shard& shard, const char* user, size_t& size);
 
+    // Keeps the first shard's lock and counters, which its thread writes on every request, off the
+    // line of the object's table pointer and name, which every request of every thread reads.
+    char m_SeparatorBeforeShards[64];
     Shard m_Shards[kAllocatorShardCount];
 };
 
