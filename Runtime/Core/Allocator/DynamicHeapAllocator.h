@@ -76,7 +76,8 @@ private:
     // The caller holds m_Lock.
     LargeAllocation* FindLargeAllocation(const void* pointer) const;
 
-    void* AllocateFromPools(Shard& shard, size_t size, size_t roundedSize, size_t alignment);
+    void CountPoolBlock(Shard& shard, PoolElement* pool, void* block);
+    void* AllocateFromOtherPools(Shard& shard, size_t size, size_t roundedSize, size_t alignment);
     void* AllocateFromNewPool(Shard& shard, PoolList& list, size_t size, size_t roundedSize, size_t alignment);
     void* AllocateLargeBlock(Shard& shard, size_t size, size_t alignment);
     bool TryDeallocateInShard(Shard& shard, void* pointer);

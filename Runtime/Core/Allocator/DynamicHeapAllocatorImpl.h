@@ -239,48 +239,51 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
     void* block = nullptr;
     {
         DynamicHeap::OperationLock lock(shard.lock, m_UseLocking);
-        block = AllocateFromPools(shard, size, roundedSize, align);
+        PoolElement* active = GetActivePool(shard, roundedSize);
+        if (size < m_PoolSize && active != nullptr)
+            block = tlsf_memalign(active->m_Tlsf, align, roundedSize);
+        if (block != nullptr)
+            CountPoolBlock(shard, active, block);
+        else
+            block = AllocateFromOtherPools(shard, size, roundedSize, align);
     }
     if (block == nullptr)
         block = AllocateLargeBlock(shard, size, align);
     return block;
 }
 
-// Active pool first; for requests below a quarter of the pool size every other pool, then a new pool.
-// Counts the block against the pool that gave it.
+// The active pool is tried inline, as nearly every request ends there.
 template<class LLAlloc>
-void* DynamicHeapAllocator<LLAlloc>::AllocateFromPools(Shard& shard, size_t size, size_t roundedSize, size_t alignment)
+inline void DynamicHeapAllocator<LLAlloc>::CountPoolBlock(Shard& shard, PoolElement* pool, void* block)
 {
+    pool->m_BlockCount++;
+    shard.statistics.CountAllocation(tlsf_block_size(block));
+}
+
+// The active pool could not serve the request: for requests below a quarter of the pool size every
+// other pool, then a new pool. Counts the block against the pool that gave it.
+template<class LLAlloc>
+void* DynamicHeapAllocator<LLAlloc>::AllocateFromOtherPools(
+    Shard& shard, size_t size, size_t roundedSize, size_t alignment)
+{
+    if (size >= m_PoolSize / 4)
+        return nullptr;
     PoolList& list = GetPoolList(shard, roundedSize);
     PoolElement* active = GetActivePool(shard, roundedSize);
     void* block = nullptr;
     PoolElement* source = nullptr;
-
-    if (size < m_PoolSize && active != nullptr)
+    for (typename PoolList::iterator it = list.begin(); it != list.end() && block == nullptr; ++it)
     {
-        block = tlsf_memalign(active->m_Tlsf, alignment, roundedSize);
-        source = active;
+        if (&*it == active)
+            continue;
+        block = tlsf_memalign(it->m_Tlsf, alignment, roundedSize);
+        source = &*it;
     }
-
-    if (block == nullptr && size < m_PoolSize / 4)
-    {
-        for (typename PoolList::iterator it = list.begin(); it != list.end() && block == nullptr; ++it)
-        {
-            if (&*it == active)
-                continue;
-            block = tlsf_memalign(it->m_Tlsf, alignment, roundedSize);
-            source = &*it;
-        }
-        if (block != nullptr && source != &list.front())
-            PushFront(shard, list, source);
-        if (block == nullptr)
-            return AllocateFromNewPool(shard, list, size, roundedSize, alignment);
-    }
-
     if (block == nullptr)
-        return nullptr;
-    source->m_BlockCount++;
-    shard.statistics.CountAllocation(tlsf_block_size(block));
+        return AllocateFromNewPool(shard, list, size, roundedSize, alignment);
+    if (source != &list.front())
+        PushFront(shard, list, source);
+    CountPoolBlock(shard, source, block);
     return block;
 }
 
@@ -327,8 +330,7 @@ void* DynamicHeapAllocator<LLAlloc>::AllocateFromNewPool(
         ReleasePool(shard, pool);
         return nullptr;
     }
-    pool->m_BlockCount++;
-    shard.statistics.CountAllocation(tlsf_block_size(block));
+    CountPoolBlock(shard, pool, block);
     return block;
 }
 
