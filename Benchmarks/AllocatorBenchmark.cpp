@@ -41,6 +41,7 @@
 #include <malloc.h>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -579,6 +580,10 @@ void PrintRatios(const RatioReporter& reporter)
 int main(int argc, char** argv)
 {
     TuneSystemMalloc();
+    // The system malloc takes no arena lock until the process has started a thread. The first rows ran
+    // before any four-thread row had started one, so the one-thread malloc reference skipped locks that
+    // every later row, and every game, pays: a thread started here puts all rows in the same state.
+    std::thread([] {}).join();
     MemoryManager::StaticInitialize();
     const int status = RunBenchmarksWithRatios(&argc, argv, PrintRatios);
     GetMemoryManager().FrameMaintenance(true);

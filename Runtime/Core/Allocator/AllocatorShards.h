@@ -36,16 +36,27 @@ struct AllocatorShardStatistics
 
     void RegisterAllocation(size_t requested, size_t overhead)
     {
-        requestedBytes += requested;
+        CountAllocation(requested);
         bookKeepingBytes += overhead;
-        if (requestedBytes > peakRequestedBytes)
-            peakRequestedBytes = requestedBytes;
-        ++allocations;
     }
     void RegisterDeallocation(size_t requested, size_t overhead)
     {
-        requestedBytes -= requested;
+        CountDeallocation(requested);
         bookKeepingBytes -= overhead;
+    }
+    // The count, requested bytes and peak alone, for an allocator that derives the others from them.
+    // Each counter is read once: a relaxed load is a load the compiler may not fold into another.
+    void CountAllocation(size_t requested)
+    {
+        const size_t newRequested = requestedBytes + requested;
+        requestedBytes = newRequested;
+        if (newRequested > peakRequestedBytes)
+            peakRequestedBytes = newRequested;
+        ++allocations;
+    }
+    void CountDeallocation(size_t requested)
+    {
+        requestedBytes -= requested;
         --allocations;
     }
 };

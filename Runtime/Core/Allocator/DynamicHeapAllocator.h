@@ -76,7 +76,8 @@ private:
     // The caller holds m_Lock.
     LargeAllocation* FindLargeAllocation(const void* pointer) const;
 
-    void* AllocateFromPools(Shard& shard, size_t size, size_t roundedSize, size_t alignment);
+    void CountPoolBlock(Shard& shard, PoolElement* pool, void* block);
+    void* AllocateFromOtherPools(Shard& shard, size_t size, size_t roundedSize, size_t alignment);
     void* AllocateFromNewPool(Shard& shard, PoolList& list, size_t size, size_t roundedSize, size_t alignment);
     void* AllocateLargeBlock(Shard& shard, size_t size, size_t alignment);
     bool TryDeallocateInShard(Shard& shard, void* pointer);
@@ -86,13 +87,17 @@ private:
     void PushFront(Shard& shard, PoolList& list, PoolElement* pool);
     void Unlink(Shard& shard, PoolElement* pool);
 
+    // Every request reads these; they are written only as the heap is made.
     BaseAllocator* m_BucketAllocator;
     size_t m_SplitSize;
+    bool m_UseLocking;
+    size_t m_PoolSize;
+    // Keeps the first shard's pool lists, lock and counters, which its thread writes, off the line of
+    // the fields above: sharing it, every other thread's request waited for that line.
+    char m_SeparatorBeforeShards[64];
     Shard m_Shards[kAllocatorShardCount];
     // Guards the list of large blocks, which every shard shares.
     mutable Mutex m_Lock;
-    bool m_UseLocking;
-    size_t m_PoolSize;
     LargeAllocation* m_LargeAllocations;
 };
 

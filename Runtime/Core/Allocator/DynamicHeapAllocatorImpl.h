@@ -115,6 +115,7 @@ DynamicHeapAllocator<LLAlloc>::DynamicHeapAllocator(
     , m_SplitSize(splitSize)
     , m_UseLocking(useLocking)
     , m_PoolSize(poolSize)
+    , m_SeparatorBeforeShards()
     , m_LargeAllocations(nullptr)
 {
 }
@@ -184,15 +185,27 @@ typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAllo
     return list.empty() ? nullptr : &list.front();
 }
 
+namespace DynamicHeap
+{
+template<class Pool, class List>
+Pool* FindPoolInList(const List& list, const void* pointer)
+{
+    for (const Pool& pool : list)
+        if (pool.Contains(pointer))
+            return const_cast<Pool*>(&pool);
+    return nullptr;
+}
+} // namespace DynamicHeap
+
+// The two lists are searched one after the other, with no list of lists kept on the stack: every
+// free does this search.
 template<class LLAlloc>
 typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::FindPoolFromPtr(
     const Shard& shard, const void* pointer)
 {
-    for (const PoolList* list : { &shard.smallPools, &shard.largePools })
-        for (const PoolElement& pool : *list)
-            if (pool.Contains(pointer))
-                return const_cast<PoolElement*>(&pool);
-    return nullptr;
+    if (PoolElement* pool = DynamicHeap::FindPoolInList<PoolElement>(shard.largePools, pointer))
+        return pool;
+    return DynamicHeap::FindPoolInList<PoolElement>(shard.smallPools, pointer);
 }
 
 template<class LLAlloc>
@@ -226,48 +239,51 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
     void* block = nullptr;
     {
         DynamicHeap::OperationLock lock(shard.lock, m_UseLocking);
-        block = AllocateFromPools(shard, size, roundedSize, align);
+        PoolElement* active = GetActivePool(shard, roundedSize);
+        if (size < m_PoolSize && active != nullptr)
+            block = tlsf_memalign(active->m_Tlsf, align, roundedSize);
+        if (block != nullptr)
+            CountPoolBlock(shard, active, block);
+        else
+            block = AllocateFromOtherPools(shard, size, roundedSize, align);
     }
     if (block == nullptr)
         block = AllocateLargeBlock(shard, size, align);
     return block;
 }
 
-// Active pool first; for requests below a quarter of the pool size every other pool, then a new pool.
-// Counts the block against the pool that gave it.
+// The active pool is tried inline, as nearly every request ends there.
 template<class LLAlloc>
-void* DynamicHeapAllocator<LLAlloc>::AllocateFromPools(Shard& shard, size_t size, size_t roundedSize, size_t alignment)
+inline void DynamicHeapAllocator<LLAlloc>::CountPoolBlock(Shard& shard, PoolElement* pool, void* block)
 {
+    pool->m_BlockCount++;
+    shard.statistics.CountAllocation(tlsf_block_size(block));
+}
+
+// The active pool could not serve the request: for requests below a quarter of the pool size every
+// other pool, then a new pool. Counts the block against the pool that gave it.
+template<class LLAlloc>
+void* DynamicHeapAllocator<LLAlloc>::AllocateFromOtherPools(
+    Shard& shard, size_t size, size_t roundedSize, size_t alignment)
+{
+    if (size >= m_PoolSize / 4)
+        return nullptr;
     PoolList& list = GetPoolList(shard, roundedSize);
     PoolElement* active = GetActivePool(shard, roundedSize);
     void* block = nullptr;
     PoolElement* source = nullptr;
-
-    if (size < m_PoolSize && active != nullptr)
+    for (typename PoolList::iterator it = list.begin(); it != list.end() && block == nullptr; ++it)
     {
-        block = tlsf_memalign(active->m_Tlsf, alignment, roundedSize);
-        source = active;
+        if (&*it == active)
+            continue;
+        block = tlsf_memalign(it->m_Tlsf, alignment, roundedSize);
+        source = &*it;
     }
-
-    if (block == nullptr && size < m_PoolSize / 4)
-    {
-        for (typename PoolList::iterator it = list.begin(); it != list.end() && block == nullptr; ++it)
-        {
-            if (&*it == active)
-                continue;
-            block = tlsf_memalign(it->m_Tlsf, alignment, roundedSize);
-            source = &*it;
-        }
-        if (block != nullptr && source != &list.front())
-            PushFront(shard, list, source);
-        if (block == nullptr)
-            return AllocateFromNewPool(shard, list, size, roundedSize, alignment);
-    }
-
     if (block == nullptr)
-        return nullptr;
-    source->m_BlockCount++;
-    shard.statistics.RegisterAllocation(tlsf_block_size(block), 0);
+        return AllocateFromNewPool(shard, list, size, roundedSize, alignment);
+    if (source != &list.front())
+        PushFront(shard, list, source);
+    CountPoolBlock(shard, source, block);
     return block;
 }
 
@@ -314,8 +330,7 @@ void* DynamicHeapAllocator<LLAlloc>::AllocateFromNewPool(
         ReleasePool(shard, pool);
         return nullptr;
     }
-    pool->m_BlockCount++;
-    shard.statistics.RegisterAllocation(tlsf_block_size(block), 0);
+    CountPoolBlock(shard, pool, block);
     return block;
 }
 
@@ -429,7 +444,7 @@ bool DynamicHeapAllocator<LLAlloc>::TryDeallocateInShard(Shard& shard, void* poi
         // pool, live blocks and all, would go back to the system.
         if (!tlsf_block_is_free(pointer))
         {
-            shard.statistics.RegisterDeallocation(tlsf_block_size(pointer), 0);
+            shard.statistics.CountDeallocation(tlsf_block_size(pointer));
             pool->m_BlockCount--;
             tlsf_free(pool->m_Tlsf, pointer);
             if (pool->m_BlockCount == 0)
@@ -498,8 +513,8 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int 
                                                      : nullptr;
             if (resized != nullptr)
             {
-                shard.statistics.RegisterAllocation(tlsf_block_size(resized), 0);
-                shard.statistics.RegisterDeallocation(oldSize, 0);
+                shard.statistics.CountAllocation(tlsf_block_size(resized));
+                shard.statistics.CountDeallocation(oldSize);
             }
             return true;
         });

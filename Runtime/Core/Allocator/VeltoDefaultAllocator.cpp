@@ -79,6 +79,7 @@ void LogInvalidPointer(const char* allocatorName, const void* pointer)
 template<class LLAlloc>
 VeltoDefaultAllocator<LLAlloc>::VeltoDefaultAllocator(const char* name)
     : ShardedAllocator(name)
+    , m_SeparatorBeforeShards()
 {
 }
 
@@ -93,29 +94,14 @@ inline typename VeltoDefaultAllocator<LLAlloc>::Shard& VeltoDefaultAllocator<LLA
     return m_Shards[ThisThreadShardIndex()];
 }
 
-// The caller holds the shard's lock. The bitmap's tables change only as a region gains its first
-// block or loses its last: the statistic is written only then.
-template<class LLAlloc>
-inline void VeltoDefaultAllocator<LLAlloc>::CountTableChange(Shard& shard, size_t tablesBefore)
-{
-    const size_t tablesAfter = shard.bitmap.GetHeldMemoryUsage();
-    if (tablesAfter != tablesBefore)
-        shard.statistics.bookKeepingBytes += tablesAfter - tablesBefore;
-}
-
 template<class LLAlloc>
 inline bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* pointer, size_t size)
 {
     Shard& shard = ThisThreadShard();
     ShardLock::AutoLock lock(shard.mutex);
-    // A failed Set may still hand a kept table back to the system: the tables are counted either way.
-    const size_t tablesBefore = shard.bitmap.GetHeldMemoryUsage();
-    const bool registered = shard.bitmap.Set(pointer);
-    CountTableChange(shard, tablesBefore);
-    if (!registered)
+    if (!shard.bitmap.Set(pointer))
         return false;
-    shard.statistics.RegisterAllocation(size, GetOverheadSize());
-    shard.statistics.reservedBytes += size + GetOverheadSize();
+    shard.statistics.CountAllocation(size);
     return true;
 }
 
@@ -125,27 +111,41 @@ inline bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* point
 template<class LLAlloc>
 inline bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlockLocked(Shard& shard, const char* user, size_t& size)
 {
-    const size_t tablesBefore = shard.bitmap.GetHeldMemoryUsage();
     if (!shard.bitmap.Clear(user))
         return false;
     size = StoredSize(user);
-    CountTableChange(shard, tablesBefore);
-    shard.statistics.RegisterDeallocation(size, GetOverheadSize());
-    shard.statistics.reservedBytes -= size + GetOverheadSize();
+    shard.statistics.CountDeallocation(size);
     return true;
 }
 
+// A block is nearly always freed by the thread that allocated it: its own shard is looked in inline,
+// the others out of line.
 template<class LLAlloc>
-bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlock(const char* user, size_t& size)
+inline bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlock(const char* user, size_t& size)
 {
     if (reinterpret_cast<uintptr_t>(user) % kMinimumAlignment != 0)
         return false;
-    return VisitShardsOwnFirst(m_Shards, ThisThreadShard(), true,
-        [user, &size](Shard& shard)
-        {
-            ShardLock::AutoLock lock(shard.mutex);
-            return UnregisterBlockLocked(shard, user, size);
-        });
+    Shard& own = ThisThreadShard();
+    {
+        ShardLock::AutoLock lock(own.mutex);
+        if (UnregisterBlockLocked(own, user, size))
+            return true;
+    }
+    return UnregisterBlockInOtherShards(own, user, size);
+}
+
+template<class LLAlloc>
+bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlockInOtherShards(const Shard& own, const char* user, size_t& size)
+{
+    for (Shard& shard : m_Shards)
+    {
+        if (&shard == &own)
+            continue;
+        ShardLock::AutoLock lock(shard.mutex);
+        if (UnregisterBlockLocked(shard, user, size))
+            return true;
+    }
+    return false;
 }
 
 template<class LLAlloc>
@@ -241,6 +241,26 @@ bool VeltoDefaultAllocator<LLAlloc>::Contains(const void* pointer) const
             return true;
     }
     return false;
+}
+
+template<class LLAlloc>
+size_t VeltoDefaultAllocator<LLAlloc>::GetReservedMemorySize() const
+{
+    return GetAllocatedMemorySize() + GetNumberOfAllocations() * GetOverheadSize();
+}
+
+// The tables are read under each shard's lock: only a request that makes or empties a region's table
+// changes them, and it holds that lock.
+template<class LLAlloc>
+size_t VeltoDefaultAllocator<LLAlloc>::GetBookKeepingMemorySize() const
+{
+    size_t tables = 0;
+    for (const Shard& shard : m_Shards)
+    {
+        ShardLock::AutoLock lock(shard.mutex);
+        tables += shard.bitmap.GetHeldMemoryUsage();
+    }
+    return tables + GetNumberOfAllocations() * GetOverheadSize();
 }
 
 template<class LLAlloc>

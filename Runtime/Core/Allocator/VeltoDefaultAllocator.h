@@ -27,6 +27,11 @@ public:
     bool Contains(const void* pointer) const override;
     size_t GetPtrSize(const void* pointer) const override;
 
+    // Every block reserves its request and its overhead, and the bitmap's tables are the rest of the
+    // bookkeeping: both follow from the block count and requested bytes, so a request counts only those.
+    size_t GetReservedMemorySize() const override;
+    size_t GetBookKeepingMemorySize() const override;
+
     // Bookkeeping bytes counted for every block.
     static size_t GetOverheadSize() { return 19; }
     static size_t GetMaxRequestSize() { return 0x7FFFFFFF; }
@@ -48,9 +53,12 @@ private:
     bool RegisterAllocation(const void* pointer, size_t size);
     // Clears the block's bit in whichever shard holds it, its own thread's first.
     bool UnregisterBlock(const char* user, size_t& size);
+    __attribute__((noinline)) bool UnregisterBlockInOtherShards(const Shard& own, const char* user, size_t& size);
     static bool UnregisterBlockLocked(Shard& shard, const char* user, size_t& size);
-    static void CountTableChange(Shard& shard, size_t tablesBefore);
 
+    // Keeps the first shard's lock and counters, which its thread writes on every request, off the
+    // line of the object's table pointer and name, which every request of every thread reads.
+    char m_SeparatorBeforeShards[64];
     Shard m_Shards[kAllocatorShardCount];
 };
 
