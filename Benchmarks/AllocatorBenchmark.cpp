@@ -15,8 +15,8 @@
 //   lock) and with a lock of the calling thread's own (it now keeps a bitmap shard per thread), the TLSF block
 //   allocator alone under one lock (the pooled heap's lock), and a block per thread carved with one atomic word (the
 //   current block of the linear allocator's lane), alone and with the header and frame tag the linear allocator keeps
-//   for every allocation. Each lock is the allocators' own spin lock, one atomic exchange to take and a plain
-//   store to release, the cheapest lock there is;
+//   for every allocation. A thread's own lock is the allocators' spin lock, one atomic exchange to take and a
+//   plain store to release; a shared lock is that spin lock on one thread and a mutex on four;
 // - the linear allocator called directly, without the memory manager's label dispatch, to show
 //   what share of its time that dispatch takes.
 // Ratios above 1 mean the allocator is slower than the reference.
@@ -28,6 +28,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Allocator/TLSF/tlsf.h"
 #include "Runtime/Core/Allocator/ThreadsafeLinearAllocator.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/SpinLock.h"
 
 #include <benchmark/benchmark.h>
@@ -169,16 +170,34 @@ const Mimalloc& GetMimalloc()
     return s_Mimalloc;
 }
 
-SpinLock& FloorLock()
+// A shared floor takes the cheapest lock for its case: the allocators' own spin lock, one atomic
+// exchange to take and a plain store to release, while one thread runs; on four threads, which
+// spin on it by turns, the mutex, which puts a waiting thread to sleep.
+struct FloorLocks
 {
-    static SpinLock s_Lock;
-    return s_Lock;
+    SpinLock spin;
+    Mutex mutex;
+};
+
+FloorLocks& SharedFloorLocks()
+{
+    static FloorLocks s_Locks;
+    return s_Locks;
+}
+
+SpinLock& LockFor(FloorLocks& locks, SpinLock*)
+{
+    return locks.spin;
+}
+Mutex& LockFor(FloorLocks& locks, Mutex*)
+{
+    return locks.mutex;
 }
 
 // A TLSF heap over one pool of the heap benchmark's pool size, under one lock.
 struct TlsfFloor
 {
-    SpinLock lock;
+    FloorLocks locks;
     tlsf_t tlsf = nullptr;
     TlsfFloor()
     {
@@ -232,25 +251,35 @@ void BM_MimallocLifo(benchmark::State& state)
     RunMimalloc(state, LastInFirstOut());
 }
 
-void BM_MallocUnderOneLock(benchmark::State& state)
+template<class Lock>
+void RunMallocUnderOneLock(benchmark::State& state)
 {
+    Lock& shared = LockFor(SharedFloorLocks(), static_cast<Lock*>(nullptr));
     RunWorkload(
         state, RandomOrder(),
-        [](size_t size)
+        [&shared](size_t size)
         {
             void* pointer = malloc(size);
-            SpinLock::AutoLock lock(FloorLock());
+            typename Lock::AutoLock lock(shared);
             benchmark::DoNotOptimize(pointer);
             return pointer;
         },
-        [](void* pointer)
+        [&shared](void* pointer)
         {
             {
-                SpinLock::AutoLock lock(FloorLock());
+                typename Lock::AutoLock lock(shared);
                 benchmark::DoNotOptimize(pointer);
             }
             free(pointer);
         });
+}
+
+void BM_MallocUnderOneLock(benchmark::State& state)
+{
+    if (state.threads() > 1)
+        RunMallocUnderOneLock<Mutex>(state);
+    else
+        RunMallocUnderOneLock<SpinLock>(state);
 }
 
 // The thread's lock is uncontended, as the default allocator's shard is for a thread that has one.
@@ -276,21 +305,31 @@ void BM_MallocUnderThreadLock(benchmark::State& state)
         });
 }
 
-void BM_TlsfUnderOneLock(benchmark::State& state)
+template<class Lock>
+void RunTlsfUnderOneLock(benchmark::State& state)
 {
     TlsfFloor& floor = GetTlsfFloor();
+    Lock& shared = LockFor(floor.locks, static_cast<Lock*>(nullptr));
     RunWorkload(
         state, RandomOrder(),
-        [&floor](size_t size)
+        [&floor, &shared](size_t size)
         {
-            SpinLock::AutoLock lock(floor.lock);
+            typename Lock::AutoLock lock(shared);
             return tlsf_memalign(floor.tlsf, 16, size);
         },
-        [&floor](void* pointer)
+        [&floor, &shared](void* pointer)
         {
-            SpinLock::AutoLock lock(floor.lock);
+            typename Lock::AutoLock lock(shared);
             tlsf_free(floor.tlsf, pointer);
         });
+}
+
+void BM_TlsfUnderOneLock(benchmark::State& state)
+{
+    if (state.threads() > 1)
+        RunTlsfUnderOneLock<Mutex>(state);
+    else
+        RunTlsfUnderOneLock<SpinLock>(state);
 }
 
 // What the linear allocator's design costs at the least: every thread carves a block of its own
