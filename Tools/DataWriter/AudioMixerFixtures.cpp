@@ -18,8 +18,7 @@ template<typename T>
 T* FixtureArray(kelvora::memory::Allocator& allocator, uint32_t count)
 {
     // Aligned as the constant's reader aligns its arrays.
-    const size_t alignment = kMixerArrayAlignment > alignof(T) ? kMixerArrayAlignment : alignof(T);
-    return allocator.ConstructArray<T>(count, T(), alignment);
+    return allocator.ConstructArray<T>(count, T(), MixerArrayAlignment<T>());
 }
 
 // The names one after the other, each with its terminator.

@@ -15,9 +15,13 @@ namespace audio
 namespace mixer
 {
 const uint32_t kNoIndex = 0xFFFFFFFFu;
-// Every array of a constant and of its runtime starts on 16 bytes, so the value passes' four-lane
-// reads and writes never straddle a cache line.
-const size_t kMixerArrayAlignment = 16;
+// Every array of a constant and of its runtime starts on 16 bytes (or its elements' own alignment
+// when larger), so the value passes' four-lane reads and writes never straddle a cache line.
+template<typename T>
+constexpr size_t MixerArrayAlignment()
+{
+    return alignof(T) > 16 ? alignof(T) : 16;
+}
 
 // Effect types below the kit's built-in range.
 enum EffectType : int32_t

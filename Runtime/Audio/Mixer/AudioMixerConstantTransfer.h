@@ -54,8 +54,7 @@ struct MixerArrayTransfer
         count = 0;
         if (allocator == nullptr || n == 0 || n > 0xFFFFFFFFu / sizeof(T))
             return;
-        void* block
-            = allocator->Allocate(sizeof(T) * n, kMixerArrayAlignment > alignof(T) ? kMixerArrayAlignment : alignof(T));
+        void* block = allocator->Allocate(sizeof(T) * n, MixerArrayAlignment<T>());
         if (block == nullptr)
             return;
         T* elements = static_cast<T*>(block);

@@ -18,8 +18,7 @@ T* MixerRuntimeArray(kelvora::memory::Allocator& allocator, uint32_t count, cons
 {
     if (count == 0)
         return nullptr;
-    T* array = allocator.ConstructArray<T>(
-        count, value, kMixerArrayAlignment > alignof(T) ? kMixerArrayAlignment : alignof(T));
+    T* array = allocator.ConstructArray<T>(count, value, MixerArrayAlignment<T>());
     ok = ok && array != nullptr;
     return array;
 }
