@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Simd/Lanes.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace audio
 {
@@ -90,13 +91,14 @@ void InterpolateMixerValues(uint32_t type, const float* from, const float* to, f
         namespace lanes = math::lanes;
         const float factor = MixerCurveFactor(type, t);
         const lanes::Register factors = lanes::splat(factor);
-        uint32_t j = 0;
+        // Indices as wide as a pointer: 32-bit ones would be widened again at every access.
+        size_t j = 0;
         for (; j + 16 <= count; j += 16)
         {
             lanes::Register differs[4];
-            for (uint32_t quarter = 0; quarter < 4; ++quarter)
+            for (size_t quarter = 0; quarter < 4; ++quarter)
             {
-                const uint32_t k = j + 4 * quarter;
+                const size_t k = j + 4 * quarter;
                 const lanes::Register replaced = lanes::load(previous + k);
                 lanes::store(kept + k, replaced);
                 const lanes::Register a = lanes::load(from + k), b = lanes::load(to + k);
@@ -109,7 +111,7 @@ void InterpolateMixerValues(uint32_t type, const float* from, const float* to, f
             lanes::storeBools(changed + j, differs[0], differs[1], differs[2], differs[3]);
         }
         for (; j < count; ++j)
-            InterpolateOneMixerValue(j, from, to, previous, kept, out, changed,
+            InterpolateOneMixerValue(uint32_t(j), from, to, previous, kept, out, changed,
                 [factor](float a, float b, uint32_t) { return a + (b - a) * factor; });
         return;
     }
