@@ -80,7 +80,9 @@ private:
     void* AllocateFromOtherPools(Shard& shard, size_t size, size_t roundedSize, size_t alignment);
     void* AllocateFromNewPool(Shard& shard, PoolList& list, size_t size, size_t roundedSize, size_t alignment);
     void* AllocateLargeBlock(Shard& shard, size_t size, size_t alignment);
-    bool TryDeallocateInShard(Shard& shard, void* pointer);
+    __attribute__((always_inline)) bool TryDeallocateInShard(Shard& shard, void* pointer);
+    __attribute__((noinline)) bool TryDeallocateInOtherShards(Shard& own, void* pointer);
+    __attribute__((noinline, cold)) void ReportSecondFree(const void* pointer) const;
     void ReleasePool(Shard& shard, PoolElement* pool);
     void ReleaseLargeAllocation(LargeAllocation* allocation);
 

@@ -79,7 +79,11 @@ inline size_t RoundRequestSize(size_t size, size_t alignment)
         return 0;
     size_t rounded = RoundUpTo(size, alignment);
     if (rounded > 32)
-        rounded = RoundUpTo(rounded, size_t(1) << HighestBit(rounded >> 5));
+    {
+        // A class step is a power of two: its rounding is a mask, with no test for a general step.
+        const size_t classStep = size_t(1) << HighestBit(rounded >> 5);
+        rounded = (rounded + classStep - 1) & ~(classStep - 1);
+    }
     return rounded >= kSizeLimit ? 0 : rounded;
 }
 
@@ -412,8 +416,12 @@ bool DynamicHeapAllocator<LLAlloc>::TryDeallocate(void* pointer)
 {
     if (pointer == nullptr)
         return true;
-    if (VisitShardsOwnFirst(m_Shards, ThisThreadShard(), m_UseLocking,
-            [this, pointer](Shard& shard) { return TryDeallocateInShard(shard, pointer); }))
+    // A block is nearly always freed by the thread that allocated it: its own shard is looked in
+    // inline, the others out of line.
+    Shard& own = ThisThreadShard();
+    if (TryDeallocateInShard(own, pointer))
+        return true;
+    if (m_UseLocking && TryDeallocateInOtherShards(own, pointer))
         return true;
 
     LargeAllocation* allocation = nullptr;
@@ -433,7 +441,18 @@ bool DynamicHeapAllocator<LLAlloc>::TryDeallocate(void* pointer)
 }
 
 template<class LLAlloc>
-bool DynamicHeapAllocator<LLAlloc>::TryDeallocateInShard(Shard& shard, void* pointer)
+bool DynamicHeapAllocator<LLAlloc>::TryDeallocateInOtherShards(Shard& own, void* pointer)
+{
+    for (Shard& shard : m_Shards)
+    {
+        if (&shard != &own && TryDeallocateInShard(shard, pointer))
+            return true;
+    }
+    return false;
+}
+
+template<class LLAlloc>
+inline bool DynamicHeapAllocator<LLAlloc>::TryDeallocateInShard(Shard& shard, void* pointer)
 {
     {
         DynamicHeap::OperationLock lock(shard.lock, m_UseLocking);
@@ -452,10 +471,16 @@ bool DynamicHeapAllocator<LLAlloc>::TryDeallocateInShard(Shard& shard, void* poi
             return true;
         }
     }
-    // Reported outside the lock: the report may allocate, and this heap may be the one that serves it.
+    ReportSecondFree(pointer);
+    return true;
+}
+
+// Reported outside the lock: the report may allocate, and this heap may be the one that serves it.
+template<class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::ReportSecondFree(const void* pointer) const
+{
     ErrorStringMsg("DynamicHeapAllocator '%s': the block at %p was already freed; the second free is ignored.",
         GetName(), pointer);
-    return true;
 }
 
 template<class LLAlloc>

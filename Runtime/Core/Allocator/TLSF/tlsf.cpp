@@ -49,6 +49,9 @@ constexpr size_t kBlockSizeMax = size_t(1) << kFirstLevelMax;
 // The last block of a pool is a zero-sized sentinel that is never free.
 constexpr size_t kPoolOverhead = 2 * kBlockHeaderOverhead;
 
+static_assert(kBlockFreeBit == TlsfBlockWord::kFreeBit && kFlagBits == TlsfBlockWord::kFlagBits
+        && kBlockStartOffset - offsetof(BlockHeader, size) == sizeof(size_t),
+    "the header's inline reads see the size word and flags laid out here");
 static_assert(kBlockHeaderOverhead == 8 && kBlockStartOffset == 16 && kBlockSizeMin == 24,
     "one word of header, a 24-byte minimum block on x86-64");
 static_assert(kBlockSizeMin % kAlignSize == 0, "minimum block keeps the granularity");
@@ -622,16 +625,6 @@ void* tlsf_realloc_align(tlsf_t tlsf, void* pointer, size_t alignment, size_t si
 void* tlsf_realloc(tlsf_t tlsf, void* pointer, size_t size)
 {
     return tlsf_realloc_align(tlsf, pointer, kAlignSize, size);
-}
-
-size_t tlsf_block_size(void* pointer)
-{
-    return pointer ? BlockSize(BlockFromPointer(pointer)) : 0;
-}
-
-bool tlsf_block_is_free(void* pointer)
-{
-    return pointer != nullptr && IsFree(BlockFromPointer(pointer));
 }
 
 void tlsf_walk_pool(pool_t pool, tlsf_walker walker, void* user)

@@ -8,6 +8,7 @@
 // tlsf_block_size_min() to tlsf_block_size_max() (1 GiB) bytes.
 
 #include <cstddef>
+#include <cstring>
 
 typedef void* tlsf_t;
 typedef void* pool_t;
@@ -34,11 +35,34 @@ void* tlsf_realloc(tlsf_t tlsf, void* pointer, size_t size);
 void* tlsf_realloc_align(tlsf_t tlsf, void* pointer, size_t alignment, size_t size);
 void tlsf_free(tlsf_t tlsf, void* pointer);
 
+// A block's header is the machine word in front of its payload: its size, with the block's flags in
+// the two low bits, bit 0 set while the block is free. The heap reads it on every request and every
+// free, so these two reads are inline rather than calls.
+namespace TlsfBlockWord
+{
+constexpr size_t kFreeBit = 1;
+constexpr size_t kFlagBits = 3;
+
+inline size_t Read(const void* pointer)
+{
+    size_t word;
+    memcpy(&word, static_cast<const char*>(pointer) - sizeof(size_t), sizeof(word));
+    return word;
+}
+} // namespace TlsfBlockWord
+
 // Usable bytes of an allocated block (at least the size requested).
-size_t tlsf_block_size(void* pointer);
+inline size_t tlsf_block_size(void* pointer)
+{
+    return pointer ? TlsfBlockWord::Read(pointer) & ~TlsfBlockWord::kFlagBits : 0;
+}
+
 // Whether a block that this heap handed out has been freed since. Its header keeps the free mark
 // when it merges with a free neighbour, so a second free of it is seen until the memory is reused.
-bool tlsf_block_is_free(void* pointer);
+inline bool tlsf_block_is_free(void* pointer)
+{
+    return pointer != nullptr && (TlsfBlockWord::Read(pointer) & TlsfBlockWord::kFreeBit) != 0;
+}
 
 size_t tlsf_align_size();
 size_t tlsf_block_size_min();
