@@ -7,7 +7,7 @@
 //   Document::Parse into its DOM followed by a hand-written copy into the same records (bound
 //   1.2x); the parse alone is printed too, as the floor of any reader that builds a DOM, and the
 //   same parse and copy as the reader's design must do them (the document over chunks of the engine's
-//   allocator, parsed without recursion since the text is outside input), the floor of this design.
+//   allocator), the floor of this design.
 // Ratios above 1 mean the reader is slower than its reference.
 #include "Modules/JSONSerialize/JSONDocument.h"
 #include "Modules/JSONSerialize/JSONRead.h"

@@ -6,8 +6,9 @@
 
 // Hands every parse event to a document and refuses to open more than maxDepth levels: the
 // library then reports "Terminate parsing due to Handler error.", and no node deeper than that
-// is ever built (freeing or writing one recurses per level). Used with iterative parsing, it
-// keeps outside text of any nesting off the machine stack.
+// is ever built (freeing or writing one recurses per level). The refusal comes before the parser
+// descends into the level, so a recursive parse holds at most maxDepth levels of its frames on the
+// machine stack, whatever the nesting of the outside text.
 template<class Document>
 struct JSONDepthLimitedHandler
 {
