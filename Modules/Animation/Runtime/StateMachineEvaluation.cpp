@@ -806,13 +806,13 @@ bool TestTransitionSources(const StateMachineConstant& constant, const StateMach
     TransitionInput& transitionInput, TransitionOutput& transitionOutput, TransitionMemory& transitionMemory,
     bool& disabled)
 {
+    bool started = false;
     if (running == nullptr)
     {
         // No transition runs in most frames: the any-state transitions, then the current state's,
         // both tested against the current state's time window of the frame.
         transitionInput.m_CurrentTime = memory.m_CurrentStatePreviousTime;
         transitionInput.m_PreviousTime = currentPreviousTime;
-        bool started = false;
         for (const int32_t kind : { kTransitionSourceAnyState, kTransitionSourceCurrentState })
         {
             if (memory.m_InDynamicTransition)
@@ -833,24 +833,20 @@ bool TestTransitionSources(const StateMachineConstant& constant, const StateMach
         }
         return started;
     }
-    const uint32_t sourceCount
-        = running != nullptr ? GetTransitionInterruptionSourceCount(running->m_InterruptionSource) : 2;
+    const uint32_t sourceCount = GetTransitionInterruptionSourceCount(running->m_InterruptionSource);
     int32_t ownKind = kTransitionSourceNextState;
     if (memory.m_TransitionSourceStateIndex == -1)
         ownKind = kTransitionSourceAnyState;
     else if (uint32_t(memory.m_TransitionSourceStateIndex) == memory.m_CurrentStateIndex)
         ownKind = kTransitionSourceCurrentState;
-    const int32_t ownPosition
-        = running != nullptr ? GetTransitionSourceIndex(running->m_InterruptionSource, ownKind) : -1;
+    const int32_t ownPosition = GetTransitionSourceIndex(running->m_InterruptionSource, ownKind);
 
-    bool started = false;
     for (uint32_t p = 0; !memory.m_InDynamicTransition && !started && p < sourceCount; ++p)
     {
-        const int32_t kind = running != nullptr ? GetTransitionSource(running->m_InterruptionSource, p)
-                                                : (p == 0 ? kTransitionSourceAnyState : kTransitionSourceCurrentState);
+        const int32_t kind = GetTransitionSource(running->m_InterruptionSource, p);
         const OffsetPtr<TransitionConstant>* transitions = nullptr;
         uint32_t count = GetTransitions(kind, &constant, &memory, transitions);
-        if (running != nullptr && wasInTransition && running->m_OrderedInterruption && ownPosition >= 0)
+        if (wasInTransition && running->m_OrderedInterruption && ownPosition >= 0)
         {
             // Only transitions of higher priority than the running one may interrupt it.
             if (int32_t(p) > ownPosition)
