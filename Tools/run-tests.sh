@@ -79,33 +79,6 @@ status=0
 ctest --test-dir "$build_dir" --output-on-failure --parallel "${VELTO_JOBS:-$(nproc)}" --timeout 300 2>&1 \
     | tee "$log" || status=1
 test_processes=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#' "$log" || true)
-# LeakSanitizer's own tracer has crashed at the exit of a program whose cases had all passed
-# ("Tracer caught signal 11"), now and then: the leak check did not run, nothing failed. The crash
-# follows the order of the cases (one order crashed three runs in a row, its neighbours' orders
-# passed), so while every failure is that, the failed programs run again in another order, leak
-# check included, up to twice; any failed case or other failure still fails the run.
-tracer_only_failures() {
-    local failed crashes
-    failed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#.*\*\*\*' "$1" || true)
-    crashes=$(grep -c 'LeakSanitizer has encountered a fatal error' "$1" || true)
-    [ "$failed" -gt 0 ] && [ "$failed" -eq "$crashes" ] && ! grep -qE '^\[  FAILED  \]|^FAILED TEST ' "$1" \
-        && echo "$failed"
-}
-rerun_log="$build_dir/ctest-rerun.log"
-cp "$log" "$rerun_log"
-for attempt in 1 2; do
-    [ "$status" -ne 0 ] || break
-    failed_programs=$(tracer_only_failures "$rerun_log") || break
-    rerun_seed=$((seed + attempt))
-    echo "Rerun: $failed_programs test program(s) whose cases all passed but whose leak checker crashed at exit" \
-        "(seed $rerun_seed)"
-    test_processes=$((test_processes + failed_programs))
-    status=0
-    GTEST_RANDOM_SEED="$rerun_seed" ctest --test-dir "$build_dir" --rerun-failed --output-on-failure --timeout 300 \
-        >"$rerun_log" 2>&1 || status=1
-    cat "$rerun_log" >>"$log"
-    cat "$rerun_log"
-done
 end_phase tests arm-math
 # The math layer on the TV's processor: its NEON form built with the armhf cross compiler and run
 # under emulation, where Tools/setup.sh could install both.
