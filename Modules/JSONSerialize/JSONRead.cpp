@@ -190,9 +190,8 @@ void AppendFormatted(std::string& text, const char* format, Args... args)
 } // namespace
 
 JSONRead::JSONRead(char* text, size_t length, TransferInstructionFlags flags, MemLabelIdentifier label, bool inSitu)
-    : m_Parents(kMemTempAlloc)
-    , m_Cursors(kMemTempAlloc)
-    , m_OpenFields(kMemTempAlloc)
+    : m_SavedFields(kMemTempAlloc)
+    , m_OpenGroups(kMemTempAlloc)
 {
     Init(flags, label);
     if (text == nullptr)
@@ -216,9 +215,8 @@ JSONRead::JSONRead(char* text, size_t length, TransferInstructionFlags flags, Me
 
 JSONRead::JSONRead(
     CacheReaderBase& reader, size_t start, size_t end, TransferInstructionFlags flags, MemLabelIdentifier label)
-    : m_Parents(kMemTempAlloc)
-    , m_Cursors(kMemTempAlloc)
-    , m_OpenFields(kMemTempAlloc)
+    : m_SavedFields(kMemTempAlloc)
+    , m_OpenGroups(kMemTempAlloc)
 {
     Init(flags, label);
     CacheReaderWrapper stream(reader, start, end);
@@ -237,11 +235,10 @@ void JSONRead::Init(TransferInstructionFlags flags, MemLabelIdentifier label)
     m_NameConversions = nullptr;
     m_DidRead = false;
     m_CurrentNode = nullptr;
+    m_Cursor = ArrayCursor { nullptr, 0 };
     InitArrays();
-    m_Parents.reserve(kReservedLevels);
-    m_OpenFields.reserve(kReservedLevels);
-    m_Cursors.reserve(kReservedLevels);
-    m_Cursors.push_back(ArrayCursor { nullptr, 0 });
+    m_SavedFields.reserve(kReservedLevels);
+    m_OpenGroups.reserve(kReservedLevels);
 }
 
 template<class Stream, unsigned kFlags>
@@ -258,29 +255,14 @@ void JSONRead::Parse(Stream& stream)
     m_Document.Populate(generator);
 }
 
+void JSONRead::SaveFieldGrowing(const SavedField& saved)
+{
+    m_SavedFields.push_back(saved);
+}
+
 void JSONRead::LogUnexpectedNodeType()
 {
     DebugStringToFile("Unexpected node type.", 0, __FILE__, __LINE__, kLogModeError);
-}
-
-void JSONRead::EnterField(const JSONValue& node, const char* typeName, int metaFlags)
-{
-    m_OpenFields.push_back(OpenField { m_CurrentNode, m_CurrentTypeName });
-    m_CurrentNode = &node;
-    m_CurrentTypeName = typeName;
-    PushMetaFlag(metaFlags);
-    // Each field's positional reads start at its node's first element.
-    m_Cursors.push_back(ArrayCursor { &node, 0 });
-}
-
-void JSONRead::LeaveField()
-{
-    m_Cursors.pop_back();
-    PopMetaFlag();
-    const OpenField& field = m_OpenFields.back();
-    m_CurrentNode = field.node;
-    m_CurrentTypeName = field.typeName;
-    m_OpenFields.pop_back();
 }
 
 const JSONValue* JSONRead::GetValueForKey(const JSONValue* node, const char* name)
@@ -288,19 +270,11 @@ const JSONValue* JSONRead::GetValueForKey(const JSONValue* node, const char* nam
     if (node == nullptr)
         return nullptr;
     if (node->IsObject())
-    {
-        const size_t length = strlen(name);
-        for (auto it = node->MemberBegin(); it != node->MemberEnd(); ++it)
-        {
-            if (it->name.GetStringLength() == length && memcmp(it->name.GetString(), name, length) == 0)
-                return &it->value;
-        }
-        return nullptr;
-    }
+        return FindMemberNamed(*node, name, strlen(name));
     if (node->IsArray())
     {
         // An array read by position: its own cursor from 0, nothing past its end.
-        ArrayCursor& cursor = m_Cursors.back();
+        ArrayCursor& cursor = m_Cursor;
         if (cursor.array != node)
             cursor = ArrayCursor { node, 0 };
         if (cursor.index >= node->Size())
@@ -314,6 +288,11 @@ const JSONValue* JSONRead::GetValueForKeyWithNameConversion(const JSONValue* nod
 {
     if (const JSONValue* found = GetValueForKey(node, name))
         return found;
+    return node != nullptr ? FindUnderFormerName(*node, name) : nullptr;
+}
+
+const JSONValue* JSONRead::FindUnderFormerName(const JSONValue& node, const char* name)
+{
     if (m_CurrentTypeName == nullptr)
         return nullptr;
     const AllowNameConversions* tables[] = { m_NameConversions, GetGlobalAllowNameConversions() };
@@ -326,7 +305,7 @@ const JSONValue* JSONRead::GetValueForKeyWithNameConversion(const JSONValue* nod
             continue;
         for (const char* oldName : *names)
         {
-            if (const JSONValue* found = GetValueForKey(node, oldName))
+            if (const JSONValue* found = GetValueForKey(&node, oldName))
                 return found;
         }
     }
@@ -335,7 +314,7 @@ const JSONValue* JSONRead::GetValueForKeyWithNameConversion(const JSONValue* nod
 
 int JSONRead::GetDataVersion()
 {
-    MetaFlagAndVersion& entry = m_MetaFlags.back();
+    MetaFlagAndVersion& entry = m_MetaFlags;
     if (entry.dataVersion != -1)
         return entry.dataVersion;
     auto versionIn = [](const JSONValue* node, int& version)
@@ -353,9 +332,9 @@ int JSONRead::GetDataVersion()
     int version = 1;
     if (!versionIn(m_CurrentNode, version))
     {
-        for (size_t i = m_Parents.size(); i > 0; --i)
+        for (size_t i = m_OpenGroups.size(); i > 0; --i)
         {
-            if (versionIn(m_Parents[i - 1], version))
+            if (versionIn(m_OpenGroups[i - 1].parent, version))
                 break;
         }
     }
@@ -370,7 +349,7 @@ int JSONRead::StartSequence() const
 
 void JSONRead::BeginMetaGroup(const char* name)
 {
-    m_Parents.push_back(m_CurrentNode);
+    m_OpenGroups.push_back(OpenGroup { m_CurrentNode, m_Cursor });
     const JSONValue* group = nullptr;
     if (m_CurrentNode != nullptr && m_CurrentNode->IsObject())
     {
@@ -379,16 +358,17 @@ void JSONRead::BeginMetaGroup(const char* name)
             group = &it->value;
     }
     m_CurrentNode = group;
-    m_Cursors.push_back(ArrayCursor { group, 0 });
+    m_Cursor = ArrayCursor { group, 0 };
 }
 
 void JSONRead::EndMetaGroup()
 {
-    if (m_Parents.empty())
+    if (m_OpenGroups.empty())
         return;
-    m_Cursors.pop_back();
-    m_CurrentNode = m_Parents.back();
-    m_Parents.pop_back();
+    const OpenGroup& group = m_OpenGroups.back();
+    m_CurrentNode = group.parent;
+    m_Cursor = group.cursor;
+    m_OpenGroups.pop_back();
 }
 
 int JSONRead::StringOutputHandler(std::string& target, const char* bytes, size_t length)
