@@ -1,6 +1,5 @@
 #include "Modules/JSONSerialize/JSONRead.h"
 
-#include "Modules/JSONSerialize/JSONDepthLimitedHandler.h"
 #include "Modules/JSONSerialize/JSONValueShapes.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
@@ -8,10 +7,7 @@
 #include "Runtime/Mono/SerializationFieldFunctions.h"
 #include "Runtime/Objects/ObjectModel/PersistentObjectProvider.h"
 #include "Runtime/Serialization/AllowNameConversion.h"
-#include "Runtime/Serialization/CacheReaderBase.h"
 
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 
 #include <cctype>
@@ -23,56 +19,6 @@
 
 namespace
 {
-// The parser recurses once a level, but the depth-limited handler refuses a level past kMaxDepth
-// before the parser descends into it: a document at the limit holds about 33 KB of the optimised
-// parser's frames on the stack, where the iterative parser would cost every document a sixth more
-// time. The grammar is plain JSON: NaN and the infinities are no JSON numbers, so text holding
-// them is a parse error.
-const unsigned kJSONParseFlags = rapidjson::kParseNoFlags;
-const size_t kJSONParseStackCapacity = 1024;
-
-// Reads a cached reader's bytes one at a time; at or after the end both calls give 0.
-class CacheReaderWrapper
-{
-public:
-    typedef char Ch;
-    CacheReaderWrapper(CacheReaderBase& reader, size_t start, size_t end)
-        : m_Reader(reader)
-        , m_Start(start)
-        , m_Position(start)
-        , m_End(end)
-    {
-    }
-    Ch Peek() const
-    {
-        if (m_Position >= m_End)
-            return 0;
-        char c = 0;
-        if (!ReadFileCache(m_Reader, &c, m_Position, 1))
-            return 0;
-        return c;
-    }
-    Ch Take()
-    {
-        const Ch c = Peek();
-        if (m_Position < m_End)
-            ++m_Position;
-        return c;
-    }
-    size_t Tell() const { return m_Position - m_Start; }
-    // Never written to: the reader parses by copying from this stream.
-    Ch* PutBegin() { return nullptr; }
-    void Put(Ch) { }
-    void Flush() { }
-    size_t PutEnd(Ch*) { return 0; }
-
-private:
-    CacheReaderBase& m_Reader;
-    size_t m_Start;
-    size_t m_Position;
-    size_t m_End;
-};
-
 // The C library's atol over a counted text: blanks, a sign, digits up to the first other byte.
 long long ParseLeadingInteger(const char* text, size_t length)
 {
@@ -189,43 +135,6 @@ void AppendFormatted(std::string& text, const char* format, Args... args)
 }
 } // namespace
 
-JSONRead::JSONRead(char* text, size_t length, TransferInstructionFlags flags, MemLabelIdentifier label, bool inSitu)
-    : m_Parents(kMemTempAlloc)
-    , m_Cursors(kMemTempAlloc)
-    , m_OpenFields(kMemTempAlloc)
-{
-    Init(flags, label);
-    if (text == nullptr)
-    {
-        char empty[1] = { 0 };
-        rapidjson::InsituStringStream stream(empty);
-        Parse<rapidjson::InsituStringStream, kJSONParseFlags | rapidjson::kParseInsituFlag>(stream);
-    }
-    else if (inSitu)
-    {
-        rapidjson::InsituStringStream stream(text);
-        Parse<rapidjson::InsituStringStream, kJSONParseFlags | rapidjson::kParseInsituFlag>(stream);
-    }
-    else
-    {
-        rapidjson::MemoryStream stream(text, length);
-        Parse<rapidjson::MemoryStream, kJSONParseFlags>(stream);
-    }
-    m_CurrentNode = &m_Document;
-}
-
-JSONRead::JSONRead(
-    CacheReaderBase& reader, size_t start, size_t end, TransferInstructionFlags flags, MemLabelIdentifier label)
-    : m_Parents(kMemTempAlloc)
-    , m_Cursors(kMemTempAlloc)
-    , m_OpenFields(kMemTempAlloc)
-{
-    Init(flags, label);
-    CacheReaderWrapper stream(reader, start, end);
-    Parse<CacheReaderWrapper, kJSONParseFlags>(stream);
-    m_CurrentNode = &m_Document;
-}
-
 JSONRead::~JSONRead() = default;
 
 void JSONRead::Init(TransferInstructionFlags flags, MemLabelIdentifier label)
@@ -237,25 +146,15 @@ void JSONRead::Init(TransferInstructionFlags flags, MemLabelIdentifier label)
     m_NameConversions = nullptr;
     m_DidRead = false;
     m_CurrentNode = nullptr;
+    m_Cursor = ArrayCursor { nullptr, 0 };
     InitArrays();
-    m_Parents.reserve(kReservedLevels);
-    m_OpenFields.reserve(kReservedLevels);
-    m_Cursors.reserve(kReservedLevels);
-    m_Cursors.push_back(ArrayCursor { nullptr, 0 });
+    m_SavedFields.reserve(kReservedLevels);
+    m_OpenGroups.reserve(kReservedLevels);
 }
 
-template<class Stream, unsigned kFlags>
-void JSONRead::Parse(Stream& stream)
+void JSONRead::SaveFieldGrowing(const SavedField& saved)
 {
-    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JSONAllocator> reader(
-        nullptr, kJSONParseStackCapacity);
-    auto generator = [&](JSONDocument& document)
-    {
-        JSONDepthLimitedHandler<JSONDocument> handler { document, 0, JSONRead::kMaxDepth };
-        m_ParseResult = reader.template Parse<kFlags>(stream, handler);
-        return !m_ParseResult.IsError();
-    };
-    m_Document.Populate(generator);
+    m_SavedFields.push_back(saved);
 }
 
 void JSONRead::LogUnexpectedNodeType()
@@ -263,44 +162,16 @@ void JSONRead::LogUnexpectedNodeType()
     DebugStringToFile("Unexpected node type.", 0, __FILE__, __LINE__, kLogModeError);
 }
 
-void JSONRead::EnterField(const JSONValue& node, const char* typeName, int metaFlags)
-{
-    m_OpenFields.push_back(OpenField { m_CurrentNode, m_CurrentTypeName });
-    m_CurrentNode = &node;
-    m_CurrentTypeName = typeName;
-    PushMetaFlag(metaFlags);
-    // Each field's positional reads start at its node's first element.
-    m_Cursors.push_back(ArrayCursor { &node, 0 });
-}
-
-void JSONRead::LeaveField()
-{
-    m_Cursors.pop_back();
-    PopMetaFlag();
-    const OpenField& field = m_OpenFields.back();
-    m_CurrentNode = field.node;
-    m_CurrentTypeName = field.typeName;
-    m_OpenFields.pop_back();
-}
-
 const JSONValue* JSONRead::GetValueForKey(const JSONValue* node, const char* name)
 {
     if (node == nullptr)
         return nullptr;
     if (node->IsObject())
-    {
-        const size_t length = strlen(name);
-        for (auto it = node->MemberBegin(); it != node->MemberEnd(); ++it)
-        {
-            if (it->name.GetStringLength() == length && memcmp(it->name.GetString(), name, length) == 0)
-                return &it->value;
-        }
-        return nullptr;
-    }
+        return FindMemberNamed(*node, name, strlen(name));
     if (node->IsArray())
     {
         // An array read by position: its own cursor from 0, nothing past its end.
-        ArrayCursor& cursor = m_Cursors.back();
+        ArrayCursor& cursor = m_Cursor;
         if (cursor.array != node)
             cursor = ArrayCursor { node, 0 };
         if (cursor.index >= node->Size())
@@ -314,6 +185,11 @@ const JSONValue* JSONRead::GetValueForKeyWithNameConversion(const JSONValue* nod
 {
     if (const JSONValue* found = GetValueForKey(node, name))
         return found;
+    return node != nullptr ? FindUnderFormerName(*node, name) : nullptr;
+}
+
+const JSONValue* JSONRead::FindUnderFormerName(const JSONValue& node, const char* name)
+{
     if (m_CurrentTypeName == nullptr)
         return nullptr;
     const AllowNameConversions* tables[] = { m_NameConversions, GetGlobalAllowNameConversions() };
@@ -326,7 +202,7 @@ const JSONValue* JSONRead::GetValueForKeyWithNameConversion(const JSONValue* nod
             continue;
         for (const char* oldName : *names)
         {
-            if (const JSONValue* found = GetValueForKey(node, oldName))
+            if (const JSONValue* found = GetValueForKey(&node, oldName))
                 return found;
         }
     }
@@ -335,7 +211,7 @@ const JSONValue* JSONRead::GetValueForKeyWithNameConversion(const JSONValue* nod
 
 int JSONRead::GetDataVersion()
 {
-    MetaFlagAndVersion& entry = m_MetaFlags.back();
+    MetaFlagAndVersion& entry = m_MetaFlags;
     if (entry.dataVersion != -1)
         return entry.dataVersion;
     auto versionIn = [](const JSONValue* node, int& version)
@@ -353,9 +229,9 @@ int JSONRead::GetDataVersion()
     int version = 1;
     if (!versionIn(m_CurrentNode, version))
     {
-        for (size_t i = m_Parents.size(); i > 0; --i)
+        for (size_t i = m_OpenGroups.size(); i > 0; --i)
         {
-            if (versionIn(m_Parents[i - 1], version))
+            if (versionIn(m_OpenGroups[i - 1].parent, version))
                 break;
         }
     }
@@ -370,7 +246,7 @@ int JSONRead::StartSequence() const
 
 void JSONRead::BeginMetaGroup(const char* name)
 {
-    m_Parents.push_back(m_CurrentNode);
+    m_OpenGroups.push_back(OpenGroup { m_CurrentNode, m_Cursor });
     const JSONValue* group = nullptr;
     if (m_CurrentNode != nullptr && m_CurrentNode->IsObject())
     {
@@ -379,16 +255,17 @@ void JSONRead::BeginMetaGroup(const char* name)
             group = &it->value;
     }
     m_CurrentNode = group;
-    m_Cursors.push_back(ArrayCursor { group, 0 });
+    m_Cursor = ArrayCursor { group, 0 };
 }
 
 void JSONRead::EndMetaGroup()
 {
-    if (m_Parents.empty())
+    if (m_OpenGroups.empty())
         return;
-    m_Cursors.pop_back();
-    m_CurrentNode = m_Parents.back();
-    m_Parents.pop_back();
+    const OpenGroup& group = m_OpenGroups.back();
+    m_CurrentNode = group.parent;
+    m_Cursor = group.cursor;
+    m_OpenGroups.pop_back();
 }
 
 int JSONRead::StringOutputHandler(std::string& target, const char* bytes, size_t length)

@@ -195,7 +195,7 @@ public:
         m_DidRead = false;
         if ((metaFlags & kJSONSkipMetaFlag) != 0)
             return;
-        const JSONValue* found = GetValueForKeyWithNameConversion(m_CurrentNode, name);
+        const JSONValue* found = FindField(name, strlen(name));
         if (found == nullptr)
             return;
         EnterField(*found, typeName, static_cast<int>(metaFlags));
@@ -213,7 +213,7 @@ public:
         m_DidRead = false;
         if ((metaFlags & kJSONSkipMetaFlag) != 0)
             return;
-        const JSONValue* found = GetValueForKeyWithNameConversion(m_CurrentNode, name);
+        const JSONValue* found = FindField(name, strlen(name));
         if (found == nullptr)
             return;
         EnterField(*found, "Array", static_cast<int>(metaFlags));
@@ -240,17 +240,85 @@ public:
     static int StringOutputHandler(std::string& target, const char* bytes, size_t length);
 
 private:
+    // Where positional reads of an array node are: they start at its first element.
     struct ArrayCursor
     {
         const JSONValue* array;
         unsigned index;
     };
 
+    // What entering a field replaces, put back when it is left: one frame a level rather than a
+    // stack for each of them.
+    struct SavedField
+    {
+        const JSONValue* node;
+        const char* typeName;
+        ArrayCursor cursor;
+        MetaFlagAndVersion metaFlags;
+    };
+    // What a meta group replaces; its parent also answers for the data version.
+    struct OpenGroup
+    {
+        const JSONValue* parent;
+        ArrayCursor cursor;
+    };
+
     void Init(TransferInstructionFlags flags, MemLabelIdentifier label);
     template<class Stream, unsigned kFlags>
     void Parse(Stream& stream);
-    void EnterField(const JSONValue& node, const char* typeName, int metaFlags);
-    void LeaveField();
+
+    // The first member named by the length bytes at name, or null: the name's length is known
+    // where it is a literal, so most members are passed over on their lengths alone.
+    static const JSONValue* FindMemberNamed(const JSONValue& object, const char* name, size_t length)
+    {
+        for (auto it = object.MemberBegin(), end = object.MemberEnd(); it != end; ++it)
+        {
+            if (it->name.GetStringLength() == length && memcmp(it->name.GetString(), name, length) == 0)
+                return &it->value;
+        }
+        return nullptr;
+    }
+
+    // GetValueForKeyWithNameConversion on the current node, with the object member found in line.
+    const JSONValue* FindField(const char* name, size_t length)
+    {
+        const JSONValue* node = m_CurrentNode;
+        if (node == nullptr || !node->IsObject())
+            return GetValueForKeyWithNameConversion(node, name);
+        if (const JSONValue* found = FindMemberNamed(*node, name, length))
+            return found;
+        return FindUnderFormerName(*node, name);
+    }
+    // The member under one of the names registered as name's former ones, or null.
+    const JSONValue* FindUnderFormerName(const JSONValue& node, const char* name);
+
+    // A field's positional reads start at its node's first element; its flags add to those of
+    // the fields around it.
+    void EnterField(const JSONValue& node, const char* typeName, int metaFlags)
+    {
+        const SavedField saved { m_CurrentNode, m_CurrentTypeName, m_Cursor, m_MetaFlags };
+        // The push that grows the array is out of line: the one in line is taken only with room.
+        if (m_SavedFields.size() < m_SavedFields.capacity())
+            m_SavedFields.push_back(saved);
+        else
+            SaveFieldGrowing(saved);
+        m_CurrentNode = &node;
+        m_CurrentTypeName = typeName;
+        m_Cursor = ArrayCursor { &node, 0 };
+        m_MetaFlags = MetaFlagAndVersion { -1, metaFlags | m_MetaFlags.metaFlags };
+    }
+
+    void LeaveField()
+    {
+        const SavedField& saved = m_SavedFields.back();
+        m_CurrentNode = saved.node;
+        m_CurrentTypeName = saved.typeName;
+        m_Cursor = saved.cursor;
+        m_MetaFlags = saved.metaFlags;
+        m_SavedFields.pop_back();
+    }
+    void SaveFieldGrowing(const SavedField& saved);
+
     void NodeToText(std::string& text) const;
     static void LogUnexpectedNodeType();
 
@@ -273,18 +341,13 @@ private:
     const char* m_CurrentTypeName;
     bool m_DidRead;
     const JSONValue* m_CurrentNode;
-    dynamic_array<const JSONValue*> m_Parents;
+    ArrayCursor m_Cursor;
+    // Innermost last.
+    dynamic_array<SavedField> m_SavedFields;
+    dynamic_array<OpenGroup> m_OpenGroups;
     const AllowNameConversions* m_NameConversions;
     JSONDocument m_Document;
     rapidjson::ParseResult m_ParseResult;
-    dynamic_array<ArrayCursor> m_Cursors;
-    // The field being entered saves these to restore them when it is left.
-    struct OpenField
-    {
-        const JSONValue* node;
-        const char* typeName;
-    };
-    dynamic_array<OpenField> m_OpenFields;
 };
 
 // An engine object reference (a GUI style's font and backgrounds) read from text: the reference

@@ -39,6 +39,8 @@ struct MetaFlagAndVersion
     int metaFlags;
 };
 
+// The innermost open field's entry is a member rather than the top of a stack: a reader that
+// saves it with the rest of what a field replaces opens a field with one push.
 template<class Derived>
 class TextDOMTransferReadBase : public TransferBase
 {
@@ -49,7 +51,8 @@ public:
     };
 
     TextDOMTransferReadBase()
-        : m_MetaFlags(kMemTempAlloc)
+        : m_MetaFlags { -1, 0 }
+        , m_OuterMetaFlags(kMemTempAlloc)
     {
     }
 
@@ -57,19 +60,26 @@ public:
 
     void PushMetaFlag(int flags)
     {
-        m_MetaFlags.push_back(MetaFlagAndVersion { -1, flags | m_MetaFlags.back().metaFlags });
+        m_OuterMetaFlags.push_back(m_MetaFlags);
+        m_MetaFlags = MetaFlagAndVersion { -1, flags | m_MetaFlags.metaFlags };
     }
-    void AddMetaFlag(int flags) { m_MetaFlags.back().metaFlags |= flags; }
-    void PopMetaFlag() { m_MetaFlags.pop_back(); }
-    int GetMetaFlags() const { return m_MetaFlags.back().metaFlags; }
+    void AddMetaFlag(int flags) { m_MetaFlags.metaFlags |= flags; }
+    void PopMetaFlag()
+    {
+        m_MetaFlags = m_OuterMetaFlags.back();
+        m_OuterMetaFlags.pop_back();
+    }
+    int GetMetaFlags() const { return m_MetaFlags.metaFlags; }
 
 protected:
     void InitArrays()
     {
-        m_MetaFlags.clear();
-        m_MetaFlags.reserve(kReservedLevels);
-        m_MetaFlags.push_back(MetaFlagAndVersion { -1, 0 });
+        m_MetaFlags = MetaFlagAndVersion { -1, 0 };
+        m_OuterMetaFlags.clear();
+        m_OuterMetaFlags.reserve(kReservedLevels);
     }
 
-    dynamic_array<MetaFlagAndVersion> m_MetaFlags;
+    // The innermost open field's; the entries of the fields around it, innermost last.
+    MetaFlagAndVersion m_MetaFlags;
+    dynamic_array<MetaFlagAndVersion> m_OuterMetaFlags;
 };

@@ -134,6 +134,47 @@ struct ReadPositional
     }
 };
 
+struct ReadNamed
+{
+    int i = 9;
+    int i2 = 9;
+    int ab = 9;
+    int ac = 9;
+    std::string s = "old";
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(i, "i");
+        transfer.Transfer(i2, "i2");
+        transfer.Transfer(ab, "ab");
+        transfer.Transfer(ac, "ac");
+        transfer.Transfer(s, "s");
+    }
+};
+
+// A field's flags hold for the fields inside it and end with it.
+struct ReadHexScope
+{
+    struct Inner
+    {
+        DECLARE_SERIALIZE(Inner)
+        long long v = 0;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(v, "v");
+        }
+    };
+    Inner hex;
+    long long after = 0;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(hex, "hex", kJSONHex64MetaFlag);
+        transfer.Transfer(after, "after");
+    }
+};
+
 struct ReadNumbers
 {
     std::vector<int> numbers { 1, 2 };
@@ -178,6 +219,46 @@ TEST(JSONReadTest, MissingMembersKeepTheirValuesAndDidReadTellsWhichWasFound)
     reader.Transfer(skipped, "i", kJSONSkipMetaFlag);
     EXPECT_EQ(3, skipped);
     EXPECT_FALSE(reader.DidReadLastProperty());
+}
+
+// Each field is the first member of its name wherever it sits; lengths and shared first bytes
+// tell no two names apart on their own.
+TEST(JSONReadTest, FieldsAreTheFirstMemberOfTheirNameInAnyOrder)
+{
+    struct Case
+    {
+        const char* json;
+        int i, i2, ab, ac;
+        const char* s;
+    };
+    const Case cases[] = {
+        { "{\"i\":1,\"i2\":2,\"ab\":3,\"ac\":4,\"s\":\"x\"}", 1, 2, 3, 4, "x" },
+        { "{\"s\":\"x\",\"ac\":4,\"ab\":3,\"i2\":2,\"i\":1}", 1, 2, 3, 4, "x" },
+        { "{\"i2\":2,\"ac\":4}", 9, 2, 9, 4, "old" },
+        { "{\"i\":1,\"i\":5,\"ab\":3,\"ab\":6}", 1, 9, 3, 9, "old" },
+        { "{\"ac\":4,\"i\":1,\"ac\":7,\"s\":\"x\",\"i\":8}", 1, 9, 9, 4, "x" },
+        { "{\"a\":1,\"abc\":2,\"I\":3,\"i22\":4}", 9, 9, 9, 9, "old" },
+        { "{}", 9, 9, 9, 9, "old" },
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.json);
+        ReadNamed target;
+        ASSERT_TRUE(ReadJSONInto(row.json, target));
+        EXPECT_EQ(row.i, target.i);
+        EXPECT_EQ(row.i2, target.i2);
+        EXPECT_EQ(row.ab, target.ab);
+        EXPECT_EQ(row.ac, target.ac);
+        EXPECT_EQ(row.s, target.s);
+    }
+}
+
+TEST(JSONReadTest, AFieldsFlagsEndWithTheField)
+{
+    ReadHexScope holder;
+    ASSERT_TRUE(ReadJSONInto("{\"hex\":{\"v\":\"0200000000000000\"},\"after\":3}", holder));
+    EXPECT_EQ(2, holder.hex.v);
+    EXPECT_EQ(3, holder.after);
 }
 
 TEST(JSONReadTest, SixtyFourBitFieldsTakeIntegersOrExactlySixteenHexDigits)
@@ -250,6 +331,13 @@ TEST(JSONReadTest, TwoArraysReadByPositionEachStartAtTheirFirstElement)
     EXPECT_EQ(Vector3f(4, 5, 6), holder.b);
     // Past the end nothing is found: the members keep their values.
     EXPECT_EQ(Vector3f(8, 7, 7), holder.shortOne);
+    // Read by position from an array, each field takes the next element, past the elements the
+    // field before read inside its own.
+    ReadPositional nested;
+    ASSERT_TRUE(ReadJSONInto("[[1,2,3],[4,5,6],[8]]", nested));
+    EXPECT_EQ(Vector3f(1, 2, 3), nested.a);
+    EXPECT_EQ(Vector3f(4, 5, 6), nested.b);
+    EXPECT_EQ(Vector3f(8, 7, 7), nested.shortOne);
 }
 
 TEST(JSONReadTest, ContainersFollowNullArraysAndRefuseOtherKinds)
