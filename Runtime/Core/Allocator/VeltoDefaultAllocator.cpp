@@ -164,8 +164,10 @@ inline bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* point
 template<class LLAlloc>
 inline void* VeltoDefaultAllocator<LLAlloc>::RegisterBlock(char* user, size_t size)
 {
-    Shard& shard = ThisThreadShard();
-    if (shard.mutex.TryLock())
+    // A thread's first request takes its shard out of line.
+    const int index = ThisThreadShardSlot();
+    Shard& shard = m_Shards[index < 0 ? 0 : index];
+    if (index >= 0 && shard.mutex.TryLock())
     {
         const bool set = shard.bitmap.SetInKnownTable(user);
         if (set)
@@ -275,8 +277,9 @@ bool VeltoDefaultAllocator<LLAlloc>::TryDeallocate(void* pointer)
     char* user = static_cast<char*>(pointer);
     if (reinterpret_cast<uintptr_t>(user) % kMinimumAlignment != 0)
         return false;
-    Shard& own = ThisThreadShard();
-    if (!own.mutex.TryLock())
+    const int index = ThisThreadShardSlot();
+    Shard& own = m_Shards[index < 0 ? 0 : index];
+    if (index < 0 || !own.mutex.TryLock())
         return UnregisterAndRelease(user);
     const bool cleared = own.bitmap.ClearLeavingTable(user);
     if (cleared)
