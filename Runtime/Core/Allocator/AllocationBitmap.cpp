@@ -4,8 +4,10 @@
 
 #include <cstddef>
 
+AllocationBitmap::RootTable AllocationBitmap::s_NoRoot;
+
 AllocationBitmap::AllocationBitmap()
-    : m_LastRoot(nullptr)
+    : m_LastRoot(&s_NoRoot)
     , m_LastUpperBits(0)
     , m_Count(0)
     , m_Elements(nullptr)
@@ -85,9 +87,10 @@ void AllocationBitmap::ReleaseSpares()
 
 AllocationBitmap::RootTable* AllocationBitmap::FindAndRememberRoot(uint32_t upperBits)
 {
+    RootTable* root = FindRoot(upperBits);
     m_LastUpperBits = upperBits;
-    m_LastRoot = FindRoot(upperBits);
-    return m_LastRoot;
+    m_LastRoot = root != nullptr ? root : &s_NoRoot;
+    return root;
 }
 
 AllocationBitmap::RootTable* AllocationBitmap::CreateRoot(uint32_t upperBits)
@@ -122,7 +125,7 @@ void AllocationBitmap::RemoveRoot(uint32_t upperBits)
             continue;
         DeleteTable(m_Elements[e].root);
         if (m_LastUpperBits == upperBits)
-            m_LastRoot = nullptr;
+            m_LastRoot = &s_NoRoot;
         m_Elements[e] = m_Elements[m_Count - 1];
         --m_Count;
         if (m_Count == 0)

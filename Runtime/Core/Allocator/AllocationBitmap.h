@@ -83,7 +83,6 @@ private:
     };
 
     static GranuleIndex IndexOf(const void* pointer);
-    inline RootTable* LastRootFor(uint32_t upperBits) const;
     // A set, clear or test that finds its region's table in the window last looked up is a few loads
     // and a bit operation, inline in the allocators' every request. Looking another window up, and
     // making and releasing tables, is kept out of line, and finds the granule again from the pointer
@@ -93,7 +92,7 @@ private:
     __attribute__((noinline)) bool ClearElsewhere(const void* pointer);
     void ReleaseEmptiedTable(const void* pointer, RootTable* root);
     RootTable* FindRoot(uint32_t upperBits) const;
-    // Looks the window up in the list and remembers the answer, a null one too.
+    // Looks the window up in the list and remembers it, one without a root too; null for none.
     RootTable* FindAndRememberRoot(uint32_t upperBits);
     RootTable* CreateRoot(uint32_t upperBits);
     void RemoveRoot(uint32_t upperBits);
@@ -109,8 +108,11 @@ private:
     // then; a few emptied ones are kept so that churn does not reach the system allocator each time.
     static const int kSpareTables = 4;
 
-    // The window last looked up and its root (null when it has none), first: the requests read them
-    // on the line of the owner's lock. The rest is packed so that the bitmap is small beside it.
+    // The window last looked up and its root, first: the requests read them on the line of the
+    // owner's lock. A window without a root is remembered with s_NoRoot, whose regions have no
+    // table, so the inline requests find "no table" without asking whether there is a root; it is
+    // never written. The rest is packed so that the bitmap is small beside it.
+    static RootTable s_NoRoot;
     RootTable* m_LastRoot;
     uint32_t m_LastUpperBits;
     int m_Count;
@@ -142,24 +144,19 @@ inline AllocationBitmap::RootTable* AllocationBitmap::FindRoot(uint32_t upperBit
     return nullptr;
 }
 
-// The window last looked up, or null when the pointer is in another (or that window has no root).
-inline AllocationBitmap::RootTable* AllocationBitmap::LastRootFor(uint32_t upperBits) const
-{
-    return upperBits == m_LastUpperBits ? m_LastRoot : nullptr;
-}
-
 inline bool AllocationBitmap::SetInKnownTable(const void* pointer)
 {
     const GranuleIndex index = IndexOf(pointer);
-    RootTable* root = LastRootFor(index.upper);
-    BitTable* bits = root != nullptr ? root->regions[index.region].table : nullptr;
-    if (bits == nullptr)
+    if (index.upper != m_LastUpperBits)
         return false;
-    uint64_t& word = bits->bits[index.word];
+    RegionEntry& region = m_LastRoot->regions[index.region];
+    if (region.table == nullptr)
+        return false;
+    uint64_t& word = region.table->bits[index.word];
     if ((word & index.mask) == 0)
     {
         word |= index.mask;
-        root->regions[index.region].count++;
+        region.count++;
     }
     return true;
 }
@@ -173,10 +170,9 @@ inline bool AllocationBitmap::Set(const void* pointer)
 inline bool AllocationBitmap::ClearLeavingTable(const void* pointer)
 {
     const GranuleIndex index = IndexOf(pointer);
-    RootTable* root = LastRootFor(index.upper);
-    if (root == nullptr)
+    if (index.upper != m_LastUpperBits)
         return false;
-    RegionEntry& region = root->regions[index.region];
+    RegionEntry& region = m_LastRoot->regions[index.region];
     if (region.table == nullptr || (region.table->bits[index.word] & index.mask) == 0 || region.count == 1)
         return false;
     region.table->bits[index.word] &= ~index.mask;
