@@ -12,7 +12,9 @@
 // - mimalloc, a fast general-purpose allocator;
 // - the floors that the allocators' design sets: malloc with one shared lock taken for each
 //   allocation and each free (the default allocator registered every block in a bitmap under one
-//   lock) and with a lock of the calling thread's own (it now keeps a bitmap shard per thread), the TLSF block
+//   lock) and with a lock of the calling thread's own (it now keeps a bitmap shard per thread), the
+//   default allocator's whole per-request work written the fastest way (header, padding, one bit in a
+//   two-level table, count, bytes and peak under the thread's lock), the TLSF block
 //   allocator alone under one lock (the pooled heap's lock), and a block per thread carved with one atomic word (the
 //   current block of the linear allocator's lane), alone and with the header and frame tag the linear allocator keeps
 //   for every allocation. A thread's own lock is the allocators' spin lock, one atomic exchange to take and a
@@ -305,6 +307,81 @@ void BM_MallocUnderThreadLock(benchmark::State& state)
         });
 }
 
+// The default allocator's design written the fastest way: every block from malloc with the same
+// 4-byte header and padding, recorded by one bit in a two-level table (a root of 1 MiB regions, each
+// region's table made on first need) under the thread's own lock, with the block count, the requested
+// bytes and their peak kept beside the lock. It leaves out what makes the design general: the window
+// is never looked up (one window is assumed), a free is not checked to be one of the blocks, tables
+// are never counted or released, there is one table per thread rather than per shard and allocator,
+// a block freed by another thread is not looked for, and there is no label routing.
+struct DesignFloorThread
+{
+    static const int kRegionShift = 20;
+    static const int kRegions = 1 << (32 - kRegionShift);
+    static const size_t kWordsPerRegion = (size_t(1) << (kRegionShift - 4)) / 64;
+
+    SpinLock lock;
+    size_t requestedBytes = 0;
+    size_t peakRequestedBytes = 0;
+    uint32_t allocations = 0;
+    uint64_t* regions[kRegions] = {};
+
+    uint64_t& WordOf(const void* pointer, uint64_t& mask)
+    {
+        const uint32_t lower = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
+        uint64_t*& region = regions[lower >> kRegionShift];
+        if (region == nullptr)
+            region = static_cast<uint64_t*>(calloc(kWordsPerRegion, sizeof(uint64_t)));
+        mask = uint64_t(1) << ((lower >> 4) & 63);
+        return region[(lower >> 10) & (kWordsPerRegion - 1)];
+    }
+};
+
+void BM_DefaultDesignFloor(benchmark::State& state)
+{
+    // The tables stay for the thread's life, as the design's do while it has blocks.
+    thread_local DesignFloorThread* t_Floor = new DesignFloorThread;
+    DesignFloorThread& floor = *t_Floor;
+    RunWorkload(
+        state, RandomOrder(),
+        [&floor](size_t size)
+        {
+            char* raw = static_cast<char*>(malloc(size + 16 + 3));
+            // malloc aligns to 16, so the padding is always 12 bytes: 8 of fill, then its length.
+            const uint64_t fill = 0xAAAAAAAAAAAAAAAAull;
+            const uint32_t words[2] = { 12, static_cast<uint32_t>(size << 1) | 1u };
+            memcpy(raw, &fill, sizeof(fill));
+            memcpy(raw + 8, words, sizeof(words));
+            char* user = raw + 16;
+            SpinLock::AutoLock lock(floor.lock);
+            uint64_t mask;
+            floor.WordOf(user, mask) |= mask;
+            floor.requestedBytes += size;
+            if (floor.requestedBytes > floor.peakRequestedBytes)
+                floor.peakRequestedBytes = floor.requestedBytes;
+            ++floor.allocations;
+            return static_cast<void*>(user);
+        },
+        [&floor](void* pointer)
+        {
+            char* user = static_cast<char*>(pointer);
+            uint32_t header;
+            memcpy(&header, user - 4, sizeof(header));
+            {
+                SpinLock::AutoLock lock(floor.lock);
+                uint64_t mask;
+                floor.WordOf(user, mask) &= ~mask;
+                floor.requestedBytes -= header >> 1;
+                --floor.allocations;
+            }
+            uint32_t padding = 0;
+            if (header & 1u)
+                memcpy(&padding, user - 8, sizeof(padding));
+            free(user - 4 - padding);
+        });
+    benchmark::DoNotOptimize(floor.peakRequestedBytes);
+}
+
 template<class Lock>
 void RunTlsfUnderOneLock(benchmark::State& state)
 {
@@ -482,6 +559,7 @@ BENCHMARK(BM_Mimalloc)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MimallocLifo)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MallocUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MallocUnderThreadLock)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_DefaultDesignFloor)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TlsfUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_LaneBumpBlock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_LaneBumpBlockWithHeaders)->Threads(1)->Threads(4)->UseRealTime();
@@ -572,6 +650,22 @@ void PrintAllocatorRatios(
     }
 }
 
+// The default label beside its design's whole work written the fastest way, after the lock-only floor.
+void PrintDefaultDesignFloorRatios(const RatioReporter& reporter, RatioFunction ratioOf)
+{
+    for (int threads = 0; threads < 2; ++threads)
+    {
+        RatioSummary ratio;
+        if ((reporter.*ratioOf)(RunName("BM_DefaultLabel", threads), RunName("BM_DefaultDesignFloor", threads), ratio))
+            printf("  %-14s %-18s %s  %s%s\n", "default label", "random order", ThreadsText(threads).c_str(),
+                ratio.Text().c_str(),
+                ReferenceDiffers("the design's work written the fastest way: header, padding, one bit in a two-level "
+                                 "table, count, bytes and peak under the thread's lock; no window lookup, free check, "
+                                 "table release, other threads' blocks or label routing")
+                    .c_str());
+    }
+}
+
 void PrintRatios(const RatioReporter& reporter)
 {
     printf("\nallocator time / tuned malloc time (same workload and thread count)\n");
@@ -584,8 +678,10 @@ void PrintRatios(const RatioReporter& reporter)
     PrintAllocatorRatios(reporter, &RatioReporter::Ratio, &AllocatorLine::mimalloc, false);
     printf("\nallocator time / the floor its design sets\n");
     PrintAllocatorRatios(reporter, &RatioReporter::Ratio, &AllocatorLine::floor, false);
+    PrintDefaultDesignFloorRatios(reporter, &RatioReporter::Ratio);
     printf("\nallocator CPU time / the floor's CPU time\n");
     PrintAllocatorRatios(reporter, &RatioReporter::CPURatio, &AllocatorLine::floor, false);
+    PrintDefaultDesignFloorRatios(reporter, &RatioReporter::CPURatio);
 
     printf("\nKelvora's ratio to tuned malloc / the heap's (bound 1.2)\n");
     for (int threads = 0; threads < 2; ++threads)
@@ -599,6 +695,7 @@ void PrintRatios(const RatioReporter& reporter)
     const char* references[][2] = { { "mimalloc", "BM_Mimalloc" },
         { "malloc + one lock (floor of the default allocator's design before its shards)", "BM_MallocUnderOneLock" },
         { "malloc + the thread's own lock (floor of the default allocator's design)", "BM_MallocUnderThreadLock" },
+        { "the default allocator's whole design written the fastest way", "BM_DefaultDesignFloor" },
         { "TLSF + one lock (floor of the heap's design)", "BM_TlsfUnderOneLock" },
         { "a bump block per thread (floor of the linear allocator's design)", "BM_LaneBumpBlock" },
         { "the same with the linear allocator's headers and frame tags", "BM_LaneBumpBlockWithHeaders" },

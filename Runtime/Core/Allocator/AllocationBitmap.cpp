@@ -2,17 +2,25 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 
+#include <cstddef>
+
+AllocationBitmap::RootTable AllocationBitmap::s_NoRoot;
+
 AllocationBitmap::AllocationBitmap()
-    : m_Elements(nullptr)
+    : m_LastRoot(&s_NoRoot)
+    , m_LastUpperBits(0)
     , m_Count(0)
+    , m_Elements(nullptr)
     , m_Capacity(0)
+    , m_SpareBitTableCount(0)
     , m_MemoryUsage(0)
     , m_SpareMemoryUsage(0)
     , m_SpareBitTables()
-    , m_SpareBitTableCount(0)
 {
     static_assert(
         sizeof(GranuleIndex::mask) * 8 * kWordsPerRegion == kRegionBytes >> kGranuleShift, "a bit per granule");
+    static_assert(
+        offsetof(AllocationBitmap, m_LastUpperBits) + sizeof(m_LastUpperBits) <= kHotBytes, "the last window leads");
 }
 
 AllocationBitmap::~AllocationBitmap()
@@ -20,9 +28,9 @@ AllocationBitmap::~AllocationBitmap()
     for (int e = 0; e < m_Count; ++e)
     {
         RootTable* root = m_Elements[e].root;
-        for (BitTable* bits : root->tables)
-            if (bits != nullptr)
-                DeleteTable(bits);
+        for (const RegionEntry& region : root->regions)
+            if (region.table != nullptr)
+                DeleteTable(region.table);
         DeleteTable(root);
     }
     MemoryManager::LowLevelFree(m_Elements, m_Capacity * sizeof(PageAllocationElement));
@@ -77,6 +85,14 @@ void AllocationBitmap::ReleaseSpares()
     m_SpareMemoryUsage = 0;
 }
 
+AllocationBitmap::RootTable* AllocationBitmap::FindAndRememberRoot(uint32_t upperBits)
+{
+    RootTable* root = FindRoot(upperBits);
+    m_LastUpperBits = upperBits;
+    m_LastRoot = root != nullptr ? root : &s_NoRoot;
+    return root;
+}
+
 AllocationBitmap::RootTable* AllocationBitmap::CreateRoot(uint32_t upperBits)
 {
     if (m_Count == m_Capacity)
@@ -96,6 +112,8 @@ AllocationBitmap::RootTable* AllocationBitmap::CreateRoot(uint32_t upperBits)
     m_Elements[m_Count].upperBits = upperBits;
     m_Elements[m_Count].root = root;
     ++m_Count;
+    m_LastUpperBits = upperBits;
+    m_LastRoot = root;
     return root;
 }
 
@@ -106,6 +124,8 @@ void AllocationBitmap::RemoveRoot(uint32_t upperBits)
         if (m_Elements[e].upperBits != upperBits)
             continue;
         DeleteTable(m_Elements[e].root);
+        if (m_LastUpperBits == upperBits)
+            m_LastRoot = &s_NoRoot;
         m_Elements[e] = m_Elements[m_Count - 1];
         --m_Count;
         if (m_Count == 0)
@@ -121,11 +141,14 @@ void AllocationBitmap::RemoveRoot(uint32_t upperBits)
     }
 }
 
-// The region has no table yet (nor, perhaps, its window a root).
-bool AllocationBitmap::SetInNewTable(const void* pointer)
+// The pointer is in another window than the last, or its region has no table yet (nor, perhaps, its
+// window a root).
+bool AllocationBitmap::SetElsewhere(const void* pointer)
 {
     const GranuleIndex index = IndexOf(pointer);
-    RootTable* root = FindRoot(index.upper);
+    RootTable* root = FindAndRememberRoot(index.upper);
+    if (root != nullptr && root->regions[index.region].table != nullptr)
+        return SetInKnownTable(pointer);
     const bool hadRoot = root != nullptr;
     if (!hadRoot)
         root = CreateRoot(index.upper);
@@ -140,10 +163,25 @@ bool AllocationBitmap::SetInNewTable(const void* pointer)
             RemoveRoot(index.upper);
         return false;
     }
-    root->tables[index.region] = bits;
+    root->regions[index.region].table = bits;
+    root->regions[index.region].count = 1;
     root->count++;
     bits->bits[index.word] = index.mask;
-    bits->count = 1;
+    return true;
+}
+
+bool AllocationBitmap::ClearElsewhere(const void* pointer)
+{
+    const GranuleIndex index = IndexOf(pointer);
+    RootTable* root = FindAndRememberRoot(index.upper);
+    if (root == nullptr)
+        return false;
+    RegionEntry& region = root->regions[index.region];
+    if (region.table == nullptr || (region.table->bits[index.word] & index.mask) == 0)
+        return false;
+    region.table->bits[index.word] &= ~index.mask;
+    if (--region.count == 0)
+        ReleaseEmptiedTable(pointer, root);
     return true;
 }
 
@@ -151,8 +189,8 @@ bool AllocationBitmap::SetInNewTable(const void* pointer)
 void AllocationBitmap::ReleaseEmptiedTable(const void* pointer, RootTable* root)
 {
     const GranuleIndex index = IndexOf(pointer);
-    RetireBitTable(root->tables[index.region]);
-    root->tables[index.region] = nullptr;
+    RetireBitTable(root->regions[index.region].table);
+    root->regions[index.region].table = nullptr;
     if (--root->count == 0)
         RemoveRoot(index.upper);
 }

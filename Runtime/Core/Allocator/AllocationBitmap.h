@@ -8,12 +8,16 @@
 // address bits) has a root table of its 1 MiB regions, and each region in use has one dense table of
 // bits: a test, a set or a clear is the window, one root entry and one bit word, and a region's table
 // is made and released only as its first block comes and its last goes. The list of windows grows as
-// the process touches new ones. Not thread-safe: the owner locks.
+// the process touches new ones; the window last looked up is kept beside the list, so a request in
+// the same window as the one before (nearly every request: a heap spans few windows) does not walk it.
+// Not thread-safe: the owner locks.
 class AllocationBitmap
 {
 public:
     // Bytes of address space one bit table covers.
     static const size_t kRegionBytes = size_t(1) << 20;
+    // Bytes at the bitmap's front that every set, clear and test reads: the window last looked up.
+    static const size_t kHotBytes = 16;
 
     AllocationBitmap();
     ~AllocationBitmap();
@@ -23,6 +27,13 @@ public:
     // False when the granule was not set.
     inline bool Clear(const void* pointer);
     inline bool Test(const void* pointer) const;
+
+    // The work of nearly every set and clear, for an owner that keeps its own request free of calls:
+    // the set when the pointer's region has a table in the window last looked up, the clear when
+    // the granule is set there and the region keeps others. False, the bitmap unchanged, otherwise:
+    // Set or Clear then answers.
+    inline bool SetInKnownTable(const void* pointer);
+    inline bool ClearLeavingTable(const void* pointer);
 
     // Bytes spent on tables in use and the window list.
     size_t GetMemoryUsage() const { return m_MemoryUsage; }
@@ -46,11 +57,17 @@ private:
     struct BitTable
     {
         uint64_t bits[kWordsPerRegion];
+    };
+    // A region's set granules are counted beside its table pointer, on the line the request reads
+    // anyway, rather than behind the table's bits, a line of its own.
+    struct RegionEntry
+    {
+        BitTable* table;
         uint32_t count;
     };
     struct RootTable
     {
-        BitTable* tables[kRegionsPerWindow];
+        RegionEntry regions[kRegionsPerWindow];
         uint32_t count;
     };
     struct PageAllocationElement
@@ -66,12 +83,17 @@ private:
     };
 
     static GranuleIndex IndexOf(const void* pointer);
-    // A set, clear or test that finds its region's table is a few loads and a bit operation, inline in
-    // the allocators' every request; making and releasing tables is kept out of line, and finds the
-    // granule again from the pointer so the inline request never keeps its index in memory.
-    bool SetInNewTable(const void* pointer);
+    // A set, clear or test that finds its region's table in the window last looked up is a few loads
+    // and a bit operation, inline in the allocators' every request. Looking another window up, and
+    // making and releasing tables, is kept out of line, and finds the granule again from the pointer
+    // so the inline request never keeps its index in memory.
+    __attribute__((noinline)) bool SetElsewhere(const void* pointer);
+    // Every clear that ClearLeavingTable does not make: another window, a granule not set, a region's last.
+    __attribute__((noinline)) bool ClearElsewhere(const void* pointer);
     void ReleaseEmptiedTable(const void* pointer, RootTable* root);
     RootTable* FindRoot(uint32_t upperBits) const;
+    // Looks the window up in the list and remembers it, one without a root too; null for none.
+    RootTable* FindAndRememberRoot(uint32_t upperBits);
     RootTable* CreateRoot(uint32_t upperBits);
     void RemoveRoot(uint32_t upperBits);
     template<class Table>
@@ -86,13 +108,20 @@ private:
     // then; a few emptied ones are kept so that churn does not reach the system allocator each time.
     static const int kSpareTables = 4;
 
-    PageAllocationElement* m_Elements;
+    // The window last looked up and its root, first: the requests read them on the line of the
+    // owner's lock. A window without a root is remembered with s_NoRoot, whose regions have no
+    // table, so the inline requests find "no table" without asking whether there is a root; it is
+    // never written. The rest is packed so that the bitmap is small beside it.
+    static RootTable s_NoRoot;
+    RootTable* m_LastRoot;
+    uint32_t m_LastUpperBits;
     int m_Count;
+    PageAllocationElement* m_Elements;
     int m_Capacity;
+    int m_SpareBitTableCount;
     size_t m_MemoryUsage;
     size_t m_SpareMemoryUsage;
     BitTable* m_SpareBitTables[kSpareTables];
-    int m_SpareBitTableCount;
 };
 
 inline AllocationBitmap::GranuleIndex AllocationBitmap::IndexOf(const void* pointer)
@@ -115,40 +144,52 @@ inline AllocationBitmap::RootTable* AllocationBitmap::FindRoot(uint32_t upperBit
     return nullptr;
 }
 
-inline bool AllocationBitmap::Set(const void* pointer)
+inline bool AllocationBitmap::SetInKnownTable(const void* pointer)
 {
     const GranuleIndex index = IndexOf(pointer);
-    const RootTable* root = FindRoot(index.upper);
-    BitTable* bits = root != nullptr ? root->tables[index.region] : nullptr;
-    if (bits == nullptr)
-        return SetInNewTable(pointer);
-    uint64_t& word = bits->bits[index.word];
+    if (index.upper != m_LastUpperBits)
+        return false;
+    RegionEntry& region = m_LastRoot->regions[index.region];
+    if (region.table == nullptr)
+        return false;
+    uint64_t& word = region.table->bits[index.word];
     if ((word & index.mask) == 0)
     {
         word |= index.mask;
-        bits->count++;
+        region.count++;
     }
     return true;
 }
 
+inline bool AllocationBitmap::Set(const void* pointer)
+{
+    return SetInKnownTable(pointer) || SetElsewhere(pointer);
+}
+
 // A root counts its regions in use, a region its set granules.
-inline bool AllocationBitmap::Clear(const void* pointer)
+inline bool AllocationBitmap::ClearLeavingTable(const void* pointer)
 {
     const GranuleIndex index = IndexOf(pointer);
-    RootTable* root = FindRoot(index.upper);
-    BitTable* bits = root != nullptr ? root->tables[index.region] : nullptr;
-    if (bits == nullptr || (bits->bits[index.word] & index.mask) == 0)
+    if (index.upper != m_LastUpperBits)
         return false;
-    bits->bits[index.word] &= ~index.mask;
-    if (--bits->count == 0)
-        ReleaseEmptiedTable(pointer, root);
+    RegionEntry& region = m_LastRoot->regions[index.region];
+    if (region.table == nullptr || (region.table->bits[index.word] & index.mask) == 0 || region.count == 1)
+        return false;
+    region.table->bits[index.word] &= ~index.mask;
+    region.count--;
     return true;
 }
 
+inline bool AllocationBitmap::Clear(const void* pointer)
+{
+    return ClearLeavingTable(pointer) || ClearElsewhere(pointer);
+}
+
+// A test changes nothing, not even the window remembered.
 inline bool AllocationBitmap::Test(const void* pointer) const
 {
     const GranuleIndex index = IndexOf(pointer);
-    const RootTable* root = FindRoot(index.upper);
-    const BitTable* bits = root != nullptr ? root->tables[index.region] : nullptr;
+    const RootTable* root = index.upper == m_LastUpperBits ? m_LastRoot : FindRoot(index.upper);
+    const BitTable* bits = root != nullptr ? root->regions[index.region].table : nullptr;
     return bits != nullptr && (bits->bits[index.word] & index.mask) != 0;
 }

@@ -12,12 +12,20 @@ const int kAllocatorShardCount = 8;
 
 int TakeLeastUsedAllocatorShard();
 
-inline int ThisThreadShardIndex()
+// The calling thread's shard, -1 until it first asks for one: for a request that keeps its common
+// path free of calls and takes the first one out of line.
+inline int& ThisThreadShardSlot()
 {
     thread_local int t_Shard = -1;
-    if (t_Shard < 0)
-        t_Shard = TakeLeastUsedAllocatorShard();
     return t_Shard;
+}
+
+inline int ThisThreadShardIndex()
+{
+    int& shard = ThisThreadShardSlot();
+    if (shard < 0)
+        shard = TakeLeastUsedAllocatorShard();
+    return shard;
 }
 
 // A shard's lock: nearly always its own thread takes it; another takes it to free one of the

@@ -20,12 +20,14 @@ typedef TLSAllocator<StackAllocator> ThreadTempAllocator;
 
 namespace
 {
-constexpr size_t kArenaStep = 16;
+// A cache line: the default allocators keep each thread's shard on lines of its own, and are
+// aligned to one.
+constexpr size_t kArenaStep = 64;
 using MemoryManagerSize::kSizeLimit;
 using MemoryManagerSize::kSystemMallocAligns16;
 using MemoryManagerSize::RoundAlignment;
 
-constexpr size_t RoundUpTo16(size_t value)
+constexpr size_t RoundUpToArenaStep(size_t value)
 {
     return (value + kArenaStep - 1) & ~(kArenaStep - 1);
 }
@@ -35,29 +37,31 @@ constexpr size_t RoundUpTo16(size_t value)
 typedef DynamicHeapAllocator<LowLevelAllocator> FallbackAllocator;
 
 // The manager and its fixed allocators live here because they must exist before any heap does.
-constexpr size_t kArenaSize = RoundUpTo16(sizeof(MemoryManager)) + RoundUpTo16(sizeof(FallbackAllocator))
-    + 4 * RoundUpTo16(sizeof(DefaultAllocator)) + RoundUpTo16(sizeof(ThreadsafeLinearAllocator))
-    + RoundUpTo16(sizeof(ThreadTempAllocator));
-alignas(16) unsigned char s_Arena[kArenaSize];
+constexpr size_t kArenaSize = RoundUpToArenaStep(sizeof(MemoryManager)) + RoundUpToArenaStep(sizeof(FallbackAllocator))
+    + 4 * RoundUpToArenaStep(sizeof(DefaultAllocator)) + RoundUpToArenaStep(sizeof(ThreadsafeLinearAllocator))
+    + RoundUpToArenaStep(sizeof(ThreadTempAllocator));
+alignas(kArenaStep) unsigned char s_Arena[kArenaSize];
 size_t s_ArenaUsed = 0;
 
 // Hands out the arena front to back. Only a second start-up after a shut-down (tests) can run past
 // its end; those allocators then come from the system and, like the arena's, are never freed.
 void* GetPreallocatedMemory(size_t size)
 {
-    size = RoundUpTo16(size);
+    size = RoundUpToArenaStep(size);
     if (s_ArenaUsed + size <= kArenaSize)
     {
         void* result = s_Arena + s_ArenaUsed;
         s_ArenaUsed += size;
         return result;
     }
-    return MemoryManager::LowLevelAllocate(size);
+    void* result = nullptr;
+    return posix_memalign(&result, kArenaStep, size) == 0 ? result : nullptr;
 }
 
 template<class Allocator, class... Arguments>
 Allocator* NewPreallocated(Arguments... arguments)
 {
+    static_assert(alignof(Allocator) <= kArenaStep, "the arena aligns to its step");
     return new (GetPreallocatedMemory(sizeof(Allocator))) Allocator(arguments...);
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -56,6 +57,25 @@ char* WriteBlock(char* raw, size_t padding, size_t size)
     return user;
 }
 
+// The block nearly every request makes: the least alignment, from a system heap that already gives it
+// (kSystemMallocAligns16), so the padding is always the same 12 bytes, written as whole words rather
+// than through the general padding's branches. The bytes are WriteBlock's.
+bool IsLeastAligned(const char* raw)
+{
+    return reinterpret_cast<uintptr_t>(raw) % kMinimumAlignment == 0;
+}
+
+char* WriteLeastAlignedBlock(char* raw, size_t size)
+{
+    const size_t padding = kMinimumAlignment - kSizeWordBytes;
+    const uint64_t fill = 0xAAAAAAAAAAAAAAAAull;
+    static_assert(padding - sizeof(uint32_t) == sizeof(fill), "one word of fill bytes");
+    memcpy(raw, &fill, sizeof(fill));
+    WriteWord(raw + padding - sizeof(uint32_t), static_cast<uint32_t>(padding));
+    WriteWord(raw + padding, static_cast<uint32_t>(size << 1) | 1u);
+    return raw + kMinimumAlignment;
+}
+
 size_t StoredSize(const char* user)
 {
     return ReadWord(user - kSizeWordBytes) >> 1;
@@ -66,6 +86,41 @@ size_t StoredPadding(const char* user)
     const uint32_t header = ReadWord(user - kSizeWordBytes);
     return (header & 1u) ? ReadWord(user - kSizeWordBytes - sizeof(uint32_t)) : 0;
 }
+
+// The block's system allocation, found from its header.
+char* RawBlock(char* user)
+{
+    return user - kSizeWordBytes - StoredPadding(user);
+}
+
+size_t RawBlockSize(const char* user)
+{
+    return StoredSize(user) + StoredPadding(user) + kSizeWordBytes;
+}
+
+// A shard's lock is nearly always free: taking it is one exchange inline, and the wait for a lock
+// another thread holds is out of line, so the requests keep no register for it.
+__attribute__((noinline)) void LockAfterWait(ShardLock& lock)
+{
+    lock.Lock();
+}
+
+class ShardGuard
+{
+public:
+    explicit ShardGuard(ShardLock& lock)
+        : m_Lock(lock)
+    {
+        if (!m_Lock.TryLock())
+            LockAfterWait(m_Lock);
+    }
+    ~ShardGuard() { m_Lock.Unlock(); }
+    ShardGuard(const ShardGuard&) = delete;
+    ShardGuard& operator=(const ShardGuard&) = delete;
+
+private:
+    ShardLock& m_Lock;
+};
 
 void LogInvalidPointer(const char* allocatorName, const void* pointer)
 {
@@ -79,8 +134,9 @@ void LogInvalidPointer(const char* allocatorName, const void* pointer)
 template<class LLAlloc>
 VeltoDefaultAllocator<LLAlloc>::VeltoDefaultAllocator(const char* name)
     : ShardedAllocator(name)
-    , m_SeparatorBeforeShards()
 {
+    static_assert(sizeof(Shard) == 128, "a shard is two lines: finding one is a shift");
+    static_assert(offsetof(Shard, bitmap) + AllocationBitmap::kHotBytes <= 64, "the shard's requests read one line");
 }
 
 template<class LLAlloc>
@@ -98,72 +154,119 @@ template<class LLAlloc>
 inline bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* pointer, size_t size)
 {
     Shard& shard = ThisThreadShard();
-    ShardLock::AutoLock lock(shard.mutex);
+    ShardGuard lock(shard.mutex);
     if (!shard.bitmap.Set(pointer))
         return false;
     shard.statistics.CountAllocation(size);
     return true;
 }
 
+template<class LLAlloc>
+inline void* VeltoDefaultAllocator<LLAlloc>::RegisterBlock(char* user, size_t size)
+{
+    // A thread's first request takes its shard out of line.
+    const int index = ThisThreadShardSlot();
+    Shard& shard = m_Shards[index < 0 ? 0 : index];
+    if (index >= 0 && shard.mutex.TryLock())
+    {
+        const bool set = shard.bitmap.SetInKnownTable(user);
+        if (set)
+            shard.statistics.CountAllocation(size);
+        shard.mutex.Unlock();
+        if (set)
+            return user;
+    }
+    return RegisterBlockSlowly(user, size);
+}
+
+// Nothing of the block was registered yet.
+template<class LLAlloc>
+void* VeltoDefaultAllocator<LLAlloc>::RegisterBlockSlowly(char* user, size_t size)
+{
+    if (RegisterAllocation(user, size))
+        return user;
+    LLAlloc::Free(RawBlock(user), RawBlockSize(user));
+    return nullptr;
+}
+
 // The caller holds the shard's lock. Clearing the block's bit is also the proof that the block is
 // ours, so its header is read only after it; two threads freeing the same block cannot both release
 // it, and once the bit is clear the rest of the header may be read outside the lock.
 template<class LLAlloc>
-inline bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlockLocked(Shard& shard, const char* user, size_t& size)
+inline bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlockLocked(Shard& shard, const char* user)
 {
     if (!shard.bitmap.Clear(user))
         return false;
-    size = StoredSize(user);
-    shard.statistics.CountDeallocation(size);
+    shard.statistics.CountDeallocation(StoredSize(user));
     return true;
 }
 
 // A block is nearly always freed by the thread that allocated it: its own shard is looked in inline,
 // the others out of line.
 template<class LLAlloc>
-inline bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlock(const char* user, size_t& size)
+inline bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlock(const char* user)
 {
     if (reinterpret_cast<uintptr_t>(user) % kMinimumAlignment != 0)
         return false;
     Shard& own = ThisThreadShard();
     {
-        ShardLock::AutoLock lock(own.mutex);
-        if (UnregisterBlockLocked(own, user, size))
+        ShardGuard lock(own.mutex);
+        if (UnregisterBlockLocked(own, user))
             return true;
     }
-    return UnregisterBlockInOtherShards(own, user, size);
+    return UnregisterBlockInOtherShards(own, user);
 }
 
 template<class LLAlloc>
-bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlockInOtherShards(const Shard& own, const char* user, size_t& size)
+bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlockInOtherShards(const Shard& own, const char* user)
 {
     for (Shard& shard : m_Shards)
     {
         if (&shard == &own)
             continue;
-        ShardLock::AutoLock lock(shard.mutex);
-        if (UnregisterBlockLocked(shard, user, size))
+        ShardGuard lock(shard.mutex);
+        if (UnregisterBlockLocked(shard, user))
             return true;
     }
     return false;
 }
 
+// Nearly every request asks for the least alignment: it keeps only the size across the system call,
+// and a larger alignment takes the general path out of line.
 template<class LLAlloc>
 void* VeltoDefaultAllocator<LLAlloc>::Allocate(size_t size, int alignment)
 {
+    if (alignment > static_cast<int>(kMinimumAlignment))
+        return AllocateAligned(size, static_cast<size_t>(alignment));
     if (size > GetMaxRequestSize())
         return nullptr;
-    const size_t align = AlignmentAtLeast(alignment, kMinimumAlignment);
-    char* raw = static_cast<char*>(LLAlloc::Malloc(RawSize(size, align)));
+    char* raw = static_cast<char*>(LLAlloc::Malloc(RawSize(size, kMinimumAlignment)));
     if (raw == nullptr)
         return nullptr;
-    char* user = WriteBlock(raw, PaddingFor(raw, align), size);
-    if (!RegisterAllocation(user, size))
-    {
-        LLAlloc::Free(raw, RawSize(size, align));
+    char* user = IsLeastAligned(raw) ? WriteLeastAlignedBlock(raw, size)
+                                     : WriteBlock(raw, PaddingFor(raw, kMinimumAlignment), size);
+    return RegisterBlock(user, size);
+}
+
+template<class LLAlloc>
+void* VeltoDefaultAllocator<LLAlloc>::AllocateAligned(size_t size, size_t alignment)
+{
+    if (size > GetMaxRequestSize())
         return nullptr;
-    }
-    return user;
+    char* raw = static_cast<char*>(LLAlloc::Malloc(RawSize(size, alignment)));
+    if (raw == nullptr)
+        return nullptr;
+    return RegisterBlock(WriteBlock(raw, PaddingFor(raw, alignment), size), size);
+}
+
+// Nothing of the block was unregistered yet; answers whether it was found and released.
+template<class LLAlloc>
+bool VeltoDefaultAllocator<LLAlloc>::UnregisterAndRelease(char* user)
+{
+    if (!UnregisterBlock(user))
+        return false;
+    LLAlloc::Free(RawBlock(user), RawBlockSize(user));
+    return true;
 }
 
 template<class LLAlloc>
@@ -172,11 +275,19 @@ bool VeltoDefaultAllocator<LLAlloc>::TryDeallocate(void* pointer)
     if (pointer == nullptr)
         return true;
     char* user = static_cast<char*>(pointer);
-    size_t size = 0;
-    if (!UnregisterBlock(user, size))
+    if (reinterpret_cast<uintptr_t>(user) % kMinimumAlignment != 0)
         return false;
-    const size_t padding = StoredPadding(user);
-    LLAlloc::Free(user - kSizeWordBytes - padding, size + padding + kSizeWordBytes);
+    const int index = ThisThreadShardSlot();
+    Shard& own = m_Shards[index < 0 ? 0 : index];
+    if (index < 0 || !own.mutex.TryLock())
+        return UnregisterAndRelease(user);
+    const bool cleared = own.bitmap.ClearLeavingTable(user);
+    if (cleared)
+        own.statistics.CountDeallocation(StoredSize(user));
+    own.mutex.Unlock();
+    if (!cleared)
+        return UnregisterAndRelease(user);
+    LLAlloc::Free(RawBlock(user), RawBlockSize(user));
     return true;
 }
 
@@ -195,12 +306,12 @@ void* VeltoDefaultAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int
     if (size > GetMaxRequestSize())
         return nullptr;
     char* user = static_cast<char*>(pointer);
-    size_t oldSize = 0;
-    if (!UnregisterBlock(user, oldSize))
+    if (!UnregisterBlock(user))
     {
         LogInvalidPointer(m_Name, pointer);
         return nullptr;
     }
+    const size_t oldSize = StoredSize(user);
     const size_t oldPadding = StoredPadding(user);
     char* oldRaw = user - kSizeWordBytes - oldPadding;
 
@@ -236,7 +347,7 @@ bool VeltoDefaultAllocator<LLAlloc>::Contains(const void* pointer) const
         return false;
     for (const Shard& shard : m_Shards)
     {
-        ShardLock::AutoLock lock(shard.mutex);
+        ShardGuard lock(shard.mutex);
         if (shard.bitmap.Test(pointer))
             return true;
     }
@@ -257,7 +368,7 @@ size_t VeltoDefaultAllocator<LLAlloc>::GetBookKeepingMemorySize() const
     size_t tables = 0;
     for (const Shard& shard : m_Shards)
     {
-        ShardLock::AutoLock lock(shard.mutex);
+        ShardGuard lock(shard.mutex);
         tables += shard.bitmap.GetHeldMemoryUsage();
     }
     return tables + GetNumberOfAllocations() * GetOverheadSize();

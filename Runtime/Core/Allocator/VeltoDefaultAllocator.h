@@ -13,8 +13,11 @@
 // Block layout: [padding p bytes of 0xAA][p as 32-bit in the last 4 padding bytes][header: 32 bits,
 // bit 0 = padding present, bits 1-31 = requested size][user data]. Requests of 2 GiB or more do not
 // fit the header and are refused.
+//
+// The object is aligned to a cache line, and so is each shard: a shard's lock, counters and last
+// window share the one line its thread writes on every request, and no other thread's.
 template<class LLAlloc>
-class VeltoDefaultAllocator final : public ShardedAllocator
+class alignas(64) VeltoDefaultAllocator final : public ShardedAllocator
 {
 public:
     explicit VeltoDefaultAllocator(const char* name);
@@ -40,25 +43,34 @@ protected:
     const AllocatorShardStatistics& GetShardStatistics(int shard) const override { return m_Shards[shard].statistics; }
 
 private:
-    struct Shard
+    // The lock, the counters and the bitmap's last window lead, on the shard's first line; the bitmap's
+    // other members, read only as tables are made or released, follow on the second. The shard is
+    // two lines long, so finding one is a shift.
+    struct alignas(64) Shard
     {
         mutable ShardLock mutex;
-        AllocationBitmap bitmap;
         AllocatorShardStatistics statistics;
-        // Keeps the next shard's lock and counters off this one's cache line.
-        char separator[64];
+        AllocationBitmap bitmap;
     };
 
     Shard& ThisThreadShard();
+    __attribute__((noinline)) void* AllocateAligned(size_t size, size_t alignment);
     bool RegisterAllocation(const void* pointer, size_t size);
-    // Clears the block's bit in whichever shard holds it, its own thread's first.
-    bool UnregisterBlock(const char* user, size_t& size);
-    __attribute__((noinline)) bool UnregisterBlockInOtherShards(const Shard& own, const char* user, size_t& size);
-    static bool UnregisterBlockLocked(Shard& shard, const char* user, size_t& size);
+    // A request's registration is the bitmap's inline work under the shard's lock taken at the first
+    // try, and calls nothing: every other case (a lock held by another thread, a window or region the
+    // bitmap looks up or makes, a block of another shard) goes out of line and finishes the request,
+    // so that the request keeps no register across a call of its own.
+    inline void* RegisterBlock(char* user, size_t size);
+    __attribute__((noinline)) void* RegisterBlockSlowly(char* user, size_t size);
+    __attribute__((noinline)) bool UnregisterAndRelease(char* user);
+    // Clears the block's bit in whichever shard holds it, its own thread's first. Once it answers
+    // true the block is the caller's, and its header may be read without a lock.
+    bool UnregisterBlock(const char* user);
+    __attribute__((noinline)) bool UnregisterBlockInOtherShards(const Shard& own, const char* user);
+    static bool UnregisterBlockLocked(Shard& shard, const char* user);
 
-    // Keeps the first shard's lock and counters, which its thread writes on every request, off the
-    // line of the object's table pointer and name, which every request of every thread reads.
-    char m_SeparatorBeforeShards[64];
+    // The shards begin on a line of their own (they are aligned to it): the object's table pointer
+    // and name, which every request of every thread reads, stay off the lines the threads write.
     Shard m_Shards[kAllocatorShardCount];
 };
 

@@ -118,3 +118,59 @@ TEST(AllocationBitmap, KeepsOnlyAFewEmptiedTables)
     EXPECT_TRUE(bitmap.Clear(At(base)));
     EXPECT_EQ(0u, bitmap.GetHeldMemoryUsage());
 }
+
+// The bitmap remembers the window it last looked up: requests that go back and forth between
+// windows, and a window emptied and made again while it is the one remembered, must each find their
+// own granules.
+TEST(AllocationBitmap, RequestsAlternatingBetweenWindowsFindTheirOwnGranules)
+{
+    const uint64_t low = 0x5500001000ull;
+    const uint64_t high = 0x7f0000002000ull;
+    AllocationBitmap bitmap;
+    ASSERT_TRUE(bitmap.Set(At(low)));
+    ASSERT_TRUE(bitmap.Set(At(high)));
+    ASSERT_TRUE(bitmap.Set(At(low + 16)));
+    EXPECT_TRUE(bitmap.Test(At(high)));
+    EXPECT_FALSE(bitmap.Test(At(high + 16)));
+
+    EXPECT_TRUE(bitmap.Clear(At(high))) << "the last granule of its window, looked up from the other";
+    EXPECT_EQ(1, bitmap.GetWindowCount());
+    ASSERT_TRUE(bitmap.Set(At(high + 32))) << "the window made again, right after it went";
+    EXPECT_EQ(2, bitmap.GetWindowCount());
+    EXPECT_TRUE(bitmap.Test(At(high + 32)));
+    EXPECT_FALSE(bitmap.Test(At(high)));
+    EXPECT_FALSE(bitmap.Clear(At(high))) << "cleared before";
+    EXPECT_TRUE(bitmap.Test(At(low)));
+    EXPECT_TRUE(bitmap.Clear(At(low)));
+    EXPECT_TRUE(bitmap.Clear(At(high + 32)));
+    EXPECT_TRUE(bitmap.Clear(At(low + 16)));
+    EXPECT_EQ(0u, bitmap.GetHeldMemoryUsage());
+}
+
+// The inline set and clear do only the common case and leave every other to Set and Clear: when
+// they answer false nothing may have changed.
+TEST(AllocationBitmap, TheInlineSetAndClearRefuseWhatTheyDoNotFinish)
+{
+    const uint64_t region = AllocationBitmap::kRegionBytes;
+    const uint64_t base = 0x5500000000ull;
+    AllocationBitmap bitmap;
+    EXPECT_FALSE(bitmap.SetInKnownTable(At(base))) << "no table yet";
+    EXPECT_FALSE(bitmap.Test(At(base)));
+    ASSERT_TRUE(bitmap.Set(At(base)));
+
+    EXPECT_TRUE(bitmap.SetInKnownTable(At(base + 16))) << "the same region";
+    EXPECT_FALSE(bitmap.SetInKnownTable(At(base + region))) << "a region without a table";
+    EXPECT_FALSE(bitmap.SetInKnownTable(At(base + 0x100000000ull))) << "another window";
+    EXPECT_FALSE(bitmap.Test(At(base + region)));
+    EXPECT_EQ(1, bitmap.GetWindowCount());
+
+    EXPECT_FALSE(bitmap.ClearLeavingTable(At(base + 32))) << "a granule not set";
+    EXPECT_TRUE(bitmap.ClearLeavingTable(At(base + 16)));
+    EXPECT_FALSE(bitmap.Test(At(base + 16)));
+    const size_t held = bitmap.GetMemoryUsage();
+    EXPECT_FALSE(bitmap.ClearLeavingTable(At(base))) << "the region's last granule";
+    EXPECT_TRUE(bitmap.Test(At(base)));
+    EXPECT_EQ(held, bitmap.GetMemoryUsage());
+    EXPECT_TRUE(bitmap.Clear(At(base)));
+    EXPECT_EQ(0u, bitmap.GetHeldMemoryUsage());
+}

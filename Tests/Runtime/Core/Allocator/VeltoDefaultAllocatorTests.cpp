@@ -37,6 +37,37 @@ TEST(VeltoDefaultAllocator, BlocksHaveTheRequestedAlignmentAndTheirFullSize)
     EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
 }
 
+// The block layout the header file gives: the size and a padding flag in the word before the user's
+// bytes, and when the flag is set the padding length in the word before that, above fill bytes.
+// The least alignment, which nearly every request takes, writes its padding apart from the others.
+TEST(VeltoDefaultAllocator, EveryBlockCarriesTheDocumentedHeaderAndPadding)
+{
+    DefaultAllocator allocator("test");
+    const int alignments[] = { 0, 8, 16, 32, 64, 256 };
+    const size_t sizes[] = { 1, 100, 70000 };
+    for (int alignment : alignments)
+    {
+        for (size_t size : sizes)
+        {
+            unsigned char* user = static_cast<unsigned char*>(allocator.Allocate(size, alignment));
+            ASSERT_NE(nullptr, user);
+            uint32_t header;
+            memcpy(&header, user - 4, sizeof(header));
+            EXPECT_EQ(size, header >> 1) << alignment << " " << size;
+            uint32_t padding = 0;
+            if (header & 1u)
+                memcpy(&padding, user - 8, sizeof(padding));
+            const size_t least = alignment < 16 ? 16 : static_cast<size_t>(alignment);
+            EXPECT_LT(padding, least) << alignment << " " << size;
+            const unsigned char* raw = user - 4 - padding;
+            for (uint32_t at = 0; padding >= 4 && at < padding - 4; ++at)
+                EXPECT_EQ(0xAA, raw[at]) << alignment << " " << size << " byte " << at;
+            allocator.Deallocate(user);
+        }
+    }
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+}
+
 TEST(VeltoDefaultAllocator, ContainsOnlyLiveUserPointers)
 {
     DefaultAllocator allocator("test");
