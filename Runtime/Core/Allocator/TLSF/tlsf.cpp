@@ -157,7 +157,8 @@ void* tlsf_malloc(tlsf_t tlsf, size_t size)
     using namespace TlsfCore;
     Control* control = static_cast<Control*>(tlsf);
     const size_t adjusted = AdjustRequestSize(size, kAlignSize);
-    return PrepareUsed(control, LocateFree(control, adjusted), adjusted);
+    BlockHeader* block = LocateFree(control, adjusted);
+    return block != nullptr ? CarveFree(control, block, 0, adjusted) : nullptr;
 }
 
 void* tlsf_memalign(tlsf_t tlsf, size_t alignment, size_t size)

@@ -340,29 +340,6 @@ TLSF_INLINE BlockHeader* MergeNext(Control* control, BlockHeader* block)
     return Absorb(block, next);
 }
 
-// A free block about to be handed out gives its unneeded tail back to the lists.
-TLSF_INLINE void TrimFree(Control* control, BlockHeader* block, size_t size)
-{
-    if (!CanSplit(block, size))
-        return;
-    BlockHeader* remaining = Split(block, size);
-    LinkNext(block);
-    SetPreviousFree(remaining);
-    InsertBlock(control, remaining);
-}
-
-// Gives the first `size` bytes of a free block back to the lists and returns the rest.
-TLSF_INLINE BlockHeader* TrimFreeLeading(Control* control, BlockHeader* block, size_t size)
-{
-    if (!CanSplit(block, size))
-        return block;
-    BlockHeader* remaining = Split(block, size - kBlockHeaderOverhead);
-    SetPreviousFree(remaining);
-    LinkNext(block);
-    InsertBlock(control, block);
-    return remaining;
-}
-
 TLSF_INLINE BlockHeader* LocateFree(Control* control, size_t size)
 {
     if (!size)
@@ -379,12 +356,49 @@ TLSF_INLINE BlockHeader* LocateFree(Control* control, size_t size)
     return block;
 }
 
-TLSF_INLINE void* PrepareUsed(Control* control, BlockHeader* block, size_t size)
+// Hands out a free block already taken off its list, `size` bytes at `gap` bytes into it. A gap (0
+// or at least a block's worth) goes back to the lists as a free block in front, with the block's
+// flags, when the block can spare it (if not, the block is handed out from its start); a tail that
+// can stand alone goes back as a free block behind. Each header is written once with what
+// splitting and marking step by step would leave in it, rather than read back and changed at
+// every step: the gap and then the tail are listed, in that order.
+TLSF_INLINE void* CarveFree(Control* control, BlockHeader* block, size_t gap, size_t size)
 {
-    if (block == nullptr)
-        return nullptr;
-    TrimFree(control, block, size);
-    MarkAsUsed(block);
+    size_t blockSize = BlockSize(block);
+    size_t flags = block->size & kFlagBits;
+    BlockHeader* next = OffsetToBlock(block, ptrdiff_t(blockSize + kBlockHeaderOverhead));
+    if (gap != 0 && CanSplit(block, gap))
+    {
+        BlockHeader* rest = OffsetToBlock(block, ptrdiff_t(gap));
+        const size_t gapSize = gap - kBlockHeaderOverhead;
+        block->size = gapSize | flags;
+        rest->previousPhysical = block;
+        next->previousPhysical = rest;
+        int firstLevel, secondLevel;
+        MappingInsert(gapSize, firstLevel, secondLevel);
+        InsertFreeBlock(control, block, firstLevel, secondLevel);
+        block = rest;
+        blockSize -= gap;
+        flags = kBlockFreeBit | kPreviousFreeBit;
+    }
+    if (blockSize >= sizeof(BlockHeader) + size)
+    {
+        BlockHeader* tail = OffsetToBlock(block, ptrdiff_t(size + kBlockHeaderOverhead));
+        const size_t tailSize = blockSize - size - kBlockHeaderOverhead;
+        tail->size = tailSize | kBlockFreeBit;
+        tail->previousPhysical = block;
+        next->previousPhysical = tail;
+        next->size |= kPreviousFreeBit;
+        block->size = size | (flags & ~kBlockFreeBit);
+        int firstLevel, secondLevel;
+        MappingInsert(tailSize, firstLevel, secondLevel);
+        InsertFreeBlock(control, tail, firstLevel, secondLevel);
+    }
+    else
+    {
+        next->size &= ~kPreviousFreeBit;
+        block->size = blockSize | (flags & ~kBlockFreeBit);
+    }
     return PointerFromBlock(block);
 }
 
@@ -434,9 +448,7 @@ TLSF_INLINE void* MemalignPrepared(Control* control, size_t alignment, const Ali
         aligned = AlignPointer(aligned + offset, alignment);
         gap = size_t(aligned - pointer);
     }
-    if (gap)
-        block = TrimFreeLeading(control, block, gap);
-    return PrepareUsed(control, block, request.adjusted);
+    return CarveFree(control, block, gap, request.adjusted);
 }
 
 TLSF_INLINE void* Memalign(Control* control, size_t alignment, size_t size)
