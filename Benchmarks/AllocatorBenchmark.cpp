@@ -20,10 +20,12 @@
 //   for every allocation. A thread's own lock is the allocators' spin lock, one atomic exchange to take and a
 //   plain store to release; a shared lock is that spin lock on one thread and a mutex on four;
 // - the linear allocator called directly, without the memory manager's label dispatch, to show
-//   what share of its time that dispatch takes.
+//   what share of its time that dispatch takes;
+// - the TLSF floor again on the pooled heap's rounded request sizes: the share of the heap's cost
+//   that its rounding sets.
 // Ratios above 1 mean the allocator is slower than the reference.
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
+#include "Runtime/Core/Allocator/DynamicHeapAllocatorImpl.h"
 #include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
@@ -201,11 +203,8 @@ struct TlsfFloor
 {
     FloorLocks locks;
     tlsf_t tlsf = nullptr;
-    TlsfFloor()
-    {
-        static char* s_Memory = static_cast<char*>(malloc(64 * 1024 * 1024));
-        tlsf = tlsf_create(s_Memory, 64 * 1024 * 1024);
-    }
+    // Each floor has memory of its own, kept for the whole run.
+    TlsfFloor() { tlsf = tlsf_create(malloc(64 * 1024 * 1024), 64 * 1024 * 1024); }
 };
 
 TlsfFloor& GetTlsfFloor()
@@ -409,6 +408,38 @@ void BM_TlsfUnderOneLock(benchmark::State& state)
         RunTlsfUnderOneLock<SpinLock>(state);
 }
 
+// The pooled heap rounds each request to its alignment, then to the step of its TLSF size class, and
+// TLSF then works on those sizes: a block of a multiple of 16 bytes leaves the next one off the
+// 16-byte alignment, so nearly every request splits a gap off in front. This floor does that work
+// alone, the rounding outside the lock as the heap does it, over a pool of its own.
+template<class Lock>
+void RunTlsfRoundedUnderOneLock(benchmark::State& state)
+{
+    static TlsfFloor s_Floor;
+    Lock& shared = LockFor(s_Floor.locks, static_cast<Lock*>(nullptr));
+    RunWorkload(
+        state, RandomOrder(),
+        [&shared](size_t size)
+        {
+            const size_t rounded = DynamicHeap::RoundRequestSize(size, 16);
+            typename Lock::AutoLock lock(shared);
+            return tlsf_memalign(s_Floor.tlsf, 16, rounded);
+        },
+        [&shared](void* pointer)
+        {
+            typename Lock::AutoLock lock(shared);
+            tlsf_free(s_Floor.tlsf, pointer);
+        });
+}
+
+void BM_TlsfRoundedUnderOneLock(benchmark::State& state)
+{
+    if (state.threads() > 1)
+        RunTlsfRoundedUnderOneLock<Mutex>(state);
+    else
+        RunTlsfRoundedUnderOneLock<SpinLock>(state);
+}
+
 // What the linear allocator's design costs at the least: every thread carves a block of its own
 // lane, one atomic add on one word claiming the bytes and counting the allocation, one atomic subtract
 // on the same word for each free (the word holds the used bytes low and the live count high, as a
@@ -561,6 +592,7 @@ BENCHMARK(BM_MallocUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MallocUnderThreadLock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_DefaultDesignFloor)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_TlsfUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_TlsfRoundedUnderOneLock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_LaneBumpBlock)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_LaneBumpBlockWithHeaders)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_DefaultLabel)->Threads(1)->Threads(4)->UseRealTime();
@@ -697,6 +729,7 @@ void PrintRatios(const RatioReporter& reporter)
         { "malloc + the thread's own lock (floor of the default allocator's design)", "BM_MallocUnderThreadLock" },
         { "the default allocator's whole design written the fastest way", "BM_DefaultDesignFloor" },
         { "TLSF + one lock (floor of the heap's design)", "BM_TlsfUnderOneLock" },
+        { "the same on the heap's rounded request sizes", "BM_TlsfRoundedUnderOneLock" },
         { "a bump block per thread (floor of the linear allocator's design)", "BM_LaneBumpBlock" },
         { "the same with the linear allocator's headers and frame tags", "BM_LaneBumpBlockWithHeaders" },
         { "the linear allocator without the label dispatch", "BM_LinearAllocatorDirect" } };

@@ -8,6 +8,11 @@
 
 struct LowLevelAllocator;
 
+namespace DynamicHeap
+{
+class OperationLock;
+}
+
 // A pooled heap. Small and medium requests are carved out of large pools by a two-level segregated-fit
 // allocator; a request of a quarter of the pool size or more gets a block of its own from LLAlloc.
 // A pool whose last block is freed goes back to the system at once.
@@ -69,7 +74,7 @@ private:
         char separator[64];
     };
 
-    Shard& ThisThreadShard();
+    Shard& ThisThreadShard(bool useLocking);
     static PoolElement* FindPoolFromPtr(const Shard& shard, const void* pointer);
     PoolList& GetPoolList(Shard& shard, size_t size);
     PoolElement* GetActivePool(Shard& shard, size_t size);
@@ -77,11 +82,15 @@ private:
     LargeAllocation* FindLargeAllocation(const void* pointer) const;
 
     void CountPoolBlock(Shard& shard, PoolElement* pool, void* block);
+    __attribute__((noinline)) void* AllocateBeyondActivePool(
+        Shard& shard, DynamicHeap::OperationLock& lock, size_t size, size_t roundedSize, size_t alignment);
+    __attribute__((noinline, cold)) void* ReportSizeOverflow() const;
     void* AllocateFromOtherPools(Shard& shard, size_t size, size_t roundedSize, size_t alignment);
     void* AllocateFromNewPool(Shard& shard, PoolList& list, size_t size, size_t roundedSize, size_t alignment);
     void* AllocateLargeBlock(Shard& shard, size_t size, size_t alignment);
-    __attribute__((always_inline)) bool TryDeallocateInShard(Shard& shard, void* pointer);
-    __attribute__((noinline)) bool TryDeallocateInOtherShards(Shard& own, void* pointer);
+    __attribute__((always_inline)) bool TryDeallocateInShard(Shard& shard, void* pointer, bool useLocking);
+    // The other shards' pools (with locking), then the large blocks.
+    __attribute__((noinline)) bool TryDeallocateElsewhere(Shard& own, void* pointer);
     __attribute__((noinline, cold)) void ReportSecondFree(const void* pointer) const;
     void ReleasePool(Shard& shard, PoolElement* pool);
     void ReleaseLargeAllocation(LargeAllocation* allocation);

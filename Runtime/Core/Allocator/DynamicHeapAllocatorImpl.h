@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Core/Allocator/TLSF/tlsf.h"
+#include "Runtime/Core/Allocator/TLSF/tlsfCore.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
 
@@ -87,6 +88,13 @@ inline size_t RoundRequestSize(size_t size, size_t alignment)
     return rounded >= kSizeLimit ? 0 : rounded;
 }
 
+// Waits for a lock another thread holds. Out of line: its wait calls the system, and inline it
+// would make every request keep its values on the stack across that call.
+__attribute__((noinline, cold)) inline void WaitForLock(ShardLock& lock)
+{
+    lock.Lock();
+}
+
 // Serialises a whole operation when the allocator locks; list changes lock on their own regardless.
 class OperationLock
 {
@@ -94,13 +102,16 @@ public:
     OperationLock(ShardLock& mutex, bool enabled)
         : m_Mutex(enabled ? &mutex : nullptr)
     {
-        if (m_Mutex)
-            m_Mutex->Lock();
+        if (m_Mutex && !m_Mutex->TryLock())
+            WaitForLock(*m_Mutex);
     }
-    ~OperationLock()
+    ~OperationLock() { Release(); }
+    // Ends the hold early; the destructor then leaves the lock alone.
+    void Release()
     {
         if (m_Mutex)
             m_Mutex->Unlock();
+        m_Mutex = nullptr;
     }
     OperationLock(const OperationLock&) = delete;
     OperationLock& operator=(const OperationLock&) = delete;
@@ -168,11 +179,13 @@ void DynamicHeapAllocator<LLAlloc>::Unlink(Shard& shard, PoolElement* pool)
     pool->RemoveFromList();
 }
 
-// An unlocked heap is used by its owner thread alone: one shard holds all its pools.
+// An unlocked heap is used by its owner thread alone: one shard holds all its pools. The caller
+// reads m_UseLocking once for the whole operation: its thread-local read is a call as far as the
+// compiler knows, and the flag would be read again after it.
 template<class LLAlloc>
-typename DynamicHeapAllocator<LLAlloc>::Shard& DynamicHeapAllocator<LLAlloc>::ThisThreadShard()
+typename DynamicHeapAllocator<LLAlloc>::Shard& DynamicHeapAllocator<LLAlloc>::ThisThreadShard(bool useLocking)
 {
-    return m_Shards[m_UseLocking ? ThisThreadShardIndex() : 0];
+    return m_Shards[useLocking ? ThisThreadShardIndex() : 0];
 }
 
 template<class LLAlloc>
@@ -229,31 +242,53 @@ typename DynamicHeapAllocator<LLAlloc>::LargeAllocation* DynamicHeapAllocator<LL
 template<class LLAlloc>
 void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
 {
+    // The thread's shard is found first: in position-independent code its thread-local read is a
+    // call as far as the compiler knows, and values live across it would go to the stack and back.
+    const bool useLocking = m_UseLocking;
+    Shard& shard = ThisThreadShard(useLocking);
     const size_t align = alignment > 0 ? size_t(alignment) : 1;
     const size_t roundedSize = DynamicHeap::RoundRequestSize(size, align);
     if (roundedSize == 0 && size != 0)
-    {
-        DebugStringToFile("Size overflow in allocator.", 0, __FILE__, __LINE__, kLogModeScriptingError);
-        return nullptr;
-    }
+        return ReportSizeOverflow();
 
-    // Only the heap itself needs the lock: the rounding above is the caller's own.
-    // A large block is made outside the shard's lock: its probes report and wait.
-    Shard& shard = ThisThreadShard();
-    void* block = nullptr;
+    // Only the heap itself needs the lock: the rounding above is the caller's own, and so is what
+    // the active pool's TLSF makes of the request (no pool serves a request of the pool size or more).
+    const TlsfCore::AlignedRequest request
+        = size < m_PoolSize ? TlsfCore::PrepareAlignedRequest(align, roundedSize) : TlsfCore::AlignedRequest();
+    PoolList& list = GetPoolList(shard, roundedSize);
+    DynamicHeap::OperationLock lock(shard.lock, useLocking);
+    if (request.searchSize != 0 && !list.empty())
     {
-        DynamicHeap::OperationLock lock(shard.lock, m_UseLocking);
-        PoolElement* active = GetActivePool(shard, roundedSize);
-        if (size < m_PoolSize && active != nullptr)
-            block = tlsf_memalign(active->m_Tlsf, align, roundedSize);
+        PoolElement& active = list.front();
+        void* block = TlsfCore::MemalignPrepared(static_cast<TlsfCore::Control*>(active.m_Tlsf), align, request);
         if (block != nullptr)
-            CountPoolBlock(shard, active, block);
-        else
-            block = AllocateFromOtherPools(shard, size, roundedSize, align);
+        {
+            CountPoolBlock(shard, &active, block);
+            return block;
+        }
     }
+    return AllocateBeyondActivePool(shard, lock, size, roundedSize, align);
+}
+
+// Out of line, so that the active pool's path keeps no value for these calls. The other pools are
+// tried under the hold the active pool was tried in; the lock is let go before a large block is made,
+// as its probes report and wait.
+template<class LLAlloc>
+void* DynamicHeapAllocator<LLAlloc>::AllocateBeyondActivePool(
+    Shard& shard, DynamicHeap::OperationLock& lock, size_t size, size_t roundedSize, size_t alignment)
+{
+    void* block = AllocateFromOtherPools(shard, size, roundedSize, alignment);
+    lock.Release();
     if (block == nullptr)
-        block = AllocateLargeBlock(shard, size, align);
+        block = AllocateLargeBlock(shard, size, alignment);
     return block;
+}
+
+template<class LLAlloc>
+void* DynamicHeapAllocator<LLAlloc>::ReportSizeOverflow() const
+{
+    DebugStringToFile("Size overflow in allocator.", 0, __FILE__, __LINE__, kLogModeScriptingError);
+    return nullptr;
 }
 
 // The active pool is tried inline, as nearly every request ends there.
@@ -417,12 +452,25 @@ bool DynamicHeapAllocator<LLAlloc>::TryDeallocate(void* pointer)
     if (pointer == nullptr)
         return true;
     // A block is nearly always freed by the thread that allocated it: its own shard is looked in
-    // inline, the others out of line.
-    Shard& own = ThisThreadShard();
-    if (TryDeallocateInShard(own, pointer))
+    // inline, the others and the large blocks out of line.
+    const bool useLocking = m_UseLocking;
+    Shard& own = ThisThreadShard(useLocking);
+    if (TryDeallocateInShard(own, pointer, useLocking))
         return true;
-    if (m_UseLocking && TryDeallocateInOtherShards(own, pointer))
-        return true;
+    return TryDeallocateElsewhere(own, pointer);
+}
+
+template<class LLAlloc>
+bool DynamicHeapAllocator<LLAlloc>::TryDeallocateElsewhere(Shard& own, void* pointer)
+{
+    if (m_UseLocking)
+    {
+        for (Shard& shard : m_Shards)
+        {
+            if (&shard != &own && TryDeallocateInShard(shard, pointer, true))
+                return true;
+        }
+    }
 
     LargeAllocation* allocation = nullptr;
     {
@@ -441,32 +489,22 @@ bool DynamicHeapAllocator<LLAlloc>::TryDeallocate(void* pointer)
 }
 
 template<class LLAlloc>
-bool DynamicHeapAllocator<LLAlloc>::TryDeallocateInOtherShards(Shard& own, void* pointer)
-{
-    for (Shard& shard : m_Shards)
-    {
-        if (&shard != &own && TryDeallocateInShard(shard, pointer))
-            return true;
-    }
-    return false;
-}
-
-template<class LLAlloc>
-inline bool DynamicHeapAllocator<LLAlloc>::TryDeallocateInShard(Shard& shard, void* pointer)
+inline bool DynamicHeapAllocator<LLAlloc>::TryDeallocateInShard(Shard& shard, void* pointer, bool useLocking)
 {
     {
-        DynamicHeap::OperationLock lock(shard.lock, m_UseLocking);
+        DynamicHeap::OperationLock lock(shard.lock, useLocking);
         PoolElement* pool = FindPoolFromPtr(shard, pointer);
         if (pool == nullptr)
             return false;
         // A block freed twice must not be counted twice: the pool's count would reach 0 and the
         // pool, live blocks and all, would go back to the system.
-        if (!tlsf_block_is_free(pointer))
+        const size_t header = TlsfBlockWord::Read(pointer);
+        if ((header & TlsfBlockWord::kFreeBit) == 0)
         {
-            shard.statistics.CountDeallocation(tlsf_block_size(pointer));
-            pool->m_BlockCount--;
-            tlsf_free(pool->m_Tlsf, pointer);
-            if (pool->m_BlockCount == 0)
+            shard.statistics.CountDeallocation(header & ~TlsfBlockWord::kFlagBits);
+            const size_t blocksLeft = --pool->m_BlockCount;
+            TlsfCore::FreeUsed(static_cast<TlsfCore::Control*>(pool->m_Tlsf), pointer);
+            if (blocksLeft == 0)
                 ReleasePool(shard, pool);
             return true;
         }
@@ -525,7 +563,7 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int 
     // A pool block grows or shrinks in place where its pool has room.
     size_t oldSize = 0;
     void* resized = nullptr;
-    const bool inPool = VisitShardsOwnFirst(m_Shards, ThisThreadShard(), m_UseLocking,
+    const bool inPool = VisitShardsOwnFirst(m_Shards, ThisThreadShard(m_UseLocking), m_UseLocking,
         [&](Shard& shard)
         {
             DynamicHeap::OperationLock lock(shard.lock, m_UseLocking);

@@ -461,6 +461,76 @@ TEST_F(DynamicHeapAllocatorTest, BlocksHaveTheRequestedAlignment)
     EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
 }
 
+// The heap carves and frees pool blocks with TLSF's paths inlined into its own, its request already
+// worked out: its pool must come out block for block as TLSF's interface leaves a pool of the same
+// size and address alignment given the same rounded requests, and its counts must be those blocks'.
+TEST_F(DynamicHeapAllocatorTest, PoolBlocksLieWhereTheTlsfInterfacePutsThem)
+{
+    Heap heap(MiB, 0, true, nullptr, "TestHeap");
+    // Keeps the pool alive throughout: a pool whose last block is freed goes back at once.
+    void* anchor = heap.Allocate(64, 16);
+    const char* pool = System::BlockHolding(anchor, MiB);
+    ASSERT_NE(pool, nullptr);
+
+    // The reference pool starts at the same address modulo the largest alignment asked for.
+    const size_t kLargestAlignment = 4096;
+    std::vector<char> referenceMemory(MiB + kLargestAlignment);
+    char* reference = referenceMemory.data()
+        + ((reinterpret_cast<uintptr_t>(pool) - reinterpret_cast<uintptr_t>(referenceMemory.data()))
+            & (kLargestAlignment - 1));
+    tlsf_t tlsf = tlsf_create(reference, MiB);
+    ASSERT_NE(tlsf, nullptr);
+    void* referenceAnchor = tlsf_memalign(tlsf, 16, DynamicHeap::RoundRequestSize(64, 16));
+    ASSERT_EQ(static_cast<char*>(anchor) - pool, static_cast<char*>(referenceAnchor) - reference);
+
+    struct Slot
+    {
+        void* block = nullptr;
+        void* referenceBlock = nullptr;
+    };
+    Slot slots[64];
+    size_t expectedBytes = tlsf_block_size(referenceAnchor);
+    std::mt19937 random(7);
+    const int alignments[] = { 0, 1, 4, 8, 16, 16, 16, 32, 64, 256, 4096 };
+    for (int step = 0; step < 20000; ++step)
+    {
+        Slot& slot = slots[random() % 64];
+        if (slot.block != nullptr)
+        {
+            expectedBytes -= tlsf_block_size(slot.referenceBlock);
+            heap.Deallocate(slot.block);
+            tlsf_free(tlsf, slot.referenceBlock);
+            slot = Slot();
+        }
+        else
+        {
+            const size_t size = 1 + random() % (random() % 4 == 0 ? 4 * KiB : 256);
+            const int alignment = alignments[random() % (sizeof(alignments) / sizeof(alignments[0]))];
+            const size_t align = alignment > 0 ? size_t(alignment) : 1;
+            slot.block = heap.Allocate(size, alignment);
+            slot.referenceBlock = tlsf_memalign(tlsf, align, DynamicHeap::RoundRequestSize(size, align));
+            ASSERT_NE(slot.referenceBlock, nullptr);
+            ASSERT_EQ(static_cast<char*>(slot.block) - pool, static_cast<char*>(slot.referenceBlock) - reference)
+                << "step " << step << ": " << size << " bytes aligned to " << alignment;
+            ASSERT_EQ(heap.GetPtrSize(slot.block), tlsf_block_size(slot.referenceBlock));
+            expectedBytes += tlsf_block_size(slot.referenceBlock);
+        }
+        ASSERT_EQ(heap.GetAllocatedMemorySize(), expectedBytes) << "step " << step;
+    }
+    EXPECT_EQ(heap.GetReservedMemorySize(), MiB);
+    EXPECT_EQ(heap.CheckHeap(), 0);
+    EXPECT_EQ(tlsf_check_heap(tlsf), 0);
+
+    for (Slot& slot : slots)
+    {
+        if (slot.block != nullptr)
+            heap.Deallocate(slot.block);
+    }
+    heap.Deallocate(anchor);
+    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+}
+
 TEST_F(DynamicHeapAllocatorTest, LargeBlockCarriesPaddingAndHeaderInFrontOfTheUserPointer)
 {
     Heap heap(MiB, 0, true, nullptr, "TestHeap");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -154,6 +155,56 @@ TEST_F(TLSF, MemalignHonoursEveryPowerOfTwo)
     for (void* block : blocks)
         tlsf_free(m_Tlsf, block);
     EXPECT_EQ(WalkPool(tlsf_get_pool(m_Tlsf)).size(), 1u);
+}
+
+// An aligned block cut from the middle of a free block leaves a free block in front (when the
+// aligned pointer is not the free block's own, at least a block's worth: a smaller gap moves the
+// pointer on) and a free block behind, every header between them in place: the pool walks as
+// [first][gap][aligned][rest], the sizes add up to the pool, and freeing merges it back whole.
+TEST_F(TLSF, AlignedBlockLeavesAFreeGapInFrontAndTheRestBehind)
+{
+    struct Case
+    {
+        size_t firstSize, alignment, size;
+    };
+    const Case cases[] = { { 24, 16, 100 }, { 32, 16, 100 }, { 40, 16, 16 }, { 24, 32, 64 }, { 48, 64, 1000 },
+        { 24, 256, 40 }, { 200, 4096, 300 } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.firstSize << " " << c.alignment << " " << c.size);
+        void* first = tlsf_malloc(m_Tlsf, c.firstSize);
+        ASSERT_NE(first, nullptr);
+        char* freeStart = static_cast<char*>(first) + tlsf_block_size(first) + tlsf_alloc_overhead();
+        void* aligned = tlsf_memalign(m_Tlsf, c.alignment, c.size);
+        ASSERT_NE(aligned, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % c.alignment, 0u);
+        EXPECT_EQ(tlsf_block_size(aligned), std::max(tlsf_block_size_min(), (c.size + 7) & ~size_t(7)));
+
+        const size_t gap = size_t(static_cast<char*>(aligned) - freeStart);
+        const std::vector<WalkedBlock> blocks = WalkPool(tlsf_get_pool(m_Tlsf));
+        const size_t gapBlocks = gap == 0 ? 0 : 1;
+        ASSERT_EQ(blocks.size(), 3 + gapBlocks);
+        EXPECT_TRUE(blocks[0].used);
+        if (gap != 0)
+        {
+            EXPECT_GE(gap, tlsf_block_size_min() + tlsf_alloc_overhead());
+            EXPECT_EQ(blocks[1].pointer, freeStart);
+            EXPECT_FALSE(blocks[1].used);
+            EXPECT_EQ(blocks[1].size, gap - tlsf_alloc_overhead());
+        }
+        EXPECT_EQ(blocks[1 + gapBlocks].pointer, aligned);
+        EXPECT_TRUE(blocks[1 + gapBlocks].used);
+        EXPECT_FALSE(blocks[2 + gapBlocks].used);
+        size_t total = 0;
+        for (const WalkedBlock& block : blocks)
+            total += block.size + tlsf_alloc_overhead();
+        EXPECT_EQ(total, WholePoolSize() + tlsf_alloc_overhead());
+        EXPECT_EQ(CountFailures(m_Tlsf), 0);
+
+        tlsf_free(m_Tlsf, aligned);
+        tlsf_free(m_Tlsf, first);
+        ASSERT_EQ(WalkPool(tlsf_get_pool(m_Tlsf)).size(), 1u);
+    }
 }
 
 TEST_F(TLSF, FreedNeighboursMergeBackIntoOneBlockInAnyOrder)
