@@ -3,6 +3,7 @@
 #include "Runtime/Core/Allocator/AllocatorShards.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Allocator/TLSF/tlsf.h"
+#include "Runtime/Core/Allocator/TLSF/tlsfCore.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/SpinLock.h"
 
@@ -91,25 +92,30 @@ struct KelvoraArenaState
     // its shard, before any block of it is, and never changed after.
     std::atomic<int8_t> chunkOwners[kChunkSlots];
     KelvoraShard shards[kAllocatorShardCount];
-    // The label figures, kept per shard of the threads that change them so threads do not contend
-    // on one cache line; a block freed on another thread than made it leaves its bytes in two
-    // shards' figures, which the sums bring together.
+    // The label figures, kept per heap so that threads do not contend on one cache line: one set for
+    // each shard's heap and one for the central heap's, each changed only under its heap's lock, where
+    // a load and a store count a block without a locked add. A block made under one set and freed
+    // under another leaves its bytes in both, which the sums bring together.
     struct alignas(kCacheLineBytes) Figures
     {
         std::atomic<size_t> labelBytes[kKelvoraLabelSlots] = {};
     };
-    Figures figures[kAllocatorShardCount];
+    Figures heapFigures[kAllocatorShardCount + 1];
 
-    void Count(MemLabelIdentifier label, size_t bytes, bool added)
+    Figures& CentralFigures() { return heapFigures[kAllocatorShardCount]; }
+
+    // The caller holds the lock of the heap the figures are for.
+    static void CountUnderLock(Figures& figures, MemLabelIdentifier label, size_t bytes, bool added)
     {
-        figures[ThisThreadShardIndex()].labelBytes[KelvoraLabelSlot(label)].fetch_add(
-            added ? bytes : size_t(0) - bytes, std::memory_order_relaxed);
+        std::atomic<size_t>& slot = figures.labelBytes[KelvoraLabelSlot(label)];
+        slot.store(
+            slot.load(std::memory_order_relaxed) + (added ? bytes : size_t(0) - bytes), std::memory_order_relaxed);
     }
     size_t SumLabel(int slot) const
     {
         size_t sum = 0;
-        for (const Figures& shard : figures)
-            sum += shard.labelBytes[slot].load(std::memory_order_relaxed);
+        for (const Figures& heapSet : heapFigures)
+            sum += heapSet.labelBytes[slot].load(std::memory_order_relaxed);
         return sum;
     }
 
@@ -168,7 +174,7 @@ inline size_t ChunkSlotOf(const KelvoraArenaState& state, const void* pointer)
     return (reinterpret_cast<uintptr_t>(pointer) - state.chunkBase) / kChunkBytes;
 }
 
-// Runs use(heap) under the lock of the heap the block of the range lies in.
+// Runs use(heap, figures) under the lock of the heap the block of the range lies in.
 template<class Use>
 auto WithOwnerHeap(KelvoraArenaState& state, const void* block, Use use)
 {
@@ -176,151 +182,23 @@ auto WithOwnerHeap(KelvoraArenaState& state, const void* block, Use use)
     if (owner == kCentralOwner)
     {
         SpinLock::AutoLock guard(state.lock);
-        return use(state.heap);
+        return use(state.heap, state.CentralFigures());
     }
     KelvoraShard& shard = state.shards[owner];
     SpinLock::AutoLock guard(shard.lock);
-    return use(shard.heap);
+    return use(shard.heap, state.heapFigures[owner]);
 }
 
 // The whole-block size of a live block of the range, read under its heap's lock: a neighbour's free
 // or allocation rewrites flags in the same word.
 inline size_t LockedBlockBytes(const void* block)
 {
-    return WithOwnerHeap(
-        GetKelvoraArenaState(), block, [block](tlsf_t) { return tlsf_block_size(const_cast<void*>(block)); });
+    return WithOwnerHeap(GetKelvoraArenaState(), block,
+        [block](tlsf_t, KelvoraArenaState::Figures&) { return tlsf_block_size(const_cast<void*>(block)); });
 }
 
-// Small blocks a thread frees wait in that thread's cache, one list per block size, for its next
-// requests of that size: records are made and freed in bursts of the same few sizes (a transition's
-// playables, a clip's memory), and a list's pop or push costs a fraction of the heap's search and
-// lock. A cached block still counts as in use for the heap, not for the figures, which it leaves as
-// it is freed. The cache keeps a bounded number of bytes and returns its blocks to the heap as the
-// thread ends.
-// The heap's granule (tlsf_align_size), known here so the hot paths make no call for it.
+// The heap's granule (tlsf_align_size), known here so the request path makes no call for it.
 constexpr size_t kHeapGranule = 8;
-constexpr size_t kCachedBlockBytesMax = 1024;
-constexpr size_t kCacheClassCount = kCachedBlockBytesMax / kHeapGranule + 1;
-constexpr size_t kCacheBytesMax = 64 * 1024;
-// Requests aligned beyond this always go to the heap.
-constexpr size_t kCachedAlignmentMax = 64;
-// The heap's least block (tlsf_block_size_min); smaller requests get one of these.
-constexpr size_t kSmallestBlockBytes = 24;
-
-// A cached block's first words. The mark tells a second free of a cached block, which the heap
-// cannot see (the block is still in use for it): handed out twice, the block would be two
-// records' at once. The mark is cleared as the block is handed out again.
-struct CachedBlock
-{
-    CachedBlock* next;
-    uintptr_t mark;
-};
-
-inline uintptr_t CachedBlockMark(const void* block)
-{
-    return reinterpret_cast<uintptr_t>(block) ^ uintptr_t(0x6b656c766f726121ull);
-}
-
-inline bool IsCachedBlock(const void* block)
-{
-    return static_cast<const CachedBlock*>(block)->mark == CachedBlockMark(block);
-}
-
-// Trivially destructible, so it stays usable in the thread's last clean-ups after the cache closed.
-struct KelvoraThreadCache
-{
-    CachedBlock* heads[kCacheClassCount];
-    size_t bytes;
-    // Set once the thread's end returned the blocks: later frees go to the heap.
-    bool closed;
-    bool drainRegistered;
-};
-
-inline KelvoraThreadCache& ThisThreadKelvoraCache()
-{
-    static thread_local KelvoraThreadCache t_Cache = {};
-    return t_Cache;
-}
-
-// The block size the heap gives a request of alignment up to its granule, or 0 when no cache
-// class holds it.
-inline size_t CacheClassOfRequest(size_t size)
-{
-    const size_t bytes
-        = size <= kSmallestBlockBytes ? kSmallestBlockBytes : (size + kHeapGranule - 1) & ~(kHeapGranule - 1);
-    return bytes <= kCachedBlockBytesMax ? bytes / kHeapGranule : 0;
-}
-
-inline void DrainKelvoraCache(KelvoraThreadCache& cache)
-{
-    KelvoraArenaState& state = GetKelvoraArenaState();
-    for (CachedBlock*& head : cache.heads)
-    {
-        while (CachedBlock* block = head)
-        {
-            head = block->next;
-            // The heap may hand the block out again: no mark may outlive the cache.
-            block->mark = 0;
-            WithOwnerHeap(state, block, [block](tlsf_t heap) { tlsf_free(heap, block); });
-        }
-    }
-    cache.bytes = 0;
-}
-
-// Returns the thread's cached blocks as it ends.
-struct KelvoraThreadCacheCloser
-{
-    ~KelvoraThreadCacheCloser()
-    {
-        KelvoraThreadCache& cache = ThisThreadKelvoraCache();
-        cache.closed = true;
-        DrainKelvoraCache(cache);
-    }
-};
-
-inline void RegisterKelvoraCacheCloser(KelvoraThreadCache& cache)
-{
-    static thread_local KelvoraThreadCacheCloser t_Closer;
-    (void)t_Closer;
-    cache.drainRegistered = true;
-}
-
-// A cached block of the request's size and alignment (a power of two), or null. Only the list's
-// first block is looked at: blocks of a size are nearly always made with one alignment.
-inline void* TakeCachedBlock(size_t size, size_t alignment, size_t& blockBytes)
-{
-    const size_t cacheClass = alignment <= kCachedAlignmentMax ? CacheClassOfRequest(size) : 0;
-    if (cacheClass == 0)
-        return nullptr;
-    KelvoraThreadCache& cache = ThisThreadKelvoraCache();
-    CachedBlock* block = cache.heads[cacheClass];
-    if (block == nullptr || (reinterpret_cast<uintptr_t>(block) & (alignment - 1)) != 0)
-        return nullptr;
-    cache.heads[cacheClass] = block->next;
-    block->mark = 0;
-    blockBytes = cacheClass * kHeapGranule;
-    cache.bytes -= blockBytes;
-    return block;
-}
-
-// Keeps a freed block in the thread's cache when its size has a class and the cache has room.
-inline bool CacheFreedBlock(void* pointer, size_t blockBytes)
-{
-    if (blockBytes > kCachedBlockBytesMax || blockBytes % kHeapGranule != 0)
-        return false;
-    KelvoraThreadCache& cache = ThisThreadKelvoraCache();
-    if (cache.closed || cache.bytes + blockBytes > kCacheBytesMax)
-        return false;
-    if (!cache.drainRegistered)
-        RegisterKelvoraCacheCloser(cache);
-    CachedBlock* block = static_cast<CachedBlock*>(pointer);
-    const size_t cacheClass = blockBytes / kHeapGranule;
-    block->next = cache.heads[cacheClass];
-    block->mark = CachedBlockMark(block);
-    cache.heads[cacheClass] = block;
-    cache.bytes += blockBytes;
-    return true;
-}
 
 // A chunk of the central heap for a shard, or null when the range is full.
 inline void* TakeChunk(KelvoraArenaState& state)
@@ -331,24 +209,16 @@ inline void* TakeChunk(KelvoraArenaState& state)
     return tlsf_memalign(state.heap, kChunkBytes, kChunkBytes);
 }
 
-// A block from the calling thread's shard, which takes another chunk when its own are full; null
+// The shard's heap has no room for the request: it takes another chunk of the central heap. Null
 // when no chunk is left.
-inline void* AllocateInShard(KelvoraArenaState& state, size_t size, size_t alignment, size_t& blockBytes)
+__attribute__((noinline)) inline void* AllocateInNewChunk(
+    KelvoraArenaState& state, int index, size_t size, size_t alignment, MemLabelIdentifier label)
 {
-    const int index = ThisThreadShardIndex();
-    KelvoraShard& shard = state.shards[index];
-    {
-        SpinLock::AutoLock guard(shard.lock);
-        if (void* block = shard.heap != nullptr ? tlsf_memalign(shard.heap, alignment, size) : nullptr)
-        {
-            blockBytes = tlsf_block_size(block);
-            return block;
-        }
-    }
     void* chunk = TakeChunk(state);
     if (chunk == nullptr)
         return nullptr;
     state.chunkOwners[ChunkSlotOf(state, chunk)].store(int8_t(index), std::memory_order_release);
+    KelvoraShard& shard = state.shards[index];
     SpinLock::AutoLock guard(shard.lock);
     if (shard.heap == nullptr)
         shard.heap = tlsf_create(chunk, kChunkBytes);
@@ -356,7 +226,43 @@ inline void* AllocateInShard(KelvoraArenaState& state, size_t size, size_t align
         tlsf_add_pool(shard.heap, chunk, kChunkBytes);
     void* block = shard.heap != nullptr ? tlsf_memalign(shard.heap, alignment, size) : nullptr;
     if (block != nullptr)
-        blockBytes = tlsf_block_size(block);
+        KelvoraArenaState::CountUnderLock(state.heapFigures[index], label, tlsf_block_size(block), true);
+    return block;
+}
+
+// A block from the calling thread's shard, counted. The heap's search runs inline: records are made
+// one after another, and a call for it would cost about what the rest of the request does.
+inline void* AllocateInShard(KelvoraArenaState& state, size_t size, size_t alignment, MemLabelIdentifier label)
+{
+    const int index = ThisThreadShardIndex();
+    const TlsfCore::AlignedRequest request = TlsfCore::PrepareAlignedRequest(alignment, size);
+    KelvoraShard& shard = state.shards[index];
+    if (request.searchSize != 0)
+    {
+        SpinLock::AutoLock guard(shard.lock);
+        if (shard.heap != nullptr)
+        {
+            if (void* block
+                = TlsfCore::MemalignPrepared(static_cast<TlsfCore::Control*>(shard.heap), alignment, request))
+            {
+                KelvoraArenaState::CountUnderLock(state.heapFigures[index], label, tlsf_block_size(block), true);
+                return block;
+            }
+        }
+    }
+    return AllocateInNewChunk(state, index, size, alignment, label);
+}
+
+// A block of the central heap, counted; null when the range is full or could not be reserved.
+__attribute__((noinline)) inline void* AllocateInCentralHeap(
+    KelvoraArenaState& state, size_t size, size_t alignment, MemLabelIdentifier label)
+{
+    SpinLock::AutoLock guard(state.lock);
+    if (!ReserveKelvoraRange(state))
+        return nullptr;
+    void* block = tlsf_memalign(state.heap, alignment, size);
+    if (block != nullptr)
+        KelvoraArenaState::CountUnderLock(state.CentralFigures(), label, tlsf_block_size(block), true);
     return block;
 }
 } // namespace arena_detail
@@ -370,24 +276,11 @@ inline void* KelvoraArena::Allocate(size_t size, size_t alignment, MemLabelIdent
     // A 0 size still gets a block of its own, so every call returns a distinct pointer.
     const size_t askedSize = size == 0 ? 1 : size;
     const size_t askedAlignment = alignment < arena_detail::kHeapGranule ? arena_detail::kHeapGranule : alignment;
-    size_t blockBytes = 0;
-    void* block = arena_detail::TakeCachedBlock(askedSize, askedAlignment, blockBytes);
-    if (block == nullptr && askedSize <= arena_detail::kShardBlockBytesMax
-        && askedAlignment <= arena_detail::kShardAlignmentMax)
-        block = arena_detail::AllocateInShard(state, askedSize, askedAlignment, blockBytes);
-    if (block == nullptr)
-    {
-        SpinLock::AutoLock guard(state.lock);
-        if (!arena_detail::ReserveKelvoraRange(state))
-            return nullptr;
-        block = tlsf_memalign(state.heap, askedAlignment, askedSize);
-        if (block == nullptr)
-            return nullptr;
-        blockBytes = tlsf_block_size(block);
-    }
     // The figures count whole blocks, which free finds again without a header of ours.
-    state.Count(label, blockBytes, true);
-    return block;
+    void* block = nullptr;
+    if (askedSize <= arena_detail::kShardBlockBytesMax && askedAlignment <= arena_detail::kShardAlignmentMax)
+        block = arena_detail::AllocateInShard(state, askedSize, askedAlignment, label);
+    return block != nullptr ? block : arena_detail::AllocateInCentralHeap(state, askedSize, askedAlignment, label);
 }
 
 inline void KelvoraArena::Deallocate(void* pointer, MemLabelIdentifier label)
@@ -400,29 +293,20 @@ inline void KelvoraArena::Deallocate(void* pointer, MemLabelIdentifier label)
         return;
     }
     arena_detail::KelvoraArenaState& state = arena_detail::GetKelvoraArenaState();
-    bool twice = false;
-    const size_t blockBytes = arena_detail::WithOwnerHeap(state, pointer,
-        [pointer, &twice](tlsf_t heap)
+    const bool freed = arena_detail::WithOwnerHeap(state, pointer,
+        [pointer, label](tlsf_t heap, arena_detail::KelvoraArenaState::Figures& figures)
         {
             // Read under the lock: a neighbour's free or allocation rewrites flags in the same word.
             const size_t bytes = tlsf_block_size(pointer);
-            // A block the heap has back, or one a thread keeps for reuse, was freed before.
-            if (tlsf_block_is_free(pointer)
-                || (bytes <= arena_detail::kCachedBlockBytesMax && arena_detail::IsCachedBlock(pointer)))
-            {
-                twice = true;
-                return size_t(0);
-            }
-            if (!arena_detail::CacheFreedBlock(pointer, bytes))
-                tlsf_free(heap, pointer);
-            return bytes;
+            // A block the heap has back was freed before.
+            if (tlsf_block_is_free(pointer))
+                return false;
+            TlsfCore::FreeUsed(static_cast<TlsfCore::Control*>(heap), pointer);
+            arena_detail::KelvoraArenaState::CountUnderLock(figures, label, bytes, false);
+            return true;
         });
-    if (twice)
-    {
+    if (!freed)
         AssertString("Kelvora arena: a block was freed twice; the second free is ignored");
-        return;
-    }
-    state.Count(label, blockBytes, false);
 }
 
 inline size_t KelvoraArena::GetAllocatedBytes(MemLabelIdentifier label)

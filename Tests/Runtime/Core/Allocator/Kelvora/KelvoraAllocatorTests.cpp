@@ -172,111 +172,60 @@ TEST(KelvoraAllocatorTest, DeallocatingAnOffsetPointerFreesOnlyARealTarget)
     EXPECT_EQ(2, allocator.frees);
 }
 
-// Small blocks a thread frees wait in its cache for its next requests of their size; the figures
-// leave them as they are freed, and the heap has them back as the thread ends.
-TEST(KelvoraArenaThreadCacheTest, AFreedSmallBlockServesTheThreadsNextRequestOfItsSize)
+// The figures count whole blocks, which a free finds again without a header of ours.
+TEST(KelvoraArenaFiguresTest, ABlockCountsItsWholeSizeUntilItIsFreed)
 {
     const size_t before = KelvoraArena::GetAllocatedBytes(kMemAnimation);
-    void* first = KelvoraArena::Allocate(200, 8, kMemAnimation);
-    ASSERT_NE(nullptr, first);
+    void* block = KelvoraArena::Allocate(200, 8, kMemAnimation);
+    ASSERT_NE(nullptr, block);
     const size_t held = KelvoraArena::GetAllocatedBytes(kMemAnimation) - before;
     EXPECT_GE(held, 200u);
-    KelvoraArena::Deallocate(first, kMemAnimation);
-    EXPECT_EQ(before, KelvoraArena::GetAllocatedBytes(kMemAnimation));
-
-    // The figures count whole blocks: a request a little smaller than the block has its size class.
-    void* again = KelvoraArena::Allocate(held - 3, 8, kMemAnimation);
-    EXPECT_EQ(first, again) << "a request of the same block size takes the cached block";
-    EXPECT_EQ(before + held, KelvoraArena::GetAllocatedBytes(kMemAnimation));
-    KelvoraArena::Deallocate(again, kMemAnimation);
-    EXPECT_EQ(before, KelvoraArena::GetAllocatedBytes(kMemAnimation));
-    EXPECT_EQ(0, KelvoraArena::CheckHeap());
-}
-
-TEST(KelvoraArenaThreadCacheTest, ASecondFreeOfACachedBlockIsRefusedAndTheBlockIsHandedOutOnce)
-{
-    void* block = KelvoraArena::Allocate(40, 8, kMemAnimation);
-    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(held, kelvora::memory::arena_detail::LockedBlockBytes(block));
     KelvoraArena::Deallocate(block, kMemAnimation);
-    const size_t afterFree = KelvoraArena::GetAllocatedBytes(kMemAnimation);
-    {
-        ConsoleCapture console;
-        KelvoraArena::Deallocate(block, kMemAnimation);
-        EXPECT_TRUE(console.Contains("freed twice"));
-    }
-    EXPECT_EQ(afterFree, KelvoraArena::GetAllocatedBytes(kMemAnimation)) << "counted off once";
-    void* first = KelvoraArena::Allocate(40, 8, kMemAnimation);
-    void* second = KelvoraArena::Allocate(40, 8, kMemAnimation);
-    EXPECT_NE(first, second);
-    KelvoraArena::Deallocate(first, kMemAnimation);
-    KelvoraArena::Deallocate(second, kMemAnimation);
+    EXPECT_EQ(before, KelvoraArena::GetAllocatedBytes(kMemAnimation));
     EXPECT_EQ(0, KelvoraArena::CheckHeap());
 }
 
-TEST(KelvoraArenaThreadCacheTest, ASecondFreeOfABlockTheHeapHasBackIsRefused)
-{
-    // More blocks than the thread's cache keeps: the last ones freed go back to their heap.
-    std::vector<void*> blocks;
-    for (int i = 0; i < 100; ++i)
-        blocks.push_back(KelvoraArena::Allocate(1000, 8, kMemAnimation));
-    for (void* block : blocks)
-        KelvoraArena::Deallocate(block, kMemAnimation);
-    // Some cached blocks taken again leave the cache room for the second free.
-    std::vector<void*> again;
-    for (int i = 0; i < 10; ++i)
-        again.push_back(KelvoraArena::Allocate(1000, 8, kMemAnimation));
-    const size_t afterFree = KelvoraArena::GetAllocatedBytes(kMemAnimation);
-    {
-        ConsoleCapture console;
-        KelvoraArena::Deallocate(blocks.back(), kMemAnimation);
-        EXPECT_TRUE(console.Contains("freed twice"));
-    }
-    EXPECT_EQ(afterFree, KelvoraArena::GetAllocatedBytes(kMemAnimation));
-    for (int i = 0; i < 100; ++i)
-        again.push_back(KelvoraArena::Allocate(1000, 8, kMemAnimation));
-    std::sort(again.begin(), again.end());
-    EXPECT_EQ(again.end(), std::adjacent_find(again.begin(), again.end())) << "a block was handed out twice";
-    for (void* block : again)
-        KelvoraArena::Deallocate(block, kMemAnimation);
-    EXPECT_EQ(0, KelvoraArena::CheckHeap());
-}
-
-TEST(KelvoraArenaThreadCacheTest, ACachedBlockIsHandedOutOnlyForItsSizeAndAlignment)
-{
-    struct Case
-    {
-        size_t size;
-        size_t alignment;
-    };
-    // Freed as a block of the size the heap gave (a request may get a few bytes more), on an
-    // address the heap happened to give.
-    void* cached = KelvoraArena::Allocate(64, 8, kMemAnimation);
-    ASSERT_NE(nullptr, cached);
-    const size_t bytes = kelvora::memory::arena_detail::LockedBlockBytes(cached);
-    KelvoraArena::Deallocate(cached, kMemAnimation);
-    const Case cases[] = { { bytes + 8, 8 }, { bytes / 2, 8 }, { bytes, 128 }, { bytes, 24 } };
-    for (const Case& row : cases)
-    {
-        void* block = KelvoraArena::Allocate(row.size, row.alignment, kMemAnimation);
-        if (row.alignment == 24)
-        {
-            EXPECT_EQ(nullptr, block) << "an alignment that is no power of two is refused";
-            continue;
-        }
-        ASSERT_NE(nullptr, block) << row.size << " " << row.alignment;
-        EXPECT_NE(cached, block) << row.size << " " << row.alignment;
-        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % row.alignment);
-        KelvoraArena::Deallocate(block, kMemAnimation);
-    }
-    EXPECT_EQ(0, KelvoraArena::CheckHeap());
-}
-
-TEST(KelvoraArenaThreadCacheTest, BlocksFreedOnAnotherThreadReturnToTheirHeapsAsThatThreadEnds)
+TEST(KelvoraArenaFiguresTest, AnAlignmentThatIsNoPowerOfTwoIsRefused)
 {
     const size_t before = KelvoraArena::GetAllocatedBytes(kMemAnimation);
-    // More than a thread's cache keeps, in sizes from the smallest to past the largest a shard
-    // makes, made on one thread (in its shard, and the central heap for the largest) and freed on
-    // another.
+    EXPECT_EQ(nullptr, KelvoraArena::Allocate(64, 24, kMemAnimation));
+    EXPECT_EQ(before, KelvoraArena::GetAllocatedBytes(kMemAnimation));
+}
+
+TEST(KelvoraArenaFreeTest, ASecondFreeIsRefusedAndTheBlockIsHandedOutOnce)
+{
+    // One block alone, and one of many whose neighbours are freed too and merge with it.
+    for (const int count : { 1, 100 })
+    {
+        std::vector<void*> blocks;
+        for (int i = 0; i < count; ++i)
+            blocks.push_back(KelvoraArena::Allocate(count == 1 ? 40 : 1000, 8, kMemAnimation));
+        for (void* block : blocks)
+            KelvoraArena::Deallocate(block, kMemAnimation);
+        const size_t afterFree = KelvoraArena::GetAllocatedBytes(kMemAnimation);
+        {
+            ConsoleCapture console;
+            KelvoraArena::Deallocate(blocks.back(), kMemAnimation);
+            EXPECT_TRUE(console.Contains("freed twice")) << count;
+        }
+        EXPECT_EQ(afterFree, KelvoraArena::GetAllocatedBytes(kMemAnimation)) << "counted off once";
+        std::vector<void*> again;
+        for (int i = 0; i < count + 1; ++i)
+            again.push_back(KelvoraArena::Allocate(count == 1 ? 40 : 1000, 8, kMemAnimation));
+        std::sort(again.begin(), again.end());
+        EXPECT_EQ(again.end(), std::adjacent_find(again.begin(), again.end())) << "a block was handed out twice";
+        for (void* block : again)
+            KelvoraArena::Deallocate(block, kMemAnimation);
+        EXPECT_EQ(0, KelvoraArena::CheckHeap());
+    }
+}
+
+TEST(KelvoraArenaShardTest, BlocksFreedOnAnotherThreadReturnToTheirHeaps)
+{
+    const size_t before = KelvoraArena::GetAllocatedBytes(kMemAnimation);
+    // Sizes from the smallest to past the largest a shard makes, made on one thread (in its shard,
+    // and the central heap for the largest) and freed on another.
     std::vector<void*> blocks;
     std::thread making(
         [&blocks]
@@ -298,7 +247,6 @@ TEST(KelvoraArenaThreadCacheTest, BlocksFreedOnAnotherThreadReturnToTheirHeapsAs
         });
     freeing.join();
     EXPECT_EQ(before, KelvoraArena::GetAllocatedBytes(kMemAnimation));
-    // No thread runs now: every block is free in its heap, none kept by the ended thread's cache.
     for (void* block : blocks)
         EXPECT_TRUE(tlsf_block_is_free(block)) << block;
     EXPECT_EQ(0, KelvoraArena::CheckHeap());
