@@ -9,6 +9,25 @@
 // The layout, size classes, free lists and the hot paths live in tlsfCore.h; what is here is built on them.
 namespace TlsfCore
 {
+// The layout the header is written for. It is checked here, where the heap is built, rather than in
+// the header: a 32-bit build of the math layer reads the header through the record arena without
+// building or using a heap.
+static_assert(sizeof(void*) == 8, "the heap's constants are laid out for a 64-bit address space");
+static_assert(kAlignSize == sizeof(size_t), "granularity is one machine word");
+static_assert(kAlignSize == sizeof(void*), "a free block's links are word-aligned");
+static_assert(kSecondLevelCount <= 32, "second-level bitmaps are 32 bits wide");
+static_assert(kFirstLevelCount <= 32, "the first-level bitmap is 32 bits wide");
+
+static_assert(kBlockFreeBit == TlsfBlockWord::kFreeBit && kFlagBits == TlsfBlockWord::kFlagBits
+        && kBlockStartOffset - offsetof(BlockHeader, size) == sizeof(size_t),
+    "the header's inline reads see the size word and flags laid out here");
+static_assert(kBlockHeaderOverhead == 8 && kBlockStartOffset == 16 && kBlockSizeMin == 24,
+    "one word of header, a 24-byte minimum block on x86-64");
+static_assert(kBlockSizeMin % kAlignSize == 0, "minimum block keeps the granularity");
+static_assert(kSmallBlockSize / kSecondLevelCount == kAlignSize, "small classes step by the granularity");
+
+static_assert(sizeof(Control) % kAlignSize == 0, "the first pool behind the control stays aligned");
+
 namespace
 {
 // A block in use that shrank gives its tail back, merged with a free block behind it.

@@ -26,12 +26,6 @@ constexpr size_t kSmallBlockSize = size_t(1) << kFirstLevelShift;
 // Class 0 holds the small sizes; the last class starts at exactly the largest block size.
 constexpr unsigned kFirstLevelCount = kFirstLevelMax - kFirstLevelShift + 2;
 
-static_assert(sizeof(void*) == 8, "the heap's constants are laid out for a 64-bit address space");
-static_assert(kAlignSize == sizeof(size_t), "granularity is one machine word");
-static_assert(kAlignSize == sizeof(void*), "a free block's links are word-aligned");
-static_assert(kSecondLevelCount <= 32, "second-level bitmaps are 32 bits wide");
-static_assert(kFirstLevelCount <= 32, "the first-level bitmap is 32 bits wide");
-
 // Physical layout: a block's size word is its header; the word in front of it (the last word of the
 // previous block's payload) points to the previous block and is valid only while that block is free.
 // The free-list links live in the payload of free blocks.
@@ -56,14 +50,6 @@ constexpr size_t kBlockSizeMax = size_t(1) << kFirstLevelMax;
 // The last block of a pool is a zero-sized sentinel that is never free.
 constexpr size_t kPoolOverhead = 2 * kBlockHeaderOverhead;
 
-static_assert(kBlockFreeBit == TlsfBlockWord::kFreeBit && kFlagBits == TlsfBlockWord::kFlagBits
-        && kBlockStartOffset - offsetof(BlockHeader, size) == sizeof(size_t),
-    "the header's inline reads see the size word and flags laid out here");
-static_assert(kBlockHeaderOverhead == 8 && kBlockStartOffset == 16 && kBlockSizeMin == 24,
-    "one word of header, a 24-byte minimum block on x86-64");
-static_assert(kBlockSizeMin % kAlignSize == 0, "minimum block keeps the granularity");
-static_assert(kSmallBlockSize / kSecondLevelCount == kAlignSize, "small classes step by the granularity");
-
 struct Control
 {
     // Empty lists point here rather than at null, which keeps insert and remove free of branches.
@@ -72,8 +58,6 @@ struct Control
     uint32_t secondLevelBitmap[kFirstLevelCount];
     BlockHeader* blocks[kFirstLevelCount][kSecondLevelCount];
 };
-
-static_assert(sizeof(Control) % kAlignSize == 0, "the first pool behind the control stays aligned");
 
 inline int FindFirstSet(uint32_t word)
 {
