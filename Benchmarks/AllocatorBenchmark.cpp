@@ -207,10 +207,11 @@ struct TlsfFloor
     TlsfFloor() { tlsf = tlsf_create(malloc(64 * 1024 * 1024), 64 * 1024 * 1024); }
 };
 
-TlsfFloor& GetTlsfFloor()
+// The floor on the requests as they come, and the floor on the pooled heap's rounded requests.
+TlsfFloor& GetTlsfFloor(bool rounded)
 {
-    static TlsfFloor s_Floor;
-    return s_Floor;
+    static TlsfFloor s_Floor, s_RoundedFloor;
+    return rounded ? s_RoundedFloor : s_Floor;
 }
 
 void RunMalloc(benchmark::State& state, const std::vector<Operation>& operations)
@@ -381,17 +382,22 @@ void BM_DefaultDesignFloor(benchmark::State& state)
     benchmark::DoNotOptimize(floor.peakRequestedBytes);
 }
 
-template<class Lock>
+// With kRounded, the requests are first rounded as the pooled heap rounds them: to their alignment,
+// then to the step of their TLSF size class. TLSF then works on those sizes: a block of a multiple of
+// 16 bytes leaves the next one off the 16-byte alignment, so nearly every request splits a gap off in
+// front. The rounding is outside the lock, as the heap does it.
+template<class Lock, bool kRounded>
 void RunTlsfUnderOneLock(benchmark::State& state)
 {
-    TlsfFloor& floor = GetTlsfFloor();
+    TlsfFloor& floor = GetTlsfFloor(kRounded);
     Lock& shared = LockFor(floor.locks, static_cast<Lock*>(nullptr));
     RunWorkload(
         state, RandomOrder(),
         [&floor, &shared](size_t size)
         {
+            const size_t asked = kRounded ? DynamicHeap::RoundRequestSize(size, 16) : size;
             typename Lock::AutoLock lock(shared);
-            return tlsf_memalign(floor.tlsf, 16, size);
+            return tlsf_memalign(floor.tlsf, 16, asked);
         },
         [&floor, &shared](void* pointer)
         {
@@ -400,44 +406,23 @@ void RunTlsfUnderOneLock(benchmark::State& state)
         });
 }
 
-void BM_TlsfUnderOneLock(benchmark::State& state)
+template<bool kRounded>
+void RunTlsfFloor(benchmark::State& state)
 {
     if (state.threads() > 1)
-        RunTlsfUnderOneLock<Mutex>(state);
+        RunTlsfUnderOneLock<Mutex, kRounded>(state);
     else
-        RunTlsfUnderOneLock<SpinLock>(state);
+        RunTlsfUnderOneLock<SpinLock, kRounded>(state);
 }
 
-// The pooled heap rounds each request to its alignment, then to the step of its TLSF size class, and
-// TLSF then works on those sizes: a block of a multiple of 16 bytes leaves the next one off the
-// 16-byte alignment, so nearly every request splits a gap off in front. This floor does that work
-// alone, the rounding outside the lock as the heap does it, over a pool of its own.
-template<class Lock>
-void RunTlsfRoundedUnderOneLock(benchmark::State& state)
+void BM_TlsfUnderOneLock(benchmark::State& state)
 {
-    static TlsfFloor s_Floor;
-    Lock& shared = LockFor(s_Floor.locks, static_cast<Lock*>(nullptr));
-    RunWorkload(
-        state, RandomOrder(),
-        [&shared](size_t size)
-        {
-            const size_t rounded = DynamicHeap::RoundRequestSize(size, 16);
-            typename Lock::AutoLock lock(shared);
-            return tlsf_memalign(s_Floor.tlsf, 16, rounded);
-        },
-        [&shared](void* pointer)
-        {
-            typename Lock::AutoLock lock(shared);
-            tlsf_free(s_Floor.tlsf, pointer);
-        });
+    RunTlsfFloor<false>(state);
 }
 
 void BM_TlsfRoundedUnderOneLock(benchmark::State& state)
 {
-    if (state.threads() > 1)
-        RunTlsfRoundedUnderOneLock<Mutex>(state);
-    else
-        RunTlsfRoundedUnderOneLock<SpinLock>(state);
+    RunTlsfFloor<true>(state);
 }
 
 // What the linear allocator's design costs at the least: every thread carves a block of its own

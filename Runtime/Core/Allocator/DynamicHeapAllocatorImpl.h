@@ -88,13 +88,6 @@ inline size_t RoundRequestSize(size_t size, size_t alignment)
     return rounded >= kSizeLimit ? 0 : rounded;
 }
 
-// Waits for a lock another thread holds. Out of line: its wait calls the system, and inline it
-// would make every request keep its values on the stack across that call.
-__attribute__((noinline, cold)) inline void WaitForLock(ShardLock& lock)
-{
-    lock.Lock();
-}
-
 // Serialises a whole operation when the allocator locks; list changes lock on their own regardless.
 class OperationLock
 {
@@ -102,8 +95,8 @@ public:
     OperationLock(ShardLock& mutex, bool enabled)
         : m_Mutex(enabled ? &mutex : nullptr)
     {
-        if (m_Mutex && !m_Mutex->TryLock())
-            WaitForLock(*m_Mutex);
+        if (m_Mutex)
+            m_Mutex->Lock();
     }
     ~OperationLock() { Release(); }
     // Ends the hold early; the destructor then leaves the lock alone.

@@ -98,30 +98,6 @@ size_t RawBlockSize(const char* user)
     return StoredSize(user) + StoredPadding(user) + kSizeWordBytes;
 }
 
-// A shard's lock is nearly always free: taking it is one exchange inline, and the wait for a lock
-// another thread holds is out of line, so the requests keep no register for it.
-__attribute__((noinline)) void LockAfterWait(ShardLock& lock)
-{
-    lock.Lock();
-}
-
-class ShardGuard
-{
-public:
-    explicit ShardGuard(ShardLock& lock)
-        : m_Lock(lock)
-    {
-        if (!m_Lock.TryLock())
-            LockAfterWait(m_Lock);
-    }
-    ~ShardGuard() { m_Lock.Unlock(); }
-    ShardGuard(const ShardGuard&) = delete;
-    ShardGuard& operator=(const ShardGuard&) = delete;
-
-private:
-    ShardLock& m_Lock;
-};
-
 void LogInvalidPointer(const char* allocatorName, const void* pointer)
 {
     char message[160];
@@ -154,7 +130,7 @@ template<class LLAlloc>
 inline bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* pointer, size_t size)
 {
     Shard& shard = ThisThreadShard();
-    ShardGuard lock(shard.mutex);
+    ShardLock::AutoLock lock(shard.mutex);
     if (!shard.bitmap.Set(pointer))
         return false;
     shard.statistics.CountAllocation(size);
@@ -210,7 +186,7 @@ inline bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlock(const char* user)
         return false;
     Shard& own = ThisThreadShard();
     {
-        ShardGuard lock(own.mutex);
+        ShardLock::AutoLock lock(own.mutex);
         if (UnregisterBlockLocked(own, user))
             return true;
     }
@@ -224,7 +200,7 @@ bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlockInOtherShards(const Shard& o
     {
         if (&shard == &own)
             continue;
-        ShardGuard lock(shard.mutex);
+        ShardLock::AutoLock lock(shard.mutex);
         if (UnregisterBlockLocked(shard, user))
             return true;
     }
@@ -347,7 +323,7 @@ bool VeltoDefaultAllocator<LLAlloc>::Contains(const void* pointer) const
         return false;
     for (const Shard& shard : m_Shards)
     {
-        ShardGuard lock(shard.mutex);
+        ShardLock::AutoLock lock(shard.mutex);
         if (shard.bitmap.Test(pointer))
             return true;
     }
@@ -368,7 +344,7 @@ size_t VeltoDefaultAllocator<LLAlloc>::GetBookKeepingMemorySize() const
     size_t tables = 0;
     for (const Shard& shard : m_Shards)
     {
-        ShardGuard lock(shard.mutex);
+        ShardLock::AutoLock lock(shard.mutex);
         tables += shard.bitmap.GetHeldMemoryUsage();
     }
     return tables + GetNumberOfAllocations() * GetOverheadSize();

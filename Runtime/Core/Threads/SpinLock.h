@@ -10,10 +10,12 @@
 class SpinLock
 {
 public:
+    // A free lock is taken inline; the wait for a held one is out of line, so that a caller's
+    // uncontended path keeps none of its values on the stack for it.
     void Lock()
     {
-        while (m_Held.exchange(true, std::memory_order_acquire))
-            WaitUntilFree();
+        if (!TryLock())
+            LockAfterWait();
     }
     bool TryLock() { return !m_Held.exchange(true, std::memory_order_acquire); }
     void Unlock() { m_Held.store(false, std::memory_order_release); }
@@ -35,6 +37,12 @@ public:
     };
 
 private:
+    __attribute__((noinline, cold)) void LockAfterWait()
+    {
+        do
+            WaitUntilFree();
+        while (m_Held.exchange(true, std::memory_order_acquire));
+    }
     void WaitUntilFree() const
     {
         for (int round = 0; m_Held.load(std::memory_order_relaxed); ++round)
