@@ -739,7 +739,14 @@ int main(int argc, char** argv)
     // every later row, and every game, pays: a thread started here puts all rows in the same state.
     std::thread([] {}).join();
     MemoryManager::StaticInitialize();
-    const int status = RunBenchmarksWithRatios(&argc, argv, PrintRatios);
+    // A row's time and its reference's are taken apart, and on a shared machine a neighbour's burst
+    // during either moves the ratio by a third. Five short repetitions, run in shuffled order, pair
+    // each sample with its reference's taken close by, and the line shows their median and spread.
+    int count = 0;
+    std::vector<char*> arguments = WithDefaultFlags(argc, argv,
+        { "--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.1" },
+        count);
+    const int status = RunBenchmarksWithRatios(&count, arguments.data(), PrintRatios);
     GetMemoryManager().FrameMaintenance(true);
     MemoryManager::StaticDestroy();
     return status;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -156,6 +157,23 @@ private:
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.LoggedErrors() ? 1 : 0;
+}
+
+// The command line with default flags in front of it: a flag the command line sets itself overrides
+// its default, as the later of two settings holds. Null-terminated, as a main's argv is; count is its
+// length without the null.
+inline std::vector<char*> WithDefaultFlags(
+    int argc, char** argv, std::initializer_list<const char*> defaults, int& count)
+{
+    std::vector<char*> arguments;
+    arguments.push_back(argv[0]);
+    for (const char* flag : defaults)
+        arguments.push_back(const_cast<char*>(flag));
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    return arguments;
 }
 
 // One printed ratio: "measured / reference: 1.03 [...]".

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Utilities/BranchHints.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -147,13 +149,13 @@ inline AllocationBitmap::RootTable* AllocationBitmap::FindRoot(uint32_t upperBit
 inline bool AllocationBitmap::SetInKnownTable(const void* pointer)
 {
     const GranuleIndex index = IndexOf(pointer);
-    if (index.upper != m_LastUpperBits)
+    if (VELTO_UNLIKELY(index.upper != m_LastUpperBits))
         return false;
     RegionEntry& region = m_LastRoot->regions[index.region];
-    if (region.table == nullptr)
+    if (VELTO_UNLIKELY(region.table == nullptr))
         return false;
     uint64_t& word = region.table->bits[index.word];
-    if ((word & index.mask) == 0)
+    if (VELTO_LIKELY((word & index.mask) == 0))
     {
         word |= index.mask;
         region.count++;
@@ -170,10 +172,11 @@ inline bool AllocationBitmap::Set(const void* pointer)
 inline bool AllocationBitmap::ClearLeavingTable(const void* pointer)
 {
     const GranuleIndex index = IndexOf(pointer);
-    if (index.upper != m_LastUpperBits)
+    if (VELTO_UNLIKELY(index.upper != m_LastUpperBits))
         return false;
     RegionEntry& region = m_LastRoot->regions[index.region];
-    if (region.table == nullptr || (region.table->bits[index.word] & index.mask) == 0 || region.count == 1)
+    if (VELTO_UNLIKELY(
+            region.table == nullptr || (region.table->bits[index.word] & index.mask) == 0 || region.count == 1))
         return false;
     region.table->bits[index.word] &= ~index.mask;
     region.count--;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Threads/HotThreadLocal.h"
 #include "Runtime/Core/Threads/SpinLock.h"
 
 // Allocators that many threads call at once split their state into shards, each under a lock of its
@@ -16,7 +17,7 @@ int TakeLeastUsedAllocatorShard();
 // path free of calls and takes the first one out of line.
 inline int& ThisThreadShardSlot()
 {
-    thread_local int t_Shard = -1;
+    thread_local int t_Shard VELTO_HOT_THREAD_LOCAL = -1;
     return t_Shard;
 }
 

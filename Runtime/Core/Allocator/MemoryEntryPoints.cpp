@@ -8,7 +8,9 @@
 // standard library must bind to these too, or a block made here could be freed by the system's delete.
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 
+#include "Runtime/Core/Allocator/LowLevelAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Allocator/VeltoDefaultAllocatorInline.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 #include <cstdint>
@@ -20,17 +22,49 @@ void* malloc_internal(size_t size, size_t alignment, MemLabelIdentifier label, i
     return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
 }
 
-// Before the manager is built nothing is routed: the full entries build it.
-void* malloc_routed(size_t size, size_t alignment, MemLabelIdentifier label)
+namespace
+{
+// The requests of every other label, and a default allocator's that its common path does not take:
+// out of line and called last, so that the common paths keep nothing across a call of their own.
+__attribute__((noinline)) void* MallocRoutedElsewhere(size_t size, size_t alignment, MemLabelIdentifier label)
 {
     MemoryManager* manager = GetBuiltMemoryManager();
     return manager != nullptr ? manager->TryAllocateRouted(size, alignment, label) : nullptr;
 }
 
-bool free_routed(void* pointer, MemLabelIdentifier label)
+__attribute__((noinline)) bool FreeRoutedElsewhere(void* pointer, MemLabelIdentifier label)
 {
     MemoryManager* manager = GetBuiltMemoryManager();
     return manager != nullptr && manager->TryDeallocateRouted(pointer, label);
+}
+} // namespace
+
+// A label routed to a default allocator is served by its common path, at the least alignment and a
+// size its header holds, where the manager's own checks and rounding change nothing. The temporary
+// labels (the thread's stack and the job allocator, served on nearly every frame too) are told apart
+// first, with one compare. Before the manager is built nothing is routed: the full entries build it.
+void* malloc_routed(size_t size, size_t alignment, MemLabelIdentifier label)
+{
+    if (label < kMemRegularLabels)
+        return MallocRoutedElsewhere(size, alignment, label);
+    MemoryManager::DefaultAllocator* allocator = MemoryManager::GetDefaultAllocatorRoute(label);
+    if (allocator == nullptr
+        || VELTO_UNLIKELY(
+            alignment > kDefaultMemoryAlignment || size > MemoryManager::DefaultAllocator::GetMaxRequestSize()))
+        return MallocRoutedElsewhere(size, alignment, label);
+    return allocator->AllocateLeastAligned(size == 0 ? 1 : size);
+}
+
+// A block its label's default allocator does not hold (freed under another label) is left to the
+// full entry.
+bool free_routed(void* pointer, MemLabelIdentifier label)
+{
+    if (label < kMemRegularLabels)
+        return FreeRoutedElsewhere(pointer, label);
+    MemoryManager::DefaultAllocator* allocator = MemoryManager::GetDefaultAllocatorRoute(label);
+    if (allocator == nullptr)
+        return FreeRoutedElsewhere(pointer, label);
+    return VELTO_LIKELY(allocator->TryDeallocateCommonCase(pointer)) || allocator->TryDeallocateSlowly(pointer);
 }
 
 void* calloc_internal(

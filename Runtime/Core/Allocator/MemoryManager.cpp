@@ -15,7 +15,7 @@
 #include <cstring>
 #include <new>
 
-typedef VeltoDefaultAllocator<LowLevelAllocator> DefaultAllocator;
+typedef MemoryManager::DefaultAllocator DefaultAllocator;
 typedef TLSAllocator<StackAllocator> ThreadTempAllocator;
 
 namespace
@@ -75,6 +75,7 @@ thread_local bool t_ReportingOutOfMemory = false;
 } // namespace
 
 std::atomic<MemoryManager*> g_MemoryManager(nullptr);
+std::atomic<MemoryManager::DefaultAllocator*> MemoryManager::s_DefaultAllocatorRoutes[kMemLabelCount];
 
 // Kept out of line so the entry points that find the manager built pay one load for it.
 __attribute__((noinline)) MemoryManager& CreateMemoryManager()
@@ -135,12 +136,12 @@ bool MemoryManager::IsMainThread() const
 
 void MemoryManager::InitializeDefaultAllocators()
 {
-    BaseAllocator* defaultAllocator = NewPreallocated<DefaultAllocator>("ALLOC_DEFAULT");
+    DefaultAllocator* defaultAllocator = NewPreallocated<DefaultAllocator>("ALLOC_DEFAULT");
     BaseAllocator* tempJob = NewPreallocated<ThreadsafeLinearAllocator>(
         static_cast<int>(kTempJobBlockSize), static_cast<int>(kTempJobMaxBlocks), "ALLOC_TEMP_JOB");
-    BaseAllocator* gameObject = NewPreallocated<DefaultAllocator>("ALLOC_GAMEOBJECT");
-    BaseAllocator* gfx = NewPreallocated<DefaultAllocator>("ALLOC_GFX");
-    BaseAllocator* profiler = NewPreallocated<DefaultAllocator>("ALLOC_PROFILER");
+    DefaultAllocator* gameObject = NewPreallocated<DefaultAllocator>("ALLOC_GAMEOBJECT");
+    DefaultAllocator* gfx = NewPreallocated<DefaultAllocator>("ALLOC_GFX");
+    DefaultAllocator* profiler = NewPreallocated<DefaultAllocator>("ALLOC_PROFILER");
     AddAllocator(defaultAllocator);
     AddAllocator(tempJob);
     AddAllocator(gameObject);
@@ -155,6 +156,19 @@ void MemoryManager::InitializeDefaultAllocators()
         m_AllocatorMap[label] = gfx;
     for (MemLabelIdentifier label : { kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString })
         m_AllocatorMap[label] = profiler;
+
+    // The routes serve from here, a moment before the manager is marked active on this thread: a
+    // request in between goes to the allocator its label is mapped to, as every later one does. Only
+    // the labels the map routes are routed: the temporary ones keep the manager's own paths.
+    for (int label = 0; label < kMemLabelCount; ++label)
+    {
+        BaseAllocator* mapped = m_AllocatorMap[label];
+        DefaultAllocator* route = nullptr;
+        for (DefaultAllocator* allocator : { defaultAllocator, gameObject, gfx, profiler })
+            if (mapped == allocator && IsMapRouted(static_cast<MemLabelIdentifier>(label)))
+                route = allocator;
+        s_DefaultAllocatorRoutes[label].store(route, std::memory_order_release);
+    }
 }
 
 void MemoryManager::InitializeMainThreadAllocators()
@@ -228,6 +242,8 @@ void MemoryManager::TearDownMainThreadAllocators()
     if (!m_IsInitializedMainThread)
         return;
     m_ThreadTempAllocator = nullptr;
+    for (std::atomic<DefaultAllocator*>& route : s_DefaultAllocatorRoutes)
+        route.store(nullptr, std::memory_order_release);
     m_IsActive = false;
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {

@@ -14,6 +14,9 @@
 class StackAllocator;
 template<class UnderlyingAllocator>
 class TLSAllocator;
+template<class LLAlloc>
+class VeltoDefaultAllocator;
+struct LowLevelAllocator;
 
 // Maps every memory label to one of a small fixed set of allocators and routes allocation,
 // reallocation and freeing to them. It exists before any other engine code runs: until
@@ -32,8 +35,20 @@ public:
         kFallbackPoolSize = 1024 * 1024
     };
 
+    typedef VeltoDefaultAllocator<LowLevelAllocator> DefaultAllocator;
+
     MemoryManager();
     ~MemoryManager();
+
+    // The default allocator a label is routed to while the manager is active, for the global entry
+    // points, which call its common path inline: the label map's requests are mostly these. Null for a
+    // label routed to another allocator and while the manager is not active; one load.
+    static DefaultAllocator* GetDefaultAllocatorRoute(MemLabelIdentifier label)
+    {
+        return static_cast<unsigned>(label) < static_cast<unsigned>(kMemLabelCount)
+            ? s_DefaultAllocatorRoutes[label].load(std::memory_order_acquire)
+            : nullptr;
+    }
 
     // Inline for the requests nearly every caller makes (a built-in regular label, the temporary job
     // label or the thread's temporary stack while active): they go straight to the allocator. Every
@@ -164,6 +179,9 @@ private:
     int m_NextFreeCustomAllocatorIndex;
     size_t m_LogAllocationsThreshold;
     BaseAllocator* m_AllocatorMap[kMemLabelCount];
+    // The labels of m_AllocatorMap served by a default allocator, set as the manager becomes active and
+    // cleared before it stops being so. Static: the entry points find a route without finding the manager.
+    static std::atomic<DefaultAllocator*> s_DefaultAllocatorRoutes[kMemLabelCount];
 
     // Allocators taken out of service at shut-down that still hold live blocks: kept so that frees
     // arriving later (static destructors) still return those blocks instead of leaking them.

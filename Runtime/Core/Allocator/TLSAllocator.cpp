@@ -3,6 +3,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/StackAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/HotThreadLocal.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 #include <atomic>
@@ -10,7 +11,7 @@
 namespace
 {
 std::atomic<int> s_NumberOfInstances(0);
-thread_local BaseAllocator* t_CurrentAllocator = nullptr;
+thread_local BaseAllocator* t_CurrentAllocator VELTO_HOT_THREAD_LOCAL = nullptr;
 
 // Function-local so it exists however early the first allocator is built.
 Mutex& TableLock()

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/HotThreadLocal.h"
 
 #include <cstddef>
 #include <cstring>
@@ -38,7 +39,7 @@ struct LinearAllocatorThreadLane
     int lane = -1;
     int stripe = kStripeOfThreadsSharingLanes;
 };
-thread_local LinearAllocatorThreadLane t_LinearAllocatorLane;
+thread_local LinearAllocatorThreadLane t_LinearAllocatorLane VELTO_HOT_THREAD_LOCAL;
 
 struct LinearAllocatorLaneRelease
 {

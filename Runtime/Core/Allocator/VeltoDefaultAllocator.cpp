@@ -1,4 +1,4 @@
-#include "Runtime/Core/Allocator/VeltoDefaultAllocator.h"
+#include "Runtime/Core/Allocator/VeltoDefaultAllocatorInline.h"
 
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -9,26 +9,9 @@
 
 namespace
 {
+using namespace DefaultAllocatorBlock;
+
 const unsigned char kPaddingByte = 0xAA;
-const size_t kSizeWordBytes = sizeof(uint32_t);
-const size_t kMinimumAlignment = 16;
-
-size_t RawSize(size_t size, size_t alignment)
-{
-    return size + alignment + kSizeWordBytes - 1;
-}
-
-uint32_t ReadWord(const char* at)
-{
-    uint32_t value;
-    memcpy(&value, at, sizeof(value));
-    return value;
-}
-
-void WriteWord(char* at, uint32_t value)
-{
-    memcpy(at, &value, sizeof(value));
-}
 
 // Padding that puts raw + p + 4 on the alignment. Alignments are mostly powers of two, whose
 // remainder is a mask rather than a division.
@@ -55,47 +38,6 @@ char* WriteBlock(char* raw, size_t padding, size_t size)
     char* user = raw + padding + kSizeWordBytes;
     WriteWord(user - kSizeWordBytes, static_cast<uint32_t>(size << 1) | (padding > 0 ? 1u : 0u));
     return user;
-}
-
-// The block nearly every request makes: the least alignment, from a system heap that already gives it
-// (kSystemMallocAligns16), so the padding is always the same 12 bytes, written as whole words rather
-// than through the general padding's branches. The bytes are WriteBlock's.
-bool IsLeastAligned(const char* raw)
-{
-    return reinterpret_cast<uintptr_t>(raw) % kMinimumAlignment == 0;
-}
-
-char* WriteLeastAlignedBlock(char* raw, size_t size)
-{
-    const size_t padding = kMinimumAlignment - kSizeWordBytes;
-    const uint64_t fill = 0xAAAAAAAAAAAAAAAAull;
-    static_assert(padding - sizeof(uint32_t) == sizeof(fill), "one word of fill bytes");
-    memcpy(raw, &fill, sizeof(fill));
-    WriteWord(raw + padding - sizeof(uint32_t), static_cast<uint32_t>(padding));
-    WriteWord(raw + padding, static_cast<uint32_t>(size << 1) | 1u);
-    return raw + kMinimumAlignment;
-}
-
-size_t StoredSize(const char* user)
-{
-    return ReadWord(user - kSizeWordBytes) >> 1;
-}
-
-size_t StoredPadding(const char* user)
-{
-    const uint32_t header = ReadWord(user - kSizeWordBytes);
-    return (header & 1u) ? ReadWord(user - kSizeWordBytes - sizeof(uint32_t)) : 0;
-}
-
-// The block's system allocation, found from its header.
-char* RawBlock(char* user)
-{
-    return user - kSizeWordBytes - StoredPadding(user);
-}
-
-size_t RawBlockSize(const char* user)
-{
-    return StoredSize(user) + StoredPadding(user) + kSizeWordBytes;
 }
 
 void LogInvalidPointer(const char* allocatorName, const void* pointer)
@@ -135,24 +77,6 @@ inline bool VeltoDefaultAllocator<LLAlloc>::RegisterAllocation(const void* point
         return false;
     shard.statistics.CountAllocation(size);
     return true;
-}
-
-template<class LLAlloc>
-inline void* VeltoDefaultAllocator<LLAlloc>::RegisterBlock(char* user, size_t size)
-{
-    // A thread's first request takes its shard out of line.
-    const int index = ThisThreadShardSlot();
-    Shard& shard = m_Shards[index < 0 ? 0 : index];
-    if (index >= 0 && shard.mutex.TryLock())
-    {
-        const bool set = shard.bitmap.SetInKnownTable(user);
-        if (set)
-            shard.statistics.CountAllocation(size);
-        shard.mutex.Unlock();
-        if (set)
-            return user;
-    }
-    return RegisterBlockSlowly(user, size);
 }
 
 // Nothing of the block was registered yet.
@@ -207,8 +131,6 @@ bool VeltoDefaultAllocator<LLAlloc>::UnregisterBlockInOtherShards(const Shard& o
     return false;
 }
 
-// Nearly every request asks for the least alignment: it keeps only the size across the system call,
-// and a larger alignment takes the general path out of line.
 template<class LLAlloc>
 void* VeltoDefaultAllocator<LLAlloc>::Allocate(size_t size, int alignment)
 {
@@ -216,12 +138,7 @@ void* VeltoDefaultAllocator<LLAlloc>::Allocate(size_t size, int alignment)
         return AllocateAligned(size, static_cast<size_t>(alignment));
     if (size > GetMaxRequestSize())
         return nullptr;
-    char* raw = static_cast<char*>(LLAlloc::Malloc(RawSize(size, kMinimumAlignment)));
-    if (raw == nullptr)
-        return nullptr;
-    char* user = IsLeastAligned(raw) ? WriteLeastAlignedBlock(raw, size)
-                                     : WriteBlock(raw, PaddingFor(raw, kMinimumAlignment), size);
-    return RegisterBlock(user, size);
+    return AllocateLeastAligned(size);
 }
 
 template<class LLAlloc>
@@ -232,13 +149,20 @@ void* VeltoDefaultAllocator<LLAlloc>::AllocateAligned(size_t size, size_t alignm
     char* raw = static_cast<char*>(LLAlloc::Malloc(RawSize(size, alignment)));
     if (raw == nullptr)
         return nullptr;
+    return RegisterPaddedBlock(raw, size, alignment);
+}
+
+template<class LLAlloc>
+void* VeltoDefaultAllocator<LLAlloc>::RegisterPaddedBlock(char* raw, size_t size, size_t alignment)
+{
     return RegisterBlock(WriteBlock(raw, PaddingFor(raw, alignment), size), size);
 }
 
 // Nothing of the block was unregistered yet; answers whether it was found and released.
 template<class LLAlloc>
-bool VeltoDefaultAllocator<LLAlloc>::UnregisterAndRelease(char* user)
+bool VeltoDefaultAllocator<LLAlloc>::TryDeallocateSlowly(void* pointer)
 {
+    char* user = static_cast<char*>(pointer);
     if (!UnregisterBlock(user))
         return false;
     LLAlloc::Free(RawBlock(user), RawBlockSize(user));
@@ -248,23 +172,7 @@ bool VeltoDefaultAllocator<LLAlloc>::UnregisterAndRelease(char* user)
 template<class LLAlloc>
 bool VeltoDefaultAllocator<LLAlloc>::TryDeallocate(void* pointer)
 {
-    if (pointer == nullptr)
-        return true;
-    char* user = static_cast<char*>(pointer);
-    if (reinterpret_cast<uintptr_t>(user) % kMinimumAlignment != 0)
-        return false;
-    const int index = ThisThreadShardSlot();
-    Shard& own = m_Shards[index < 0 ? 0 : index];
-    if (index < 0 || !own.mutex.TryLock())
-        return UnregisterAndRelease(user);
-    const bool cleared = own.bitmap.ClearLeavingTable(user);
-    if (cleared)
-        own.statistics.CountDeallocation(StoredSize(user));
-    own.mutex.Unlock();
-    if (!cleared)
-        return UnregisterAndRelease(user);
-    LLAlloc::Free(RawBlock(user), RawBlockSize(user));
-    return true;
+    return TryDeallocateCommonCase(pointer) || TryDeallocateSlowly(pointer);
 }
 
 template<class LLAlloc>

@@ -24,6 +24,12 @@ public:
     ~VeltoDefaultAllocator() override;
 
     void* Allocate(size_t size, int alignment) override;
+    // The common paths (VeltoDefaultAllocatorInline.h): a request of a size up to GetMaxRequestSize at
+    // the least alignment, and the free of a block of the calling thread's shard, which answers false,
+    // the block untouched, for TryDeallocateSlowly to settle every other case.
+    inline void* AllocateLeastAligned(size_t size);
+    inline bool TryDeallocateCommonCase(void* pointer);
+    __attribute__((noinline)) bool TryDeallocateSlowly(void* pointer);
     void* Reallocate(void* pointer, size_t size, int alignment) override;
     void Deallocate(void* pointer) override;
     bool TryDeallocate(void* pointer) override;
@@ -55,6 +61,8 @@ private:
 
     Shard& ThisThreadShard();
     __attribute__((noinline)) void* AllocateAligned(size_t size, size_t alignment);
+    // Writes the padding a raw block needs for the alignment, then registers it.
+    __attribute__((noinline)) void* RegisterPaddedBlock(char* raw, size_t size, size_t alignment);
     bool RegisterAllocation(const void* pointer, size_t size);
     // A request's registration is the bitmap's inline work under the shard's lock taken at the first
     // try, and calls nothing: every other case (a lock held by another thread, a window or region the
@@ -62,7 +70,6 @@ private:
     // so that the request keeps no register across a call of its own.
     inline void* RegisterBlock(char* user, size_t size);
     __attribute__((noinline)) void* RegisterBlockSlowly(char* user, size_t size);
-    __attribute__((noinline)) bool UnregisterAndRelease(char* user);
     // Clears the block's bit in whichever shard holds it, its own thread's first. Once it answers
     // true the block is the caller's, and its header may be read without a lock.
     bool UnregisterBlock(const char* user);

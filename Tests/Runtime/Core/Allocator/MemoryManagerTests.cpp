@@ -3,6 +3,7 @@
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/ThreadsafeLinearAllocator.h"
+#include "Runtime/Core/Allocator/VeltoDefaultAllocator.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 
@@ -87,6 +88,22 @@ TEST(MemoryManager, RoutesEachLabelToItsAllocator)
     for (const Case& c : cases)
         EXPECT_STREQ(c.allocator, GetMemoryManager().GetAllocator(c.label)->GetName()) << c.label;
     EXPECT_EQ(nullptr, GetMemoryManager().GetAllocator(static_cast<MemLabelIdentifier>(kMemFirstCustomLabel + 3)));
+}
+
+// The entry points find the labels of the default allocators in a table of their own, which must agree
+// with the label map on every regular label and name nothing for the temporary ones (the manager's
+// own paths serve them, the first of them mapped to a default allocator) or past the built-in labels.
+TEST(MemoryManager, TheDefaultAllocatorRoutesAgreeWithTheLabelMap)
+{
+    MemoryManager& manager = GetMemoryManager();
+    for (int label = 0; label < kMemLabelCount; ++label)
+    {
+        const MemLabelIdentifier id = static_cast<MemLabelIdentifier>(label);
+        const BaseAllocator* route = MemoryManager::GetDefaultAllocatorRoute(id);
+        EXPECT_EQ(label < kMemRegularLabels ? nullptr : manager.GetAllocator(id), route) << label;
+    }
+    for (int label : { static_cast<int>(kMemLabelCount), kMemFirstCustomLabel + 3, -1 })
+        EXPECT_EQ(nullptr, MemoryManager::GetDefaultAllocatorRoute(static_cast<MemLabelIdentifier>(label))) << label;
 }
 
 TEST(MemoryManager, LabelNames)
