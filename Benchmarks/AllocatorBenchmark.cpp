@@ -740,11 +740,11 @@ int main(int argc, char** argv)
     std::thread([] {}).join();
     MemoryManager::StaticInitialize();
     // A row's time and its reference's are taken apart, and on a shared machine a neighbour's burst
-    // during either moves the ratio by a third. Five short repetitions, run in shuffled order, pair
+    // during either moves the ratio by a third. Nine short repetitions, run in shuffled order, pair
     // each sample with its reference's taken close by, and the line shows their median and spread.
     int count = 0;
     std::vector<char*> arguments = WithDefaultFlags(argc, argv,
-        { "--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.1" },
+        { "--benchmark_repetitions=9", "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.1" },
         count);
     const int status = RunBenchmarksWithRatios(&count, arguments.data(), PrintRatios);
     GetMemoryManager().FrameMaintenance(true);
