@@ -644,7 +644,6 @@ std::vector<NavMeshObstacle*>& RestingObstacles()
     if (GetCommonStringTable() == nullptr)
         CommonStringTable::StaticInitialize(nullptr);
     RegisterAllClasses();
-    RegisterClass_NavMeshObstacle();
     Object::InitializeAllClasses();
     Velto::GameObject::InitializeMessageIdentifiers();
     ManagerContextInitializeClasses();
@@ -750,5 +749,9 @@ void PrintNavMeshRatios(const RatioReporter& reporter)
 int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
+    // The player's navigation blocks all come from the engine allocator, which the navigation
+    // manager installs when it is made; the meshes made before the obstacles' manager take theirs
+    // from it too, so none is freed through hooks other than those that made it.
+    dtInstallEngineAllocator();
     return RunBenchmarksWithRatios(&argc, argv, PrintNavMeshRatios);
 }
