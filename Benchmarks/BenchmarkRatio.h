@@ -80,11 +80,21 @@ public:
             ChargeLoggedErrors(runs.front().benchmark_name().c_str());
         // Every repetition is kept; the aggregates (mean, median, ...) are computed here instead.
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        {
+            // A benchmark that could not run leaves its pair, and so its bound, unchecked: that
+            // fails the program as an error does, rather than passing in silence.
+            if (run.error_occurred)
+            {
+                ++m_FailedBenchmarks;
+                printf("ERROR: %s could not run: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
+                continue;
+            }
+            if (run.run_type == Run::RT_Iteration)
             {
                 m_Times[run.run_name.str()].push_back(run.GetAdjustedRealTime());
                 m_CPUTimes[run.run_name.str()].push_back(run.GetAdjustedCPUTime());
             }
+        }
     }
 
     void Finalize() override
@@ -93,10 +103,12 @@ public:
         ChargeLoggedErrors("the end of the run");
         m_PrintRatios(*this);
         if (m_FailedBenchmarks != 0)
-            printf("FAILED: %d benchmark(s) logged errors; their figures measure an error path\n", m_FailedBenchmarks);
+            printf("FAILED: %d benchmark(s) logged errors or could not run; their figures measure an error path or are "
+                   "missing\n",
+                m_FailedBenchmarks);
     }
 
-    // Whether a benchmark (or its set-up) logged an error.
+    // Whether a benchmark (or its set-up) logged an error, or a benchmark could not run.
     bool LoggedErrors() const { return m_FailedBenchmarks != 0; }
 
     // The ratios of the run named measured to the run named reference, one per repetition both
@@ -148,7 +160,7 @@ private:
 };
 
 // Runs the benchmarks the command line selects through a RatioReporter; answers the program's exit
-// status: 1 when the engine logged an error during the run, else 0.
+// status: 1 when the engine logged an error during the run or a benchmark could not run, else 0.
 [[nodiscard]] inline int RunBenchmarksWithRatios(int* argc, char** argv, RatioReporter::PrintRatiosFunction printRatios)
 {
     const BenchmarkErrorWatch watch;

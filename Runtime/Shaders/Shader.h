@@ -132,5 +132,10 @@ void Shader::Transfer(TransferFunction& transfer)
     transfer.Transfer(baked, "m_ShaderIsBaked");
     transfer.Align();
     if (transfer.IsReading())
+    {
         m_ShaderIsBaked = baked;
+        // New text was read: the model made from the old one (or the error shader's, which a shader
+        // made after it starts with) no longer describes it.
+        m_NeedsParsing = true;
+    }
 }

@@ -43,6 +43,21 @@ TEST_F(ShaderAssetTest, AStoredShaderDecompressesParsesAndDropsItsBlob)
     EXPECT_EQ(1, shader.GetRuntimeShader()->GetSubShaderCount());
 }
 
+// A shader whose stored fields are read again (or one made after the error shader, which starts
+// with the error shader's model) parses the text it read when it is awoken.
+TEST_F(ShaderAssetTest, AShaderReadAgainParsesTheTextItReadWhenAwoken)
+{
+    Shader& shader = Read(ShaderDataWriter::MakeStoredShader("asset", kColorShaderText, ColorShaderEntries()));
+    shader.AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_STREQ("Test/Color", shader.GetName());
+    ShaderDataWriter::StoredShader other
+        = ShaderDataWriter::MakeStoredShader("asset", ColorShaderText("Test/Other"), ColorShaderEntries());
+    ASSERT_TRUE(ReadObjectStream(shader, WriteStoredStream(other)));
+    shader.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_STREQ("Test/Other", shader.GetName());
+    EXPECT_TRUE(shader.IsSupported());
+}
+
 // A headless player never compiles or draws: its shaders keep their programs' blob as read and
 // make their sub-programs from the text, and an entry asked for later still decodes.
 TEST_F(ShaderAssetTest, OnTheNullDeviceTheBlobIsDecodedOnlyWhenAnEntryIsAskedFor)
