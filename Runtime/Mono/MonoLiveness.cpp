@@ -331,3 +331,52 @@ void mono_velto_liveness_calculation_end(LivenessState* state)
         mono_gchandle_free(pin);
     delete state;
 }
+
+void mono_velto_liveness_add_object_callback(MonoObject** objects, int count, void* list)
+{
+    LivenessObjectList& target = *static_cast<LivenessObjectList*>(list);
+    for (int index = 0; index < count && target.count < target.room; ++index)
+        target.objects[target.count++] = objects[index];
+}
+
+namespace
+{
+MonoClass* ClassOfTypeHandle(uint32_t typeHandle)
+{
+    MonoObject* type = typeHandle != 0 ? mono_gchandle_get_target(typeHandle) : nullptr;
+    return type != nullptr
+        ? mono_class_from_mono_type(mono_reflection_type_get_type(reinterpret_cast<MonoReflectionType*>(type)))
+        : nullptr;
+}
+
+// One walk, from the statics or from the root, collected into a managed array of the filter class.
+uint32_t CollectIntoManagedArray(MonoObject* root, bool fromStatics, uint32_t typeHandle)
+{
+    MonoClass* filter = ClassOfTypeHandle(typeHandle);
+    std::vector<MonoObject*> storage(kLivenessManagedLimit);
+    LivenessObjectList list { storage.data(), 0, kLivenessManagedLimit };
+    LivenessState* state = mono_velto_liveness_calculation_begin(
+        filter, kLivenessManagedLimit, &mono_velto_liveness_add_object_callback, &list);
+    if (fromStatics)
+        mono_velto_liveness_calculation_from_statics(state);
+    else
+        mono_velto_liveness_calculation_from_root(root, state);
+    mono_velto_liveness_calculation_end(state);
+
+    MonoArray* array
+        = mono_array_new(mono_domain_get(), filter != nullptr ? filter : mono_get_object_class(), list.count);
+    for (int index = 0; index < list.count; ++index)
+        mono_array_setref(array, index, list.objects[index]);
+    return mono_gchandle_new(reinterpret_cast<MonoObject*>(array), false);
+}
+} // namespace
+
+uint32_t mono_velto_liveness_calculation_from_statics_managed(uint32_t typeHandle)
+{
+    return CollectIntoManagedArray(nullptr, true, typeHandle);
+}
+
+uint32_t mono_velto_liveness_calculation_from_root_managed(uint32_t rootHandle, uint32_t typeHandle)
+{
+    return CollectIntoManagedArray(rootHandle != 0 ? mono_gchandle_get_target(rootHandle) : nullptr, false, typeHandle);
+}

@@ -14,3 +14,22 @@ void mono_velto_liveness_calculation_from_statics(LivenessState* state);
 // The root is reported only when it is reached again through a reference.
 void mono_velto_liveness_calculation_from_root(MonoObject* root, LivenessState* state);
 void mono_velto_liveness_calculation_end(LivenessState* state);
+
+// The managed forms: the objects reachable from the statics, or from the object behind the root
+// handle, of the class behind the handle of a type object (every class when the handle is 0), as
+// a new unpinned handle to a managed array of that class (of System.Object without one). They
+// return at most kLivenessManagedLimit objects; the rest are dropped.
+const int kLivenessManagedLimit = 1000;
+uint32_t mono_velto_liveness_calculation_from_statics_managed(uint32_t typeHandle);
+uint32_t mono_velto_liveness_calculation_from_root_managed(uint32_t rootHandle, uint32_t typeHandle);
+
+// A list of objects with a fixed room, for mono_velto_liveness_add_object_callback.
+struct LivenessObjectList
+{
+    MonoObject** objects;
+    int count;
+    int room;
+};
+// A report callback: appends the objects to the list (a LivenessObjectList) while it has room;
+// objects beyond its room are dropped.
+void mono_velto_liveness_add_object_callback(MonoObject** objects, int count, void* list);

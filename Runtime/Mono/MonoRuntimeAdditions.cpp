@@ -22,6 +22,8 @@ bool s_ArgumentsSet = false;
 std::vector<std::string> s_Arguments;
 void* s_StopWorldCookie = nullptr;
 void* s_StopWorldStack = nullptr;
+bool s_IgnoreVersionAndKey = false;
+bool s_AssemblySearchInstalled = false;
 
 // A generic parameter row owned by the type or method of this metadata token.
 bool HasGenericParameters(MonoImage* image, uint32_t token, bool ownerIsMethod)
@@ -217,6 +219,95 @@ int mono_velto_get_all_classes_with_name_case(MonoImage* image, const char* name
     if (found < *count)
         *count = found;
     return found;
+}
+
+bool mono_method_marked_as_wrapperless(MonoMethod* method)
+{
+    MonoCustomAttrInfo* attributes = method != nullptr ? mono_custom_attrs_from_method(method) : nullptr;
+    if (attributes == nullptr)
+        return false;
+    bool marked = false;
+    for (int index = 0; index < attributes->num_attrs && !marked; ++index)
+    {
+        MonoMethod* constructor = attributes->attrs[index].ctor;
+        marked = constructor != nullptr
+            && strcmp(mono_class_get_name(mono_method_get_class(constructor)), "WrapperlessIcall") == 0;
+    }
+    if (!attributes->cached)
+        mono_custom_attrs_free(attributes);
+    return marked;
+}
+
+namespace
+{
+bool IsVersionZero(MonoAssemblyName* name)
+{
+    uint16_t minor = 0, build = 0, revision = 0;
+    const uint16_t major = mono_assembly_name_get_version(name, &minor, &build, &revision);
+    return major == 0 && minor == 0 && build == 0 && revision == 0;
+}
+
+bool IsSet(const char* text)
+{
+    return text != nullptr && text[0] != '\0';
+}
+
+MonoAssembly* FindLoadedIgnoringVersionAndKey(MonoAssemblyName* wanted, void*)
+{
+    if (!s_IgnoreVersionAndKey)
+        return nullptr;
+    struct Search
+    {
+        MonoAssemblyName* wanted;
+        MonoAssembly* found;
+    } search { wanted, nullptr };
+    mono_assembly_foreach(
+        [](void* assemblyPointer, void* userData)
+        {
+            Search& inner = *static_cast<Search*>(userData);
+            MonoAssembly* assembly = static_cast<MonoAssembly*>(assemblyPointer);
+            if (inner.found == nullptr
+                && mono_assembly_names_equal2(inner.wanted, mono_assembly_get_name(assembly), true))
+                inner.found = assembly;
+        },
+        &search);
+    return search.found;
+}
+} // namespace
+
+void mono_set_ignore_version_and_key_when_finding_assemblies_already_loaded(bool ignore)
+{
+    s_IgnoreVersionAndKey = ignore;
+    if (ignore && !s_AssemblySearchInstalled)
+    {
+        mono_install_assembly_search_hook(&FindLoadedIgnoringVersionAndKey, nullptr);
+        s_AssemblySearchInstalled = true;
+    }
+}
+
+bool mono_assembly_names_equal2(MonoAssemblyName* a, MonoAssemblyName* b, bool ignoreVersionAndKey)
+{
+    const char* nameA = mono_assembly_name_get_name(a);
+    const char* nameB = mono_assembly_name_get_name(b);
+    if (nameA == nullptr || nameB == nullptr || strcmp(nameA, nameB) != 0)
+        return false;
+    const char* cultureA = mono_assembly_name_get_culture(a);
+    const char* cultureB = mono_assembly_name_get_culture(b);
+    if (IsSet(cultureA) && IsSet(cultureB) && strcmp(cultureA, cultureB) != 0)
+        return false;
+    if (ignoreVersionAndKey)
+        return true;
+    if (!IsVersionZero(a) && !IsVersionZero(b))
+    {
+        uint16_t versionA[4] = {}, versionB[4] = {};
+        versionA[0] = mono_assembly_name_get_version(a, &versionA[1], &versionA[2], &versionA[3]);
+        versionB[0] = mono_assembly_name_get_version(b, &versionB[1], &versionB[2], &versionB[3]);
+        if (memcmp(versionA, versionB, sizeof(versionA)) != 0)
+            return false;
+    }
+    const char* tokenA = reinterpret_cast<const char*>(mono_assembly_name_get_pubkeytoken(a));
+    const char* tokenB = reinterpret_cast<const char*>(mono_assembly_name_get_pubkeytoken(b));
+    return !IsSet(tokenA) || !IsSet(tokenB) || strcasecmp(tokenA, tokenB) == 0;
 }
 
 void mono_set_find_plugin_callback(MonoFindPluginCallback callback)

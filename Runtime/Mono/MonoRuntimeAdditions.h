@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -46,6 +47,8 @@ int mono_velto_find_class_of_unsound_ancestry(MonoImage* image);
 // Every type definition of the image (from the second row) named `name` in any letter case; fills
 // at most *count entries, lowers *count to the number found when fewer, returns the number found.
 int mono_velto_get_all_classes_with_name_case(MonoImage* image, const char* name, MonoClass** classes, int* count);
+// Whether one of the method's custom attributes is of a class named "WrapperlessIcall".
+bool mono_method_marked_as_wrapperless(MonoMethod* method);
 
 // Native imports: with a callback set, a library name resolves only through it (or "__Internal");
 // a null answer makes the import fail with DllNotFoundException.
@@ -55,6 +58,40 @@ MonoFindPluginCallback mono_get_find_plugin_callback();
 // Binds every native library the image imports to the callback's answer (or to a file that does
 // not exist). Called for each assembly the engine loads, before its code runs.
 void mono_velto_apply_plugin_lookup(MonoImage* image);
+
+// With the flag set, the runtime's search of already loaded assemblies takes an assembly of the
+// asked name and culture whatever its version and key (off at start; nothing in the engine sets
+// it). The search sees it through an assembly search hook, installed with the first call and
+// consulted before the runtime's own search.
+void mono_set_ignore_version_and_key_when_finding_assemblies_already_loaded(bool ignore);
+// Names must be equal, and cultures when both are set; then, unless version and key are ignored,
+// versions field by field (unless one is all zero) and public key tokens when both are set.
+bool mono_assembly_names_equal2(MonoAssemblyName* a, MonoAssemblyName* b, bool ignoreVersionAndKey);
+
+// The four allocation functions of the runtime's support library, in this order.
+struct VeltoMonoMemoryCallbacks
+{
+    void* (*allocate)(size_t size);
+    void (*free)(void* memory);
+    void* (*allocateZeroed)(size_t count, size_t size);
+    void* (*reallocate)(void* memory, size_t size);
+};
+// Routes the runtime library's allocations through the functions; null functions (or null
+// callbacks) bring back the system heap's. The installed runtime was built without its
+// allocator hook, so the library's own imports of the four functions are rebound instead. Memory
+// the library allocated before is freed by the new functions: install before the runtime starts,
+// or install functions over the system heap. False when the library's imports cannot be found.
+bool velto_mono_install_memory_callbacks(const VeltoMonoMemoryCallbacks* functions);
+
+// Replaces the print function of the runtime's support library: every message it prints (to
+// standard output or to standard error) goes to the function, as "%s" with the text. Null brings
+// back the runtime's own printing.
+typedef int (*VeltoMonoVprintfFunction)(const char* format, va_list arguments);
+void mono_velto_set_vprintf_func(VeltoMonoVprintfFunction function);
+
+// Ends the process with the status, which also becomes the runtime's exit code; buffered output
+// is written first.
+[[noreturn]] void velto_mono_exit(int status);
 
 // Command-line arguments for managed code; once per process.
 void mono_set_commandline_arguments(int argc, const char* argv[], const char* baseFolder);

@@ -929,26 +929,43 @@ class EngineModuleAssemblies(unittest.TestCase):
 
 
 class SplashScreenshot(unittest.TestCase):
+    def assert_splash_shown(self, app, folder):
+        """The first frame answers a screenshot asked for during the hold: with nothing drawn over
+        the splash, it shows the splash image."""
+        storage = os.path.join(folder, "storage")
+        exit_code, output = play(app, storage, "--wait", "1", "--screenshot", "--wait", "0.5", "--quit")
+        self.assertEqual(0, exit_code, output)
+        rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+        self.assertEqual((720, 1280), (len(rows), len(rows[0])))
+        # The builder's splash runs from red on the right and green at the top, with blue 160;
+        # fit to the 16:9 screen it covers it whole.
+        red, green, blue = rows[360][640]
+        self.assertEqual(160, blue, output)
+        self.assertAlmostEqual(127, red, delta=4)
+        self.assertAlmostEqual(127, green, delta=4)
+        top_left, bottom_right = rows[2][2], rows[717][1277]
+        self.assertLess(top_left[0], 8)
+        self.assertGreater(top_left[1], 247)
+        self.assertGreater(bottom_right[0], 247)
+        self.assertLess(bottom_right[1], 8)
+        return output
+
     def test_a_screenshot_asked_for_during_the_splash_hold_shows_the_splash_image(self):
         with tempfile.TemporaryDirectory() as folder:
-            # The first frame answers it: without the demo's camera nothing draws over the splash.
-            app = make_game(folder, "--no-camera")
-            storage = os.path.join(folder, "storage")
-            exit_code, output = play(app, storage, "--wait", "1", "--screenshot", "--wait", "0.5", "--quit")
-            self.assertEqual(0, exit_code, output)
-            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
-            self.assertEqual((720, 1280), (len(rows), len(rows[0])))
-            # The builder's splash runs from red on the right and green at the top, with blue 160;
-            # fit to the 16:9 screen it covers it whole.
-            red, green, blue = rows[360][640]
-            self.assertEqual(160, blue, output)
-            self.assertAlmostEqual(127, red, delta=4)
-            self.assertAlmostEqual(127, green, delta=4)
-            top_left, bottom_right = rows[2][2], rows[717][1277]
-            self.assertLess(top_left[0], 8)
-            self.assertGreater(top_left[1], 247)
-            self.assertGreater(bottom_right[0], 247)
-            self.assertLess(bottom_right[1], 8)
+            # Without the demo's camera nothing draws over the splash.
+            output = self.assert_splash_shown(make_game(folder, "--no-camera"), folder)
+            self.assertNotIn("GfxDevice: creating device client; threaded=1", output)
+
+    def test_with_the_render_thread_owning_the_device_the_splash_is_shown_as_well(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "game.json")
+            with open(path, "w") as file:
+                json.dump({"settings": {"PlayerSettings": {"m_MobileMTRendering": True}},
+                           "scenes": [{"name": "Empty"}]}, file)
+            app = os.path.join(folder, "app")
+            subprocess.run([TOOLS["make"], app, "--engine", TOOLS["engine"], "--description", path], check=True)
+            output = self.assert_splash_shown(app, folder)
+            self.assertIn("GfxDevice: creating device client; threaded=1", output)
 
 
 class DemoCamera(unittest.TestCase):

@@ -226,14 +226,14 @@ void AddSpriteMaterial(SerializedFileWriter& writer)
     writer.AddObject(10754, kClassIDMaterial, material, "Material");
 }
 
-void AddAuthorizationDialogScript(SerializedFileWriter& writer)
+void AddEngineScript(SerializedFileWriter& writer, long long fileID, const char* className)
 {
     StoredMonoScript script;
-    script.m_Name = "UserAuthorizationDialog";
-    script.m_ClassName = "UserAuthorizationDialog";
+    script.m_Name = className;
+    script.m_ClassName = className;
     script.m_Namespace = "VeltoEngine";
     script.m_AssemblyName = "VeltoEngine.dll";
-    writer.AddObject(11999, kClassIDMonoScript, script, "MonoScript");
+    writer.AddObject(fileID, kClassIDMonoScript, script, "MonoScript");
 }
 } // namespace
 
@@ -248,7 +248,8 @@ bool WriteDefaultResources(const std::string& dataFolder)
     AddMeshes(writer);
     AddTextures(writer);
     AddSpriteMaterial(writer);
-    AddAuthorizationDialogScript(writer);
+    AddEngineScript(writer, 11998, "DeveloperConsole");
+    AddEngineScript(writer, 11999, "UserAuthorizationDialog");
     AddBuiltinSkinResources(writer);
     if (!AddBuiltinFontResources(writer))
         return false;

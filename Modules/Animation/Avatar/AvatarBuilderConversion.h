@@ -12,3 +12,6 @@ struct MonoHumanDescription
 
 // Fills a default description from the managed one; the root-motion name is left as it is.
 void HumanDescriptionFromMono(const MonoHumanDescription& managed, HumanDescription& native);
+// Fills the managed description's storage from the native one: new bone arrays, the twists and
+// stretches, and the translation flag (the managed form has no root-motion name).
+void HumanDescriptionToMono(const HumanDescription& native, MonoHumanDescription& managed);

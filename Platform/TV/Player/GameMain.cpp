@@ -128,8 +128,17 @@ void DrawStartupSplash()
     bytes.resize_uninitialized(static_cast<size_t>(length));
     if (!ReadFromFile(path, bytes.data(), 0, length))
         return;
+    // With the render thread, the main thread borrows the device for the splash's frames: the
+    // drawer needs the GL device on its own thread, and the client passes every call straight
+    // through while it is borrowed.
+    GfxDevice& device = GetGfxDevice();
+    const bool borrowed = !IsRealGfxDeviceThreadOwner();
+    if (borrowed)
+        device.AcquireThreadOwnership();
     SplashScreen::Render(
         bytes.data(), static_cast<unsigned>(length), SplashScreen::kScaleModeFit, kSplashPresentedFrames);
+    if (borrowed)
+        device.ReleaseThreadOwnership();
 }
 
 bool IsQuitRequested()

@@ -20,8 +20,12 @@ void DrawSplashImageThroughDevice(const ImageReference& image, const SplashScree
     if (!IsGfxDevice() || image.GetWidth() <= 0 || image.GetHeight() <= 0 || image.GetFormat() != kTexFormatRGBA32
         || image.GetRowBytes() != image.GetWidth() * 4)
         return;
-    GfxDevice& device = GetGfxDevice();
-    if (&device != GetUncheckedRealGfxDevice() || !IsGLRenderer(device.GetRenderer()))
+    // The GL device draws on the thread that owns it: the main thread, or a thread that borrowed it
+    // from the render thread.
+    if (GetUncheckedRealGfxDevice() == nullptr || !IsRealGfxDeviceThreadOwner())
+        return;
+    GfxDevice& device = GetRealGfxDevice();
+    if (!IsGLRenderer(device.GetRenderer()))
         return;
     gles::BlitFramebufferDrawQuad& quad = GetFramebufferGLES().BlitQuad();
     if (quad.program == 0)

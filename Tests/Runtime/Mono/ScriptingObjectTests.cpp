@@ -216,3 +216,12 @@ TEST(ScriptingLogCallback, ManagedHandlersHearTheEngineLog)
     CallTestScript("LogListener", "Stop");
     EXPECT_FALSE(IsManagedLogCallbackDefined());
 }
+
+TEST(ScriptingEngineClasses, TheDeveloperConsolesScriptIsABehaviourOfTheEngine)
+{
+    ASSERT_TRUE(MonoStarted());
+    MonoClass* console = mono_class_from_name(TestMonoManager().GetImage(0), "VeltoEngine", "DeveloperConsole");
+    ASSERT_NE(nullptr, console);
+    EXPECT_TRUE(mono_class_is_subclass_of(
+        console, mono_class_from_name(TestMonoManager().GetImage(0), "VeltoEngine", "MonoBehaviour"), false));
+}

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/TextureTypes.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/RegisterAllClasses.h"
@@ -33,9 +34,8 @@
 namespace
 {
 // Rows not loaded here: the game skin, a script behaviour that loads only with the managed runtime
-// (the demo's player case draws with it), and the developer console's script, which other work
-// fills.
-const long long kRowsLeftToOthers[] = { 11000, 11998 };
+// (the demo's player case draws with it).
+const long long kRowsLeftToOthers[] = { 11000 };
 
 bool IsLeftToOthers(long long fileID)
 {
@@ -102,6 +102,15 @@ void BuiltinResourceFilesTest::LoadEveryRow()
         Object* object = m_Table.GetResource(row.classID, row.name);
         Check(object != nullptr && object->IsDerivedFrom(row.classID),
             std::to_string(row.fileID) + " " + row.name + " loads as its class");
+    }
+    // The engine's scripts name their managed classes.
+    for (const char* name : { "DeveloperConsole", "UserAuthorizationDialog", "GUISkin" })
+    {
+        const MonoScript* script = static_cast<MonoScript*>(m_Table.GetResource(kClassIDMonoScript, name));
+        Check(script != nullptr && strcmp(script->GetScriptClassName().c_str(), name) == 0
+                && strcmp(script->GetNameSpace().c_str(), "VeltoEngine") == 0
+                && strcmp(script->GetAssemblyName().c_str(), "VeltoEngine.dll") == 0,
+            std::string(name) + " names VeltoEngine." + name + " of VeltoEngine.dll");
     }
     // The soft particle texture: 64 x 64, clamped, opaque white in its middle fading to nothing at
     // its rim.

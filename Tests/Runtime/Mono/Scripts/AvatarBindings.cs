@@ -204,6 +204,25 @@ namespace TestScripts
             return text;
         }
 
+        // What scripts read of a description the engine filled: each bone, then the seven floats
+        // and the translation flag.
+        public static string DescribeDescription(HumanDescription description)
+        {
+            var parts = new System.Collections.Generic.List<string>();
+            var culture = System.Globalization.CultureInfo.InvariantCulture;
+            foreach (HumanBone bone in description.human)
+                parts.Add(string.Format(culture, "{0}>{1} {2} {3} {4} {5}", bone.boneName, bone.humanName,
+                    bone.limit.useDefaultValues, bone.limit.min.z, bone.limit.center.x, bone.limit.axisLength));
+            foreach (SkeletonBone bone in description.skeleton)
+                parts.Add(string.Format(culture, "{0} {1} {2} {3} {4}", bone.name, bone.position.y, bone.rotation.w,
+                    bone.scale.x, bone.transformModified));
+            parts.Add(string.Format(culture, "{0} {1} {2} {3} {4} {5} {6} {7}", description.upperArmTwist,
+                description.lowerArmTwist, description.upperLegTwist, description.lowerLegTwist,
+                description.armStretch, description.legStretch, description.feetSpacing,
+                description.hasTranslationDoF));
+            return string.Join("|", parts);
+        }
+
         public static string Traits()
         {
             return HumanTrait.MuscleCount + "," + HumanTrait.BoneCount + "," + HumanTrait.RequiredBoneCount + ","
