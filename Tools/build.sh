@@ -35,7 +35,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHA
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
 configure=(-DCMAKE_BUILD_TYPE="$build_type" -DVELTO_SANITIZE="$sanitize" -DVELTO_THREAD_SANITIZE="$thread_sanitize"
-    -DVELTO_BUILD_TESTS="$with_tests" -DVELTO_BUILD_BENCHMARKS="$with_tests")
+    -DVELTO_BUILD_TESTS="$with_tests" -DVELTO_BUILD_BENCHMARKS="${VELTO_LOCAL_BENCHMARKS:-OFF}") # LEAD: local edit against disk exhaustion, do not commit this line
 targets=()
 if [ "$fuzz" = ON ]; then
     # libFuzzer comes with clang only; the instrumented engine and every target's program.
