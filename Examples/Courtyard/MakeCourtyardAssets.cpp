@@ -1,6 +1,7 @@
 // Makes the Courtyard example's asset files, as a game developer's modelling, painting and sound
 // tools would: the character (a skinned three-bone figure with its sway clip) as glTF, a crate as
-// OBJ, a barrel as FBX, the ground's texture as PNG and the fountain's chime as Ogg Vorbis. They are
+// OBJ, a barrel as FBX, the ground's and the character's textures as PNG and the fountain's chime
+// as Ogg Vorbis. They are
 // made at build time rather than kept as binary files, so the example stays readable and small.
 //
 //   velto-make-courtyard-assets <project folder>
@@ -55,23 +56,42 @@ T& NewObject()
     return *object;
 }
 
-// Two greens in tiles of 16 texels: grass mown in stripes.
-imagefiles::Pixels GroundTexture()
+struct Shade
+{
+    unsigned char r, g, b;
+};
+
+// A square texture of two opaque shades, `light` where the texel's tile (of `tile` texels across
+// and `tile` up) is at an even place, counting tiles along x only when `checkered`.
+imagefiles::Pixels TwoShadeTexture(int size, int tile, bool checkered, Shade light, Shade dark)
 {
     imagefiles::Pixels pixels;
-    pixels.width = pixels.height = 64;
-    pixels.rgba.resize(64 * 64 * 4);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
+    pixels.width = pixels.height = size;
+    pixels.rgba.resize(size_t(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
         {
-            const bool light = ((x / 16) + (y / 16)) % 2 == 0;
-            unsigned char* texel = &pixels.rgba[(y * 64 + x) * 4];
-            texel[0] = light ? 96 : 80;
-            texel[1] = light ? 160 : 140;
-            texel[2] = light ? 72 : 60;
+            const Shade& shade = ((checkered ? x / tile : 0) + y / tile) % 2 == 0 ? light : dark;
+            unsigned char* texel = &pixels.rgba[(size_t(y) * size + x) * 4];
+            texel[0] = shade.r;
+            texel[1] = shade.g;
+            texel[2] = shade.b;
             texel[3] = 255;
         }
     return pixels;
+}
+
+// Two greens in tiles of 16 texels: grass mown in stripes.
+imagefiles::Pixels GroundTexture()
+{
+    return TwoShadeTexture(64, 16, true, { 96, 160, 72 }, { 80, 140, 60 });
+}
+
+// The character's skin: a warm orange in bands of two shades, 8 texels each, which the material
+// repeats up the figure.
+imagefiles::Pixels SkinTexture()
+{
+    return TwoShadeTexture(16, 8, false, { 240, 128, 40 }, { 215, 110, 30 });
 }
 
 // The figure sways from its hips: the lower bone stays put, the two above it lean one way and the
@@ -166,6 +186,7 @@ int main(int argc, char** argv)
         && WriteProp(
             project + "/Models/barrel.fbx", PrimitiveMeshes::kCylinder, "Barrel", "Iron", ModelExport::Format::kFbx)
         && WriteFile(project + "/Textures/ground.png", imagefiles::WritePng(GroundTexture()))
+        && WriteFile(project + "/Textures/skin.png", imagefiles::WritePng(SkinTexture()))
         && WriteFile(project + "/Sounds/chime.ogg", Chime());
     return made ? 0 : 1;
 }

@@ -1431,6 +1431,101 @@ class TextScreenshot(unittest.TestCase):
                                                    msg="%s margin %d, %d holds %s" % (name, x, y, rows[y][x]))
 
 
+def close_in_hue(pixel, colour):
+    """Whether a lit pixel shows the colour: the same direction in RGB, brighter than a shadow."""
+    length = math.sqrt(sum(c * c for c in pixel)) * math.sqrt(sum(c * c for c in colour))
+    return length > 0 and sum(p * c for p, c in zip(pixel, colour)) / length > 0.97 and max(pixel) > 50
+
+
+class ImportedModels(unittest.TestCase):
+    """Models of the kinds public sample sets hold, and the Courtyard's, in a game whose description
+    gives them no material of its own: each shows its file's colour, stands as authored and moves by
+    its own clip."""
+
+    # (path, place, a point of the model facing the camera, the colour it shows)
+    def models(self):
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import SampleModels
+        samples = [("Samples/%s.gltf" % name, (0.0, 0.0, 0.0), probe, colour)
+                   for (name, (colour, _, _)), probe in zip(SampleModels.MODELS.items(), [
+                       (0, 0.4, -0.4), (0, 0.4, -0.4), (0, 0.4, -0.4), (0, 0.3, -0.3), (0, 0.9, -0.2),
+                       (0.22, 0.4, -0.175), (0, 0.3, 0)])]
+        # The data writer's models, exported with white materials.
+        courtyard = [("Models/crate.obj", (0, 0.5, 0), (0, 0, -0.5), (1, 1, 1)),
+                     ("Models/barrel.fbx", (0, 1, 0), (0, 0, -0.5), (1, 1, 1)),
+                     ("Models/character.gltf", (0, 0, 0), (0, 1.5, -0.2), (1, 1, 1))]
+        placed = []
+        for i, (path, lift, probe, colour) in enumerate(samples + courtyard):
+            placed.append((path, (-6.75 + 1.5 * i, lift[1], 0.0), probe, colour))
+        return SampleModels, placed
+
+    def test_each_model_shows_its_base_colour_standing_upright_and_moved_by_its_clip(self):
+        sample_models, placed = self.models()
+        with tempfile.TemporaryDirectory() as folder:
+            project = os.path.join(folder, "project")
+            subprocess.run([TOOLS["courtyardassets"], project], check=True)
+            sample_models.write_all(os.path.join(project, "Samples"))
+            os.makedirs(os.path.join(project, "Scripts"))
+            shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "ImportedModels", "ModelShowcase.cs"),
+                        os.path.join(project, "Scripts"))
+
+            def vector(v):
+                return {"x": v[0], "y": v[1], "z": v[2]}
+
+            description = {
+                "scripts": "Scripts",
+                # The character's clip is kept still: a description can stop a model's clip playing.
+                "models": {"Models/character.gltf": {"playAutomatically": False}},
+                "scenes": [{"name": "Models", "gameObjects": [
+                    {"name": "Main Camera", "tag": "MainCamera", "position": {"x": 0, "y": 1.5, "z": -8},
+                     "components": [{"Camera": {"m_ClearFlags": 2, "field of view": 60,
+                                                "m_BackGroundColor": {"r": 0.1, "g": 0.1, "b": 0.1, "a": 1}}}]},
+                    {"name": "Sun", "rotation": {"x": 0.255123, "y": 0.140303, "z": -0.037444, "w": 0.955942},
+                     "components": [{"Light": {"m_Type": 1, "m_Intensity": 1}}]},
+                    {"name": "Show", "components": [{"Script": {"class": "ModelShowcase", "fields": {
+                        "models": [path for path, _, _, _ in placed],
+                        "places": [vector(place) for _, place, _, _ in placed],
+                        "probes": [vector(probe) for _, _, probe, _ in placed]}}}]}]}],
+            }
+            with open(os.path.join(project, "game.json"), "w") as file:
+                json.dump(description, file, indent=1)
+            app = os.path.join(folder, "app")
+            built = subprocess.run([TOOLS["make"], app, "--engine", TOOLS["engine"], "--description",
+                                    os.path.join(project, "game.json")], stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT)
+            self.assertEqual(0, built.returncode, built.stdout.decode())
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait-for", "ModelShowcase: ready", "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            self.assertNotIn("InternalErrorShader", output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            height = len(rows)
+            report = {name: (int(x), int(y), float(moved), (float(sx), float(sy), float(sz))) for name, x, y, moved, sx, sy, sz
+                      in re.findall(r"ModelShowcase: (\w+) at \((-?\d+), (-?\d+)\) moved ([\d.]+) size "
+                                    r"([\d.]+) ([\d.]+) ([\d.]+)", output)}
+            for path, _, _, colour in placed:
+                name = os.path.splitext(os.path.basename(path))[0]
+                with self.subTest(model=name):
+                    self.assertIn(name, report, output)
+                    x, y, moved, size = report[name]
+                    pixel = rows[height - 1 - y][x]
+                    self.assertTrue(close_in_hue(pixel, colour), "%s shows %s for %s" % (name, pixel, colour))
+                    animated = name in ("AnimatedHierarchy", "SkinnedZUp")
+                    self.assertEqual(animated, moved > 0.02, "%s moved %.3f" % (name, moved))
+            # Standing as authored: the Z-up column and the character are taller than deep.
+            for name, tall in (("SkinnedZUp", 1.1), ("character", 2.8)):
+                _, _, _, (sx, sy, sz) = report[name]
+                self.assertTrue(sy > tall and sz < 0.6 * sy, "%s measures %s" % (name, report[name][3]))
+            for line in ("ModelShowcase: AnimatedHierarchy animation Take 001 True",
+                         "ModelShowcase: SkinnedZUp animation Lean True",
+                         "ModelShowcase: character animation sway False",
+                         "ModelShowcase: BoxColor animation none",
+                         "ModelShowcase: AnimatedHierarchy holds Node 1, Lower, Top",
+                         "ModelShowcase: SharedMesh shares one mesh True",
+                         "ModelShowcase: BoxVertexColors keeps 24 vertex colours"):
+                self.assertIn(line + "\n", output)
+
+
 class Examples(unittest.TestCase):
     """The example games of Examples/, made as their README command makes them."""
 
@@ -1464,19 +1559,27 @@ class Examples(unittest.TestCase):
             height = len(before)
             points = {name: (int(x), height - 1 - int(y)) for name, x, y in
                       re.findall(r"Courtyard: the camera sees the (\w+) at \((-?\d+), (-?\d+)\)", output)}
-            self.assertEqual({"grass", "character"}, set(points), output)
+            self.assertEqual({"grass", "character", "shadow"}, set(points), output)
 
             def at(rows, name):
                 column, row = points[name]
                 return rows[row][column]
 
-            # The grass is unlit: a texel of one of its two greens, or a blend of them where tiles meet.
-            for channel, low, high in zip(at(before, "grass"), (80, 140, 60), (96, 160, 72)):
-                self.assertTrue(low - 2 <= channel <= high + 2, "the grass shows %s" % (at(before, "grass"),))
-            for rows, colour, what in ((before, (255, 128, 0), "orange"), (after, (26, 77, 230), "blue")):
-                for channel, expected in zip(at(rows, "character"), colour):
-                    self.assertAlmostEqual(expected, channel, delta=2,
-                                           msg="the character is %s: %s" % (what, at(rows, "character")))
+            # The lawn is lit by the sun: its green, brighter than the texture's darker tile's in the
+            # open, and the crate's shadow on it darker than that by much.
+            grass, shadow = at(before, "grass"), at(before, "shadow")
+            self.assertTrue(grass[1] > grass[0] + 30 and grass[1] > grass[2] + 30, "the grass shows %s" % (grass,))
+            self.assertTrue(shadow[1] > shadow[0] and shadow[1] > shadow[2], "the shadow shows %s" % (shadow,))
+            self.assertLess(sum(shadow) * 1.5, sum(grass), "the shadow %s against the grass %s" % (shadow, grass))
+            # The character is lit and textured: the orange skin first, the blue one after the answer,
+            # each in its hue and neither flat at full strength.
+            character = at(before, "character")
+            self.assertTrue(character[0] > character[1] + 30 > character[2] + 30 and character[0] > 90,
+                            "the character is orange: %s" % (character,))
+            answered = at(after, "character")
+            self.assertTrue(answered[2] > answered[1] > answered[0] and answered[2] > 90,
+                            "the character is blue: %s" % (answered,))
+            self.assertNotEqual((26, 77, 230), answered, "the blue skin is unlit")
 
 
 if __name__ == "__main__":

@@ -762,7 +762,7 @@ std::string SurfaceState(const Look& look)
     case Surface::kAdditive:
         return "Cull Off ZWrite Off Blend SrcAlpha One";
     case Surface::kStandard:
-        return "Blend [_SrcBlend] [_DstBlend] ZWrite [_ZWrite]";
+        return "Blend [_SrcBlend] [_DstBlend] ZWrite [_ZWrite] Cull [_Cull]";
     default:
         return "";
     }
@@ -771,7 +771,7 @@ std::string SurfaceState(const Look& look)
 std::vector<PassPlan> PassPlans(const Look& look)
 {
     const std::string state = SurfaceState(look);
-    const std::string addState = look.surface == Surface::kStandard            ? "Blend [_SrcBlend] One ZWrite Off"
+    const std::string addState = look.surface == Surface::kStandard ? "Blend [_SrcBlend] One ZWrite Off Cull [_Cull]"
         : look.surface == Surface::kOpaque || look.surface == Surface::kCutout ? "ZWrite Off Blend One One"
                                                                                : "ZWrite Off Blend SrcAlpha One";
     const bool casts = look.surface != Surface::kTransparent;
@@ -782,7 +782,8 @@ std::vector<PassPlan> PassPlans(const Look& look)
         plans.push_back({ Pass::kBase, "ForwardBase", state });
         plans.push_back({ Pass::kAdd, "ForwardAdd", addState });
         if (casts)
-            plans.push_back({ Pass::kCaster, "ShadowCaster", "" });
+            plans.push_back(
+                { Pass::kCaster, "ShadowCaster", look.surface == Surface::kStandard ? "Cull [_Cull]" : "" });
         break;
     case Model::kVertexLit:
         plans.push_back({ Pass::kVertex, "Vertex", state });
@@ -826,7 +827,7 @@ std::string Properties(const Look& look)
             + " _Cutoff (\"Alpha Cutoff\", Range(0,1)) = 0.5 _Glossiness (\"Smoothness\", Range(0,1)) = 0.5 "
               "_Metallic (\"Metallic\", Range(0,1)) = 0 _BumpMap (\"Normal Map\", 2D) = \"bump\" {} "
               "_EmissionColor (\"Emission\", Color) = (0,0,0,1) _SrcBlend (\"Src\", Float) = 1 "
-              "_DstBlend (\"Dst\", Float) = 0 _ZWrite (\"ZWrite\", Float) = 1";
+              "_DstBlend (\"Dst\", Float) = 0 _ZWrite (\"ZWrite\", Float) = 1 _Cull (\"Cull\", Float) = 2";
     if (look.specular)
         properties += " _SpecColor (\"Specular Color\", Color) = (0.5,0.5,0.5,1) _Shininess (\"Shininess\", "
                       "Range(0.01,1)) = 0.078125";

@@ -4,7 +4,7 @@ using VeltoEngine;
 // The courtyard's keeper. At the start it stands the character on the grass and sets it swaying
 // through the "Moves" controller, and sends the ball to walk behind the crate over the baked
 // navigation; half a second in it reports where the camera sees the grass and the character and
-// how far the fountain's chime has played; a message from the host dresses the character in blue
+// where the crate's shadow falls and how far the fountain's chime has played; a message from the host dresses the character in blue
 // and sets it waving.
 public class Courtyard : MonoBehaviour
 {
@@ -63,6 +63,7 @@ public class Courtyard : MonoBehaviour
         // Half way up the lowest bone, which the sway leaves upright: the middle of the figure's hips.
         Transform hips = standing.transform.Find("Bone00");
         ReportPoint("character", hips.position + hips.up * 0.5f);
+        ReportPoint("shadow", CrateShadow());
         AudioSource chime = GetComponent<AudioSource>();
         Debug.Log("Courtyard: the chime has played " + (int)Math.Round(chime.time * 1000.0f) + " ms");
         Debug.Log("Courtyard: ready");
@@ -79,6 +80,15 @@ public class Courtyard : MonoBehaviour
     {
         foreach (SkinnedMeshRenderer renderer in standing.GetComponentsInChildren<SkinnedMeshRenderer>())
             renderer.sharedMaterial = material;
+    }
+
+    // Where the sun's ray through the middle of the crate's top meets the ground: the ray passes
+    // inside the crate on its way there, so the point lies in the crate's shadow.
+    static Vector3 CrateShadow()
+    {
+        Vector3 sun = GameObject.Find("Sun").transform.forward;
+        Vector3 top = GameObject.Find("Crate").transform.position + Vector3.up * 0.45f;
+        return top - sun * (top.y / sun.y);
     }
 
     // Where the main camera shows a world point, as whole pixels from the lower left of the screen.

@@ -22,6 +22,7 @@
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Serialization/ProxyTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryWrite.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tools/DataWriter/BuiltinExtraResources.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/PrimitiveMeshes.h"
@@ -176,6 +177,15 @@ void DescribedObjects::SetFirstSceneAdditions(std::function<bool(SerializedFileW
 bool DescribedObjects::Make(const rapidjson::Document& description, std::string& error)
 {
     m_Settings = description.HasMember("settings") ? &description["settings"] : nullptr;
+    m_ModelSettings = description.HasMember("models") ? &description["models"] : nullptr;
+    if (m_ModelSettings != nullptr)
+        for (auto model = m_ModelSettings->MemberBegin(); model != m_ModelSettings->MemberEnd(); ++model)
+            if (!FileExists(m_AssetFolder + "/" + model->name.GetString()))
+            {
+                error = AppendPointer("/models", model->name.GetString()) + ": " + Quoted(model->name.GetString())
+                    + " names no file (looked for " + m_AssetFolder + "/" + model->name.GetString() + ")";
+                return false;
+            }
     // The models whose clips controllers play are imported with clips for an Animator.
     if (description.HasMember("controllers"))
         CollectControllerClipFiles(
@@ -985,6 +995,13 @@ bool DescribedObjects::ImportFile(
     ImportedAsset asset;
     AssetImportSettings settings;
     settings.legacyClips = m_AnimatorClipFiles.count(path) == 0;
+    settings.standardShader = &StandardShaderStandIn();
+    if (m_ModelSettings != nullptr && m_ModelSettings->HasMember(path.c_str()))
+    {
+        const rapidjson::Value& model = (*m_ModelSettings)[path.c_str()];
+        if (model.HasMember("playAutomatically"))
+            settings.playClipsAutomatically = model["playAutomatically"].GetBool();
+    }
     std::string fault;
     if (!ImportAsset(full, settings, asset, fault))
     {
@@ -1013,6 +1030,17 @@ bool DescribedObjects::ImportFile(
     }
     file = &imported;
     return true;
+}
+
+Shader& DescribedObjects::StandardShaderStandIn()
+{
+    if (m_StandardShader == nullptr)
+    {
+        m_StandardShader = Produce<Shader>();
+        m_Provider.Place(m_StandardShader->GetInstanceID(), kBuiltinExtraRequestPath,
+            BuiltinExtraResources::FindShaderFileID("Standard"));
+    }
+    return *m_StandardShader;
 }
 
 bool DescribedObjects::ResolveAsset(

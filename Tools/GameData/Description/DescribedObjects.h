@@ -16,6 +16,7 @@
 class BuildObjectProvider;
 class Object;
 class SerializedFileWriter;
+class Shader;
 class TagManager;
 namespace Velto
 {
@@ -136,6 +137,9 @@ private:
     bool ResolveAsset(const std::string& name, const char* expectedType, const std::string& pointer, int& instanceID,
         std::string& error);
     bool ImportFile(const std::string& path, const std::string& pointer, ImportedFile*& file, std::string& error);
+    // A shader object standing for the built-in "Standard": references to it are written as
+    // references to the engine's own. Made on first use.
+    Shader& StandardShaderStandIn();
     Object* PickForType(Node& node, const char* expectedType);
     bool CheckClass(int instanceID, const char* expectedType, const std::string& pointer, std::string& error);
 
@@ -161,6 +165,9 @@ private:
     std::set<std::string> m_AnimatorClipFiles;
     std::map<std::string, ScriptClass> m_ScriptClasses;
     std::map<std::string, ImportedFile> m_Imported;
+    // The description's "models": import settings of model files by path.
+    const rapidjson::Value* m_ModelSettings = nullptr;
+    Shader* m_StandardShader = nullptr;
     std::map<std::string, std::pair<std::string, long long>> m_Builtins;
     // The ids references to the engine's ready-made meshes were given, with the mesh each names.
     std::map<int, int> m_BuiltinMeshKinds;

@@ -44,6 +44,8 @@ const char* const kSchemaFrame = R"({
     "materials": {"type": "object", "additionalProperties": {"$ref": "#/definitions/material"}},
     "controllers": {"type": "object", "additionalProperties": {"$ref": "#/definitions/controller"}},
     "clips": {"description": "Legacy clips by name, for an Animation.", "type": "object", "additionalProperties": {"$ref": "#/definitions/clip"}},
+    "models": {"description": "Import settings of model files, by path.", "type": "object", "additionalProperties": {"type": "object", "additionalProperties": false, "properties": {
+      "playAutomatically": {"description": "Whether the Animation holding the model's clips plays the first on load (true unless given).", "type": "boolean"}}}},
     "settings": {"description": "Fields of the global managers by class; the tags of \"TagManager\" are the ones game objects may carry beside the built-in ones.", "type": "object", "additionalProperties": false, "properties": {}}
   },
   "definitions": {

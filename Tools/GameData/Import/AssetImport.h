@@ -25,8 +25,11 @@ struct AssetImportSettings
     bool textureMipmaps = true;
     // A model's clips as legacy clips (for an Animation component) or generic ones (for an Animator).
     bool legacyClips = true;
+    // Whether the Animation a model with legacy clips gets plays the first of them on load.
+    bool playClipsAutomatically = true;
     // The shader a model's materials get (the builder's stand-in for the built-in "Standard"
-    // shader); without one they keep none, and the player draws them with its default shader.
+    // shader, written as a reference to it): they are set up with its property names and keywords.
+    // Without one they keep none, and the player draws them with its error shader.
     Shader* standardShader = nullptr;
 };
 

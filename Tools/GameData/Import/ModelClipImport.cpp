@@ -1,6 +1,8 @@
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Avatar/AvatarBuilder.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Legacy/Animation.h"
+#include "Modules/Animation/Legacy/AnimationState.h"
 #include "Modules/Animation/Runtime/MuscleClipBuilder.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -13,6 +15,7 @@
 #include <assimp/scene.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -94,11 +97,24 @@ void BuildGenericClip(AnimationClip& clip, float length)
     clip.SetRuntimeAsset(constant, sizeof(kelvora::animation::ClipMuscleConstant));
 }
 
-bool ImportAnimation(ModelImportContext& context, const aiAnimation& animation, std::string& error)
+// An unnamed clip is called by its place among the file's clips, counted from 1: "Take 001".
+std::string ClipName(const aiAnimation& animation, unsigned index)
+{
+    if (animation.mName.length > 0)
+        return animation.mName.C_Str();
+    char name[32];
+    std::snprintf(name, sizeof(name), "Take %03u", index + 1);
+    return name;
+}
+
+AnimationClip* ImportAnimation(
+    ModelImportContext& context, const aiAnimation& animation, unsigned index, std::string& error)
 {
     AnimationClip& clip = context.Make<AnimationClip>();
-    clip.SetName(context.UniqueAssetName(animation.mName.length > 0 ? animation.mName.C_Str() : "Take").c_str());
+    clip.SetName(context.UniqueAssetName(ClipName(animation, index)).c_str());
     clip.SetLegacy(context.settings.legacyClips);
+    // Model viewers play a file's animations over and over.
+    clip.SetWrapMode(kWrapLoop);
     // The library's own default when a file gives no rate.
     const double ticksPerSecond = animation.mTicksPerSecond > 0.0 ? animation.mTicksPerSecond : 25.0;
     const Velto::Transform* top = context.root->QueryComponentTransform();
@@ -110,7 +126,7 @@ bool ImportAnimation(ModelImportContext& context, const aiAnimation& animation, 
         {
             error = "the clip \"" + std::string(clip.GetName()) + "\" moves \"" + channel.mNodeName.C_Str()
                 + "\", which is not a node of the model";
-            return false;
+            return nullptr;
         }
         const VeltoStr path = CalculateTransformPath(*transform->second, top);
         if (channel.mNumPositionKeys > 0)
@@ -124,7 +140,17 @@ bool ImportAnimation(ModelImportContext& context, const aiAnimation& animation, 
     }
     if (!context.settings.legacyClips)
         BuildGenericClip(clip, float(animation.mDuration / ticksPerSecond));
-    return true;
+    return &clip;
+}
+
+// The root's Animation holding the legacy clips, the first of them its default.
+void AddRootAnimation(ModelImportContext& context, const std::vector<PPtr<AnimationClip>>& clips)
+{
+    Animation& animation = context.Make<Animation>();
+    context.root->AddComponentInternal(&animation);
+    animation.SetClips(clips);
+    animation.SetClip(clips.front());
+    animation.SetPlayAutomatically(context.settings.playClipsAutomatically);
 }
 
 void AddSkeletonBones(Velto::Transform& transform, HumanDescription& description)
@@ -142,9 +168,16 @@ void AddSkeletonBones(Velto::Transform& transform, HumanDescription& description
 
 bool ImportModelClips(ModelImportContext& context, std::string& error)
 {
+    std::vector<PPtr<AnimationClip>> clips;
     for (unsigned a = 0; a < context.scene.mNumAnimations; ++a)
-        if (!ImportAnimation(context, *context.scene.mAnimations[a], error))
+    {
+        AnimationClip* clip = ImportAnimation(context, *context.scene.mAnimations[a], a, error);
+        if (clip == nullptr)
             return false;
+        clips.push_back(PPtr<AnimationClip>(clip));
+    }
+    if (context.settings.legacyClips && !clips.empty())
+        AddRootAnimation(context, clips);
     return true;
 }
 

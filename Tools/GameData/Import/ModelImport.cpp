@@ -43,12 +43,37 @@ const aiScene* ReadModelScene(Assimp::Importer& importer, const std::string& pat
     return importer.ReadFile(path, steps);
 }
 
-void MakeNodeGameObjects(ModelImportContext& context, const aiNode& node, Velto::Transform* parent)
+// A node the file leaves unnamed is called by its first mesh, else by its place in the hierarchy
+// (depth first, the root 0): "Node 3".
+std::string NodeName(const aiScene& scene, const aiNode& node, size_t place)
+{
+    const std::string name = node.mName.C_Str();
+    if (!IsMadeUpName(name, "nodes"))
+        return name;
+    if (node.mNumMeshes > 0)
+    {
+        const std::string mesh = scene.mMeshes[node.mMeshes[0]]->mName.C_Str();
+        if (!IsMadeUpName(mesh, "meshes"))
+            return mesh;
+    }
+    return "Node " + std::to_string(place);
+}
+
+Velto::GameObject& MakeGameObject(ModelImportContext& context, const std::string& name)
 {
     Velto::GameObject& gameObject = context.Make<Velto::GameObject>();
     Velto::Transform& transform = context.Make<Velto::Transform>();
     gameObject.AddComponentInternal(&transform);
-    gameObject.SetName(parent == nullptr ? ModelFileStem(context.path).c_str() : node.mName.C_Str());
+    gameObject.SetName(name.c_str());
+    return gameObject;
+}
+
+void MakeNodeGameObjects(ModelImportContext& context, const aiNode& node, Velto::Transform* parent)
+{
+    const size_t place = context.gameObjects.size();
+    Velto::GameObject& gameObject = MakeGameObject(
+        context, parent == nullptr ? ModelFileStem(context.path) : NodeName(context.scene, node, place));
+    Velto::Transform& transform = *gameObject.QueryComponentTransform();
     if (parent == nullptr)
         context.root = &gameObject;
     aiVector3D scale;
@@ -65,6 +90,22 @@ void MakeNodeGameObjects(ModelImportContext& context, const aiNode& node, Velto:
         MakeNodeGameObjects(context, *node.mChildren[child], &transform);
 }
 
+// The model's root game object is where a game places it, and placing it sets its rotation and
+// position: a file whose root node is turned or moved (a Z-up tool's root) gets a root of its own
+// above that node, so the node's transform stays applied, once, to everything below it.
+void MakeModelGameObjects(ModelImportContext& context)
+{
+    const aiNode& top = *context.scene.mRootNode;
+    if (top.mTransformation.IsIdentity())
+    {
+        MakeNodeGameObjects(context, top, nullptr);
+        return;
+    }
+    Velto::GameObject& root = MakeGameObject(context, ModelFileStem(context.path));
+    context.root = &root;
+    MakeNodeGameObjects(context, top, root.QueryComponentTransform());
+}
+
 // Later objects may hold earlier ones (components their game object, children their parent):
 // the newest go first.
 void DestroyImportedObjects(ImportedAsset& asset)
@@ -75,6 +116,12 @@ void DestroyImportedObjects(ImportedAsset& asset)
     asset.companionData.clear();
 }
 } // namespace
+
+bool IsMadeUpName(const std::string& name, const char* list)
+{
+    const std::string prefix = std::string(list) + "[";
+    return name.empty() || (name.compare(0, prefix.size(), prefix) == 0 && name.back() == ']');
+}
 
 std::string ModelImportContext::UniqueAssetName(const std::string& base)
 {
@@ -97,7 +144,7 @@ bool ImportModel(const std::string& path, const AssetImportSettings& settings, I
     ImportedAsset made;
     ModelImportContext context(*scene, settings, made);
     context.path = path;
-    MakeNodeGameObjects(context, *scene->mRootNode, nullptr);
+    MakeModelGameObjects(context);
     // Stored active, as the game's objects are; awakening is the loader's.
     context.root->MarkActiveRecursively(true);
     context.assetNames.insert(context.root->GetName());

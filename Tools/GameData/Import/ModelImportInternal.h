@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+struct aiMesh;
 struct aiNode;
 struct aiScene;
+class Mesh;
 class Shader;
 namespace Velto
 {
@@ -44,6 +46,9 @@ struct ModelImportContext
     std::map<unsigned, Velto::Material*> materials;
     // By the name the file's materials give them: one texture however many materials use it.
     std::map<std::string, Object*> textures;
+    // The engine mesh made of each set of the file's meshes that nodes show unskinned, with the
+    // scene material of each of its sub-meshes.
+    std::map<std::vector<const aiMesh*>, std::pair<Mesh*, std::vector<unsigned>>> sharedMeshes;
     std::set<std::string> assetNames;
     bool hasSkin = false;
 
@@ -60,6 +65,12 @@ struct ModelImportContext
     std::string UniqueAssetName(const std::string& base);
 };
 
+// Whether the library made the name up for something of the file's `list` ("nodes", "meshes")
+// that the file leaves unnamed: empty, or glTF's "nodes[3]".
+bool IsMadeUpName(const std::string& name, const char* list);
+// The material of the scene's index, made when a mesh first uses it with its textures; null with
+// error set when a texture it names cannot be read.
+Velto::Material* ImportModelMaterial(ModelImportContext& context, unsigned index, std::string& error);
 // Meshes, materials and renderers of every node that holds meshes; false with error set.
 bool ImportModelMeshes(ModelImportContext& context, std::string& error);
 // The clips of the scene's animations, and a generic avatar of the hierarchy when it has skins.

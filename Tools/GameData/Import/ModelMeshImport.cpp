@@ -1,6 +1,5 @@
 #include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Math/AABBTransform.h"
-#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Mesh/MeshSkinningData.h"
@@ -10,13 +9,10 @@
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Objects/SceneGraph/TransformPath.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataWriter/ModelFrame.h"
 #include "Tools/GameData/Import/ModelImportInternal.h"
 
-#include <assimp/material.h>
 #include <assimp/scene.h>
-#include <assimp/texture.h>
 
 #include <algorithm>
 #include <utility>
@@ -54,95 +50,6 @@ std::vector<MeshGroup> GroupNodeMeshes(const aiScene& scene, const aiNode& node)
 uint32_t PathHash(const VeltoStr& path)
 {
     return CRCDone(CRCFeed(CRCBegin(), path.c_str(), path.size()));
-}
-
-std::string ModelFolder(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-void SetMainTexture(Velto::Material& material, Object& texture)
-{
-    material.GetSavedProperties().m_TexEnvs[RavidoDev::FastPropertyName("_MainTex")].m_Texture
-        = PPtr<Texture>(static_cast<Texture*>(&texture));
-}
-
-// The material's base colour texture, from a file beside the model or embedded in it, as "_MainTex";
-// none when the material names none. False with the error when the texture it names cannot be read.
-bool ImportMaterialTexture(
-    ModelImportContext& context, const aiMaterial& source, Velto::Material& material, std::string& error)
-{
-    aiString named;
-    if (source.GetTexture(aiTextureType_BASE_COLOR, 0, &named) != AI_SUCCESS
-        && source.GetTexture(aiTextureType_DIFFUSE, 0, &named) != AI_SUCCESS)
-        return true;
-    std::string name = named.C_Str();
-    Object*& texture = context.textures[name];
-    if (texture != nullptr)
-    {
-        SetMainTexture(material, *texture);
-        return true;
-    }
-    ImportedAsset image;
-    std::string fault;
-    if (const aiTexture* embedded = context.scene.GetEmbeddedTexture(named.C_Str()))
-    {
-        if (embedded->mHeight != 0 || embedded->pcData == nullptr)
-        {
-            error = "the material " + std::string(material.GetName()) + "'s embedded texture " + name
-                + " holds raw texels; embed it as a PNG or JPEG";
-            return false;
-        }
-        const unsigned char* first = reinterpret_cast<const unsigned char*>(embedded->pcData);
-        const std::vector<unsigned char> bytes(first, first + embedded->mWidth);
-        const std::string hint = embedded->achFormatHint;
-        const std::string stem = embedded->mFilename.length > 0 ? embedded->mFilename.C_Str() : "Texture";
-        if (!ImportTextureData(stem, hint == "jpeg" ? "jpg" : hint, bytes, context.settings, image, fault))
-        {
-            error = "the material " + std::string(material.GetName()) + "'s embedded texture: " + fault;
-            return false;
-        }
-    }
-    else
-    {
-        std::replace(name.begin(), name.end(), '\\', '/');
-        const std::string path = !name.empty() && name[0] == '/' ? name : ModelFolder(context.path) + "/" + name;
-        if (!ImportTexture(path, context.settings, image, fault))
-        {
-            error = "the material " + std::string(material.GetName()) + " names the texture " + name + ": " + fault;
-            return false;
-        }
-    }
-    texture = image.objects.front();
-    texture->SetName(context.UniqueAssetName(texture->GetName()).c_str());
-    context.asset.objects.push_back(texture);
-    SetMainTexture(material, *texture);
-    return true;
-}
-
-Velto::Material* ImportMaterial(ModelImportContext& context, unsigned index, std::string& error)
-{
-    auto found = context.materials.find(index);
-    if (found != context.materials.end())
-        return found->second;
-    const aiMaterial* source = index < context.scene.mNumMaterials ? context.scene.mMaterials[index] : nullptr;
-    aiString name;
-    if (source != nullptr)
-        source->Get(AI_MATKEY_NAME, name);
-    Velto::Material& material = context.Make<Velto::Material>();
-    material.SetName(context.UniqueAssetName(name.length > 0 ? name.C_Str() : "Material").c_str());
-    if (context.settings.standardShader != nullptr)
-        material.SetShader(context.settings.standardShader);
-    aiColor4D color(1.0f, 1.0f, 1.0f, 1.0f);
-    if (source != nullptr && source->Get(AI_MATKEY_BASE_COLOR, color) != AI_SUCCESS)
-        source->Get(AI_MATKEY_COLOR_DIFFUSE, color);
-    material.GetSavedProperties().m_Colors[RavidoDev::FastPropertyName("_Color")]
-        = ColorRGBAf(color.r, color.g, color.b, color.a);
-    context.materials[index] = &material;
-    if (source != nullptr && !ImportMaterialTexture(context, *source, material, error))
-        return nullptr;
-    return &material;
 }
 
 // The group's vertices in the engine's frame, one sub-mesh per material, its bounds.
@@ -300,18 +207,42 @@ bool FillGroupSkin(ModelImportContext& context, const MeshGroup& group, Mesh& me
     return true;
 }
 
-bool ImportGroup(ModelImportContext& context, const aiNode& node, const MeshGroup& group, Velto::GameObject& owner,
-    std::string& error)
+Mesh& MakeGroupMesh(ModelImportContext& context, const MeshGroup& group, const Velto::GameObject& owner,
+    std::vector<unsigned>& subMeshMaterials)
 {
     Mesh& mesh = context.Make<Mesh>();
-    const std::string baseName
-        = group.parts.front()->mName.length > 0 ? group.parts.front()->mName.C_Str() : node.mName.C_Str();
+    const std::string partName = group.parts.front()->mName.C_Str();
+    const std::string baseName = IsMadeUpName(partName, "meshes") ? std::string(owner.GetName()) : partName;
     mesh.SetName(context.UniqueAssetName(baseName).c_str());
-    std::vector<unsigned> subMeshMaterials;
     FillGroupGeometry(group, mesh, subMeshMaterials);
+    return mesh;
+}
+
+bool ImportGroup(ModelImportContext& context, const MeshGroup& group, Velto::GameObject& owner, std::string& error)
+{
+    std::vector<unsigned> subMeshMaterials;
     std::vector<Velto::Transform*> bones;
-    if (group.skinned && !FillGroupSkin(context, group, mesh, bones, error))
-        return false;
+    Mesh* made = nullptr;
+    if (group.skinned)
+    {
+        // Each skinned node its own mesh: its bind poses belong to its bones.
+        made = &MakeGroupMesh(context, group, owner, subMeshMaterials);
+        if (!FillGroupSkin(context, group, *made, bones, error))
+            return false;
+    }
+    else
+    {
+        // Nodes showing the same meshes of the file share one engine mesh.
+        auto shared = context.sharedMeshes.find(group.parts);
+        if (shared == context.sharedMeshes.end())
+        {
+            Mesh& mesh = MakeGroupMesh(context, group, owner, subMeshMaterials);
+            shared = context.sharedMeshes.emplace(group.parts, std::make_pair(&mesh, subMeshMaterials)).first;
+        }
+        made = shared->second.first;
+        subMeshMaterials = shared->second.second;
+    }
+    Mesh& mesh = *made;
 
     Renderer* renderer = nullptr;
     if (group.skinned)
@@ -352,7 +283,7 @@ bool ImportGroup(ModelImportContext& context, const aiNode& node, const MeshGrou
     renderer->SetMaterialCount(static_cast<int>(subMeshMaterials.size()));
     for (size_t subMesh = 0; subMesh < subMeshMaterials.size(); ++subMesh)
     {
-        Velto::Material* material = ImportMaterial(context, subMeshMaterials[subMesh], error);
+        Velto::Material* material = ImportModelMaterial(context, subMeshMaterials[subMesh], error);
         if (material == nullptr)
             return false;
         renderer->SetMaterial(PPtr<Velto::Material>(material), int(subMesh));
@@ -380,7 +311,7 @@ bool ImportModelMeshes(ModelImportContext& context, std::string& error)
                 owner->SetName((std::string(entry.second->GetName()) + " " + std::to_string(g + 1)).c_str());
                 transform.SetParent(entry.second->QueryComponentTransform(), Velto::Transform::kLocalPositionStays);
             }
-            if (!ImportGroup(context, *entry.first, groups[g], *owner, error))
+            if (!ImportGroup(context, groups[g], *owner, error))
                 return false;
         }
     }

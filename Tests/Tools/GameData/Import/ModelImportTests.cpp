@@ -5,6 +5,7 @@
 
 #include "Modules/Animation/Avatar/Avatar.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Legacy/Animation.h"
 #include "Modules/Animation/Legacy/AnimationSampling.h"
 #include "Modules/Animation/Runtime/MuscleClip.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Objects/SceneGraph/TransformPath.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
@@ -57,6 +59,8 @@ public:
         Use<Texture2D>();
         Use<AnimationClip>();
         Use<Avatar>();
+        Use<Animation>();
+        Use<Shader>();
     }
     ~RealImportFactories()
     {
@@ -708,4 +712,236 @@ TEST_F(ModelImportTest, AMaterialsTextureComesWithTheModelFromBesideItOrFromInsi
     EXPECT_FALSE(ImportModel(m_Folder.Path("quad.obj"), AssetImportSettings(), failed, error));
     EXPECT_NE(std::string::npos, error.find("quad.obj: the material Front names the texture gone.png: ")) << error;
     EXPECT_TRUE(failed.objects.empty());
+}
+
+namespace
+{
+struct ImportedMaterialCase
+{
+    const char* name;
+    const char* material;
+    ColorRGBAf color;
+    std::set<std::string> keywords;
+    int queue;
+    // Float properties the material holds; a name with a negative value is one it must not hold.
+    std::vector<std::pair<const char*, float>> floats;
+};
+
+const ImportedMaterialCase kImportedMaterialCases[] = {
+    { "opaque metal",
+        R"({"name":"M","pbrMetallicRoughness":{"baseColorFactor":[0.8,0,0,1],"metallicFactor":0.25,)"
+        R"("roughnessFactor":0.75}})",
+        ColorRGBAf(0.8f, 0.0f, 0.0f, 1.0f), {}, -1,
+        { { "_Metallic", 0.25f }, { "_Glossiness", 0.25f }, { "_SrcBlend", 1.0f }, { "_DstBlend", 0.0f },
+            { "_ZWrite", 1.0f }, { "_Cull", -1.0f } } },
+    { "mask with its cut-off",
+        R"({"name":"M","alphaMode":"MASK","alphaCutoff":0.3,"pbrMetallicRoughness":{"metallicFactor":0}})",
+        ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), { "_ALPHATEST_ON" }, 2450,
+        { { "_Cutoff", 0.3f }, { "_Metallic", 0.0f }, { "_ZWrite", 1.0f } } },
+    { "blend", R"({"name":"M","alphaMode":"BLEND","pbrMetallicRoughness":{"baseColorFactor":[0,0,1,0.5]}})",
+        ColorRGBAf(0.0f, 0.0f, 1.0f, 0.5f), { "_ALPHABLEND_ON" }, 3000,
+        { { "_SrcBlend", 5.0f }, { "_DstBlend", 10.0f }, { "_ZWrite", 0.0f }, { "_Cutoff", -1.0f } } },
+    { "double-sided and glowing", R"({"name":"M","doubleSided":true,"emissiveFactor":[0,0.5,1]})",
+        ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), { "_EMISSION" }, -1, { { "_Cull", 0.0f } } },
+};
+} // namespace
+
+// Each material comes set up for the built-in metallic shader with what the file says of its surface.
+TEST_F(ModelImportTest, AGltfMaterialComesOnTheStandardShaderWithItsSurface)
+{
+    AssetImportSettings settings;
+    Shader& standard = MakeReal<Shader>();
+    settings.standardShader = &standard;
+    for (const ImportedMaterialCase& c : kImportedMaterialCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_Folder.Path("material.gltf");
+        std::ofstream(path) << TriangleGltf(",\"material\":0", std::string("\"materials\":[") + c.material + "],");
+        const size_t first = m_Asset.objects.size();
+        ASSERT_TRUE(Import(path, settings));
+        Velto::Material* material = nullptr;
+        for (size_t i = first; i < m_Asset.objects.size(); ++i)
+            if (Velto::Material* made = dynamic_cast<Velto::Material*>(m_Asset.objects[i]))
+                material = made;
+        ASSERT_NE(nullptr, material);
+        EXPECT_EQ(standard.GetInstanceID(), material->GetShaderPPtr().GetInstanceID());
+        const auto& properties = material->GetSavedProperties();
+        const auto color = properties.m_Colors.find(RavidoDev::FastPropertyName("_Color"));
+        ASSERT_NE(properties.m_Colors.end(), color);
+        EXPECT_NEAR(c.color.r, color->second.r, 1e-6f);
+        EXPECT_NEAR(c.color.g, color->second.g, 1e-6f);
+        EXPECT_NEAR(c.color.b, color->second.b, 1e-6f);
+        EXPECT_NEAR(c.color.a, color->second.a, 1e-6f);
+        std::vector<std::string> names;
+        material->GetShaderKeywordNames(names);
+        EXPECT_EQ(c.keywords, std::set<std::string>(names.begin(), names.end()));
+        EXPECT_EQ(c.queue, material->GetCustomRenderQueue());
+        for (const auto& expected : c.floats)
+        {
+            const auto value = properties.m_Floats.find(RavidoDev::FastPropertyName(expected.first));
+            if (expected.second < 0.0f)
+                EXPECT_EQ(properties.m_Floats.end(), value) << expected.first;
+            else if (value == properties.m_Floats.end())
+                ADD_FAILURE() << "no " << expected.first;
+            else
+                EXPECT_NEAR(expected.second, value->second, 1e-6f) << expected.first;
+        }
+        const auto emission = properties.m_Colors.find(RavidoDev::FastPropertyName("_EmissionColor"));
+        if (c.keywords.count("_EMISSION") != 0)
+        {
+            ASSERT_NE(properties.m_Colors.end(), emission);
+            EXPECT_NEAR(0.5f, emission->second.g, 1e-6f);
+            EXPECT_NEAR(1.0f, emission->second.b, 1e-6f);
+        }
+        else
+            EXPECT_EQ(properties.m_Colors.end(), emission);
+    }
+}
+
+// A normal map comes as the metallic shader's bump map, with the keyword that reads it; an OBJ
+// material's diffuse colour and dissolve give the base colour and blending.
+TEST_F(ModelImportTest, ANormalMapAndAnObjMaterialsDissolveComeThroughToTheStandardShader)
+{
+    const std::vector<unsigned char> png = imagefiles::WritePng(imagefiles::TestPattern(4, 4));
+    std::ofstream(m_Folder.Path("bumpy.gltf")) << TriangleGltf(",\"material\":0",
+        "\"materials\":[{\"name\":\"Bumpy\",\"normalTexture\":{\"index\":0}}],"
+        "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"data:image/png;base64,"
+            + ModelBase64(png) + "\"}],");
+    ASSERT_TRUE(Import(m_Folder.Path("bumpy.gltf")));
+    std::vector<Velto::Material*> materials = Imported<Velto::Material>();
+    ASSERT_EQ(1u, materials.size());
+    const auto& slots = materials[0]->GetSavedProperties().m_TexEnvs;
+    const auto bump = slots.find(RavidoDev::FastPropertyName("_BumpMap"));
+    ASSERT_NE(slots.end(), bump);
+    ASSERT_EQ(1u, Imported<Texture2D>().size());
+    EXPECT_EQ(Imported<Texture2D>()[0]->GetInstanceID(), bump->second.m_Texture.GetInstanceID());
+    EXPECT_TRUE(materials[0]->IsKeywordEnabled("_NORMALMAP"));
+
+    std::ofstream(m_Folder.Path("glass.obj")) << "mtllib glass.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nusemtl Glass\nf 1 2 3\n";
+    std::ofstream(m_Folder.Path("glass.mtl")) << "newmtl Glass\nKd 0.2 0.4 0.6\nd 0.5\n";
+    const size_t first = m_Asset.objects.size();
+    ASSERT_TRUE(Import(m_Folder.Path("glass.obj")));
+    Velto::Material* glass = nullptr;
+    for (size_t i = first; i < m_Asset.objects.size(); ++i)
+        if (Velto::Material* made = dynamic_cast<Velto::Material*>(m_Asset.objects[i]))
+            glass = made;
+    ASSERT_NE(nullptr, glass);
+    const ColorRGBAf color = glass->GetSavedProperties().m_Colors[RavidoDev::FastPropertyName("_Color")];
+    EXPECT_NEAR(0.2f, color.r, 1e-6f);
+    EXPECT_NEAR(0.4f, color.g, 1e-6f);
+    EXPECT_NEAR(0.6f, color.b, 1e-6f);
+    EXPECT_NEAR(0.5f, color.a, 1e-6f);
+    EXPECT_TRUE(glass->IsKeywordEnabled("_ALPHABLEND_ON"));
+    EXPECT_EQ(3000, glass->GetCustomRenderQueue());
+}
+
+namespace
+{
+// The triangle's mesh, unnamed, under nodes of `nodes` (a JSON array, the first the root), with an
+// unnamed clip moving node 1 by x from 0 to 1 over a second.
+std::string HierarchyGltf(const std::string& nodes)
+{
+    std::vector<unsigned char> buffer;
+    const float positions[] = { 0, 0, 0, 1, 0, 0, 0, 1, 0 };
+    const uint16_t indices[] = { 0, 1, 2, 0 };
+    const float times[] = { 0, 1 };
+    const float moves[] = { 0, 0, 0, 1, 0, 0 };
+    AppendModelBytes(buffer, positions);
+    AppendModelBytes(buffer, indices);
+    AppendModelBytes(buffer, times);
+    AppendModelBytes(buffer, moves);
+    return std::string("{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":") + nodes
+        + ",\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"indices\":1}]}],"
+        + "\"animations\":[{\"samplers\":[{\"input\":2,\"output\":3}],"
+        + "\"channels\":[{\"sampler\":0,\"target\":{\"node\":1,\"path\":\"translation\"}}]}],"
+        + "\"buffers\":[{\"byteLength\":" + std::to_string(buffer.size())
+        + ",\"uri\":\"data:application/octet-stream;base64," + ModelBase64(buffer) + "\"}],"
+        + "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":36},"
+        + "{\"buffer\":0,\"byteOffset\":36,\"byteLength\":6},{\"buffer\":0,\"byteOffset\":44,\"byteLength\":8},"
+        + "{\"buffer\":0,\"byteOffset\":52,\"byteLength\":24}],"
+        + "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\","
+        + "\"min\":[0,0,0],\"max\":[1,1,0]},{\"bufferView\":1,\"componentType\":5123,\"count\":3,\"type\":\"SCALAR\"},"
+        + "{\"bufferView\":2,\"componentType\":5126,\"count\":2,\"type\":\"SCALAR\",\"min\":[0],\"max\":[1]},"
+        + "{\"bufferView\":3,\"componentType\":5126,\"count\":2,\"type\":\"VEC3\"}]}";
+}
+
+std::vector<std::string> ChildNames(const Velto::Transform& transform)
+{
+    std::vector<std::string> names;
+    for (int child = 0; child < transform.GetChildrenCount(); ++child)
+        names.push_back(transform.GetChild(child).GetName());
+    return names;
+}
+} // namespace
+
+// The unnamed are named: a node by its mesh or its place, the clip by its place among the file's
+// clips; two nodes showing one mesh share it; the clip comes in an Animation on the model's root.
+TEST_F(ModelImportTest, AnUnnamedHierarchyIsNamedSharesItsMeshAndPlaysItsClipFromAnAnimation)
+{
+    const std::string path = m_Folder.Path("hierarchy.gltf");
+    std::ofstream(path) << HierarchyGltf(
+        R"([{"name":"Top","children":[1,3]},{"children":[2]},{"mesh":0},{"name":"Twin","mesh":0}])");
+    for (bool playAutomatically : { true, false })
+    {
+        SCOPED_TRACE(playAutomatically);
+        for (auto object = m_Asset.objects.rbegin(); object != m_Asset.objects.rend(); ++object)
+            DestroySingleObject(*object);
+        m_Asset.objects.clear();
+        AssetImportSettings settings;
+        settings.playClipsAutomatically = playAutomatically;
+        ASSERT_TRUE(Import(path, settings));
+        Velto::GameObject& root = *static_cast<Velto::GameObject*>(m_Asset.objects.front());
+        const Velto::Transform& top = *root.QueryComponentTransform();
+        EXPECT_EQ((std::vector<std::string> { "Node 1", "Twin" }), ChildNames(top));
+        // The library calls the unnamed mesh "meshes[0]": the node showing it goes by "Node 2".
+        EXPECT_EQ((std::vector<std::string> { "Node 2" }), ChildNames(top.GetChild(0)));
+
+        const std::vector<Mesh*> meshes = Imported<Mesh>();
+        ASSERT_EQ(1u, meshes.size());
+        EXPECT_STREQ("Node 2", meshes[0]->GetName());
+        const std::vector<MeshFilter*> filters = Imported<MeshFilter>();
+        ASSERT_EQ(2u, filters.size());
+        EXPECT_EQ(meshes[0], static_cast<Mesh*>(filters[0]->GetSharedMesh()));
+        EXPECT_EQ(meshes[0], static_cast<Mesh*>(filters[1]->GetSharedMesh()));
+        const std::vector<MeshRenderer*> renderers = Imported<MeshRenderer>();
+        ASSERT_EQ(2u, renderers.size());
+        EXPECT_EQ(renderers[0]->GetMaterial(0), renderers[1]->GetMaterial(0));
+
+        const std::vector<AnimationClip*> clips = Imported<AnimationClip>();
+        ASSERT_EQ(1u, clips.size());
+        EXPECT_STREQ("Take 001", clips[0]->GetName());
+        EXPECT_EQ(1u, clips[0]->GetPositionCurves().size());
+        EXPECT_STREQ("Node 1", clips[0]->GetPositionCurves().front().path.c_str());
+        const std::vector<Animation*> animations = Imported<Animation>();
+        ASSERT_EQ(1u, animations.size());
+        EXPECT_EQ(&root, &animations[0]->GetGameObject());
+        EXPECT_EQ(clips[0], static_cast<AnimationClip*>(animations[0]->GetClip()));
+        ASSERT_EQ(1, animations[0]->GetClipCount());
+        EXPECT_EQ(playAutomatically, animations[0]->GetPlayAutomatically());
+    }
+}
+
+// Placing a model sets its root's rotation: a file whose root node is turned (a Z-up tool's) gets a
+// root above it, so the turn stays on the node and applies once to what it holds.
+TEST_F(ModelImportTest, AFileWhoseRootNodeIsTurnedKeepsTheTurnBelowTheModelsRoot)
+{
+    const std::string path = m_Folder.Path("zup.gltf");
+    std::ofstream(path) << HierarchyGltf(
+        R"([{"name":"Z_UP","rotation":[-0.70710678,0,0,0.70710678],"children":[1]},{"mesh":0}])");
+    ASSERT_TRUE(Import(path));
+    Velto::GameObject& root = *static_cast<Velto::GameObject*>(m_Asset.objects.front());
+    EXPECT_STREQ("zup", root.GetName());
+    const Velto::Transform& top = *root.QueryComponentTransform();
+    EXPECT_NEAR(1.0f, std::fabs(top.GetLocalRotation().w), 1e-6f);
+    ASSERT_EQ((std::vector<std::string> { "Z_UP" }), ChildNames(top));
+    // The turn, mirrored into the engine's frame, carries the node's +z to +y.
+    const Velto::Transform& turned = top.GetChild(0);
+    EXPECT_TRUE(ModelNear(Vector3f(0, 1, 0), RotateVectorByQuat(turned.GetLocalRotation(), Vector3f(0, 0, 1)), 1e-5f));
+    const std::vector<AnimationClip*> clips = Imported<AnimationClip>();
+    ASSERT_EQ(1u, clips.size());
+    EXPECT_STREQ("Z_UP/Node 1", clips[0]->GetPositionCurves().front().path.c_str());
+
+    // The root's own turn, set as a game places the model, leaves the node's in place.
+    root.QueryComponentTransform()->SetLocalRotation(Quaternionf(0, 0, 0, 1));
+    EXPECT_TRUE(ModelNear(Vector3f(0, 1, 0), turned.TransformDirection(Vector3f(0, 0, 1)), 1e-5f));
 }
