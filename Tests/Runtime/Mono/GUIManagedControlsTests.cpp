@@ -115,6 +115,14 @@ TEST_F(GUILayoutScriptTest, EntriesTakeTheirSizesMarginsAndOptions)
         EXPECT_EQ(c.rects, LayOut(c.layoutCase)) << c.layoutCase;
 }
 
+TEST_F(GUILayoutScriptTest, ALaidOutWindowTakesTheSizeOfItsContent)
+{
+    AddProbe("GUILayoutProbe");
+    // The window's content lays out from the window's corner: 100 wide, 40 and 20 high.
+    LayOut("window");
+    EXPECT_EQ("50 60 100 60,window 0 40 30 20", LayOut("window"));
+}
+
 TEST_F(GUILayoutScriptTest, AnEventAskingForMoreControlsThanTheLayoutHadIsReportedOnce)
 {
     AddProbe("GUILayoutProbe");
@@ -174,6 +182,31 @@ TEST_F(GUIControlScriptTest, AClickFocusesTheTextFieldWhichTakesTypedKeysUpToIts
     QueueKey('x', 'x');
     SendQueuedEvents();
     EXPECT_EQ("MouseDown:habcd focus field,KeyDown:habcd", Recorded());
+}
+
+TEST_F(GUIControlScriptTest, ArrowsHomeAndEndMoveTheCursorAndShiftSelects)
+{
+    const uint16_t kDelete = 127, kLeft = 276, kHome = 278, kEnd = 279;
+    const uint32_t kShift = 1;
+    Use("textfield");
+    QueueMouse(InputEvent::kMouseDown, 20.0f, 15.0f);
+    QueueMouse(InputEvent::kMouseUp, 20.0f, 15.0f);
+    for (char c : std::string("abcd"))
+        QueueKey(c, c);
+    SendQueuedEvents();
+    Recorded();
+    QueueKey(kHome, 0);
+    QueueKey(kDelete, 0);
+    QueueKey(kEnd, 0);
+    QueueKey(kLeft, 0);
+    QueueKey(kKeyBackspace, 0);
+    // Selects the "b" before the cursor; the typed key takes its place.
+    QueueKey(kHome, 0, kShift);
+    QueueKey('x', 'x');
+    SendQueuedEvents();
+    EXPECT_EQ("KeyDown:abcd focus field,KeyDown:bcd focus field,KeyDown:bcd focus field,KeyDown:bcd focus field,"
+              "KeyDown:bd focus field,KeyDown:bd focus field,KeyDown:xd focus field",
+        Recorded());
 }
 
 TEST_F(GUIControlScriptTest, CutAndPasteGoThroughTheCopyBufferButAPasswordIsNeverCopied)

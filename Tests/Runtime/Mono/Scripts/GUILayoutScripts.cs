@@ -31,6 +31,17 @@ namespace TestScripts
             s_Rects.Add(r.x + " " + r.y + " " + r.width + " " + r.height);
         }
 
+        static void WindowContent(int id)
+        {
+            GUIStyle m0 = Style(0);
+            GUILayoutUtility.GetRect(100, 40, m0);
+            GUILayoutUtility.GetRect(30, 20, m0);
+            // Windows run after the OnGUI that opened them: this goes in a record of its own.
+            Rect r = GUILayoutUtility.GetLastRect();
+            if (Event.current.type == EventType.Repaint)
+                Recorder.Add("window " + r.x + " " + r.y + " " + r.width + " " + r.height);
+        }
+
         void OnGUI()
         {
             if (s_Rects == null)
@@ -85,6 +96,12 @@ namespace TestScripts
                             Note();
                     }
                     GUILayout.EndScrollView(); Note();
+                    break;
+                case "window":
+                    // Sized by its content: the rect it was opened with gives its place only.
+                    Rect window = GUILayout.Window(3, new Rect(50, 60, 10, 10), WindowContent, "", m0);
+                    if (Event.current.type == EventType.Repaint)
+                        s_Rects.Add(window.x + " " + window.y + " " + window.width + " " + window.height);
                     break;
                 case "mismatch":
                     // One control more in every event after the layout event.
