@@ -253,6 +253,31 @@ TEST_F(GUIControlScriptTest, TheSliderFollowsTheDraggedThumbAndJumpsToAPressBesi
     EXPECT_EQ("MouseDown:19.44 hot,MouseUp:19.44", Recorded());
 }
 
+TEST_F(GUIControlScriptTest, AScrollbarsThumbIsAsLongAsThePartItShowsAndStopsAtTheEnd)
+{
+    Use("scrollbar");
+    QueueMouse(InputEvent::kMouseDown, 20.0f, 20.0f);
+    QueueMouse(InputEvent::kMouseDrag, 20.0f, 70.0f);
+    QueueMouse(InputEvent::kMouseDrag, 20.0f, 500.0f);
+    QueueMouse(InputEvent::kMouseUp, 20.0f, 500.0f);
+    SendQueuedEvents();
+    // Dragged by half its travel: half of the 50 the view can move; then no further than 100 - 50.
+    EXPECT_EQ("MouseDown:0 hot,MouseDrag:25 hot,MouseDrag:50 hot,MouseUp:50", Recorded());
+}
+
+TEST_F(GUIControlScriptTest, AControlsTooltipIsTheGUIsWhileThePointerIsOverIt)
+{
+    Use("tooltip");
+    // A pointer move reaches no script, but the repaint after it takes its position.
+    QueueMouse(InputEvent::kMouseMove, 20.0f, 15.0f);
+    SendQueuedEvents();
+    Repaint();
+    QueueMouse(InputEvent::kMouseMove, 300.0f, 200.0f);
+    SendQueuedEvents();
+    Repaint();
+    EXPECT_EQ("Repaint:tip,Repaint:", Recorded());
+}
+
 TEST_F(GUIControlScriptTest, TheRepeatButtonIsTrueWhileHeld)
 {
     Use("repeat");

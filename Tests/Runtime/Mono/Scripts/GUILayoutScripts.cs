@@ -148,6 +148,15 @@ namespace TestScripts
                     s_Value = GUI.HorizontalSlider(place, s_Value, 0, 100, GUIStyle.none, ThumbStyle());
                     result = s_Value.ToString("0.##");
                     break;
+                case "scrollbar":
+                    // 200 high for a range of 100 showing 50: a thumb of 100 with 100 of travel.
+                    s_Value = GUI.VerticalScrollbar(new Rect(10, 10, 20, 200), s_Value, 50, 0, 100, GUIStyle.none);
+                    result = s_Value.ToString("0.##");
+                    break;
+                case "tooltip":
+                    GUI.Button(place, new GUIContent("b", "tip"), GUIStyle.none);
+                    result = GUI.tooltip;
+                    break;
                 case "repeat":
                     result = GUI.RepeatButton(place, "r", GUIStyle.none).ToString();
                     break;
