@@ -59,7 +59,25 @@ namespace VeltoEngine
         public static void Label(Rect position, string text, GUIStyle style) { Label(position, GUIContent.Temp(text), style); }
         public static void Label(Rect position, GUIContent content, GUIStyle style)
         {
+            NoteTooltip(position, content);
             INTERNAL_CALL_DoLabel(ref position, content, style.m_Ptr);
+        }
+
+        // A release ends the hold of the control that holds the pointer; false for any other control.
+        internal static bool ReleaseHotControl(int id, Event current)
+        {
+            if (GUIUtility.hotControl != id)
+                return false;
+            GUIUtility.hotControl = 0;
+            current.Use();
+            return true;
+        }
+
+        // A control's tooltip becomes the GUI's while the pointer is over the control.
+        internal static void NoteTooltip(Rect position, GUIContent content)
+        {
+            if (content != null && !string.IsNullOrEmpty(content.tooltip) && position.Contains(Event.current.mousePosition))
+                Internal_SetTooltip(content.tooltip);
         }
 
         public static void Box(Rect position, string text) { Box(position, GUIContent.Temp(text), skin.box); }
@@ -68,6 +86,7 @@ namespace VeltoEngine
         public static void Box(Rect position, GUIContent content, GUIStyle style)
         {
             int id = GUIUtility.GetControlID(s_BoxHash, FocusType.Passive);
+            NoteTooltip(position, content);
             if (Event.current.type == EventType.Repaint)
                 style.Draw(position, content, id);
         }
@@ -78,6 +97,7 @@ namespace VeltoEngine
         public static bool Button(Rect position, string text, GUIStyle style) { return Button(position, GUIContent.Temp(text), style); }
         public static bool Button(Rect position, GUIContent content, GUIStyle style)
         {
+            NoteTooltip(position, content);
             return INTERNAL_CALL_DoButton(ref position, content, style.m_Ptr);
         }
 
@@ -87,6 +107,7 @@ namespace VeltoEngine
         public static bool Toggle(Rect position, bool value, GUIContent content, GUIStyle style)
         {
             int id = GUIUtility.GetControlID(-1784436876, FocusType.Native, position);
+            NoteTooltip(position, content);
             return INTERNAL_CALL_DoToggle(ref position, id, value, content, style.m_Ptr);
         }
 
@@ -124,18 +145,40 @@ namespace VeltoEngine
         public static void DragWindow(Rect position) { INTERNAL_CALL_DragWindow(ref position); }
         public static void DragWindow() { DragWindow(new Rect(0, 0, 10000, 10000)); }
 
-        // Native code runs a window's function through this, with the skin it was opened with.
+        // The layout options of the windows GUILayout opened, by window id.
+        static readonly System.Collections.Generic.Dictionary<int, GUILayoutOption[]> s_WindowLayoutOptions
+            = new System.Collections.Generic.Dictionary<int, GUILayoutOption[]>();
+
+        internal static Rect LayoutWindow(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style,
+            GUILayoutOption[] options)
+        {
+            s_WindowLayoutOptions[id] = options;
+            return DoWindow(id, clientRect, func, title, style, skin, false);
+        }
+
+        // Native code runs a window's function through this, with the skin it was opened with. The
+        // window's layout is its own: sized by the window when it forces its rect, else by its content.
         static void CallWindowDelegate(Delegate function, int id, GUISkin windowSkin, int forceRect, float width,
             float height, GUIStyle style)
         {
             GUISkin saved = s_Skin;
             if (windowSkin != null)
                 windowSkin.MakeCurrent();
+            GUILayoutOption[] options = null;
+            if (forceRect == 0)
+                s_WindowLayoutOptions.TryGetValue(id, out options);
+            GUILayoutUtility.LayoutCache savedLayout = GUILayoutUtility.BeginWindow(id, style ?? GUIStyle.none, options);
             try
             {
                 WindowFunction window = function as WindowFunction;
                 if (window != null)
                     window(id);
+                GUILayoutUtility.EndWindow(id, forceRect != 0, width, height, savedLayout);
+            }
+            catch
+            {
+                GUILayoutUtility.current = savedLayout;
+                throw;
             }
             finally
             {
@@ -144,24 +187,6 @@ namespace VeltoEngine
                 else
                     s_Skin = null;
             }
-        }
-    }
-
-    // Window rects for layout code.
-    public partial class GUILayoutUtility
-    {
-        internal static Rect GetWindowRect(int windowID)
-        {
-            Rect value;
-            INTERNAL_CALL_Internal_GetWindowRect(windowID, out value);
-            return value;
-        }
-        internal static void MoveWindow(int windowID, Rect r) { INTERNAL_CALL_Internal_MoveWindow(windowID, ref r); }
-        internal static Rect GetWindowsBounds()
-        {
-            Rect value;
-            INTERNAL_CALL_GetWindowsBounds(out value);
-            return value;
         }
     }
 }

@@ -2,6 +2,9 @@ using System;
 
 namespace VeltoEngine
 {
+    // How GUI.DrawTexture fits an image to its rect.
+    public enum ScaleMode { StretchToFill = 0, ScaleAndCrop = 1, ScaleToFit = 2 }
+
     // Lets an OnGUI run for other displays than display 0.
     [AttributeUsage(AttributeTargets.Method)]
     public class GUITargetAttribute : Attribute

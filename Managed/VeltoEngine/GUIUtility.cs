@@ -43,6 +43,8 @@ namespace VeltoEngine
             s_OriginalID = instanceID;
             // Every OnGUI starts on the default skin of its mode.
             GUI.s_Skin = null;
+            if (useGUILayout != 0)
+                GUILayoutUtility.Begin(instanceID);
         }
 
         internal static GUISkin GetDefaultSkin() { return Internal_GetDefaultSkin(s_SkinMode); }
@@ -50,6 +52,8 @@ namespace VeltoEngine
 
         internal static void EndGUI(int layoutType)
         {
+            if (layoutType != 0)
+                GUILayoutUtility.End();
         }
 
         // Whether the exception that ended an OnGUI was the GUI's own way out.

@@ -5,14 +5,6 @@ using System;
 
 namespace VeltoEngine
 {
-    // The key codes scripts name most; every other code of the engine's numbering casts in.
-    public enum KeyCode
-    {
-        None = 0, Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32,
-        UpArrow = 273, DownArrow = 274, RightArrow = 275, LeftArrow = 276,
-        Mouse0 = 323, Mouse1 = 324, Mouse2 = 325, Mouse3 = 326, Mouse4 = 327, Mouse5 = 328, Mouse6 = 329,
-        JoystickButton0 = 330
-    }
     public enum DeviceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, FaceUp = 5, FaceDown = 6 }
     public enum IMECompositionMode { Auto = 0, On = 1, Off = 2 }
     public enum TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 }

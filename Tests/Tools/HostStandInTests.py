@@ -694,6 +694,85 @@ class BuiltinResources(unittest.TestCase):
                 self.assertIsNotNone(re.search(r"PrimitivesCheck: dropped cube at y (-?\d+) mm", output), output)
 
 
+class ImmediateModeMenu(unittest.TestCase):
+    """The GUIMenu game script's menu: drawn where the layout puts each control, and played with
+    the pointer and the keyboard keys the host sends."""
+
+    @staticmethod
+    def rects(output):
+        found = re.search(r"GUIMenu: rects((?: \w+=-?\d+,-?\d+,\d+,\d+)+)\n", output)
+        if found is None:
+            return None
+        rects = {}
+        for part in found.group(1).split():
+            name, numbers = part.split("=")
+            rects[name] = tuple(int(number) for number in numbers.split(","))
+        return rects
+
+    @staticmethod
+    def centre(rect):
+        x, y, width, height = rect
+        return x + width // 2, y + height // 2
+
+    def test_the_menu_shows_each_control_where_the_layout_puts_it_and_answers_sent_clicks_keys_and_drags(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_script_game(folder, "GUIMenu")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait-for", "GUIMenu: rects", "--wait", "0.5", "--screenshot",
+                                     "--quit")
+            self.assertEqual(0, exit_code, output)
+            rects = self.rects(output)
+            self.assertIsNotNone(rects, output)
+            order = ["label", "button", "toggle", "field", "slider", "list", "toolbar"]
+            self.assertEqual(sorted(order), sorted(rects))
+            # One below the other, inside the area at (40, 40) of 360 x 560.
+            for above, below in zip(order, order[1:]):
+                self.assertLessEqual(rects[above][1] + rects[above][3], rects[below][1], (above, below, rects))
+            for name, (x, y, width, height) in rects.items():
+                self.assertTrue(40 <= x and x + width <= 400 and 40 <= y and y + height <= 600, (name, rects))
+            self.assertEqual(160, rects["list"][3])
+
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            background = rows[20][20]
+
+            def greyish(pixel):
+                return min(pixel) > 90 and max(pixel) - min(pixel) < 30
+
+            # The controls drawn with the skin's grey images, seen just inside their left edges,
+            # where no text is.
+            for name in ("button", "toggle", "field", "toolbar"):
+                x, y, width, height = rects[name]
+                pixel = rows[y + height // 2][x + 2]
+                self.assertTrue(greyish(pixel) and pixel != background, "%s shows %s" % (name, pixel))
+            x, y, width, height = rects["slider"]
+            self.assertTrue(greyish(rows[y + height // 2][x + width - 3]), rows[y + height // 2][x + width - 3])
+            # The label's and the rows' light text.
+            for name in ("label", "list"):
+                x, y, width, height = rects[name]
+                lightest = max(max(rows[row][x:x + width], key=sum) for row in range(y, y + height))
+                self.assertGreater(min(lightest), 170, "%s shows no text: %s" % (name, lightest))
+
+            button, field, slider, toolbar = (rects[name] for name in ("button", "field", "slider", "toolbar"))
+            thumb = (slider[0] + 5 + (slider[2] - 10) // 4, slider[1] + slider[3] // 2)
+            steps = ["--wait-for", "GUIMenu: rects"]
+            steps += ["--click", *map(str, self.centre(button))]
+            steps += ["--click", *map(str, self.centre(field))]
+            # w, i, n: keyboard keys go by their key codes.
+            for key in (119, 105, 110):
+                steps += ["--key", str(key), "--wait", "0.2"]
+            steps += ["--drag", str(thumb[0]), str(thumb[1]), str(slider[0] + slider[2] + 40), str(thumb[1])]
+            steps += ["--click", str(toolbar[0] + toolbar[2] - 10), str(toolbar[1] + toolbar[3] // 2)]
+            steps += ["--wait", "0.5", "--quit"]
+            exit_code, output = play(app, storage, *steps)
+            self.assertEqual(0, exit_code, output)
+            assert_lines_in_order(self, output, ["GUIMenu: play pressed 1\n", "GUIMenu: name w\n",
+                                                 "GUIMenu: name wi\n", "GUIMenu: name win\n",
+                                                 "GUIMenu: volume 1.00\n", "GUIMenu: tab 2\n"])
+            self.assertEqual(1, output.count("GUIMenu: key W down\n"), output)
+            self.assertNotIn("GUIMenu: play pressed 2", output)
+            self.assertNotIn("GUIMenu: sound", output)
+
+
 def play_keeping_screenshots(app, storage, *steps, timeout=180):
     """Plays like play(), keeping a copy of each screenshot as it is written; the output and the
     copies' paths in order."""

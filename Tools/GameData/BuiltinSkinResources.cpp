@@ -27,8 +27,20 @@ enum SkinImage : long long
     kToggleOn = 11016,
     kToggleOnActive = 11017,
     kToggle = 11018,
+    kHorizontalScrollbarThumb = 11007,
+    kHorizontalScrollbar = 11008,
+    kHorizontalSlider = 11009,
+    kSliderThumbActive = 11010,
+    kSliderThumb = 11011,
+    kSliderThumbHover = 11012,
+    kVerticalScrollbarThumb = 11019,
+    kVerticalScrollbar = 11020,
+    kVerticalSlider = 11021,
     kWindowOn = 11022,
     kWindow = 11023,
+    kTextField = 11024,
+    kTextFieldOn = 11025,
+    kTextFieldHover = 11026,
     kNoImage = 0
 };
 
@@ -126,6 +138,21 @@ struct StoredGameSkin
     StoredGUIStyle m_toggle;
     StoredGUIStyle m_label;
     StoredGUIStyle m_window;
+    StoredGUIStyle m_textField;
+    StoredGUIStyle m_textArea;
+    StoredGUIStyle m_horizontalSlider;
+    StoredGUIStyle m_horizontalSliderThumb;
+    StoredGUIStyle m_verticalSlider;
+    StoredGUIStyle m_verticalSliderThumb;
+    StoredGUIStyle m_horizontalScrollbar;
+    StoredGUIStyle m_horizontalScrollbarThumb;
+    StoredGUIStyle m_horizontalScrollbarLeftButton;
+    StoredGUIStyle m_horizontalScrollbarRightButton;
+    StoredGUIStyle m_verticalScrollbar;
+    StoredGUIStyle m_verticalScrollbarThumb;
+    StoredGUIStyle m_verticalScrollbarUpButton;
+    StoredGUIStyle m_verticalScrollbarDownButton;
+    StoredGUIStyle m_scrollView;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -137,6 +164,21 @@ struct StoredGameSkin
         transfer.Transfer(m_toggle, "m_toggle");
         transfer.Transfer(m_label, "m_label");
         transfer.Transfer(m_window, "m_window");
+        transfer.Transfer(m_textField, "m_textField");
+        transfer.Transfer(m_textArea, "m_textArea");
+        transfer.Transfer(m_horizontalSlider, "m_horizontalSlider");
+        transfer.Transfer(m_horizontalSliderThumb, "m_horizontalSliderThumb");
+        transfer.Transfer(m_verticalSlider, "m_verticalSlider");
+        transfer.Transfer(m_verticalSliderThumb, "m_verticalSliderThumb");
+        transfer.Transfer(m_horizontalScrollbar, "m_horizontalScrollbar");
+        transfer.Transfer(m_horizontalScrollbarThumb, "m_horizontalScrollbarThumb");
+        transfer.Transfer(m_horizontalScrollbarLeftButton, "m_horizontalScrollbarLeftButton");
+        transfer.Transfer(m_horizontalScrollbarRightButton, "m_horizontalScrollbarRightButton");
+        transfer.Transfer(m_verticalScrollbar, "m_verticalScrollbar");
+        transfer.Transfer(m_verticalScrollbarThumb, "m_verticalScrollbarThumb");
+        transfer.Transfer(m_verticalScrollbarUpButton, "m_verticalScrollbarUpButton");
+        transfer.Transfer(m_verticalScrollbarDownButton, "m_verticalScrollbarDownButton");
+        transfer.Transfer(m_scrollView, "m_scrollView");
     }
 };
 
@@ -173,6 +215,63 @@ StoredGUIStyle MakeStyle(const char* name, const SkinImage (&images)[8], int ali
     style.m_TextClipping = 1;
     return style;
 }
+StoredGUIStyle FixedStyle(
+    const char* name, const SkinImage (&images)[8], float width, float height, StoredRectOffset margin)
+{
+    StoredGUIStyle style = MakeStyle(name, images, 0, Offset(0, 0, 0, 0));
+    style.m_Offsets[1] = margin;
+    style.m_FixedWidth = width;
+    style.m_FixedHeight = height;
+    style.m_StretchWidth = width == 0.0f;
+    style.m_StretchHeight = height == 0.0f;
+    return style;
+}
+
+// The eight states' images: the image for normal, the three of a thumb or field, none elsewhere.
+struct StateImages
+{
+    SkinImage images[8];
+};
+StateImages Images(
+    SkinImage normal, SkinImage hover = kNoImage, SkinImage active = kNoImage, SkinImage focused = kNoImage)
+{
+    return StateImages { { normal, hover, active, focused, normal, hover, active, focused } };
+}
+
+// The text fields, the sliders, the scrollbars and the scroll view. The scrollbars have no step
+// buttons: their button styles are empty and take no room.
+void AddControlStyles(StoredGameSkin& skin)
+{
+    const int kUpperLeft = 0;
+    const StateImages field = Images(kTextField, kTextFieldHover, kNoImage, kTextFieldOn);
+    const StateImages thumb = Images(kSliderThumb, kSliderThumbHover, kSliderThumbActive);
+    const StateImages none = Images(kNoImage);
+    skin.m_textField = MakeStyle("textfield", field.images, kUpperLeft, Offset(3, 3, 3, 3));
+    skin.m_textArea = MakeStyle("textarea", field.images, kUpperLeft, Offset(3, 3, 3, 3));
+    skin.m_textArea.m_WordWrap = true;
+    skin.m_horizontalSlider
+        = FixedStyle("horizontalslider", Images(kHorizontalSlider).images, 0.0f, 12.0f, Offset(4, 4, 4, 4));
+    skin.m_horizontalSliderThumb = FixedStyle("horizontalsliderthumb", thumb.images, 10.0f, 12.0f, Offset(0, 0, 0, 0));
+    skin.m_verticalSlider
+        = FixedStyle("verticalslider", Images(kVerticalSlider).images, 12.0f, 0.0f, Offset(4, 4, 4, 4));
+    skin.m_verticalSliderThumb = FixedStyle("verticalsliderthumb", thumb.images, 12.0f, 10.0f, Offset(0, 0, 0, 0));
+    skin.m_horizontalScrollbar
+        = FixedStyle("horizontalscrollbar", Images(kHorizontalScrollbar).images, 0.0f, 15.0f, Offset(4, 4, 1, 4));
+    skin.m_horizontalScrollbarThumb = FixedStyle(
+        "horizontalscrollbarthumb", Images(kHorizontalScrollbarThumb).images, 0.0f, 15.0f, Offset(0, 0, 0, 0));
+    skin.m_verticalScrollbar
+        = FixedStyle("verticalscrollbar", Images(kVerticalScrollbar).images, 15.0f, 0.0f, Offset(1, 4, 4, 4));
+    skin.m_verticalScrollbarThumb
+        = FixedStyle("verticalscrollbarthumb", Images(kVerticalScrollbarThumb).images, 15.0f, 0.0f, Offset(0, 0, 0, 0));
+    const char* const buttonNames[4] = { "horizontalscrollbarleftbutton", "horizontalscrollbarrightbutton",
+        "verticalscrollbarupbutton", "verticalscrollbardownbutton" };
+    StoredGUIStyle* const buttons[4] = { &skin.m_horizontalScrollbarLeftButton, &skin.m_horizontalScrollbarRightButton,
+        &skin.m_verticalScrollbarUpButton, &skin.m_verticalScrollbarDownButton };
+    for (int i = 0; i < 4; ++i)
+        *buttons[i] = FixedStyle(buttonNames[i], none.images, 0.0f, 0.0f, Offset(0, 0, 0, 0));
+    skin.m_scrollView = FixedStyle("scrollview", none.images, 0.0f, 0.0f, Offset(0, 0, 0, 0));
+    skin.m_scrollView.m_StretchHeight = false;
+}
 } // namespace
 
 void AddBuiltinSkinResources(SerializedFileWriter& writer)
@@ -205,5 +304,6 @@ void AddBuiltinSkinResources(SerializedFileWriter& writer)
     skin.m_label = MakeStyle("label", none, kUpperLeft, Offset(3, 3, 3, 3));
     skin.m_label.m_WordWrap = true;
     skin.m_window = MakeStyle("window", window, kUpperCenter, Offset(8, 8, 20, 8));
+    AddControlStyles(skin);
     writer.AddObject(kSkinFileID, kClassIDMonoBehaviour, skin, "MonoBehaviour");
 }

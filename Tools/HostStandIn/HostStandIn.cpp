@@ -10,7 +10,12 @@
 //     --send <object> <method> <message>   sends a message to a game object
 //     --quit                               asks the player to quit
 //     --key <symbol>                       presses and lets go of a remote key (333 is the home-hub
-//                                          key) through the host's event queue
+//                                          key; a keyboard key's symbol is its key code, 119 "w")
+//                                          through the host's event queue
+//     --click <x> <y>                      moves the pointer to (x, y), pixels from the top left,
+//                                          and clicks there
+//     --drag <x> <y> <x2> <y2>             presses the pointer at (x, y), moves it to (x2, y2) in
+//                                          steps and lets go there
 //   and, anywhere among the steps, the setting
 //     --no-graphics                        the player plays on the null device: everything runs
 //                                          and nothing is drawn; a screenshot
@@ -50,7 +55,9 @@ struct Step
         kScreenshot,
         kSend,
         kQuit,
-        kKey
+        kKey,
+        kClick,
+        kDrag
     };
     Kind kind;
     double seconds;
@@ -59,6 +66,7 @@ struct Step
     std::string object;
     std::string method;
     std::string message;
+    int x, y, x2, y2;
 };
 
 struct PlayerLibrary
@@ -103,6 +111,20 @@ bool ParseSteps(int argc, char** argv, std::vector<Step>& steps)
             setenv(HostGraphicsChoice::kNoGraphicsVariable, "1", 1);
             continue;
         }
+        else if (option == "--click" && index + 2 < argc)
+        {
+            step.kind = Step::kClick;
+            step.x = step.x2 = atoi(argv[++index]);
+            step.y = step.y2 = atoi(argv[++index]);
+        }
+        else if (option == "--drag" && index + 4 < argc)
+        {
+            step.kind = Step::kDrag;
+            step.x = atoi(argv[++index]);
+            step.y = atoi(argv[++index]);
+            step.x2 = atoi(argv[++index]);
+            step.y2 = atoi(argv[++index]);
+        }
         else if (option == "--key" && index + 1 < argc)
         {
             step.kind = Step::kKey;
@@ -129,6 +151,44 @@ double SecondsSinceStart()
 {
     static const std::chrono::steady_clock::time_point s_Start = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - s_Start).count();
+}
+
+void SendEvent(const PlayerLibrary& library, const HostSDL::Event& event)
+{
+    if (write(library.eventPipe, event.bytes, sizeof(event.bytes)) != sizeof(event.bytes))
+        fprintf(stderr, "velto-host: an event did not reach the player\n");
+}
+
+// The player keeps one pointer motion and one button state per frame: each part of a click or a
+// drag goes in a frame of its own.
+void WaitAFewFrames()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+// Where the stand-in's pointer is; motions carry the move from there.
+int s_PointerX = 0, s_PointerY = 0;
+
+void MovePointer(const PlayerLibrary& library, int x, int y)
+{
+    SendEvent(library,
+        HostEventRecords::MakeMotion(static_cast<uint16_t>(x), static_cast<uint16_t>(y),
+            static_cast<int16_t>(x - s_PointerX), static_cast<int16_t>(y - s_PointerY)));
+    s_PointerX = x;
+    s_PointerY = y;
+    WaitAFewFrames();
+}
+
+void PressAndMovePointer(const PlayerLibrary& library, const Step& step)
+{
+    MovePointer(library, step.x, step.y);
+    SendEvent(library, HostEventRecords::MakeEvent(HostSDL::kEventMouseButtonDown));
+    WaitAFewFrames();
+    const int kSteps = 4;
+    for (int i = 1; step.kind == Step::kDrag && i <= kSteps; ++i)
+        MovePointer(library, step.x + (step.x2 - step.x) * i / kSteps, step.y + (step.y2 - step.y) * i / kSteps);
+    SendEvent(library, HostEventRecords::MakeEvent(HostSDL::kEventMouseButtonUp));
+    WaitAFewFrames();
 }
 
 void RunSteps(const PlayerLibrary& library, const std::vector<Step>& steps, OutputWatch* watch)
@@ -170,11 +230,11 @@ void RunSteps(const PlayerLibrary& library, const std::vector<Step>& steps, Outp
         }
         case Step::kKey:
             for (bool down : { true, false })
-            {
-                const HostSDL::Event event = HostEventRecords::MakeKey(down, step.symbol);
-                if (write(library.eventPipe, event.bytes, sizeof(event.bytes)) != sizeof(event.bytes))
-                    fprintf(stderr, "velto-host: the key did not reach the player\n");
-            }
+                SendEvent(library, HostEventRecords::MakeKey(down, step.symbol));
+            break;
+        case Step::kClick:
+        case Step::kDrag:
+            PressAndMovePointer(library, step);
             break;
         }
     }

@@ -26,6 +26,7 @@ TVInputTest::Clock s_Clock = nullptr;
 
 const int kKeyJoystick2Button0 = 370;
 const int kKeyJoystick2Button1 = 371;
+const int kKeyTab = 9;
 
 // Host key symbols of the remote.
 const int kSymbolUp = 346;
@@ -174,6 +175,53 @@ void SteerPointerWithGamepad(int firstJoystick, double now)
     if (input.GetKeyUp(key))
         input.SetKeyState(kKeyMouse0, false);
 }
+// A keyboard key the host reports by its key code: the keys of the key table below the mouse
+// buttons. The remote's own symbols, which partly share those numbers, come first.
+bool IsKeyboardKey(int symbol)
+{
+    return symbol > 0 && symbol < kFirstMouseButtonKey && KeyToString(symbol)[0] != '\0';
+}
+
+// A key typed on the remote or a keyboard reaches the immediate-mode GUI as a key event, with the
+// character a printable key types (a lower-case letter: the host reports no shift).
+void QueueKeyEvent(int key, bool down)
+{
+    InputEvent event;
+    CaptureEventMousePosition(0, event);
+    event.type = down ? InputEvent::kKeyDown : InputEvent::kKeyUp;
+    event.keyCode = static_cast<uint16_t>(key);
+    const bool typesCharacter = key == kKeyReturn || key == kKeyTab || (key >= ' ' && key < 127);
+    event.character = down && typesCharacter ? static_cast<uint16_t>(key) : 0;
+    SanitizeKeyEvent(event);
+    GetGUIEventManager().QueueEvent(event);
+}
+
+// The key the GUI hears for a remote symbol: its own key, 0 for the keys that only steer the
+// player (exit, home hub) and for the OK key while it clicks the pointer.
+int GUIKeyForSymbol(int symbol)
+{
+    switch (symbol)
+    {
+    case kSymbolUp:
+        return kKeyUpArrow;
+    case kSymbolDown:
+        return kKeyDownArrow;
+    case kSymbolRight:
+        return kKeyRightArrow;
+    case kSymbolLeft:
+        return kKeyLeftArrow;
+    case kSymbolEnter:
+    case kSymbolOk:
+        return s_State.touchPadMode == ZRKInput::kTouchPadMouse ? 0 : kKeyReturn;
+    case kSymbolBack:
+        return kKeyEscape;
+    case kSymbolExit:
+    case kSymbolHomeHub:
+        return 0;
+    default:
+        return IsKeyboardKey(symbol) ? symbol : 0;
+    }
+}
 } // namespace
 
 TVInputState& GetTVInputState()
@@ -277,8 +325,13 @@ void ProcessKey(const HostSDL::Event& event, bool down)
         }
         break;
     default:
+        if (IsKeyboardKey(symbol))
+            input.SetKeyState(symbol, down);
         break;
     }
+    const int guiKey = GUIKeyForSymbol(symbol);
+    if (guiKey != 0)
+        QueueKeyEvent(guiKey, down);
     // The remote reports one arrow at a time: letting go of any releases them all.
     if (symbol >= kSymbolUp && symbol <= kSymbolLeft && !down)
     {

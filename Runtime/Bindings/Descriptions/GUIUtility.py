@@ -30,7 +30,7 @@ CLASS = {
         # Works on the GUI state of the current display.
         "public static bool hasModalWindow { get; }",
         # Reaches the input manager only while it exists, answering the neutral value otherwise.
-        "static bool textFieldInput { get; set; }",
+        "internal static bool textFieldInput { get; set; }",
         # No undo on the player: does nothing.
         "static void UpdateUndoName()",
         # Nothing to unwind on the player: does nothing.

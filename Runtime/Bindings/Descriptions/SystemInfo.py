@@ -48,7 +48,7 @@ CLASS = {
         # Refuses a value that is no render texture format.
         "public static bool SupportsRenderTextureFormat(int format)",
         # Refuses a value that is no texture format.
-        "public static bool SupportsTextureFormat(int format)",
+        "public static bool SupportsTextureFormat(TextureFormat format)",
         {"call": "public static NPOTSupport npotSupport { get; }", "get": "GetGraphicsCaps().npot"},
         # Returns the text as a new managed string.
         "public static string deviceUniqueIdentifier { get; }",

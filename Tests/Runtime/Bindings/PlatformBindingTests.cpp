@@ -18,6 +18,7 @@
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 
 namespace
@@ -88,6 +89,41 @@ TEST_F(PlatformBindingTest, KeyCodesOutsideTheTableAndUnknownNamesRaiseWhileZero
     EXPECT_EQ("System.ArgumentException|Input Key named:  is unknown", Call("KeyByName", empty));
     void* named[] = { Text("return") };
     EXPECT_EQ("False", Call("KeyByName", named));
+}
+
+// The managed key codes name exactly the codes of the key table that have a key, and each one
+// reads the input manager's state for that code.
+TEST_F(PlatformBindingTest, EveryNamedKeyCodeIsAManagedKeyCodeAndReadsItsOwnKey)
+{
+    ASSERT_TRUE(MonoStarted());
+    std::set<int> named;
+    for (int key = 1; key < kKeyCount; ++key)
+        if (KeyToString(key)[0] != '\0')
+            named.insert(key);
+    std::set<int> managed;
+    std::string values = Call("KeyCodeValues");
+    for (size_t start = 0; start < values.size();)
+    {
+        size_t end = values.find(',', start);
+        if (end == std::string::npos)
+            end = values.size();
+        const int key = atoi(values.substr(start, end - start).c_str());
+        if (key != 0)
+            managed.insert(key);
+        start = end + 1;
+    }
+    EXPECT_EQ(named, managed);
+
+    std::string expected;
+    for (int key : named)
+    {
+        // Every seventh key held, so that a code read as another one shows.
+        if (key % 7 != 0)
+            continue;
+        m_Input->SetKeyState(key, true);
+        expected += (expected.empty() ? "" : ",") + std::to_string(key);
+    }
+    EXPECT_EQ(expected, Call("HeldKeyCodes"));
 }
 
 TEST_F(PlatformBindingTest, ATVWithoutTouchesRefusesEveryTouchAndGivesItsFixedAnswers)

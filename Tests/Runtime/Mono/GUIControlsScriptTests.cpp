@@ -2,7 +2,6 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/GUIResources.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -30,12 +29,8 @@ protected:
     void TearDown() override
     {
         ScriptComponentTest::TearDown();
-        // The GUI made a skin for the script's controls; later cases count the behaviours alive.
-        dynamic_array<Object*> behaviours(kMemTempAlloc);
-        Object::FindObjectsOfType(kClassIDMonoBehaviour, behaviours);
-        for (Object* behaviour : behaviours)
-            if (static_cast<MonoBehaviour*>(behaviour)->GetGameObjectPtr() == nullptr)
-                DestroySingleObject(behaviour);
+        // The GUI made a skin for the script's controls.
+        DestroyBehavioursWithoutGameObjects();
         CleanupGUIResources();
         CleanupIMGUIModule();
         GetGUIEventManager().ClearEvents();

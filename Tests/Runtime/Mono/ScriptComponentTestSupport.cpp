@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
+#include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/BehaviourManager.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
@@ -87,6 +88,15 @@ MonoBehaviour* ScriptComponentTest::AddScript(GameObject& gameObject, MonoClass*
     if (load)
         behaviour->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     return behaviour;
+}
+
+void ScriptComponentTest::DestroyBehavioursWithoutGameObjects()
+{
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDMonoBehaviour, behaviours);
+    for (Object* behaviour : behaviours)
+        if (static_cast<MonoBehaviour*>(behaviour)->GetGameObjectPtr() == nullptr)
+            DestroySingleObject(behaviour);
 }
 
 std::string ScriptComponentTest::Recorded()

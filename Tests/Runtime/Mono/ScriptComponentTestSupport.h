@@ -30,6 +30,9 @@ protected:
     MonoBehaviour* AddScript(Velto::GameObject& gameObject, MonoClass* klass, bool enabled = true, bool load = true);
     // What the test scripts recorded since the last call, as "a,b,c".
     std::string Recorded();
+    // Destroys the script objects without a game object that the scripts made (a GUI skin, say),
+    // which later cases would otherwise count among the behaviours alive.
+    static void DestroyBehavioursWithoutGameObjects();
 
     // One frame: Update, the per-frame delayed calls, LateUpdate, the per-frame delayed calls.
     void Frame();

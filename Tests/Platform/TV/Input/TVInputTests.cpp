@@ -107,6 +107,70 @@ TEST_F(TVInputTest_, BackExitAndHomeHubKeys)
     }
 }
 
+// What the GUI hears of each key: the remote's keys as their own keys, keyboard keys by their
+// codes with the character they type, and nothing of the keys that steer the player.
+TEST_F(TVInputTest_, KeysReachTheGUIAsKeyEventsWithTheCharacterTheyType)
+{
+    const int kW = 119, kBackspace = 8, kTab = 9, kJoystickButton0 = 330;
+    struct Case
+    {
+        const char* what;
+        int symbol;
+        int keyCode; // 0: no event
+        uint16_t character;
+    };
+    const Case cases[] = {
+        { "letter", kW, kW, 'w' },
+        { "space", 32, 32, ' ' },
+        { "digit", 55, 55, '7' },
+        { "backspace types nothing", kBackspace, kBackspace, 0 },
+        { "tab", kTab, kTab, 9 },
+        { "remote up", 346, kUp, 0 },
+        { "remote ok", 354, kReturn, 10 },
+        { "remote back", 344, kEscape, 0 },
+        { "home hub", 333, 0, 0 },
+        { "a code of no keyboard key", kJoystickButton0, 0, 0 },
+        { "a code without a key", 65, 0, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        TakeGUIEvents();
+        Input().SetShouldQuit(false);
+        Push(MakeKey(true, c.symbol));
+        Push(MakeKey(false, c.symbol));
+        InputProcess();
+        std::vector<InputEvent> events = TakeGUIEvents();
+        EndFrame();
+        if (c.keyCode == 0)
+        {
+            EXPECT_TRUE(events.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(2u, events.size()) << c.what;
+        EXPECT_EQ(static_cast<uint32_t>(InputEvent::kKeyDown), events[0].type) << c.what;
+        EXPECT_EQ(c.keyCode, events[0].keyCode) << c.what;
+        EXPECT_EQ(c.character, events[0].character) << c.what;
+        EXPECT_EQ(static_cast<uint32_t>(InputEvent::kKeyUp), events[1].type) << c.what;
+        EXPECT_EQ(0, events[1].character) << c.what;
+    }
+    Input().SetShouldQuit(false);
+    SetHomeHubKeyPushed(false);
+}
+
+TEST_F(TVInputTest_, AKeyboardKeyIsHeldUnderItsOwnCode)
+{
+    const int kW = 119;
+    Push(MakeKey(true, kW));
+    InputProcess();
+    EXPECT_TRUE(Input().GetKeyDown(kW));
+    EXPECT_TRUE(Input().GetKey(kW));
+    EndFrame();
+    Push(MakeKey(false, kW));
+    InputProcess();
+    EXPECT_TRUE(Input().GetKeyUp(kW));
+    EXPECT_FALSE(Input().GetKey(kW));
+}
+
 TEST_F(TVInputTest_, OnlyThePassLastMotionMovesThePointer)
 {
     Push(MakeMotion(100, 100, 5, 5));

@@ -16,6 +16,26 @@ namespace TestScripts
             try { return Input.GetKey((KeyCode)key).ToString(); }
             catch (Exception e) { return Describe(e); }
         }
+        // Every named key code, as "code" joined by commas, and those of them the input manager holds.
+        public static string KeyCodeValues()
+        {
+            List<string> codes = new List<string>();
+            foreach (KeyCode key in Enum.GetValues(typeof(KeyCode)))
+                codes.Add(((int)key).ToString());
+            return string.Join(",", codes.ToArray());
+        }
+        public static string HeldKeyCodes()
+        {
+            List<string> held = new List<string>();
+            foreach (KeyCode key in Enum.GetValues(typeof(KeyCode)))
+            {
+                // The enumeration lists an alias as often as it has names.
+                string code = ((int)key).ToString();
+                if (Input.GetKey(key) && (held.Count == 0 || held[held.Count - 1] != code))
+                    held.Add(code);
+            }
+            return string.Join(",", held.ToArray());
+        }
         public static string KeyByName(string name)
         {
             try { return Input.GetKey(name).ToString(); }

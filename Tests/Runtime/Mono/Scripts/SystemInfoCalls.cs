@@ -12,9 +12,9 @@ namespace TestScripts
 
         public static string Formats()
         {
-            return Try(() => SystemInfo.SupportsTextureFormat(0)) + ";" + Try(() => SystemInfo.SupportsTextureFormat(62)) + ";"
-                + (Try(() => SystemInfo.SupportsTextureFormat(1)).IndexOf('|') < 0) + ";"
-                + (Try(() => SystemInfo.SupportsTextureFormat(61)).IndexOf('|') < 0) + ";"
+            return Try(() => SystemInfo.SupportsTextureFormat((TextureFormat)0)) + ";" + Try(() => SystemInfo.SupportsTextureFormat((TextureFormat)62)) + ";"
+                + (Try(() => SystemInfo.SupportsTextureFormat(TextureFormat.Alpha8)).IndexOf('|') < 0) + ";"
+                + (Try(() => SystemInfo.SupportsTextureFormat((TextureFormat)61)).IndexOf('|') < 0) + ";"
                 + Try(() => SystemInfo.SupportsRenderTextureFormat(-1)) + ";" + Try(() => SystemInfo.SupportsRenderTextureFormat(22)) + ";"
                 + (Try(() => SystemInfo.SupportsRenderTextureFormat(21)).IndexOf('|') < 0);
         }
