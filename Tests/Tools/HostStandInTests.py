@@ -1438,11 +1438,51 @@ class Terrain(unittest.TestCase):
             exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: point terrain", "--screenshot",
                                      "--quit", timeout=180)
             self.assertEqual(0, exit_code, output)
+            # The splat pass finds the add pass and base map it names while it is read.
+            self.assertNotRegex(output, r"dependency '\w+' shader '[^']+' not found")
+            self.assertNotIn("Unable to find shaders", output)
             rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
             column, row = screen_points(output, len(rows))["terrain"]
             for y, x in ((row, column), (row, column - 40), (row, column + 40)):
                 for channel, expected in zip(rows[y][x], (199, 99, 49)):
                     self.assertAlmostEqual(expected, channel, delta=2, msg="%d, %d: %s" % (x, y, rows[y][x]))
+
+
+class ScriptMadeTerrain(unittest.TestCase):
+    def test_a_game_whose_script_makes_a_terrain_carries_the_terrain_shaders(self):
+        scripts = {"TerrainMaker.cs": """using VeltoEngine;
+
+public class TerrainMaker : MonoBehaviour
+{
+    int frames;
+
+    void Start()
+    {
+        TerrainData data = new TerrainData();
+        data.heightmapResolution = 33;
+        data.size = new Vector3(40, 2, 40);
+        GameObject made = Terrain.CreateTerrainGameObject(data);
+        made.transform.position = new Vector3(-20, -2, 2);
+    }
+
+    void Update()
+    {
+        if (++frames == 3)
+            Debug.Log("TerrainMaker: drew 3 frames");
+    }
+}
+"""}
+        description = {"scripts": "Scripts", "scenes": [{"name": "Main", "gameObjects": [
+            {"name": "Main Camera", "tag": "MainCamera", "components": [{"Camera": {}}]},
+            {"name": "Maker", "components": [{"Script": {"class": "TerrainMaker"}}]}]}]}
+        with tempfile.TemporaryDirectory() as folder:
+            code, output, app = DescribedGames().build(folder, description, scripts)
+            self.assertEqual(0, code, output)
+            exit_code, output = play(app, os.path.join(folder, "storage"), "--wait-for", "TerrainMaker: drew",
+                                     "--quit")
+            self.assertEqual(0, exit_code, output)
+            self.assertIn("TerrainMaker: drew 3 frames", output)
+            self.assertNotIn("Unable to find shaders used for the terrain engine", output)
 
 
 class TextScreenshot(unittest.TestCase):

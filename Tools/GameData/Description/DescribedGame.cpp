@@ -6,6 +6,7 @@
 #include "Tools/GameData/Description/DescribedObjects.h"
 #include "Tools/GameData/Description/DescriptionSchema.h"
 #include "Tools/GameData/Description/ScriptCompile.h"
+#include "Tools/GameData/Description/ScriptTerrainUse.h"
 #include "Tools/GameData/GameDataBuilder.h"
 
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -128,7 +129,10 @@ bool WriteDescribedGame(const std::string& applicationFolder, const DescribedGam
     additions.scenes = objects.ScenePaths();
     additions.adjust = [&](Object& manager) { return objects.AdjustSettings(manager, fault); };
     additions.addObjects = [&](SerializedFileWriter& writer) { return objects.AddResourceManager(writer, fault); };
-    if (input.writeGlobalManagers && !WriteGlobalManagers(dataFolder, additions, input.alwaysIncludeTerrainShaders))
+    // A terrain of the description's, or one its scripts could make, draws with the terrain's shaders.
+    const bool terrainShaders = input.alwaysIncludeTerrainShaders || objects.HasTerrain()
+        || (!scriptAssembly.empty() && ScriptsCouldMakeTerrain(scriptAssembly));
+    if (input.writeGlobalManagers && !WriteGlobalManagers(dataFolder, additions, terrainShaders))
     {
         error = input.description
             + (fault.empty() ? std::string(": the global managers cannot be written") : ": " + fault);

@@ -517,6 +517,18 @@ bool DescribedObjects::AddRequiredComponents(Group& group, Node& node, std::stri
     return true;
 }
 
+bool DescribedObjects::HasTerrain() const
+{
+    const int terrain = Object::StringToClassID("Terrain");
+    for (const std::vector<std::unique_ptr<Group>>* groups : { &m_Scenes, &m_Prefabs })
+        for (const auto& group : *groups)
+            for (const auto& node : group->nodes)
+                for (const Component& component : node->components)
+                    if (terrain >= 0 && component.object->GetClassID() == terrain)
+                        return true;
+    return false;
+}
+
 const std::vector<std::string>& DescribedObjects::Notes() const
 {
     return m_Notes;

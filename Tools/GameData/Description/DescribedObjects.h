@@ -50,6 +50,8 @@ public:
     bool AdjustSettings(Object& manager, std::string& error);
     // The resource manager listing the prefabs under "Resources" with what each needs.
     bool AddResourceManager(SerializedFileWriter& writer, std::string& error);
+    // Whether a game object of a scene or prefab has a Terrain.
+    bool HasTerrain() const;
     // What the builder added that the description did not give, each naming its JSON pointer.
     const std::vector<std::string>& Notes() const;
 
