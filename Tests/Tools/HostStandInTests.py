@@ -357,6 +357,9 @@ class ScriptOfYourOwn(unittest.TestCase):
             # A whole number for a float field is converted; a type can be named.
             (["--field", "pitch=3", "--field", "greeting:string=42"],
              ["Greeter: 42 at 300% pitch\n", "Greeter: lifted by 3.0\n"]),
+            # In the showcase too, whose description gives the demo's script a field Greeter lacks.
+            (["--showcase", "--field", "greeting=hi", "--field", "times=2"],
+             ["Greeter: hi at 100% pitch\n"] * 2 + ["Greeter: lifted by 2.0\n"]),
         ]
         for options, lines in cases:
             with self.subTest(options=options), tempfile.TemporaryDirectory() as folder:
@@ -548,7 +551,8 @@ public class SecondScene : MonoBehaviour
         script = "/scenes/0/gameObjects/1/components/0/Script"
         # (fields of the Described script, or a class name for it; the error expected)
         cases = [
-            ({"class": "Missing"}, "game.json: the script class Missing is not in "),
+            ({"class": "Missing"}, "game.json: %s/class: the script class Missing is not in the scripts compiled "
+             "from %%s" % script),
             ({"fields": {"secret": 1}}, "game.json: %s/fields/secret: the player would not read Described.secret: "
              "it is not public and has no SerializeField" % script),
             ({"fields": {"cuont": 1}}, "game.json: %s/fields/cuont: the script class Described has no field \"cuont\"" % script),
@@ -568,7 +572,7 @@ public class SecondScene : MonoBehaviour
                     file.write("the game before")
                 code, output, app = self.build(folder, description)
                 self.assertEqual(1, code, output)
-                self.assertIn(error, output)
+                self.assertIn(error.replace("%s", os.path.join(folder, "Scripts")), output)
                 self.assertEqual(["kept"], os.listdir(app))
                 self.assertEqual(["app"], os.listdir(os.path.dirname(app)))
 
@@ -1302,6 +1306,66 @@ class GameScripts(unittest.TestCase):
             self.assertRegex(output, r"out of fuel\nThrower\.Update \(\) \(at \S*/Thrower\.cs:\d+\)\n")
 
 
+class RequiredComponents(unittest.TestCase):
+    """Scripts the builder places get the components their [RequireComponent] names, as
+    AddComponent gives them at run time, and the builder says what it added."""
+
+    def test_a_script_class_placed_by_option_or_description_gets_what_it_requires(self):
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "GameScripts", "RollingBall.cs")
+        with open(source) as file:
+            scripts = {"RollingBall.cs": file.read()}
+        given = "is given %s, which the script %s requires"
+        # (how the script is placed, the builder's lines expected, lines it must not print)
+        cases = [
+            ("--script-class", ['Tools/GameData/Demo/game.json: /scenes/0/gameObjects/0: "Canvas" '
+                                + given % ("Rigidbody", "RollingBall"),
+                                given % ("the script RollCounter", "RollingBall")], []),
+            ("description", ['game.json: /scenes/0/gameObjects/0: "Ball" ' + given % ("the script RollCounter",
+                                                                                      "RollingBall")],
+             [given % ("Rigidbody", "RollingBall"), given % ("Rigidbody", "RollCounter")]),
+        ]
+        for placed, lines, absent in cases:
+            with self.subTest(placed=placed), tempfile.TemporaryDirectory() as folder:
+                app = os.path.join(folder, "app")
+                if placed == "--script-class":
+                    command = [TOOLS["make"], app, "--engine", TOOLS["engine"], "--scripts", TOOLS["gamescripts"],
+                               "--script-class", "RollingBall"]
+                else:
+                    # The description gives the body itself, which the added counter needs too.
+                    description = {"scripts": "Scripts", "scenes": [{"name": "Main", "gameObjects": [
+                        {"name": "Ball", "components": [{"Script": {"class": "RollingBall"}},
+                                                        {"Rigidbody": {"m_Mass": 2}}]}]}]}
+                    path = DescribedGames().write_project(folder, description, scripts)
+                    command = [TOOLS["make"], app, "--engine", TOOLS["engine"], "--description", path]
+                made = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                built = made.stdout.decode()
+                self.assertEqual(0, made.returncode, built)
+                for line in lines:
+                    self.assertIn(line, built)
+                for line in absent:
+                    self.assertNotIn(line, built)
+                exit_code, output = play(app, os.path.join(folder, "storage"), "--wait-for", "RollingBall: rolled",
+                                         "--quit")
+                self.assertEqual(0, exit_code, output)
+                self.assertIn("RollingBall: has its Rigidbody and has its RollCounter\n", output)
+                self.assertIn("RollingBall: rolled 10 steps", output)
+                self.assertNotIn("NullReferenceException", output)
+
+    def test_a_required_abstract_class_is_refused_naming_the_script_and_what_to_give(self):
+        scripts = {"Bouncer.cs": "using VeltoEngine;\n[RequireComponent(typeof(Collider))]\n"
+                                 "public class Bouncer : MonoBehaviour { }\n"}
+        description = {"scripts": "Scripts", "scenes": [{"name": "Main", "gameObjects": [
+            {"name": "Ball", "components": [{"Script": {"class": "Bouncer"}}]}]}]}
+        with tempfile.TemporaryDirectory() as folder:
+            code, output, app = DescribedGames().build(folder, description, scripts)
+            self.assertEqual(1, code, output)
+            self.assertIn("game.json: /scenes/0/gameObjects/0/components/0/Script: Adding component failed. Add "
+                          "required component of type ", output)
+            self.assertIn("'SphereCollider'", output)
+            self.assertIn("to the game object 'Ball' first.", output)
+            self.assertFalse(os.path.exists(app))
+
+
 class PlayerControllerScreenshot(unittest.TestCase):
     def test_the_right_arrow_moves_the_players_cube_right_under_the_following_camera(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -1470,11 +1534,51 @@ class Terrain(unittest.TestCase):
             exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: point terrain", "--screenshot",
                                      "--quit", timeout=180)
             self.assertEqual(0, exit_code, output)
+            # The splat pass finds the add pass and base map it names while it is read.
+            self.assertNotRegex(output, r"dependency '\w+' shader '[^']+' not found")
+            self.assertNotIn("Unable to find shaders", output)
             rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
             column, row = screen_points(output, len(rows))["terrain"]
             for y, x in ((row, column), (row, column - 40), (row, column + 40)):
                 for channel, expected in zip(rows[y][x], (199, 99, 49)):
                     self.assertAlmostEqual(expected, channel, delta=2, msg="%d, %d: %s" % (x, y, rows[y][x]))
+
+
+class ScriptMadeTerrain(unittest.TestCase):
+    def test_a_game_whose_script_makes_a_terrain_carries_the_terrain_shaders(self):
+        scripts = {"TerrainMaker.cs": """using VeltoEngine;
+
+public class TerrainMaker : MonoBehaviour
+{
+    int frames;
+
+    void Start()
+    {
+        TerrainData data = new TerrainData();
+        data.heightmapResolution = 33;
+        data.size = new Vector3(40, 2, 40);
+        GameObject made = Terrain.CreateTerrainGameObject(data);
+        made.transform.position = new Vector3(-20, -2, 2);
+    }
+
+    void Update()
+    {
+        if (++frames == 3)
+            Debug.Log("TerrainMaker: drew 3 frames");
+    }
+}
+"""}
+        description = {"scripts": "Scripts", "scenes": [{"name": "Main", "gameObjects": [
+            {"name": "Main Camera", "tag": "MainCamera", "components": [{"Camera": {}}]},
+            {"name": "Maker", "components": [{"Script": {"class": "TerrainMaker"}}]}]}]}
+        with tempfile.TemporaryDirectory() as folder:
+            code, output, app = DescribedGames().build(folder, description, scripts)
+            self.assertEqual(0, code, output)
+            exit_code, output = play(app, os.path.join(folder, "storage"), "--wait-for", "TerrainMaker: drew",
+                                     "--quit")
+            self.assertEqual(0, exit_code, output)
+            self.assertIn("TerrainMaker: drew 3 frames", output)
+            self.assertNotIn("Unable to find shaders used for the terrain engine", output)
 
 
 class TextScreenshot(unittest.TestCase):

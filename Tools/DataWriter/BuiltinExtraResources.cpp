@@ -34,6 +34,11 @@ const ShaderRow kShaderRows[] = {
     { 610, "Hidden/TerrainEngine/Details/BillboardWavingDoublePass" },
     { 611, "Hidden/TerrainEngine/Details/Vertexlit" },
     { 612, "Hidden/TerrainEngine/Details/WavingDoublePass" },
+    { 620, "Nature/Terrain/Standard" },
+    { 621, "Hidden/TerrainEngine/Splatmap/Standard-AddPass" },
+    { 622, "Nature/Terrain/Specular" },
+    { 623, "Hidden/TerrainEngine/Splatmap/Specular-AddPass" },
+    { 624, "Hidden/TerrainEngine/Splatmap/Specular-Base" },
 };
 const int kShaderRowCount = static_cast<int>(sizeof(kShaderRows) / sizeof(kShaderRows[0]));
 

@@ -1,5 +1,6 @@
 #include "Tools/DataWriter/TerrainShaders.h"
 
+#include "Tools/DataWriter/BuiltinExtraResources.h"
 #include "Tools/DataWriter/GlslES3Entries.h"
 
 #include <algorithm>
@@ -108,6 +109,22 @@ ShaderDataWriter::GpuProgramEntry MakeDetailEntry(bool billboard, bool waving)
     return entry;
 }
 
+// The splat shaders of each built-in terrain material: its first pass names the other two.
+struct SplatSet
+{
+    const char* firstPass;
+    const char* addPass;
+    const char* baseMap;
+};
+const SplatSet kSplatSets[]
+    = { { kFirstPassName, kAddPassName, kBaseMapName }, { kStandardFirstPassName, kStandardAddPassName, kBaseMapName },
+          { kSpecularFirstPassName, kSpecularAddPassName, kSpecularBaseMapName } };
+
+bool IsBaseMapName(const std::string& name)
+{
+    return name == kBaseMapName || name == kSpecularBaseMapName;
+}
+
 bool IsDetailShader(const std::string& name)
 {
     return name == kDetailBillboardName || name == kDetailVertexLitName || name == kDetailWavingName;
@@ -191,25 +208,39 @@ ShaderDataWriter::GpuProgramEntry MakeBillboardTreeEntry()
     return entry;
 }
 
+// The shaders a shader names (its add pass, base map or billboard), by their role.
+typedef std::vector<std::pair<const char*, const char*>> Dependencies;
+
 ShaderDataWriter::StoredShader MakeTerrainShader(const std::string& name, const std::string& properties,
-    const std::string& tags, const std::string& state, const std::string& extra,
+    const std::string& tags, const std::string& state, const Dependencies& dependencies,
     const ShaderDataWriter::GpuProgramEntry& entry)
 {
+    std::string named;
+    for (const auto& dependency : dependencies)
+        named += std::string("Dependency \"") + dependency.first + "\" = \"" + dependency.second + "\" ";
     const std::string text = "Shader \"" + name + "\" { Properties { " + properties + " } SubShader { Tags { " + tags
-        + " } " + GlslES3Entries::DualPassText(state, 0, 1) + " } " + extra + "Fallback Off }";
+        + " } " + GlslES3Entries::DualPassText(state, 0, 1) + " } " + named + "Fallback Off }";
     std::string file = name;
     std::replace(file.begin(), file.end(), '/', '-');
     file.erase(std::remove(file.begin(), file.end(), ' '), file.end());
-    return ShaderDataWriter::MakeStoredShader(file, text,
+    ShaderDataWriter::StoredShader shader = ShaderDataWriter::MakeStoredShader(file, text,
         { ShaderDataWriter::WriteGpuProgramEntry(entry),
             ShaderDataWriter::WriteGpuProgramEntry(GlslES3Entries::MakeES3Entry(entry)) });
+    // A stored shader finds the shaders it names among its references, in the same file, whichever
+    // of them the player happens to read first.
+    for (const auto& dependency : dependencies)
+        if (const long long fileID = BuiltinExtraResources::FindShaderFileID(dependency.second))
+            shader.m_Dependencies.push_back(StoredReference(0, fileID));
+    return shader;
 }
 } // namespace
 
 const std::vector<std::string>& ShaderNames()
 {
-    static const std::vector<std::string> s_Names = { kFirstPassName, kAddPassName, kBaseMapName, kTreeName,
-        kTreePictureName, kBillboardTreeName, kDetailBillboardName, kDetailVertexLitName, kDetailWavingName };
+    static const std::vector<std::string> s_Names
+        = { kStandardFirstPassName, kStandardAddPassName, kSpecularFirstPassName, kSpecularAddPassName,
+              kSpecularBaseMapName, kFirstPassName, kAddPassName, kBaseMapName, kTreeName, kTreePictureName,
+              kBillboardTreeName, kDetailBillboardName, kDetailVertexLitName, kDetailWavingName };
     return s_Names;
 }
 
@@ -227,44 +258,45 @@ ShaderDataWriter::GpuProgramEntry MakeEntry(const std::string& name)
         return MakeBillboardTreeEntry();
     if (IsDetailShader(name))
         return MakeDetailEntry(name == kDetailBillboardName, name != kDetailVertexLitName);
-    return name == kBaseMapName ? MakeTerrainEntry(
+    return IsBaseMapName(name) ? MakeTerrainEntry(
                "uniform sampler2D _MainTex;\n", "  gl_FragColor = vec4(texture2D(_MainTex, xlv_TEXCOORD0).rgb, 1.0);\n")
-                                : MakeSplatEntry();
+                               : MakeSplatEntry();
 }
 
 ShaderDataWriter::StoredShader MakeShader(const std::string& name)
 {
-    if (name == kFirstPassName)
-        return MakeTerrainShader(name, SplatProperties(),
-            "\"Queue\"=\"Geometry-100\" \"RenderType\"=\"Opaque\" \"SplatCount\"=\"4\"", "",
-            std::string("Dependency \"AddPassShader\" = \"") + kAddPassName + "\" Dependency \"BaseMapShader\" = \""
-                + kBaseMapName + "\" ",
-            MakeEntry(name));
-    if (name == kAddPassName)
-        return MakeTerrainShader(name, SplatProperties(),
-            "\"Queue\"=\"Geometry-100\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Opaque\"",
-            "ZWrite Off ZTest LEqual Blend One One", "", MakeEntry(name));
-    if (name == kBaseMapName)
+    for (const SplatSet& set : kSplatSets)
+    {
+        if (name == set.firstPass)
+            return MakeTerrainShader(name, SplatProperties(),
+                "\"Queue\"=\"Geometry-100\" \"RenderType\"=\"Opaque\" \"SplatCount\"=\"4\"", "",
+                { { "AddPassShader", set.addPass }, { "BaseMapShader", set.baseMap } }, MakeEntry(name));
+        if (name == set.addPass)
+            return MakeTerrainShader(name, SplatProperties(),
+                "\"Queue\"=\"Geometry-100\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Opaque\"",
+                "ZWrite Off ZTest LEqual Blend One One", {}, MakeEntry(name));
+    }
+    if (IsBaseMapName(name))
         return MakeTerrainShader(name,
             "_MainTex (\"Base (RGB) Smoothness (A)\", 2D) = \"white\" {} _SpecularTex (\"Specular\", 2D) = \"black\" "
             "{} _Color (\"Main Color\", Color) = (1,1,1,1)",
-            "\"Queue\"=\"Geometry-100\" \"RenderType\"=\"Opaque\"", "", "", MakeEntry(name));
+            "\"Queue\"=\"Geometry-100\" \"RenderType\"=\"Opaque\"", "", {}, MakeEntry(name));
     if (name == kTreeName)
         return MakeTerrainShader(name, "_Color (\"Main Color\", Color) = (1,1,1,1)",
-            "\"Queue\"=\"Geometry\" \"RenderType\"=\"Opaque\"", "",
-            std::string("Dependency \"BillboardShader\" = \"") + kTreePictureName + "\" ", MakeEntry(name));
+            "\"Queue\"=\"Geometry\" \"RenderType\"=\"Opaque\"", "", { { "BillboardShader", kTreePictureName } },
+            MakeEntry(name));
     if (name == kTreePictureName)
         return MakeTerrainShader(name, "_Color (\"Main Color\", Color) = (1,1,1,1)",
-            "\"Queue\"=\"Geometry\" \"RenderType\"=\"Opaque\"", "", "", MakeEntry(name));
+            "\"Queue\"=\"Geometry\" \"RenderType\"=\"Opaque\"", "", {}, MakeEntry(name));
     if (name == kBillboardTreeName)
         return MakeTerrainShader(name, "_MainTex (\"Base (RGB) Alpha (A)\", 2D) = \"white\" {}",
-            "\"Queue\"=\"Transparent-100\" \"RenderType\"=\"TreeBillboard\"", "Cull Off", "", MakeEntry(name));
+            "\"Queue\"=\"Transparent-100\" \"RenderType\"=\"TreeBillboard\"", "Cull Off", {}, MakeEntry(name));
     if (IsDetailShader(name))
         return MakeTerrainShader(name,
             "_WavingTint (\"Fade Color\", Color) = (.7,.6,.5,0) _MainTex (\"Base (RGB) Alpha (A)\", 2D) = \"white\" "
             "{} _WaveAndDistance (\"Wave and distance\", Vector) = (12, 3.6, 1, 1) _Cutoff (\"Cutoff\", float) = "
             "0.5",
-            "\"Queue\"=\"Geometry+200\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Grass\"", "Cull Off", "",
+            "\"Queue\"=\"Geometry+200\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Grass\"", "Cull Off", {},
             MakeEntry(name));
     return ShaderDataWriter::MakeStoredShader(name, "Shader \"" + name + "\" { }", {});
 }

@@ -13,6 +13,9 @@
 // - "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass": the same blend of the next four layers added
 //   over the first pass, queued after it;
 // - "Hidden/TerrainEngine/Splatmap/Diffuse-Base": "_MainTex", the base map, as it is;
+// - the same three for the terrain's other built-in materials, which a terrain made from a script
+//   has by default: "Nature/Terrain/Standard" with its "Standard-AddPass" (its base map drawn by
+//   "Diffuse-Base"), and "Nature/Terrain/Specular" with its "Specular-AddPass" and "Specular-Base";
 // - "Nature/Tree Soft Occlusion Leaves": a legacy tree's mesh scaled by "_TreeInstanceScale" in
 //   the flat "_Color" tinted by "_TreeInstanceColor"; its "BillboardShader" is
 // - "Hidden/TerrainEngine/Soft Occlusion Leaves rendertex": the flat "_Color", the tree's picture
@@ -32,6 +35,11 @@ namespace TerrainShaders
 const char* const kFirstPassName = "Nature/Terrain/Diffuse";
 const char* const kAddPassName = "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass";
 const char* const kBaseMapName = "Hidden/TerrainEngine/Splatmap/Diffuse-Base";
+const char* const kStandardFirstPassName = "Nature/Terrain/Standard";
+const char* const kStandardAddPassName = "Hidden/TerrainEngine/Splatmap/Standard-AddPass";
+const char* const kSpecularFirstPassName = "Nature/Terrain/Specular";
+const char* const kSpecularAddPassName = "Hidden/TerrainEngine/Splatmap/Specular-AddPass";
+const char* const kSpecularBaseMapName = "Hidden/TerrainEngine/Splatmap/Specular-Base";
 const char* const kTreeName = "Nature/Tree Soft Occlusion Leaves";
 const char* const kTreePictureName = "Hidden/TerrainEngine/Soft Occlusion Leaves rendertex";
 const char* const kBillboardTreeName = "Hidden/TerrainEngine/BillboardTree";
@@ -39,7 +47,8 @@ const char* const kDetailBillboardName = "Hidden/TerrainEngine/Details/Billboard
 const char* const kDetailVertexLitName = "Hidden/TerrainEngine/Details/Vertexlit";
 const char* const kDetailWavingName = "Hidden/TerrainEngine/Details/WavingDoublePass";
 
-// The names, in that order: the splat shaders, the tree shaders, then the detail shaders.
+// The names, in that order: the splat shaders (the Standard and Specular ones, then the Diffuse
+// ones), the tree shaders, then the detail shaders.
 const std::vector<std::string>& ShaderNames();
 bool IsTerrainShader(const std::string& name);
 // The GLSL ES 1.00 program of one of the names (both stages in one text).

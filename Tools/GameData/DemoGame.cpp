@@ -98,11 +98,15 @@ rapidjson::Value FieldValue(const ScriptFieldValue& field, Allocator& allocator)
     return Text(field.value, allocator);
 }
 
-// "Canvas" carries the options' script with their field values over the description's.
+// "Canvas" carries the options' script with their field values over the description's. The
+// description's values are fields of its own class (the showcase's "showcase"): a script of
+// another class starts from its defaults.
 void SetCanvasScript(rapidjson::Document& description, const GameDataOptions& options)
 {
     Allocator& allocator = description.GetAllocator();
     rapidjson::Value& script = ComponentFields(*FindGameObject(description, "Canvas"), "Script");
+    if (options.scriptClass != script["class"].GetString())
+        script.RemoveMember("fields");
     script["class"] = Text(options.scriptClass, allocator);
     if (options.scriptFields.empty())
         return;
@@ -323,6 +327,7 @@ bool WriteDemoGame(const std::string& applicationFolder, const GameDataOptions& 
     }
     DescribedGameInput input;
     input.description = scratch + "/" + kDemoDescriptionName;
+    input.shownAs = kDemoDescriptionSource;
     input.engineAssembly = options.engineAssembly;
     input.scriptAssembly = options.scriptAssembly;
     input.writeGlobalManagers = options.writeGlobalManagers;

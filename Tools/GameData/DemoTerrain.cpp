@@ -221,10 +221,13 @@ void AddGraphicsSettingsWithTerrainShaders(
     StoredReferenceMap references;
     // Ids no live object has, each naming one shader of the other file.
     int madeUpID = 0x7FFF0000;
-    for (const std::string& name : TerrainShaders::ShaderNames())
+    // The player loads them in this order, and a shader finds the shaders it names (the splat
+    // pass its add pass and base map, the tree its picture) while it is read: those come first.
+    const std::vector<std::string>& names = TerrainShaders::ShaderNames();
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
     {
         references.Add(
-            madeUpID, StoredReference(extraResourcesFile, BuiltinExtraResources::FindShaderFileID(name.c_str())));
+            madeUpID, StoredReference(extraResourcesFile, BuiltinExtraResources::FindShaderFileID(name->c_str())));
         graphics.m_AlwaysIncludedShaders.push_back(PPtr<Shader>(madeUpID++));
     }
     StoredEngineObject<GraphicsSettings> stored;

@@ -64,6 +64,20 @@ bool MapGeometryInput(GLint glType, GfxPrimitiveType& out)
     }
 }
 
+// A binary keeps the attribute locations of the link that made it: each input the program reads
+// must sit where this program's vertex streams feed it (an entry written with other bindings
+// would read the wrong stream, or none).
+bool BinaryKeepsAttributeLocations(ApiGLES& api, unsigned program, const std::vector<GlslAttributeBinding>& bindings)
+{
+    for (const GlslAttributeBinding& binding : bindings)
+    {
+        const GLint location = api.glGetAttribLocation(program, binding.name.c_str());
+        if (location >= 0 && location != binding.location)
+            return false;
+    }
+    return true;
+}
+
 // A binary under this program's name may be another program's (a copied or renamed entry): every
 // input and uniform it declares must be named in this program's texts.
 bool BinaryMatchesSources(ApiGLES& api, unsigned program, const std::string& texts)
@@ -159,7 +173,11 @@ bool GlslGpuProgramGLES::LoadFromBinaryCache(
         return false;
     ApiGLES& api = *gGL;
     unsigned program = api.CreateProgram();
-    if (!BindGLSLAttributes(vertex, channels, program))
+    // The channels are the caller's only once the binary is taken: a refused binary leaves them
+    // as they were for the compile from source, which binds them again.
+    ChannelAssigns bound;
+    std::vector<GlslAttributeBinding> bindings;
+    if (!GetGLSLAttributeBindings(vertex, bound, bindings))
     {
         api.DeleteProgram(program);
         return false;
@@ -167,7 +185,8 @@ bool GlslGpuProgramGLES::LoadFromBinaryCache(
     api.glProgramBinary(program, entry.format, entry.binary.data(), static_cast<GLsizei>(entry.binary.size()));
     GLint linked = 0;
     api.glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE || !BinaryMatchesSources(api, program, vertex + fragment))
+    if (linked != GL_TRUE || !BinaryMatchesSources(api, program, vertex + fragment)
+        || !BinaryKeepsAttributeLocations(api, program, bindings))
     {
         // A driver that refuses the binary raises an error; it is no fault of this program.
         while (api.glGetError() != GL_NO_ERROR)
@@ -177,6 +196,7 @@ bool GlslGpuProgramGLES::LoadFromBinaryCache(
         return false;
     }
     m_Program = program;
+    channels = bound;
     return true;
 }
 

@@ -61,6 +61,8 @@ bool PendingDerivesFrom(const ComponentRequests& pending, int classID)
     return false;
 }
 
+} // namespace
+
 bool CheckForAbstractClass(GameObject& gameObject, int classID, VeltoStr* error)
 {
     const Object::RTTI* record = Object::ClassIDToRTTI(classID);
@@ -79,6 +81,9 @@ bool CheckForAbstractClass(GameObject& gameObject, int classID, VeltoStr* error)
         Format("Adding component failed. Add required component of type %s to the game object '%s' first.",
             candidates.c_str(), gameObject.GetName()));
 }
+
+namespace
+{
 
 bool CollectComponentsToAdd(GameObject& gameObject, int classID, ScriptingClassPtr scriptClass,
     ComponentRequests& addList, ComponentRequests& pending, VeltoStr* error);

@@ -45,6 +45,9 @@ Component* AddComponent(GameObject& gameObject, const char* className, VeltoStr*
 // One component, without requirement or conflict checks.
 Component* AddComponentUnchecked(GameObject& gameObject, int classID, ScriptingClassPtr scriptClass, VeltoStr* error);
 Object* CreateScriptableObjectUnchecked(int classID, ScriptingClassPtr scriptClass, VeltoStr* error);
+// True for a concrete class; for an abstract one false, with the reason naming the concrete
+// classes derived from it that the game object could be given instead.
+bool CheckForAbstractClass(GameObject& gameObject, int classID, VeltoStr* error);
 // Whether adding the class with its requirements would add a Transform or RectTransform.
 bool WillAddComponentChangeTransform(GameObject& gameObject, int classID, ScriptingClassPtr scriptClass);
 

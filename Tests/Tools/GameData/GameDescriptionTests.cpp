@@ -51,6 +51,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -182,6 +183,21 @@ void CheckFaults()
         { "a material of no shader",
             OneObject(R"({"MeshRenderer": {"m_Materials": ["Red"]}})", R"(, "materials": {"Red": {"shader": "Nope"}})"),
             "game.json: /materials/Red/shader: the engine has no shader called \"Nope\"" },
+        { "a missing texture",
+            OneObject(R"({"MeshRenderer": {"m_Materials": ["Tiles"]}})",
+                R"(, "materials": {"Tiles": {"shader": "Standard", "textures": {"_MainTex": {"texture": "none.png"}}}})"),
+            "game.json: /materials/Tiles/textures/_MainTex/texture: \"none.png\" names no file" },
+        { "a texture's scale of the wrong kind",
+            OneObject(R"({"MeshRenderer": {"m_Materials": ["Tiles"]}})",
+                R"(, "materials": {"Tiles": {"shader": "Standard", "textures": {"_BumpMap": {}, "_MainTex": {"scale": 2}}}})"),
+            "game.json: /materials/Tiles/textures/_MainTex/scale" },
+        { "a colour of the wrong kind",
+            OneObject(R"({"MeshRenderer": {"m_Materials": ["Tiles"]}})",
+                R"(, "materials": {"Tiles": {"shader": "Standard", "colors": {"_Color": "red"}}})"),
+            "game.json: /materials/Tiles/colors/_Color" },
+        { "an unknown part of a model", OneObject(R"({"MeshFilter": {"m_Mesh": "limb.gltf#Nope"}})"),
+            "game.json: /scenes/0/gameObjects/0/components/0/MeshFilter/m_Mesh: \"limb.gltf\" has no object called "
+            "\"Nope\" (it has " },
         { "an unknown tag", R"({"scenes": [{"name": "Main", "gameObjects": [{"name": "A", "tag": "Hero"}]}]})",
             "game.json: /scenes/0/gameObjects/0/tag: no tag is called \"Hero\"" },
         { "two scenes of one name", R"({"scenes": [{"name": "Main"}, {"name": "Main"}]})",
@@ -248,6 +264,22 @@ void CheckFaults()
             std::string(c.what) + ": the error \"" + error + "\" says \"" + c.error + "\"");
         CheckDescribed(
             error.find("game.json") != std::string::npos, std::string(c.what) + ": the error names the file");
+        CheckDescribed(error.find("m_SavedProperties") == std::string::npos,
+            std::string(c.what) + ": the error names the description's place, not the engine's field");
+        // A list of what a file holds names each thing once.
+        std::set<std::string> listed;
+        int names = 0;
+        size_t start = error.find("(it has ");
+        while (start != std::string::npos && (start = error.find('"', start)) != std::string::npos)
+        {
+            const size_t end = error.find('"', start + 1);
+            if (end == std::string::npos)
+                break;
+            listed.insert(error.substr(start + 1, end - start - 1));
+            ++names;
+            start = end + 1;
+        }
+        CheckDescribed(static_cast<int>(listed.size()) == names, std::string(c.what) + ": each object is listed once");
         CheckDescribed(ReadText(folder.Path("app/resources/Data/level0")) == "the game before",
             std::string(c.what) + ": the game there is as it was");
     }

@@ -6,12 +6,14 @@
 #include "Tools/GameData/Description/DescribedObjects.h"
 #include "Tools/GameData/Description/DescriptionSchema.h"
 #include "Tools/GameData/Description/ScriptCompile.h"
+#include "Tools/GameData/Description/ScriptTerrainUse.h"
 #include "Tools/GameData/GameDataBuilder.h"
 
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -41,6 +43,13 @@ bool IsFolder(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The description's "scripts", a folder of sources or a built assembly, as a path.
+std::string ScriptsPath(const rapidjson::Document& description, const DescribedGameInput& input)
+{
+    return description.HasMember("scripts") ? FolderOf(input.description) + "/" + description["scripts"].GetString()
+                                            : std::string();
+}
+
 // The script assembly: the one given to the builder, the description's built one, or the
 // description's folder of sources compiled into the staging folder.
 bool FindScriptAssembly(const rapidjson::Document& description, const DescribedGameInput& input,
@@ -49,7 +58,7 @@ bool FindScriptAssembly(const rapidjson::Document& description, const DescribedG
     assembly = input.scriptAssembly;
     if (!assembly.empty() || !description.HasMember("scripts"))
         return true;
-    const std::string scripts = FolderOf(input.description) + "/" + description["scripts"].GetString();
+    const std::string scripts = ScriptsPath(description, input);
     if (!IsFolder(scripts))
     {
         assembly = scripts;
@@ -99,6 +108,13 @@ bool WriteDescribedGame(const std::string& applicationFolder, const DescribedGam
     objects.SetFirstSceneAdditions(input.addToFirstScene);
     if (!objects.Make(description, fault))
     {
+        // Scripts compiled from the description's folder are named by that folder: the staging
+        // copy of their assembly is gone once the build has failed.
+        const size_t staged = fault.find(scriptAssembly);
+        if (scriptAssembly != input.scriptAssembly && IsFolder(ScriptsPath(description, input))
+            && staged != std::string::npos)
+            fault.replace(
+                staged, scriptAssembly.size(), "the scripts compiled from " + ScriptsPath(description, input));
         error = input.description + ": " + fault;
         return false;
     }
@@ -107,11 +123,16 @@ bool WriteDescribedGame(const std::string& applicationFolder, const DescribedGam
         error = input.description + ": " + fault;
         return false;
     }
+    for (const std::string& note : objects.Notes())
+        printf("%s: %s\n", (input.shownAs.empty() ? input.description : input.shownAs).c_str(), note.c_str());
     GlobalManagerAdditions additions;
     additions.scenes = objects.ScenePaths();
     additions.adjust = [&](Object& manager) { return objects.AdjustSettings(manager, fault); };
     additions.addObjects = [&](SerializedFileWriter& writer) { return objects.AddResourceManager(writer, fault); };
-    if (input.writeGlobalManagers && !WriteGlobalManagers(dataFolder, additions, input.alwaysIncludeTerrainShaders))
+    // A terrain of the description's, or one its scripts could make, draws with the terrain's shaders.
+    const bool terrainShaders = input.alwaysIncludeTerrainShaders || objects.HasTerrain()
+        || (!scriptAssembly.empty() && ScriptsCouldMakeTerrain(scriptAssembly));
+    if (input.writeGlobalManagers && !WriteGlobalManagers(dataFolder, additions, terrainShaders))
     {
         error = input.description
             + (fault.empty() ? std::string(": the global managers cannot be written") : ": " + fault);

@@ -9,6 +9,8 @@ struct DescribedGameInput
 {
     // game.json; asset paths in it are relative to its folder.
     std::string description;
+    // The description as the builder's lines name it; its path when empty.
+    std::string shownAs;
     // The engine's compiled assembly: scripts are compiled and checked against it.
     std::string engineAssembly;
     // A built script assembly that replaces the description's "scripts".
@@ -31,5 +33,5 @@ struct DescribedGameInput
 // "resources.assets" for the prefabs under "Resources", the engine's resource files, "Managed"
 // and the splash image. The engine's class registry must be up (StartGameDataBuilder). False,
 // with the error naming the file and the place in it (line and column, or JSON pointer) and what
-// is wrong.
+// is wrong. Prints a line for each component it added that the description did not give.
 bool WriteDescribedGame(const std::string& applicationFolder, const DescribedGameInput& input, std::string& error);

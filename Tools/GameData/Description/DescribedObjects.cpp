@@ -5,6 +5,7 @@
 #include "Tools/GameData/Description/DescribedClip.h"
 #include "Tools/GameData/Description/DescribedController.h"
 #include "Tools/GameData/Description/ObjectFields.h"
+#include "Tools/GameData/Description/ScriptRequirements.h"
 #include "Tools/GameData/Import/AssetImport.h"
 
 #include "Modules/AI/NavMeshData.h"
@@ -31,6 +32,7 @@
 #include "Tools/DataWriter/StoredScriptObjects.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -99,6 +101,24 @@ rapidjson::Value InstanceReference(int instanceID, rapidjson::Document::Allocato
     rapidjson::Value reference(rapidjson::kObjectType);
     reference.AddMember("instanceID", instanceID, allocator);
     return reference;
+}
+
+// A message that starts with the place of an engine field, with that place given as the
+// description's: the longest of the places (engine's, description's) that the message starts with,
+// up to a '/' or ':'. Other messages are left as they are.
+std::string DescriptionPlace(const std::string& message, const std::vector<std::pair<std::string, std::string>>& places)
+{
+    const std::pair<std::string, std::string>* best = nullptr;
+    for (const auto& place : places)
+    {
+        const size_t length = place.first.size();
+        if (message.compare(0, length, place.first) != 0
+            || (message.size() > length && message[length] != '/' && message[length] != ':'))
+            continue;
+        if (best == nullptr || length > best->first.size())
+            best = &place;
+    }
+    return best != nullptr ? best->second + message.substr(best->first.size()) : message;
 }
 
 rapidjson::Value Vector(const float* values, int count, rapidjson::Document::AllocatorType& allocator)
@@ -268,45 +288,73 @@ bool DescribedObjects::Make(const rapidjson::Document& description, std::string&
 
 namespace
 {
-void CollectScriptClasses(const rapidjson::Value& gameObject, std::set<std::string>& classes)
+// Each script class of the game object and its children, with the pointer of its first mention.
+void CollectScriptClasses(
+    const rapidjson::Value& gameObject, const std::string& pointer, std::map<std::string, std::string>& classes)
 {
     if (gameObject.HasMember("components"))
-        for (const rapidjson::Value& component : gameObject["components"].GetArray())
-            if (component.HasMember("Script"))
-                classes.insert(component["Script"]["class"].GetString());
+    {
+        const rapidjson::Value& components = gameObject["components"];
+        for (rapidjson::SizeType index = 0; index < components.Size(); ++index)
+            if (components[index].HasMember("Script"))
+                classes.insert(std::make_pair(components[index]["Script"]["class"].GetString(),
+                    AppendPointer(pointer + "/components", index) + "/Script/class"));
+    }
     if (gameObject.HasMember("children"))
-        for (const rapidjson::Value& child : gameObject["children"].GetArray())
-            CollectScriptClasses(child, classes);
+    {
+        const rapidjson::Value& children = gameObject["children"];
+        for (rapidjson::SizeType index = 0; index < children.Size(); ++index)
+            CollectScriptClasses(children[index], AppendPointer(pointer + "/children", index), classes);
+    }
 }
 } // namespace
 
 bool DescribedObjects::MakeScripts(const rapidjson::Document& description, std::string& error)
 {
-    std::set<std::string> classes;
-    for (const rapidjson::Value& scene : description["scenes"].GetArray())
-        if (scene.HasMember("gameObjects"))
-            for (const rapidjson::Value& root : scene["gameObjects"].GetArray())
-                CollectScriptClasses(root, classes);
+    std::map<std::string, std::string> classes;
+    const rapidjson::Value& scenes = description["scenes"];
+    for (rapidjson::SizeType scene = 0; scene < scenes.Size(); ++scene)
+        if (scenes[scene].HasMember("gameObjects"))
+        {
+            const rapidjson::Value& roots = scenes[scene]["gameObjects"];
+            for (rapidjson::SizeType index = 0; index < roots.Size(); ++index)
+                CollectScriptClasses(
+                    roots[index], AppendPointer(AppendPointer("/scenes", scene) + "/gameObjects", index), classes);
+        }
     if (description.HasMember("prefabs"))
         for (auto prefab = description["prefabs"].MemberBegin(); prefab != description["prefabs"].MemberEnd(); ++prefab)
-            CollectScriptClasses(prefab->value, classes);
+            CollectScriptClasses(prefab->value, AppendPointer("/prefabs", prefab->name.GetString()), classes);
     if (classes.empty())
         return true;
     if (m_ScriptAssembly.empty())
     {
-        error = "/scripts: the Script component " + Quoted(*classes.begin())
+        error = "/scripts: the Script component " + Quoted(classes.begin()->first)
             + " needs the game's scripts: give \"scripts\" or --scripts";
         return false;
     }
+    std::vector<std::string> names;
+    for (const auto& named : classes)
+        names.push_back(named.first);
     std::vector<ScriptClassInfo> infos;
-    if (!InspectScriptClasses(
-            m_EngineAssembly, m_ScriptAssembly, std::vector<std::string>(classes.begin(), classes.end()), infos, error))
-        return false;
-    std::vector<std::string> names(classes.begin(), classes.end());
-    for (size_t index = 0; index < infos.size() && index < names.size(); ++index)
+    if (!InspectScriptClasses(m_EngineAssembly, m_ScriptAssembly, names, infos, error))
     {
-        ScriptClass& script = m_ScriptClasses[names[index]];
-        script.info = infos[index];
+        // The refusal names its class: it is placed where the description first names it.
+        for (const auto& named : classes)
+        {
+            const std::string refusal = "the script class " + named.first + " ";
+            if (error.compare(0, refusal.size(), refusal) == 0)
+            {
+                error = named.second + ": " + error;
+                break;
+            }
+        }
+        return false;
+    }
+    // The classes asked for, then the script classes they require.
+    for (const ScriptClassInfo& info : infos)
+    {
+        ScriptClass& script = m_ScriptClasses[info.className];
+        script.info = info;
         script.monoScriptLocalID = m_NextSharedLocalID++;
         script.monoScriptID = m_Provider.PlaceExternal(kSharedAssets, script.monoScriptLocalID);
     }
@@ -408,6 +456,8 @@ bool DescribedObjects::MakeNode(
             if (!MakeComponent(group, node, components[index], AppendPointer(pointer + "/components", index), error))
                 return false;
     }
+    if (!AddRequiredComponents(group, node, error))
+        return false;
     if (json.HasMember("children"))
     {
         const rapidjson::Value& children = json["children"];
@@ -416,6 +466,82 @@ bool DescribedObjects::MakeNode(
                 return false;
     }
     return true;
+}
+
+bool DescribedObjects::AddRequiredComponents(Group& group, Node& node, std::string& error)
+{
+    const ScriptClassLookup findClass = [this](const std::string& name) -> const ScriptClassInfo*
+    {
+        const auto found = m_ScriptClasses.find(name);
+        return found != m_ScriptClasses.end() ? &found->second.info : nullptr;
+    };
+    // The engine's reasons name the game object.
+    node.gameObject->SetName((*node.json)["name"].GetString());
+    for (size_t index = 0; index < node.components.size(); ++index)
+    {
+        if (node.components[index].script == nullptr)
+            continue;
+        const std::string className = (*node.components[index].fields)["class"].GetString();
+        const std::string pointer = node.components[index].pointer;
+        std::vector<DescribedComponentRequest> existing;
+        for (const Component& component : node.components)
+            existing.push_back(DescribedComponentRequest { component.object->GetClassID(),
+                component.script != nullptr ? (*component.fields)["class"].GetString() : "" });
+        std::vector<DescribedComponentRequest> added;
+        if (!CollectScriptRequirements(*node.gameObject, className, existing, findClass, added, error))
+        {
+            error = pointer + ": " + error;
+            return false;
+        }
+        std::vector<Component> made(added.size());
+        for (size_t one = 0; one < added.size(); ++one)
+        {
+            const DescribedComponentRequest& request = added[one];
+            made[one].object = ProduceClass(request.classID);
+            made[one].pointer = pointer;
+            m_RequiredFields.emplace_back(new rapidjson::Document(rapidjson::kObjectType));
+            rapidjson::Document& fields = *m_RequiredFields.back();
+            if (!request.scriptClass.empty())
+            {
+                fields.AddMember("class", rapidjson::Value(request.scriptClass.c_str(), fields.GetAllocator()),
+                    fields.GetAllocator());
+                made[one].script.reset(new ScriptComponentData());
+            }
+            made[one].fields = &fields;
+            if (made[one].object == nullptr)
+            {
+                error = pointer + ": " + Object::ClassIDToString(request.classID) + ", which " + className
+                    + " requires, is not registered in this engine";
+                return false;
+            }
+            Place(group, *made[one].object);
+            const std::string what = request.scriptClass.empty() ? Object::ClassIDToString(request.classID)
+                                                                 : "the script " + request.scriptClass;
+            m_Notes.push_back(node.pointer + ": " + Quoted(node.path) + " is given " + what + ", which the script "
+                + className + " requires");
+        }
+        node.components.insert(node.components.begin() + static_cast<std::ptrdiff_t>(index),
+            std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+        index += made.size();
+    }
+    return true;
+}
+
+bool DescribedObjects::HasTerrain() const
+{
+    const int terrain = Object::StringToClassID("Terrain");
+    for (const std::vector<std::unique_ptr<Group>>* groups : { &m_Scenes, &m_Prefabs })
+        for (const auto& group : *groups)
+            for (const auto& node : group->nodes)
+                for (const Component& component : node->components)
+                    if (terrain >= 0 && component.object->GetClassID() == terrain)
+                        return true;
+    return false;
+}
+
+const std::vector<std::string>& DescribedObjects::Notes() const
+{
+    return m_Notes;
 }
 
 bool DescribedObjects::MakeComponent(
@@ -822,6 +948,9 @@ bool DescribedObjects::FillMaterial(
     };
     const char* const lists[] = { "colors", "floats", "textures" };
     const char* const sheetNames[] = { "m_Colors", "m_Floats", "m_TexEnvs" };
+    // The material's own fields' places, each under the description's, for the messages.
+    std::vector<std::pair<std::string, std::string>> places
+        = { { "/m_ShaderKeywords", "/keywords" }, { "/m_CustomRenderQueue", "/queue" } };
     for (int list = 0; list < 3; ++list)
     {
         if (!json.HasMember(lists[list]))
@@ -830,6 +959,14 @@ bool DescribedObjects::FillMaterial(
         const rapidjson::Value& entries = json[lists[list]];
         for (auto entry = entries.MemberBegin(); entry != entries.MemberEnd(); ++entry)
         {
+            const std::string slotPointer
+                = AppendPointer(std::string("/m_SavedProperties/") + sheetNames[list], pairs.Size()) + "/1";
+            const std::string entryPointer = AppendPointer(std::string("/") + lists[list], entry->name.GetString());
+            if (list == 2)
+                for (const char* part : { "texture", "scale", "offset" })
+                    places.emplace_back(
+                        slotPointer + "/m_" + char(toupper(part[0])) + (part + 1), entryPointer + "/" + part);
+            places.emplace_back(slotPointer, entryPointer);
             rapidjson::Value value(entry->value, allocator);
             if (list == 2)
             {
@@ -861,7 +998,7 @@ bool DescribedObjects::FillMaterial(
               std::string& fault) { return Resolve(nullptr, reference, expectedType, at, instanceID, fault); };
     if (!FillObjectFields(material, fields, "", resolver, error))
     {
-        error = pointer + error;
+        error = pointer + DescriptionPlace(error, places);
         return false;
     }
     return true;
@@ -1113,7 +1250,9 @@ bool DescribedObjects::ResolveAsset(
     const std::string engineName = ExpectedClassName(expectedType);
     const int expectedClass = engineName.empty() ? -1 : Object::StringToClassID(engineName.c_str());
     Object* named = nullptr;
+    // Each name once: a node and its mesh, or a mesh and its material, often share one.
     std::string names;
+    std::set<std::string> listed;
     for (Object* object : file->objects)
     {
         if (objectName == object->GetName())
@@ -1126,7 +1265,8 @@ bool DescribedObjects::ResolveAsset(
             if (named == nullptr)
                 named = object;
         }
-        names += (names.empty() ? "" : ", ") + Quoted(object->GetName());
+        if (listed.insert(object->GetName()).second)
+            names += (names.empty() ? "" : ", ") + Quoted(object->GetName());
     }
     if (named != nullptr)
     {

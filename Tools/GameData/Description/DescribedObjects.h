@@ -51,6 +51,10 @@ public:
     bool AdjustSettings(Object& manager, std::string& error);
     // The resource manager listing the prefabs under "Resources" with what each needs.
     bool AddResourceManager(SerializedFileWriter& writer, std::string& error);
+    // Whether a game object of a scene or prefab has a Terrain.
+    bool HasTerrain() const;
+    // What the builder added that the description did not give, each naming its JSON pointer.
+    const std::vector<std::string>& Notes() const;
 
 private:
     struct Component
@@ -118,6 +122,8 @@ private:
         Group& group, const rapidjson::Value& json, const std::string& pointer, Node* parent, std::string& error);
     bool MakeComponent(
         Group& group, Node& node, const rapidjson::Value& component, const std::string& pointer, std::string& error);
+    // Puts what each of the node's scripts requires before it, as AddComponent would at run time.
+    bool AddRequiredComponents(Group& group, Node& node, std::string& error);
     bool FillGroup(Group& group, std::string& error);
     bool BakeNavigation(Group& group, std::string& error);
     static Matrix4x4f LocalToWorld(const Node& node);
@@ -175,4 +181,7 @@ private:
     std::vector<Object*> m_SharedObjects;
     long long m_NextSharedLocalID = 2;
     std::vector<unsigned char> m_CompanionBytes;
+    // The fields of the components added for scripts' requirements: none, or the script's class.
+    std::vector<std::unique_ptr<rapidjson::Document>> m_RequiredFields;
+    std::vector<std::string> m_Notes;
 };

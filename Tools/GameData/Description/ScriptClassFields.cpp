@@ -6,6 +6,7 @@
 #include "Runtime/Mono/SerializationCommands.h"
 #include "Runtime/Mono/SerializationFieldRules.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -129,6 +130,38 @@ void DescribeClass(MonoClass* klass, MonoClass* behaviour, const CoreScriptingCl
     }
 }
 
+// The classes the class's [RequireComponent] attributes name, as the engine's own helper collects
+// them for AddComponent; empty when it has none or the engine lacks the helper.
+std::vector<MonoClass*> RequiredClasses(MonoDomain* domain, MonoImage* engineImage, MonoClass* klass)
+{
+    std::vector<MonoClass*> required;
+    MonoClass* helper = mono_class_from_name(engineImage, "VeltoEngine", "AttributeHelperEngine");
+    MonoMethod* collect
+        = helper != nullptr ? mono_class_get_method_from_name(helper, "GetRequiredComponents", 1) : nullptr;
+    if (collect == nullptr)
+        return required;
+    void* arguments[] = { mono_type_get_object(domain, mono_class_get_type(klass)) };
+    MonoObject* thrown = nullptr;
+    MonoArray* types = reinterpret_cast<MonoArray*>(mono_runtime_invoke(collect, nullptr, arguments, &thrown));
+    for (uintptr_t i = 0; thrown == nullptr && types != nullptr && i < mono_array_length(types); ++i)
+    {
+        MonoReflectionType* type = mono_array_get(types, MonoReflectionType*, i);
+        if (type != nullptr)
+            required.push_back(mono_class_from_mono_type(mono_reflection_type_get_type(type)));
+    }
+    return required;
+}
+
+void DescribeRequirements(
+    const std::vector<MonoClass*>& required, MonoClass* klass, MonoClass* behaviour, std::ostringstream& out)
+{
+    for (MonoClass* type : required)
+        out << "requires" << kSeparator << FullName(type) << '\n';
+    for (MonoClass* base = mono_class_get_parent(klass); base != nullptr && base != behaviour;
+         base = mono_class_get_parent(base))
+        out << "base" << kSeparator << FullName(base) << '\n';
+}
+
 bool InspectInThisProcess(const std::string& engineAssembly, const std::string& scriptAssembly,
     const std::vector<std::string>& classNames, std::string& output)
 {
@@ -158,6 +191,15 @@ bool InspectInThisProcess(const std::string& engineAssembly, const std::string& 
     }
     std::ostringstream out;
     MonoImage* image = mono_assembly_get_image(scripts);
+    std::vector<MonoClass*> described;
+    std::vector<std::vector<MonoClass*>> requirements;
+    auto describe = [&](MonoClass* klass)
+    {
+        described.push_back(klass);
+        requirements.push_back(RequiredClasses(domain, engineImage, klass));
+        DescribeClass(klass, core.monoBehaviour, core, out);
+        DescribeRequirements(requirements.back(), klass, core.monoBehaviour, out);
+    };
     for (const std::string& className : classNames)
     {
         const size_t dot = className.rfind('.');
@@ -172,7 +214,18 @@ bool InspectInThisProcess(const std::string& engineAssembly, const std::string& 
             output = "the script class " + className + " is not a MonoBehaviour";
         if (!output.empty())
             return false;
-        DescribeClass(klass, core.monoBehaviour, core, out);
+        describe(klass);
+    }
+    // The script classes they require, and theirs in turn: the builder adds them as AddComponent would.
+    for (size_t index = 0; index < described.size(); ++index)
+    {
+        // Copied: describing a class adds to the lists.
+        const std::vector<MonoClass*> required = requirements[index];
+        for (MonoClass* type : required)
+            if (mono_class_get_image(type) != engineImage && mono_class_is_subclass_of(type, core.monoBehaviour, false)
+                && (mono_class_get_flags(type) & MONO_TYPE_ATTR_ABSTRACT) == 0
+                && std::find(described.begin(), described.end(), type) == described.end())
+                describe(type);
     }
     output = out.str();
     return true;
@@ -221,6 +274,10 @@ bool InspectScriptClasses(const std::string& engineAssembly, const std::string& 
             field.whyNot = parts[6];
             classes.back().fields.push_back(field);
         }
+        else if (parts[0] == "requires" && parts.size() == 2 && !classes.empty())
+            classes.back().requiredComponents.push_back(parts[1]);
+        else if (parts[0] == "base" && parts.size() == 2 && !classes.empty())
+            classes.back().baseClasses.push_back(parts[1]);
     }
     return true;
 }

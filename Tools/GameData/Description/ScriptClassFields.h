@@ -38,11 +38,16 @@ struct ScriptClassInfo
 {
     std::string className;
     std::vector<ScriptClassField> fields;
+    // The classes its [RequireComponent] attributes name, its own and its bases', in the order
+    // the engine adds them, each with its namespace ("VeltoEngine.Rigidbody").
+    std::vector<std::string> requiredComponents;
+    // Its bases up to the engine's MonoBehaviour, nearest first: what a requirement may name.
+    std::vector<std::string> baseClasses;
 };
 
 // Opens the game's assembly in the builder's runtime (in a child process) and describes each
-// class with its fields and the classes that derive from the engine's Object. False, with the
-// error naming the class, for a class the assembly lacks, an abstract class or one that is no
-// MonoBehaviour.
+// class with its fields and the classes that derive from the engine's Object, then each script
+// class they require that was not asked for, after them. False, with the error naming the class,
+// for a class the assembly lacks, an abstract class or one that is no MonoBehaviour.
 bool InspectScriptClasses(const std::string& engineAssembly, const std::string& scriptAssembly,
     const std::vector<std::string>& classNames, std::vector<ScriptClassInfo>& classes, std::string& error);

@@ -1,5 +1,6 @@
 #include "Runtime/Core/Hash/MD5.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/opengles/ShaderCacheGLES.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Helpers/TemporaryFolderTest.h"
@@ -198,30 +199,51 @@ protected:
         GLESProgramTest::TearDown();
     }
 
-    std::string EntryPath() const
+    std::string EntryPath(const char* source = kSource) const
     {
-        const GlslStageSources stages = SplitGLSLStages(kSource);
+        const GlslStageSources stages = SplitGLSLStages(source);
         char name[33];
         GetCachedBinaryName(stages.vertex.c_str(), stages.fragment.c_str(), nullptr, nullptr, nullptr, name);
         return GetShaderCachePathGLES() + name;
     }
-    std::string ReadEntry() const
+    std::string ReadEntry(const char* source = kSource) const
     {
         std::string text;
-        ReadStringFromFile(&text, EntryPath());
+        ReadStringFromFile(&text, EntryPath(source));
         return text;
     }
     // A second device's program of the same text.
-    std::unique_ptr<GlslGpuProgramGLES> CompileAgain()
+    std::unique_ptr<GlslGpuProgramGLES> CompileAgain(const char* source = kSource)
     {
         CreateGpuProgramOutput again;
-        return std::unique_ptr<GlslGpuProgramGLES>(new GlslGpuProgramGLES(kShaderGpuProgramGLES, kSource, again));
+        return CompileAgain(source, again);
+    }
+    std::unique_ptr<GlslGpuProgramGLES> CompileAgain(const char* source, CreateGpuProgramOutput& made)
+    {
+        return std::unique_ptr<GlslGpuProgramGLES>(new GlslGpuProgramGLES(kShaderGpuProgramGLES, source, made));
+    }
+    // The program's binary as the cache stores it: its format word, then its bytes.
+    std::string EntryOf(unsigned linked)
+    {
+        GLint length = 0;
+        api.glGetProgramiv(linked, GL_PROGRAM_BINARY_LENGTH, &length);
+        std::string entry(static_cast<size_t>(length) + 4, '\0');
+        GLenum format = 0;
+        api.glGetProgramBinary(linked, length, nullptr, &format, &entry[4]);
+        memcpy(&entry[0], &format, 4);
+        return entry;
     }
 
     static constexpr const char* kSource = "#ifdef VERTEX\nattribute vec4 _glesVertex;\n"
                                            "void main() { gl_Position = _glesVertex; }\n#endif\n"
                                            "#ifdef FRAGMENT\nuniform lowp vec4 _Color;\n"
                                            "void main() { gl_FragColor = _Color; }\n#endif\n";
+    // A billboard's inputs: the tangent takes the first vertex component the fixed inputs leave free.
+    static constexpr const char* kTangentSource
+        = "#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesColor;\n"
+          "attribute vec4 _glesMultiTexCoord0;\nattribute vec4 _glesTANGENT;\nvarying vec4 xlv_COLOR;\n"
+          "void main() { gl_Position = _glesVertex + _glesTANGENT; xlv_COLOR = _glesColor * _glesMultiTexCoord0; }\n"
+          "#endif\n#ifdef FRAGMENT\nvarying lowp vec4 xlv_COLOR;\nvoid main() { gl_FragColor = xlv_COLOR; }\n#endif\n";
     TemporaryFolder m_Folder { "shadercache" };
 };
 
@@ -291,6 +313,54 @@ TEST_F(ProgramBinaryCacheGLESTest, ABadEntryIsCompiledFromSourceAndRewritten)
         EXPECT_TRUE(fromRewritten->IsSupported());
         EXPECT_TRUE(fromRewritten->WasLoadedFromCache());
         EXPECT_EQ(GL_NO_ERROR, static_cast<int>(api.glGetError()));
+    }
+}
+// However a program of the tangent came, from source after a refused entry or from an entry,
+// each input reads the vertex component its channels say: the component less one is its location.
+TEST_F(ProgramBinaryCacheGLESTest, EachInputReadsTheStreamItsChannelSaysAfterARefusedEntryAndFromAnyEntry)
+{
+    CreateGpuProgramOutput freshOutput;
+    std::unique_ptr<GlslGpuProgramGLES> fresh = CompileAgain(kTangentSource, freshOutput);
+    ASSERT_TRUE(fresh->IsSupported());
+    const ChannelAssigns& freshChannels = *freshOutput.GetChannelAssigns();
+    const GLint tangent = api.glGetAttribLocation(fresh->GetGLProgram(), "_glesTANGENT");
+    ASSERT_GE(tangent, 0);
+    EXPECT_EQ(kShaderChannelTangent, freshChannels.GetSourceForTarget(static_cast<VertexComponent>(tangent + 1)));
+    // The same text linked with the tangent one place further on, as a faulty build once stored it.
+    const GlslStageSources stages = SplitGLSLStages(kTangentSource);
+    unsigned vertex = api.CreateShader(gl::kVertexShaderStage, stages.vertex.c_str());
+    unsigned fragment = api.CreateShader(gl::kFragmentShaderStage, stages.fragment.c_str());
+    unsigned shifted = api.CreateGraphicsProgram(vertex, 0, 0, 0, fragment);
+    for (const auto& input : { std::make_pair("_glesVertex", 0), std::make_pair("_glesColor", 1),
+             std::make_pair("_glesMultiTexCoord0", 3), std::make_pair("_glesTANGENT", int(tangent) + 1) })
+        api.glBindAttribLocation(shifted, static_cast<GLuint>(input.second), input.first);
+    api.LinkProgram(shifted);
+    ASSERT_TRUE(api.CheckProgram(shifted));
+    const std::string shiftedEntry = EntryOf(shifted);
+    api.DeleteProgram(shifted);
+    api.DeleteShader(vertex);
+    api.DeleteShader(fragment);
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = { { "a refused entry", "not a binary at all" }, { "an entry of other bindings", shiftedEntry } };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        WriteBytesToFile(row.bytes.data(), row.bytes.size(), EntryPath(kTangentSource));
+        // The program made now, then the one made from the entry it rewrote.
+        for (int made = 0; made < 2; ++made)
+        {
+            CreateGpuProgramOutput againOutput;
+            std::unique_ptr<GlslGpuProgramGLES> again = CompileAgain(kTangentSource, againOutput);
+            ASSERT_TRUE(again->IsSupported());
+            EXPECT_EQ(made == 1, again->WasLoadedFromCache());
+            const ChannelAssigns& channels = *againOutput.GetChannelAssigns();
+            EXPECT_EQ(freshChannels.GetTargetMap(), channels.GetTargetMap());
+            EXPECT_EQ(tangent, api.glGetAttribLocation(again->GetGLProgram(), "_glesTANGENT"));
+        }
     }
 }
 } // namespace
