@@ -121,3 +121,25 @@ TEST_F(ParticleEmissionShapeTest, EveryWayOfEmittingStartsParticlesInsideTheWhol
         EXPECT_LT(above, particles.array_size() * 3 / 4);
     }
 }
+
+TEST_F(ParticleEmissionShapeTest, AHemisphereOnATurnedEmitterOpensTheWayTheEmitterFacesForEveryWayOfEmitting)
+{
+    // The emitter is turned to face up: its hemisphere, open along its own z, opens upwards in the
+    // world, and along z in the emitter's own space.
+    for (const EmissionWayCase& c : kEmissionWayCases)
+    {
+        SCOPED_TRACE(c.what);
+        ParticleSystem& system = MakeSphereEmitter(c.localSpace);
+        system.GetShapeModule().type = kShapeHemiSphere;
+        NodeOf(system).transform->SetRotation(Quaternionf(-0.70710677f, 0.0f, 0.0f, 0.70710677f));
+        const Vector3f centre = c.localSpace ? Vector3f(0.0f, 0.0f, 0.0f) : kEmitterPosition;
+        const Vector3f opening = c.localSpace ? Vector3f(0.0f, 0.0f, 1.0f) : Vector3f(0.0f, 1.0f, 0.0f);
+        EmitByWay(system, c.way, centre);
+        const ParticleSystemParticles& particles = system.GetParticles();
+        ASSERT_GE(particles.array_size(), kEmitted / 2);
+        unsigned behind = 0;
+        for (size_t i = 0; i < particles.array_size(); ++i)
+            behind += Dot(particles.position[i] - centre, opening) < -1e-4f ? 1 : 0;
+        EXPECT_EQ(0u, behind);
+    }
+}
