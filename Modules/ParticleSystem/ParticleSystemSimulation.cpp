@@ -26,6 +26,43 @@ float FixedDeltaTime()
     return time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
 }
 
+// A script emits between updates, by the Transform's pose of the moment: while this lives the
+// state holds that pose's matrices and scales, and the update's own come back after it.
+class EmitterPoseOfTheMoment
+{
+public:
+    explicit EmitterPoseOfTheMoment(ParticleSystem& system)
+        : m_State(system.GetState())
+        , m_LocalToWorld(m_State.localToWorld)
+        , m_WorldToLocal(m_State.worldToLocal)
+        , m_EmitterScale(m_State.emitterScale)
+        , m_ShapeScale(m_State.shapeScale)
+    {
+        Velto::GameObject* gameObject = system.GetGameObjectPtr();
+        if (Velto::Transform* transform = gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr)
+        {
+            system.UpdateLocalToWorldMatrixAndScales(*transform, m_State.localToWorld);
+            Matrix4x4f::Invert_General3D(m_State.localToWorld, m_State.worldToLocal);
+        }
+    }
+    ~EmitterPoseOfTheMoment()
+    {
+        m_State.localToWorld = m_LocalToWorld;
+        m_State.worldToLocal = m_WorldToLocal;
+        m_State.emitterScale = m_EmitterScale;
+        m_State.shapeScale = m_ShapeScale;
+    }
+    EmitterPoseOfTheMoment(const EmitterPoseOfTheMoment&) = delete;
+    EmitterPoseOfTheMoment& operator=(const EmitterPoseOfTheMoment&) = delete;
+
+private:
+    ParticleSystemState& m_State;
+    const Matrix4x4f m_LocalToWorld;
+    const Matrix4x4f m_WorldToLocal;
+    const Vector3f m_EmitterScale;
+    const Vector3f m_ShapeScale;
+};
+
 void ClampLifetimeToStart(ParticleSystemParticle& record, float& maxSize)
 {
     record.lifetime = std::min(record.lifetime, record.startLifetime);
@@ -138,24 +175,11 @@ void ParticleSystem::Emit(int count)
     KeepUpdating();
     if (GetParticleCount() == 0)
         AllocateParticleArrays(*this);
-    const Matrix4x4f savedLocalToWorld = m_State.localToWorld;
-    const Matrix4x4f savedWorldToLocal = m_State.worldToLocal;
-    const Vector3f savedEmitterScale = m_State.emitterScale;
-    const Vector3f savedShapeScale = m_State.shapeScale;
-    if (Velto::Transform* transform
-        = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponentTransform() : nullptr)
-    {
-        UpdateLocalToWorldMatrixAndScales(*transform, m_State.localToWorld);
-        Matrix4x4f::Invert_General3D(m_State.localToWorld, m_State.worldToLocal);
-    }
+    const EmitterPoseOfTheMoment pose(*this);
     if (m_ShapeModule.GetEnabled())
         m_ShapeModule.AcquireMeshData(m_State.worldToLocal);
     StartParticles(*this, *m_Particles, 0.0f, m_State.t, 0.0f, 0, static_cast<std::uint32_t>(count), 0.0f);
     m_ShapeModule.ReleaseMeshData();
-    m_State.localToWorld = savedLocalToWorld;
-    m_State.worldToLocal = savedWorldToLocal;
-    m_State.emitterScale = savedEmitterScale;
-    m_State.shapeScale = savedShapeScale;
 }
 
 void ParticleSystem::EmitParticlesExternal(const ParticleSystemEmitParams& params, int count)
@@ -182,6 +206,7 @@ void ParticleSystem::EmitParticlesExternal(const ParticleSystemEmitParams& param
     m_Particles->AddParticles(records.data(), static_cast<unsigned>(room), m_State.emitterVelocity);
     if (!params.keepPosition && m_ShapeModule.GetEnabled())
     {
+        const EmitterPoseOfTheMoment pose(*this);
         m_ShapeModule.AcquireMeshData(m_State.worldToLocal);
         m_ShapeModule.Start(m_ReadOnlyState, m_State, *m_Particles,
             m_ReadOnlyState.moveWithTransform ? Matrix4x4f::identity : m_State.localToWorld, first, 0.0f,

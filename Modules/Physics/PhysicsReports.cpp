@@ -37,6 +37,15 @@ Vector3f LinearVelocityOf(PxRigidActor* actor)
     return dynamic != nullptr ? ToVector3f(dynamic->getLinearVelocity()) : Vector3f::zero;
 }
 
+// A touch found carries the velocities at impact, before the solver stopped the bodies: impact
+// sounds and damage scale with them. Other reports take the velocities the step ended with.
+Vector3f RelativeVelocityOf(const PxContactPairHeader& header)
+{
+    if ((header.flags & PxContactPairHeaderFlag::ePRE_SOLVER_VELOCITY) != 0)
+        return ToVector3f(header.preSolverVelocities[0]) - ToVector3f(header.preSolverVelocities[1]);
+    return LinearVelocityOf(header.actors[0]) - LinearVelocityOf(header.actors[1]);
+}
+
 int SupportedMessagesOf(const Velto::Component* component)
 {
     const Velto::GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
@@ -179,7 +188,7 @@ void PhysicsManager::onContact(const PxContactPairHeader& header, const PxContac
     // The parties' bodies and velocities are the header's: the same for each of its pairs.
     Rigidbody* body0 = actor0 != nullptr ? static_cast<Rigidbody*>(actor0->userData) : nullptr;
     Rigidbody* body1 = actor1 != nullptr ? static_cast<Rigidbody*>(actor1->userData) : nullptr;
-    const Vector3f relativeVelocity = LinearVelocityOf(actor0) - LinearVelocityOf(actor1);
+    const Vector3f relativeVelocity = RelativeVelocityOf(header);
     for (PxU32 i = 0; i < count; ++i)
     {
         const PxContactPair& pair = pairs[i];

@@ -201,17 +201,42 @@ btHeightfieldTerrainShape* KitMakeHeightFieldShape(const PxHeightFieldGeometry& 
     return shape;
 }
 
+// Whether the point lies over the field's grid and under its surface.
+bool KitUnderHeightFieldSurface(
+    const btHeightfieldTerrainShape& shape, const PxVec3& offset, const PxBounds3& box, const PxVec3& point)
+{
+    if (point.x < box.minimum.x || point.x > box.maximum.x || point.z < box.minimum.z || point.z > box.maximum.z
+        || point.y >= box.maximum.y)
+        return false;
+    // The surface over the point, found from above: one cell's two triangles.
+    const btVector3 from = KitMeshToBullet(PxVec3(point.x, box.maximum.y + 1.0f, point.z) - offset);
+    const btVector3 to = KitMeshToBullet(PxVec3(point.x, std::max(point.y, box.minimum.y - 1.0f), point.z) - offset);
+    KitClosestTriangle callback(from, to, btTriangleRaycastCallback::kF_None);
+    shape.performRaycast(&callback, from, to);
+    return callback.found || point.y < box.minimum.y;
+}
+
 bool KitRayHeightField(const PxHeightFieldGeometry& geometry, const PxVec3& origin, const PxVec3& dir, PxReal maxDist,
     bool bothSides, PxRaycastHit& hit)
 {
-    PxReal enter = 0.0f, leave = 0.0f;
     PxBounds3 box = KitMeshLocalBounds(PxGeometryHolder(geometry));
     box.minimum = box.minimum - PxVec3(1e-4f);
     box.maximum = box.maximum + PxVec3(1e-4f);
-    if (!KitRaySpan(origin, dir, box, maxDist, enter, leave))
-        return false;
     PxVec3 offset;
     std::unique_ptr<btHeightfieldTerrainShape> shape(KitMakeHeightFieldShape(geometry, offset));
+    // A one-sided field is solid under its surface all the way down, as the other solid shapes are
+    // inside: a ray starting there hits where it starts, facing back along itself. Its surface seen
+    // from below is no face, so without this such a ray would pass out unseen.
+    if (!bothSides && KitUnderHeightFieldSurface(*shape, offset, box, origin))
+    {
+        hit.distance = 0.0f;
+        hit.normal = -dir;
+        hit.faceIndex = 0xFFFFFFFF;
+        return true;
+    }
+    PxReal enter = 0.0f, leave = 0.0f;
+    if (!KitRaySpan(origin, dir, box, maxDist, enter, leave))
+        return false;
     const btVector3 from = KitMeshToBullet(origin - offset);
     const btVector3 to = KitMeshToBullet(origin + dir * leave - offset);
     KitClosestTriangle callback(

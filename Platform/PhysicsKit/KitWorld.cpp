@@ -137,6 +137,37 @@ private:
     KitWorld& m_World;
 };
 
+// Tells the kit world when the solver is about to run, after the step's gravity and forces moved
+// the bodies' velocities and its contacts were found.
+class KitDynamicsWorld : public btDiscreteDynamicsWorld
+{
+public:
+    KitDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+        btCollisionConfiguration* configuration, KitWorld& world)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration)
+        , m_World(world)
+    {
+    }
+    void solveConstraints(btContactSolverInfo& solverInfo) override
+    {
+        m_World.NoteApproachVelocities();
+        btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+    }
+
+private:
+    KitWorld& m_World;
+};
+
+// A static actor's linear velocity counts as zero.
+PxVec3 KitLinearVelocityOf(const btCollisionObject* object)
+{
+    const btRigidBody* body = btRigidBody::upcast(object);
+    PxRigidActor* actor = KitActorOf(object);
+    if (body == nullptr || actor == nullptr || actor->getConcreteType() != PxConcreteType::eRIGID_DYNAMIC)
+        return PxVec3(0.0f, 0.0f, 0.0f);
+    return KitFromBullet(body->getLinearVelocity());
+}
+
 // Marks the kit's bodies: Bullet's material callbacks are process-wide, and other Bullet worlds'
 // bodies carry user pointers that are no kit actors.
 const int kKitBodyTag = 0x4b697442;
@@ -239,8 +270,8 @@ KitWorld::KitWorld(PxScene& scene)
     , m_Parts(new KitWorldParts())
 {
     m_Parts->dispatcher.reset(new KitDispatcher(&m_Parts->configuration, *this));
-    m_Parts->world.reset(new btDiscreteDynamicsWorld(
-        m_Parts->dispatcher.get(), &m_Parts->broadphase, &m_Parts->solver, &m_Parts->configuration));
+    m_Parts->world.reset(new KitDynamicsWorld(
+        m_Parts->dispatcher.get(), &m_Parts->broadphase, &m_Parts->solver, &m_Parts->configuration, *this));
     SetGravity(scene.getGravity());
     // Continuous detection needs the scene's switch as well as the body's.
     m_Parts->world->getDispatchInfo().m_useContinuous = (scene.getFlags() & PxSceneFlag::eENABLE_CCD) != 0;
@@ -698,6 +729,7 @@ void KitWorld::Step(PxReal dt)
     m_Parts->world->getSolverInfo().m_restitutionVelocityThreshold = m_Scene->getBounceThresholdVelocity();
     SyncJoints(dt);
     ClearJointFeedback();
+    ++m_StepCount;
     m_Parts->world->stepSimulation(dt, 0);
     CheckJointBreaks();
     WriteBackBodies();
@@ -787,6 +819,43 @@ KitWorld::PairState* KitWorld::TouchedPair(PxShape* shapeA, PxShape* shapeB, boo
     ordered = shapeA->getKitId() < shapeB->getKitId();
     auto found = m_Pairs.find(KitPairKeyOf(shapeA->getKitId(), shapeB->getKitId()));
     return found == m_Pairs.end() || !found->second.ReportsTouches() ? nullptr : &found->second;
+}
+
+void KitWorld::NoteApproachVelocities()
+{
+    if (m_TouchReportingPairs == 0)
+        return;
+    // A fast body's contact is often met a step before it touches, while a gap remains, and the
+    // solver then already takes out most of its speed: the approach is the velocities of the
+    // first of the steps that met the contact without a touch between.
+    btDispatcher& dispatcher = *m_Parts->dispatcher;
+    const int manifoldCount = dispatcher.getNumManifolds();
+    for (int m = 0; m < manifoldCount; ++m)
+    {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        const bool perPoint = manifold->getBody0()->getCollisionShape()->isCompound()
+            || manifold->getBody1()->getCollisionShape()->isCompound();
+        const int pointCount = perPoint ? manifold->getNumContacts() : std::min(manifold->getNumContacts(), 1);
+        for (int p = 0; p < pointCount; ++p)
+        {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            bool ordered = false;
+            PairState* state = TouchedPair(KitShapeOfPart(manifold->getBody0(), point.m_index0),
+                KitShapeOfPart(manifold->getBody1(), point.m_index1), ordered);
+            if (state == nullptr || state->trigger || state->touching)
+                continue;
+            const bool continuesRun = state->approachKnown && state->approachStep + 1 >= m_StepCount;
+            if (!continuesRun)
+            {
+                const PxVec3 velocity0 = KitLinearVelocityOf(manifold->getBody0());
+                const PxVec3 velocity1 = KitLinearVelocityOf(manifold->getBody1());
+                state->approachVelocities[0] = ordered ? velocity0 : velocity1;
+                state->approachVelocities[1] = ordered ? velocity1 : velocity0;
+                state->approachKnown = true;
+            }
+            state->approachStep = m_StepCount;
+        }
+    }
 }
 
 void KitWorld::GatherTouches()
@@ -883,6 +952,12 @@ void KitWorld::QueueReport(
     report.pair.shapes[1] = &shape1;
     report.pair.events = events;
     report.pair.flags = deletedFlags;
+    if ((events & PxPairFlag::eNOTIFY_TOUCH_FOUND) != 0 && state.approachKnown && state.approachStep == m_StepCount)
+    {
+        report.header.flags |= PxContactPairHeaderFlag::ePRE_SOLVER_VELOCITY;
+        report.header.preSolverVelocities[0] = state.approachVelocities[0];
+        report.header.preSolverVelocities[1] = state.approachVelocities[1];
+    }
     if ((state.flags & PxPairFlag::eNOTIFY_CONTACT_POINTS) != 0 && events != PxPairFlag::eNOTIFY_TOUCH_LOST)
     {
         report.pair.contactCount = state.pointCount;

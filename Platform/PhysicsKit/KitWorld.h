@@ -50,6 +50,9 @@ public:
     void ForgetShape(PxShape& shape);
 
     void Step(PxReal dt);
+    // Called by the Bullet world just before its solver runs: pairs about to be resolved keep
+    // the velocities they approach each other with, which the solver is about to change.
+    void NoteApproachVelocities();
     void DeliverReports(PxSimulationEventCallback* callback);
 
     // Called by Bullet's dispatcher, with the id of each body's one simulated shape (-1 for a body
@@ -96,6 +99,11 @@ public:
         bool touching = false;
         bool touchingNow = false;
         PxU16 pointCount = 0;
+        // The shapes' actors' linear velocities before the solver first met the pair's contact,
+        // in the run of steps up to approachStep whose solvers met it while it was not touching.
+        PxVec3 approachVelocities[2];
+        PxU32 approachStep = 0;
+        bool approachKnown = false;
         // kPxMaxContactPairPoints of them for a pair that reports contact points, else none.
         std::vector<PxContactPairPoint> points;
 
@@ -171,6 +179,8 @@ private:
     std::vector<ContactReport> m_ContactReports;
     std::vector<PxConstraintInfo> m_BreakReports;
     PxReal m_LastJointStep = 0.0f;
+    // Counts the steps, for telling an approach of this step and the last from an older one.
+    PxU32 m_StepCount = 0;
 };
 
 // The Bullet side of one actor.

@@ -15,7 +15,9 @@ struct PxContactPairHeaderFlag
     enum Enum
     {
         eDELETED_ACTOR_0 = 1 << 0,
-        eDELETED_ACTOR_1 = 1 << 1
+        eDELETED_ACTOR_1 = 1 << 1,
+        // preSolverVelocities holds the actors' velocities at impact.
+        ePRE_SOLVER_VELOCITY = 1 << 2
     };
 };
 
@@ -23,6 +25,9 @@ struct PxContactPairHeader
 {
     PxRigidActor* actors[2] = { nullptr, nullptr };
     PxU16 flags = 0;
+    // On a report of a touch found: the actors' linear velocities before the solver first
+    // resolved the touch (zero for a static actor), when flags has ePRE_SOLVER_VELOCITY.
+    PxVec3 preSolverVelocities[2];
 };
 
 struct PxContactPairFlag

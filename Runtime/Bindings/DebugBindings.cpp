@@ -5,14 +5,11 @@
 #include "Runtime/Core/Interfaces/IIMGUI.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
+#include "Runtime/Mono/ScriptingStackTrace.h"
 #include "Runtime/Player/BuildSettings.h"
 
 namespace
 {
-// Script log lines name the generated binding as their source, as the engine's
-// console expects.
-const char kScriptLogFile[] = "generated/common/runtime/VeltoEngineDebugBindings.gen";
-const int kScriptLogLine = 37;
 const int kScriptLogBit = 0x4000;
 
 int ScriptLogMode(int logType)
@@ -35,8 +32,12 @@ int ScriptLogMode(int logType)
 
 void DebugLogHandler_CUSTOM_Internal_Log(int level, const ICallString& msg, ReadOnlyScriptingObjectOfType<Object> obj)
 {
-    DebugStringToFile(
-        ICallStringToUTF8(msg).c_str(), 0, kScriptLogFile, kScriptLogLine, ScriptLogMode(level), obj.GetInstanceID());
+    // A script's line names the script's own place when its assembly carries debug information,
+    // and no place otherwise: never the binding that carried it here.
+    std::string file;
+    int line = 0;
+    TryGetCallingScriptLocation(file, line);
+    DebugStringToFile(ICallStringToUTF8(msg).c_str(), 0, file.c_str(), line, ScriptLogMode(level), obj.GetInstanceID());
 }
 
 void DebugLogHandler_CUSTOM_Internal_LogException(MonoObject* exception, ReadOnlyScriptingObjectOfType<Object> obj)

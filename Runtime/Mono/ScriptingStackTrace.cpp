@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 void ExtractLineAndPath(const std::string& stackTrace, std::string& path, int& line)
 {
@@ -111,5 +112,63 @@ bool TryGetManagedStackFrameDetails(const void* address, ManagedStackFrame& fram
         frame.lineNumber = static_cast<int>(location->row);
         mono_debug_free_source_location(location);
     }
+    return true;
+}
+
+namespace
+{
+struct CallingScriptSearch
+{
+    MonoDomain* domain = nullptr;
+    MonoImage* corlib = nullptr;
+    bool found = false;
+    std::string file;
+    int line = 0;
+};
+
+bool IsEngineOrCoreImage(MonoImage* image, const CallingScriptSearch& search)
+{
+    if (image == search.corlib)
+        return true;
+    const char* name = mono_image_get_name(image);
+    return name != nullptr && strcmp(name, "VeltoEngine") == 0;
+}
+
+// Returns true to stop the walk: at the first frame of a script, whether or not it has a line.
+mono_bool VisitFrameForCallingScript(MonoMethod* method, int32_t nativeOffset, int32_t, mono_bool managed, void* data)
+{
+    CallingScriptSearch& search = *static_cast<CallingScriptSearch*>(data);
+    if (!managed || method == nullptr)
+        return false;
+    if (IsEngineOrCoreImage(mono_class_get_image(mono_method_get_class(method)), search))
+        return false;
+    MonoDebugSourceLocation* location
+        = mono_debug_lookup_source_location(method, static_cast<uint32_t>(nativeOffset), search.domain);
+    if (location != nullptr)
+    {
+        if (location->source_file != nullptr && location->source_file[0] != '\0')
+        {
+            search.found = true;
+            search.file = location->source_file;
+            search.line = static_cast<int>(location->row);
+        }
+        mono_debug_free_source_location(location);
+    }
+    return true;
+}
+} // namespace
+
+bool TryGetCallingScriptLocation(std::string& file, int& line)
+{
+    CallingScriptSearch search;
+    search.domain = mono_domain_get();
+    if (GetMonoManagerPtr() == nullptr || search.domain == nullptr || !scripting_thread_is_attached())
+        return false;
+    search.corlib = mono_get_corlib();
+    mono_stack_walk(&VisitFrameForCallingScript, &search);
+    if (!search.found)
+        return false;
+    file = search.file;
+    line = search.line;
     return true;
 }

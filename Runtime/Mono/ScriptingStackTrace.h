@@ -20,3 +20,8 @@ struct ManagedStackFrame
 // False when no assembly manager or domain exists, or when no compiled managed method holds the
 // address; the frame is then left as it was.
 bool TryGetManagedStackFrameDetails(const void* address, ManagedStackFrame& frame);
+
+// Where the script that called into the engine stands: the source file and line of the innermost
+// managed frame outside the engine's assembly and the core library. False when no such frame is
+// on the stack or its assembly carries no debug information; file and line are then left alone.
+bool TryGetCallingScriptLocation(std::string& file, int& line);

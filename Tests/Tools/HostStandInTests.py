@@ -1106,6 +1106,37 @@ class DemoGUI(unittest.TestCase):
             self.assertGreater(sum(min(pixel) > 170 for pixel in middle), 5, "no text in the button")
             self.assertTrue(is_clear(rows[80][200]) and is_clear(rows[104][100]))
 
+    def test_the_game_skins_toggle_shows_a_check_mark_when_on_and_its_text_beside_the_box(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_game(folder, "--script-class", "ToggleCheck")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait-for", "ToggleCheck: drew its toggles", "--screenshot",
+                                     "--quit")
+            self.assertEqual(0, exit_code, output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            clear = (51, 102, 204)
+
+            def is_clear(pixel):
+                return all(abs(channel - expected) <= 3 for channel, expected in zip(pixel, clear))
+
+            def dark(pixel):
+                return max(pixel) < 60
+
+            # Each toggle's box is the 14 pixels at its top left: a mark of dark pixels fills the
+            # well of the one that is on, and the well of the one that is off is empty.
+            on_well = [rows[y][x] for y in range(22, 32) for x in range(22, 32)]
+            off_well = [rows[y][x] for y in range(62, 72) for x in range(22, 32)]
+            self.assertGreater(sum(dark(pixel) for pixel in on_well), 12, "no check mark: %s" % output)
+            self.assertGreater(sum(min(pixel) > 130 for pixel in on_well), 30, "no light well around the mark")
+            self.assertEqual(0, sum(dark(pixel) for pixel in off_well), "a mark in the toggle that is off")
+            # The light text stands beside the box on the camera's clear colour, not on a light bar.
+            for top in (20, 60):
+                text = [rows[y][x] for y in range(top, top + 20) for x in range(36, 120)]
+                self.assertGreater(sum(min(pixel) > 170 for pixel in text), 10, "no text at %d" % top)
+                behind = [rows[y][x] for y in range(top, top + 20) for x in range(36, 180)]
+                self.assertGreater(sum(is_clear(pixel) for pixel in behind), len(behind) // 2,
+                                   "the text at %d stands on a bar" % top)
+
 
 class Particles(unittest.TestCase):
     def test_the_builders_particle_system_draws_its_red_particle_before_the_demo_camera(self):

@@ -193,6 +193,61 @@ void AddTexture(SerializedFileWriter& writer, long long fileID, const char* name
     DestroySingleObject(texture);
 }
 
+// A toggle's image: a check box in the top left 14 x 14 pixels of 16 x 16, the rest clear, so that
+// the style's border of 14 on the left and top keeps the box whole and puts nothing behind the
+// text. The box is a dark frame around a grey well, a light one when highlighted; a dark check
+// mark fills it when the toggle is on.
+const int kToggleImageSide = 16;
+const int kToggleBoxSide = 14;
+
+bool IsToggleCheckMark(int x, int y)
+{
+    // From the box's top left, y growing downwards: a short stroke down to the mark's foot at
+    // (5, 10) and a long one up to (11, 4), each two pixels thick.
+    for (int step = 0; step <= 3; ++step)
+        if ((x == 2 + step || x == 3 + step) && y == 7 + step)
+            return true;
+    for (int step = 0; step <= 6; ++step)
+        if ((x == 5 + step || x == 6 + step) && y == 10 - step)
+            return true;
+    return false;
+}
+
+void AddToggleImage(SerializedFileWriter& writer, long long fileID, const char* name, bool on, bool highlighted)
+{
+    Texture2D* texture = ProduceObject<Texture2D>();
+    texture->Reset();
+    texture->InitTexture(kToggleImageSide, kToggleImageSide, kTexFormatRGBA32, 0);
+    texture->SetName(name);
+    const ColorRGBA32 clear(0, 0, 0, 0);
+    const ColorRGBA32 frame(70, 70, 70, 255);
+    const ColorRGBA32 well = highlighted ? ColorRGBA32(215, 215, 215, 255) : ColorRGBA32(160, 160, 160, 255);
+    const ColorRGBA32 mark(25, 25, 25, 255);
+    uint8_t* pixels = texture->GetWritableImageData(0);
+    for (int row = 0; row < kToggleImageSide; ++row)
+        for (int x = 0; x < kToggleImageSide; ++x)
+        {
+            // Rows are stored from the image's bottom.
+            const int y = kToggleImageSide - 1 - row;
+            ColorRGBA32 value = clear;
+            if (x < kToggleBoxSide && y < kToggleBoxSide)
+            {
+                const bool edge = x == 0 || y == 0 || x == kToggleBoxSide - 1 || y == kToggleBoxSide - 1;
+                value = edge ? frame : (on && IsToggleCheckMark(x, y) ? mark : well);
+            }
+            uint8_t* pixel = pixels + 4 * (row * kToggleImageSide + x);
+            pixel[0] = value.r;
+            pixel[1] = value.g;
+            pixel[2] = value.b;
+            pixel[3] = value.a;
+        }
+    // Drawn texel for pixel: filtering would blur the mark and smear the frame into the clear part.
+    texture->SetWrapMode(kTexWrapClamp);
+    texture->SetFilterMode(kTexFilterNearest);
+    writer.AddObject(fileID, kClassIDTexture2D, *texture, "Texture2D");
+    DestroySingleObject(texture);
+}
+
 void AddTextures(SerializedFileWriter& writer)
 {
     AddTexture(
@@ -200,7 +255,8 @@ void AddTextures(SerializedFileWriter& writer)
     AddTexture(writer, 10401, "EscToExit_back", 8, TextureLook::kFlat, ColorRGBA32(0, 0, 0, 160));
     AddTexture(writer, 10402, "EscToExit_text", 8, TextureLook::kFlat, ColorRGBA32(255, 255, 255, 255));
     AddTexture(writer, 10411, "WarningSign", 8, TextureLook::kFlat, ColorRGBA32(255, 200, 0, 255));
-    // The game skin's images: a light grey for everything but the active and "on" states.
+    // The game skin's images: a light grey for everything but the active and "on" states, and for
+    // the toggle a check box of its own.
     const char* const skinNames[] = { "box", "button active", "button hover", "button on hover", "button on", "button",
         "horizontal scrollbar thumb", "horizontal scrollbar", "horizontalslider", "slider thumb active", "slider thumb",
         "slidert humb hover", "toggle active", "toggle hover", "toggle on hover", "toggle on", "toggle on active",
@@ -210,8 +266,11 @@ void AddTextures(SerializedFileWriter& writer)
     for (const char* name : skinNames)
     {
         const bool highlighted = strstr(name, " on") != nullptr || strstr(name, "active") != nullptr;
-        AddTexture(writer, fileID++, name, 8, TextureLook::kFlat,
-            highlighted ? ColorRGBA32(200, 200, 200, 255) : ColorRGBA32(128, 128, 128, 230));
+        if (strncmp(name, "toggle", 6) == 0)
+            AddToggleImage(writer, fileID++, name, strstr(name, " on") != nullptr, highlighted);
+        else
+            AddTexture(writer, fileID++, name, 8, TextureLook::kFlat,
+                highlighted ? ColorRGBA32(200, 200, 200, 255) : ColorRGBA32(128, 128, 128, 230));
     }
 }
 

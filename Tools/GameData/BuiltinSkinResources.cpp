@@ -301,6 +301,9 @@ void AddBuiltinSkinResources(SerializedFileWriter& writer)
     skin.m_box = MakeStyle("box", box, kUpperCenter, Offset(4, 4, 4, 4));
     skin.m_button = MakeStyle("button", button, kMiddleCenter, Offset(6, 6, 3, 3));
     skin.m_toggle = MakeStyle("toggle", toggle, kMiddleLeft, Offset(15, 0, 3, 0));
+    // The toggle's images hold a 14 pixel check box in their top left corner and nothing else: the
+    // border keeps the box whole and the text stands beside it, not on a bar.
+    skin.m_toggle.m_Offsets[0] = Offset(14, 0, 14, 0);
     skin.m_label = MakeStyle("label", none, kUpperLeft, Offset(3, 3, 3, 3));
     skin.m_label.m_WordWrap = true;
     skin.m_window = MakeStyle("window", window, kUpperCenter, Offset(8, 8, 20, 8));

@@ -128,3 +128,74 @@ TEST_F(PhysicsBulletSceneTest, ContinuousModesStopASmallFastBallAtAThinStaticWal
         }
     }
 }
+
+namespace
+{
+float ImpactSpeedReportedTo(const PhysicsMessageReceiver& receiver)
+{
+    for (const PhysicsMessageReceiver::Received& seen : receiver.m_Received)
+    {
+        if (seen.message == "OnCollisionEnter")
+            return Magnitude(seen.relativeVelocity);
+    }
+    return -1.0f;
+}
+} // namespace
+
+TEST_F(PhysicsBulletSceneTest, ATouchReportsTheVelocityAtImpactNotTheOneTheSolverLeft)
+{
+    // Balls without gravity shot at a wall from gaps that put the first contact at every point of
+    // a step: the solver meets some contacts a step early, while a gap remains, and stops the
+    // ball there; the report still carries the speed the ball came in with.
+    // The wall is thick enough that no ball passes it within a step.
+    TestSceneNode wall = MakeNode("wall");
+    AddBox(wall, Vector3f(1.0f, 1.0f, 40.0f));
+    const float speeds[] = { 1.0f, 4.0f, 9.81f, 20.0f };
+    struct Lane
+    {
+        float speed;
+        float gap;
+        PhysicsMessageReceiver* receiver;
+    };
+    std::vector<Lane> lanes;
+    for (float speed : speeds)
+    {
+        for (int phase = 0; phase < 5; ++phase)
+        {
+            const float gap = 0.5f + speed * 0.02f * static_cast<float>(phase) / 5.0f;
+            TestSceneNode ball = MakeNode("ball");
+            ball.transform->SetPosition(Vector3f(-0.5f - 0.1f - gap, 0.0f, -18.0f + static_cast<float>(lanes.size())));
+            PhysicsMessageReceiver& receiver = AddReceiver(ball, 0x2);
+            AddSphere(ball, 0.1f);
+            Rigidbody& body = AddBody(ball);
+            body.SetUseGravity(false);
+            body.SetDrag(0.0f);
+            body.SetVelocity(Vector3f(speed, 0.0f, 0.0f));
+            lanes.push_back(Lane { speed, gap, &receiver });
+        }
+    }
+    for (int step = 0; step < 40; ++step)
+        Step();
+    for (const Lane& lane : lanes)
+        EXPECT_NEAR(lane.speed, ImpactSpeedReportedTo(*lane.receiver), 1e-3f * lane.speed)
+            << lane.speed << " m/s from a gap of " << lane.gap;
+}
+
+TEST_F(PhysicsBulletSceneTest, ABallFallingOntoTheGroundReportsItsFallingSpeed)
+{
+    // From 4.905 m a ball falls for 1 s and meets the ground at 9.81 m/s; the fixed step's
+    // velocities move in steps of 9.81 * 0.02 m/s, so the speed reported lies within one of them.
+    TestSceneNode ground = MakeNode("ground");
+    ground.transform->SetPosition(Vector3f(0.0f, -0.5f, 0.0f));
+    AddBox(ground, Vector3f(20.0f, 1.0f, 20.0f));
+    TestSceneNode ball = MakeNode("ball");
+    ball.transform->SetPosition(Vector3f(0.0f, 0.5f + 4.905f, 0.0f));
+    PhysicsMessageReceiver& receiver = AddReceiver(ball, 0x2);
+    AddSphere(ball, 0.5f);
+    Rigidbody& body = AddBody(ball);
+    body.SetDrag(0.0f);
+    for (int step = 0; step < 70; ++step)
+        Step();
+    EXPECT_NEAR(9.81f, ImpactSpeedReportedTo(receiver), 9.81f * 0.02f);
+    EXPECT_LT(Magnitude(body.GetVelocity()), 1.0f) << "the ball was stopped by the ground";
+}

@@ -193,3 +193,18 @@ TEST_F(PhysicsReportsTest, ContactRecordsKeepSixteenPointsSumImpulsesAndSkipDele
     EXPECT_EQ(Vector3f(0.0f, 16.0f, 0.0f), seen.impulse);
     EXPECT_EQ(Vector3f(0.0f, -2.0f, 0.0f), seen.relativeVelocity) << "the static side counts as still";
 }
+
+TEST_F(PhysicsReportsTest, ATouchWithVelocitiesAtImpactReportsThoseRatherThanTheBodiesCurrentOnes)
+{
+    TestSceneNode bodyNode = MakeNode("falling");
+    SphereCollider& falling = AddSphere(bodyNode);
+    Rigidbody& body = AddBody(bodyNode);
+    body.SetVelocity(Vector3f(0.0f, -0.03f, 0.0f));
+    PxContactPairHeader atImpact = HeaderOf(falling, *m_Other);
+    atImpact.flags = PxContactPairHeaderFlag::ePRE_SOLVER_VELOCITY;
+    atImpact.preSolverVelocities[0] = PxVec3(0.0f, -9.81f, 0.0f);
+    PxKitScriptContactReport(atImpact, { ContactPairOf(falling, *m_Other, PxPairFlag::eNOTIFY_TOUCH_FOUND, 1) });
+    Step();
+    ASSERT_EQ(std::vector<std::string> { "OnCollisionEnter" }, m_OtherReceiver->Names());
+    EXPECT_EQ(Vector3f(0.0f, -9.81f, 0.0f), m_OtherReceiver->m_Received[0].relativeVelocity);
+}

@@ -190,3 +190,41 @@ TEST_F(TerrainColliderTest, ABatchedRayFindsTheTerrainEvenWhenTheBroadPhaseBuffe
     EXPECT_EQ(0, results[0].index);
     EXPECT_NEAR(5.0f, results[0].point.y, 1e-3f) << "the terrain took the one slot; the box is dropped";
 }
+
+// What the particles' world collision asks: a ray starting under the terrain's surface (a particle
+// pushed in at a concave foot) starts inside the solid ground, and hits where it starts when the
+// caller counts such hits, so the particle is sent back out rather than sinking.
+TEST_F(TerrainColliderTest, ABatchedRayStartingUnderTheSurfaceHitsWhereItStartsWhenStartsInsideCount)
+{
+    // A slope rising from y = 3 at one corner to y = 7 at the other, 4.5 high at (3, 3): the rays
+    // start half a unit under it and stay inside the terrain's bounds.
+    Heightmap& heightmap = m_Data->GetHeightmap();
+    const int side = heightmap.GetResolution();
+    std::vector<float> slope(static_cast<size_t>(side) * side);
+    for (int row = 0; row < side; ++row)
+        for (int column = 0; column < side; ++column)
+            slope[static_cast<size_t>(row * side + column)] = 0.3f + 0.4f * (row + column) / (2.0f * (side - 1));
+    heightmap.SetHeights(0, 0, side, side, slope.data(), false);
+    MakeTerrain(Vector3f(0.0f, 0.0f, 0.0f));
+    const Vector3f start(3.0f, 4.0f, 3.0f);
+    dynamic_array<BatchedRaycast, 4> rays(kMemTempAlloc);
+    rays.push_back(BatchedRaycast(0, start, Vector3f(3.5f, 3.5f, 3.0f)));
+    rays.push_back(BatchedRaycast(1, start, Vector3f(3.0f, 6.0f, 3.0f)));
+    IRaycast* raycast = GetRaycastInterface();
+    ASSERT_NE(nullptr, raycast);
+    for (bool startsInsideCount : { true, false })
+    {
+        SCOPED_TRACE(startsInsideCount ? "starts inside count" : "starts inside do not count");
+        dynamic_array<BatchedRaycastResult, 4> results(kMemTempAlloc);
+        results.resize_initialized(rays.size(), BatchedRaycastResult());
+        const int hits = raycast->BatchIntersect(
+            rays, results, 0xFFFFFFFFu, true, 4, kQueryTriggerInteractionUseGlobal, startsInsideCount);
+        ASSERT_EQ(startsInsideCount ? 2 : 0, hits);
+        for (int h = 0; h < hits; ++h)
+        {
+            const BatchedRaycast& ray = rays[static_cast<size_t>(results[h].index)];
+            EXPECT_NEAR(0.0f, Magnitude(results[h].point - start), 1e-4f) << h;
+            EXPECT_NEAR(-1.0f, Dot(results[h].normal, Normalize(ray.to - ray.from)), 1e-4f) << h;
+        }
+    }
+}

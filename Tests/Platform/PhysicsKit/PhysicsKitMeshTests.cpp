@@ -338,3 +338,56 @@ TEST_F(PhysicsKitMeshTest, StreamsWhosePointsSpanMoreThanAFloatAreRefused)
             EXPECT_EQ(std::vector<int> { PxErrorCode::eINVALID_PARAMETER }, world.errors.codes) << c.left;
     }
 }
+
+// A valley: a 5 x 5 field 1 apart whose rows rise from height 0 at row 2 by 1 a row to 2 at its
+// edges, so rays in it meet a concave foot.
+TEST_F(PhysicsKitMeshTest, AHeightFieldIsSolidUnderItsSurfaceWhereARayStartingThereHitsAtOnce)
+{
+    std::vector<PxHeightFieldSample> samples(25);
+    for (PxU32 row = 0; row < 5; ++row)
+        for (PxU32 column = 0; column < 5; ++column)
+            samples[row * 5 + column].height = static_cast<PxI16>(std::abs(static_cast<int>(row) - 2) * 100);
+    PxHeightFieldDesc desc;
+    desc.nbRows = 5;
+    desc.nbColumns = 5;
+    desc.samples.data = samples.data();
+    desc.samples.stride = sizeof(PxHeightFieldSample);
+    PxHeightField* field = world.physics->createHeightField(desc);
+    ASSERT_NE(nullptr, field);
+    const PxHeightFieldGeometry geometry(field, 0, 0.01f, 1.0f, 1.0f);
+    const PxHitFlags flags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE;
+    const PxVec3 down(0.0f, -1.0f, 0.0f);
+    const PxVec3 across = PxVec3(-1.0f, -0.2f, 0.0f).getNormalized();
+    const struct
+    {
+        const char* what;
+        PxVec3 origin;
+        PxVec3 dir;
+        PxHitFlags flags;
+        PxU32 hits;
+        PxReal distance;
+    } cases[] = {
+        { "from above onto a slope", PxVec3(2.5f, 5.0f, 2.0f), down, flags, 1, 4.5f },
+        { "from under the valley floor, down", PxVec3(2.0f, -0.3f, 2.0f), down, flags, 1, 0.0f },
+        { "from under a slope, across the foot", PxVec3(2.5f, 0.2f, 2.0f), across, flags, 1, 0.0f },
+        { "from under a slope, up", PxVec3(3.0f, 0.5f, 2.0f), -down, flags, 1, 0.0f },
+        { "from under the field's lowest sample", PxVec3(2.0f, -3.0f, 2.0f), down, flags, 1, 0.0f },
+        { "two-sided: the surface seen from below", PxVec3(3.0f, 0.5f, 2.0f), -down,
+            flags | PxHitFlag::eMESH_BOTH_SIDES, 1, 0.5f },
+        { "beside the field, under its height", PxVec3(6.0f, 0.5f, 2.0f), down, flags, 0, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PxRaycastHit hit;
+        ASSERT_EQ(c.hits, PxGeometryQuery::raycast(c.origin, c.dir, geometry, PxTransform(), 100.0f, c.flags, 1, &hit));
+        if (c.hits == 0)
+            continue;
+        EXPECT_NEAR(c.distance, hit.distance, 1e-4f);
+        if (c.distance == 0.0f)
+        {
+            EXPECT_NEAR(-1.0f, hit.normal.dot(c.dir), 1e-5f) << "a start inside faces back along the ray";
+        }
+    }
+    field->release();
+}

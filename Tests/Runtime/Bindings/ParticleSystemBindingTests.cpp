@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,33 @@ TEST_F(ParticleSystemBindingTest, EmitTakesTheGivenValuesAndTheSystemsOwnForTheR
     // The particle without lifetime is not emitted; both size modules are off.
     EXPECT_EQ("3,(1.0, 2.0, 3.0),255,7,7,0.5,0.5", Call("EmitWithParams", self));
     EXPECT_TRUE(system.GetState().invalidateProcedural);
+}
+
+TEST_F(ParticleSystemBindingTest, EmittingFromAScriptPlacesParticlesAllOverTheSphereShape)
+{
+    ASSERT_TRUE(MonoStarted());
+    const struct
+    {
+        const char* what;
+        int space;
+        int way;
+    } cases[] = { { "Emit(count), local", 0, 0 }, { "Emit(params, count), local", 0, 1 },
+        { "Emit(count), world", 1, 0 }, { "Emit(params, count), world", 1, 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ParticleSystem& system = MakeSystem();
+        int space = c.space, way = c.way;
+        void* arguments[] = { Wrap(&system), &space, &way };
+        const std::string result = Call("EmitOnASphere", arguments);
+        int count = 0, above = 0, outside = 0;
+        ASSERT_EQ(3, std::sscanf(result.c_str(), "%d,%d,%d", &count, &above, &outside)) << result;
+        EXPECT_EQ(80, count);
+        EXPECT_EQ(0, outside);
+        // About half above the centre: fewer than 20 on either side is a chance below 1 in 10^5.
+        EXPECT_GT(above, 20) << result;
+        EXPECT_LT(above, 60) << result;
+    }
 }
 
 TEST_F(ParticleSystemBindingTest, SettingsReadBackAsTheirFieldsHoldThem)

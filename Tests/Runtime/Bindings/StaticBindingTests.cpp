@@ -117,7 +117,7 @@ void RecordLogLine(const char* message, int, const char* file, int line, int mod
     s_Logged.mode = mode;
 }
 
-TEST(DebugBindings, ScriptLinesNameTheGeneratedBindingAndCarryTheScriptModeOfTheirType)
+TEST(DebugBindings, ScriptLinesNameTheScriptsOwnPlaceAndCarryTheScriptModeOfTheirType)
 {
     ASSERT_TRUE(MonoStarted());
     const struct
@@ -132,11 +132,12 @@ TEST(DebugBindings, ScriptLinesNameTheGeneratedBindingAndCarryTheScriptModeOfThe
         int type = c.type;
         void* arguments[] = { &type, MonoStringNew("from script") };
         s_Logged = LoggedLine();
-        CallTestScript("StaticBindings", "Log", arguments);
+        const std::string scriptPlace = CallTestScriptForString("StaticBindings", "Log", arguments);
         EXPECT_EQ(c.mode, s_Logged.mode) << c.type;
-        EXPECT_EQ("generated/common/runtime/VeltoEngineDebugBindings.gen", s_Logged.file);
-        EXPECT_EQ(37, s_Logged.line);
+        EXPECT_EQ(scriptPlace, s_Logged.file + ":" + std::to_string(s_Logged.line)) << c.type;
+        EXPECT_NE(std::string::npos, s_Logged.file.find("CoreBindings.cs")) << s_Logged.file;
         EXPECT_NE(std::string::npos, s_Logged.message.find("from script"));
+        EXPECT_EQ(std::string::npos, console.Get().find("Bindings.gen")) << console.Get();
     }
     UnregisterLogToConsole(&RecordLogLine);
 }

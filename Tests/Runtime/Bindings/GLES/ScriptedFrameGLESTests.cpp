@@ -2,7 +2,8 @@
 // context share this process, and Camera.Render runs the camera's whole road, culling and the
 // forward render loop included. One script clears a render texture through the camera, draws a GL
 // quad and a mesh in the material's colour, reads the texture back and round-trips it through PNG;
-// another lets the camera draw a mesh renderer it placed in front of it.
+// another lets the camera draw a mesh renderer it placed in front of it; a third destroys its
+// camera's target texture and renders again.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
@@ -17,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -100,4 +102,24 @@ TEST_F(ScriptedFrameGLESTest, TheCamerasRenderDrawsAMeshRendererTheScriptPlacedI
     ASSERT_NE(nullptr, m_ColorShader);
     // Four corners and the left edge blue, the centre red.
     EXPECT_EQ("0 0 255,0 0 255,0 0 255,0 0 255,255 0 0,0 0 255", CallFrameScript("RenderRenderer")) << console.Get();
+}
+
+// A camera kept out of the render manager, as scripts keep one for Camera.Render, lets go of its
+// target when a script destroys the texture, and renders to the screen after.
+TEST_F(ScriptedFrameGLESTest, ADisabledCamerasTargetDestroyedByAScriptLeavesItRenderingToTheScreen)
+{
+    ASSERT_TRUE(MonoStarted());
+    Camera& camera = m_Scene->MakeCamera("Disabled", false);
+    ASSERT_FALSE(camera.IsAddedToManager());
+    GetGfxDevice().Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    console.Clear();
+    void* arguments[] = { Scripting::ScriptingWrapperFor(&camera) };
+    CallTestScript("ScriptedFrame", "RenderAfterItsTargetIsDestroyed", arguments);
+    EXPECT_EQ(nullptr, camera.GetTargetTexture());
+    const RenderSurfaceHandle color = camera.GetTargetColorBuffer(0);
+    EXPECT_TRUE(!color.IsValid() || color.object->backBuffer) << "the destroyed texture's surface is kept";
+    const std::vector<ColorRGBA32> screen = ReadScreenColors();
+    const ColorRGBA32 middle = screen[screen.size() / 2 + kScreenSize / 2];
+    EXPECT_EQ(0, middle.r) << console.Get();
+    EXPECT_EQ(255, middle.g) << console.Get();
 }

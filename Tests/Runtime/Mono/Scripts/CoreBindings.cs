@@ -121,12 +121,18 @@ namespace TestScripts
             Time.fixedDeltaTime = step;
             return Time.fixedDeltaTime;
         }
-        public static void Log(int type, string message)
+        // Logs and answers the file and line it logged from.
+        public static string Log(int type, string message)
         {
-            if (type == 3) Debug.Log(message);
-            else if (type == 2) Debug.LogWarning(message);
-            else if (type == 0) Debug.LogError(message);
-            else Debug.LogAssertion(message);
+            if (type == 3) { Debug.Log(message); return Here(); }
+            else if (type == 2) { Debug.LogWarning(message); return Here(); }
+            else if (type == 0) { Debug.LogError(message); return Here(); }
+            else { Debug.LogAssertion(message); return Here(); }
+        }
+        static string Here()
+        {
+            var caller = new System.Diagnostics.StackFrame(1, true);
+            return caller.GetFileName() + ":" + caller.GetFileLineNumber();
         }
         public static string Prefs(string key)
         {

@@ -65,6 +65,39 @@ namespace TestScripts
             return particle;
         }
 
+        // Emits 80 particles from a sphere of radius 2 on the system, raised to y = 10, in local
+        // (space 0) or world space (1), with a count (way 0) or with parameters that give no position
+        // (way 1), and tells how many start above the sphere's centre and how many outside it.
+        public static string EmitOnASphere(ParticleSystem system, int space, int way)
+        {
+            system.transform.position = new Vector3(0, 10, 0);
+            system.simulationSpace = (ParticleSystemSimulationSpace)space;
+            var shape = system.shape;
+            shape.enabled = true;
+            shape.shapeType = ParticleSystemShapeType.Sphere;
+            shape.radius = 2.0f;
+            if (way == 0)
+                system.Emit(80);
+            else
+            {
+                var emitParams = new ParticleSystem.EmitParams();
+                emitParams.startLifetime = 5.0f;
+                system.Emit(emitParams, 80);
+            }
+            var read = new ParticleSystem.Particle[80];
+            int count = system.GetParticles(read);
+            // Local particles are placed from the emitter, world ones in the world.
+            Vector3 centre = space == 0 ? Vector3.zero : system.transform.position;
+            int above = 0, outside = 0;
+            for (int i = 0; i < count; ++i)
+            {
+                Vector3 offset = read[i].position - centre;
+                above += offset.y > 0.0f ? 1 : 0;
+                outside += offset.magnitude > 2.002f ? 1 : 0;
+            }
+            return count + "," + above + "," + outside;
+        }
+
         // Given values come from the template, the rest from the system's own start values.
         public static string EmitWithParams(ParticleSystem system)
         {

@@ -108,6 +108,17 @@ namespace TestScripts
             return text;
         }
 
+        // The camera renders into its texture, the texture is destroyed, and the camera renders
+        // again: the second render clears the screen, green.
+        public static void RenderAfterItsTargetIsDestroyed(Camera camera)
+        {
+            RenderTexture target = ClearingInto(camera);
+            camera.Render();
+            Object.DestroyImmediate(target);
+            camera.backgroundColor = new Color(0, 1, 0, 1);
+            camera.Render();
+        }
+
         // A mesh renderer five units in front of the camera, drawn by the camera's own render: the
         // quad covers the middle of the frame and leaves the edges to the clear.
         public static string RenderRenderer(Camera camera, Shader shader)
