@@ -68,11 +68,6 @@ const kelvora::animation::Clip* RuntimeClipOf(AnimationClip* clip)
     return constant != nullptr && !constant->m_Clip.IsNull() ? constant->m_Clip.Get() : nullptr;
 }
 
-int CurveCountOf(const GenericBinding& binding)
-{
-    return binding.classID == 4 ? GetCurveCountForBindingType(binding.attribute) : 1;
-}
-
 uint32_t NonConstantCurveCount(const kelvora::animation::Clip& clip)
 {
     return clip.m_StreamedClip.curveCount + clip.m_DenseClip.m_CurveCount;
@@ -160,7 +155,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<AnimationCl
         for (const GenericBinding& binding : clips[i]->GetBindingConstant().genericBindings)
         {
             BoundIndex& bound = merged[binding];
-            const int count = CurveCountOf(binding);
+            const int count = GetCurveCountForBinding(binding);
             if (c < animatedCurves || !DoesBindingSupportConstantCurveOptimization(binding))
             {
                 bound.state = kAnimated;
@@ -236,7 +231,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<AnimationCl
                 animatedTransforms = static_cast<int>(transformBindings.size());
             else
                 constantValues.insert(
-                    constantValues.end(), entry.second.values, entry.second.values + CurveCountOf(binding));
+                    constantValues.end(), entry.second.values, entry.second.values + GetCurveCountForBinding(binding));
         }
         else if (IsPPtrAnimation(binding))
             pptrBindings.push_back(binding);
@@ -261,6 +256,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<AnimationCl
         maps.m_IntIndex = MakeIndexArray(ints, -1, allocator);
         const AnimationClipBindingConstant& constant = clips[i]->GetBindingConstant();
         maps.m_IntegerRemap = reinterpret_cast<const uint8_t*>(constant.pptrCurveMapping.data());
+        maps.m_IntegerRemapCount = static_cast<uint32_t>(constant.pptrCurveMapping.size());
         uint32_t c = 0;
         uint32_t needed = 0;
         for (const GenericBinding& binding : constant.genericBindings)
@@ -295,7 +291,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<AnimationCl
             default:
                 break;
             }
-            c += static_cast<uint32_t>(CurveCountOf(binding));
+            c += static_cast<uint32_t>(GetCurveCountForBinding(binding));
             if (bound.state == kAnimated)
                 needed = c;
         }
