@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -364,6 +365,34 @@ TEST(JSONReadTest, AGradientWithOneColourKeyEndsWithTwo)
     EXPECT_EQ(65535, gradient.m_ColorTimes[1]);
     EXPECT_EQ(10, gradient.m_Keys[1].r);
     EXPECT_EQ(30, gradient.m_Keys[1].b);
+}
+
+TEST(JSONReadTest, ANumberPastTheFloatRangeIsTheLargestFloatAndSurvivesARoundTrip)
+{
+    // The nearest float to such a number is the largest one of its sign; an infinity would be
+    // written as null and read back as 0.
+    const float largest = std::numeric_limits<float>::max();
+    const struct
+    {
+        const char* json;
+        float f;
+    } cases[] = {
+        { "{\"f\":777777777777777777777777777777777011612}", largest },
+        { "{\"f\":-3.5e38}", -largest },
+        { "{\"f\":1e300}", largest },
+        { "{\"f\":3.4028234e38}", largest },
+        { "{\"f\":\"-7777777777777777777777777777777777777777\"}", -largest },
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.json);
+        ReadTarget target;
+        ASSERT_TRUE(ReadJSONInto(row.json, target));
+        EXPECT_EQ(row.f, target.f);
+        ReadTarget back;
+        ASSERT_TRUE(ReadJSONInto(WriteJSONOf(target), back));
+        EXPECT_EQ(row.f, back.f);
+    }
 }
 
 TEST(JSONReadTest, ACurveRoundTripsItsKeysAndTakesTheNewLength)
