@@ -395,6 +395,26 @@ TEST(JSONReadTest, ANumberPastTheFloatRangeIsTheLargestFloatAndSurvivesARoundTri
     }
 }
 
+TEST(JSONReadTest, GradientKeysReadOutOfOrderAreSortedByTime)
+{
+    // Evaluation finds a key's segment by walking the times upwards.
+    GradientNEW gradient;
+    ASSERT_TRUE(ReadJSONInto("{\"key0\":{\"r\":200,\"g\":0,\"b\":0,\"a\":10},\"key1\":{\"r\":10,\"g\":0,\"b\":0,"
+                             "\"a\":250},\"ctime0\":65535,\"ctime1\":0,\"atime0\":60000,\"atime1\":1000,"
+                             "\"m_NumColorKeys\":2,\"m_NumAlphaKeys\":2}",
+        gradient));
+    EXPECT_EQ(0, gradient.m_ColorTimes[0]);
+    EXPECT_EQ(65535, gradient.m_ColorTimes[1]);
+    EXPECT_EQ(10, gradient.m_Keys[0].r);
+    EXPECT_EQ(200, gradient.m_Keys[1].r);
+    EXPECT_EQ(1000, gradient.m_AlphaTimes[0]);
+    EXPECT_EQ(250, gradient.m_Keys[0].a);
+    EXPECT_EQ(10, gradient.m_Keys[1].a);
+    EXPECT_EQ(10, gradient.Evaluate(0.0f).r);
+    EXPECT_EQ(200, gradient.Evaluate(1.0f).r);
+    EXPECT_EQ(10, gradient.Evaluate(1.0f).a);
+}
+
 TEST(JSONReadTest, ACurveRoundTripsItsKeysAndTakesTheNewLength)
 {
     AnimationCurve curve;
