@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -262,8 +263,10 @@ AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<AnimationCl
         for (const GenericBinding& binding : constant.genericBindings)
         {
             const BoundIndex& bound = merged[binding];
+            // A slot names its first curve in 16 bits: a binding whose curves start past that stays
+            // unbound, rather than naming a curve before the clip's first.
             const int16_t curve = static_cast<int16_t>(c);
-            switch (bound.valueType)
+            switch (c <= uint32_t(std::numeric_limits<int16_t>::max()) ? bound.valueType : kelvora::kLastType)
             {
             case kelvora::kPositionType:
                 maps.m_PositionIndex[bound.slot] = curve;
