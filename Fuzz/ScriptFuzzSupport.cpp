@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoInitialization.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntimeAdditions.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
@@ -169,7 +170,8 @@ MonoImage* FuzzLoadCheckedAssembly(const uint8_t* data, size_t size)
     // An assembly whose name could not be changed may still be a loaded one: not this input's.
     const bool ours = assembly != nullptr && mono_assembly_get_image(assembly) == image;
     mono_image_close(image);
-    return ours ? image : nullptr;
+    // The player refuses an assembly whose method signatures it cannot make.
+    return ours && mono_velto_find_method_of_unloadable_signature(image) < 0 ? image : nullptr;
 }
 
 void FuzzEndAssemblyInput()

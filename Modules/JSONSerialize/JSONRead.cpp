@@ -34,6 +34,19 @@ long long ParseLeadingInteger(const char* text, size_t length)
     return static_cast<long long>(negative ? 0 - value : value);
 }
 
+// The nearest float to a number. Past the float range that is the largest float of the number's
+// sign: a plain conversion would give an infinity, which JSON cannot hold, so a value read and
+// written again would come back as null and then 0.
+float NearestFloat(double value)
+{
+    const double largest = std::numeric_limits<float>::max();
+    if (value > largest)
+        return std::numeric_limits<float>::max();
+    if (value < -largest)
+        return -std::numeric_limits<float>::max();
+    return static_cast<float>(value);
+}
+
 // Sign, digits and a fraction: no exponent, no blanks (so "1e5" is 1 and " 1" is 0).
 float ParseSimpleDecimal(const char* text, size_t length)
 {
@@ -53,7 +66,7 @@ float ParseSimpleDecimal(const char* text, size_t length)
             weight *= 0.1;
         }
     }
-    return static_cast<float>(negative ? -value : value);
+    return NearestFloat(negative ? -value : value);
 }
 
 int NodeToInt(const JSONValue& node)
@@ -117,7 +130,7 @@ uint64_t NodeToHex64(const JSONValue& node)
 float NodeToFloat(const JSONValue& node)
 {
     if (node.IsNumber())
-        return static_cast<float>(node.GetDouble());
+        return NearestFloat(node.GetDouble());
     if (node.IsString())
         return ParseSimpleDecimal(node.GetString(), node.GetStringLength());
     return 0.0f;

@@ -397,9 +397,10 @@ void DetailDatabase::ValidateDetails(const char* nameOfAsset)
     const size_t expected = static_cast<size_t>(std::max(m_PatchCount, 0)) * std::max(m_PatchCount, 0);
     if (m_PatchCount < 0 || m_PatchSamples < 1 || m_PatchSamples > 1000 || m_Patches.size() != expected)
     {
-        ErrorStringMsg("Terrain data '%s' has %d detail patches where %d patches of %d cells were expected; its "
+        ErrorStringMsg("Terrain data '%s' has %d detail patches where %lld patches of %d cells were expected; its "
                        "details were removed.",
-            nameOfAsset, static_cast<int>(m_Patches.size()), m_PatchCount * m_PatchCount, m_PatchSamples);
+            nameOfAsset, static_cast<int>(m_Patches.size()),
+            static_cast<long long>(m_PatchCount) * static_cast<long long>(m_PatchCount), m_PatchSamples);
         m_Patches.clear();
         m_PatchCount = 0;
         m_PatchSamples = std::min(std::max(m_PatchSamples, 8), 1000);

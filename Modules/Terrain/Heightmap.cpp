@@ -165,7 +165,9 @@ Vector3f Heightmap::GetSize() const
 
 int Heightmap::GetAdjustedSize(int size)
 {
-    return (16 << HeightmapLevelsFor(std::max(size, 0))) + 1;
+    // A script may ask for any size: a side past the int range ends at its largest value.
+    const int64_t side = (int64_t(16) << HeightmapLevelsFor(std::max(size, 0))) + 1;
+    return static_cast<int>(std::min<int64_t>(side, std::numeric_limits<int>::max()));
 }
 
 AABB Heightmap::GetBounds(int x, int y, int level) const

@@ -310,6 +310,17 @@ private:
 void ApplyToMeshes();
 // Every requested font size is clamped to this.
 const int kMaxFontSize = 500;
+
+// A stored font size as the integer the font works with: no real font is larger than the bound
+// (eight times it still fits an int, as the atlas's cell size takes it), and a damaged one that is
+// no number, negative or endless ends inside it.
+const int kMaxStoredFontSize = 1 << 16;
+inline int StoredFontSizeToInt(float size)
+{
+    if (!(size > 0.0f))
+        return 0;
+    return size < float(kMaxStoredFontSize) ? static_cast<int>(size) : kMaxStoredFontSize;
+}
 // The largest grid a version-3 font may ask for: one entry per UTF-16 unit.
 const int kMaxGridFontEntries = 65536;
 } // namespace TextRenderingPrivate
@@ -363,7 +374,7 @@ void TextRenderingPrivate::Font::Transfer(TransferFunction& transfer)
     float fontSize = static_cast<float>(m_FontSize);
     transfer.Transfer(fontSize, "m_FontSize", 1);
     if (transfer.IsReading())
-        m_FontSize = static_cast<int>(fontSize);
+        m_FontSize = StoredFontSizeToInt(fontSize);
     transfer.Transfer(m_Ascent, "m_Ascent", 1);
     transfer.Transfer(m_DefaultStyle, "m_DefaultStyle", 1);
     transfer.Transfer(m_FontNames, "m_FontNames", 1);

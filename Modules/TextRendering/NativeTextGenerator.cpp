@@ -2,6 +2,7 @@
 
 #include "Modules/TextRendering/Font.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/ScalarMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ TextFormat BottomFormat(int style, ColorRGBA32 color, int size)
 int PixelSizeOf(const Font& font, int fontSize, float sizeMultiplier)
 {
     const int size = fontSize != 0 ? fontSize : font.GetFontSize();
-    return static_cast<int>(std::floor(0.5f + size * sizeMultiplier));
+    return TruncateToInt32(std::floor(0.5f + size * sizeMultiplier));
 }
 } // namespace
 
@@ -118,8 +119,8 @@ bool NativeTextGenerator::Setup()
     {
         if ((change.flags & kFormatSize) != 0)
             change.format.size = change.format.size != 0
-                ? static_cast<int>(change.format.size * m_ScaleFactor * m_SizeMultiplier)
-                : static_cast<int>(m_PixelSize * m_ScaleFactor);
+                ? TruncateToInt32(change.format.size * m_ScaleFactor * m_SizeMultiplier)
+                : TruncateToInt32(m_PixelSize * m_ScaleFactor);
         if ((change.flags & (kFormatMaterial | kFormatImage)) != 0)
         {
             if (change.format.material > kMaxMaterials - 1 || change.format.material < 0)
@@ -135,7 +136,8 @@ bool NativeTextGenerator::Setup()
     m_Font.CacheFontForText(m_Text.GetText(), m_Text.GetLength(), m_PixelSize, m_RasterScale,
         static_cast<unsigned>(m_FontStyle), m_FormatChanges);
     const float spaceAdvance = m_Font.GetCharacterAdvance(' ', m_PixelSize, static_cast<unsigned>(m_FontStyle));
-    m_TabWidth = static_cast<float>(static_cast<int>(m_TabSize * (spaceAdvance != 0.0f ? spaceAdvance : 4.0f)));
+    // A font's advances come from its data: one that is no number gives no tab stops.
+    m_TabWidth = static_cast<float>(TruncateToInt32(m_TabSize * (spaceAdvance != 0.0f ? spaceAdvance : 4.0f)));
     m_DefaultLineHeight = m_LineHeight = m_Font.GetLineSpacing(m_PixelSize);
     m_ExtraLineGap = m_DefaultLineHeight * (m_LineSpacing - 1.0f);
     m_CharLineHeights.clear();
@@ -288,7 +290,7 @@ bool NativeTextGenerator::InsertImageQuad()
     SetAt(m_CursorPositions, m_Position, Vector2f(m_Pen.x, m_Pen.y));
     SetQuad(m_Position, Vector2f(m_Pen.x, m_Pen.y + d - s), Vector2f(m_Pen.x + w, m_Pen.y + d), true, uvs, format.color,
         format.material);
-    const float height = m_Font.GetLineSpacing(static_cast<int>(s));
+    const float height = m_Font.GetLineSpacing(TruncateToInt32(s));
     SetAt(m_CharLineHeights, m_Position, height);
     m_LineHeight = std::max(m_LineHeight, height);
     SetAt(m_Advances, m_Position, w);
@@ -390,8 +392,8 @@ bool NativeTextGenerator::InsertTab()
         m_LastWordEnd = m_Position;
     ++m_SpaceCount;
     // A tab size of 0 leaves the pen where it is rather than dividing by zero.
-    const int n = m_TabWidth > 0.0f ? static_cast<int>(std::floor(m_Pen.x / m_TabWidth)) : 0;
-    const float stop = m_TabWidth * (n + 1);
+    const int n = m_TabWidth > 0.0f ? TruncateToInt32(std::floor(m_Pen.x / m_TabWidth)) : 0;
+    const float stop = m_TabWidth * (static_cast<float>(n) + 1.0f);
     const float x = m_TabWidth > 0.0f ? PixelCorrectRound(stop) : m_Pen.x;
     SetAt(m_Advances, m_Position, x - m_Pen.x);
     m_Pen.x = m_LineWidth = x;

@@ -1,6 +1,7 @@
 #include "Modules/TextRendering/ScriptingTextGenerator.h"
 
 #include "Modules/TextRendering/Font.h"
+#include "Runtime/Core/Math/ScalarMath.h"
 #include "Runtime/Core/Strings/UTF16String.h"
 
 #include <algorithm>
@@ -53,9 +54,10 @@ void ScriptingTextGenerator::GetStringRenderInfo(ScriptingTextGenerator& generat
     const float layoutHeight = verticalMode == kVerticalOverflow ? FLT_MAX : heightLimit;
     if (horizontalMode == kHorizontalOverflow && verticalMode == kVerticalOverflow)
         bestFit = false;
-    int size = std::min(static_cast<int>(std::floor(fontSize * scaleFactor)), kMaxFontSize);
-    int low = std::min(static_cast<int>(std::floor(minSize * scaleFactor)), kMaxFontSize);
-    int high = std::min(static_cast<int>(std::floor(std::max(minSize, maxSize) * scaleFactor)), kMaxFontSize);
+    // A script's scale factor may be anything: the sizes are whole pixels of at most the largest size.
+    int size = std::min(TruncateToInt32(std::floor(fontSize * scaleFactor)), kMaxFontSize);
+    int low = std::min(TruncateToInt32(std::floor(minSize * scaleFactor)), kMaxFontSize);
+    int high = std::min(TruncateToInt32(std::floor(std::max(minSize, maxSize) * scaleFactor)), kMaxFontSize);
     if (bestFit)
     {
         if (size < low)

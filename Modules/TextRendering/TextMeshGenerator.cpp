@@ -4,6 +4,7 @@
 #include "Modules/TextRendering/FontObjects.h"
 #include "Modules/TextRendering/NativeTextGenerator.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/ScalarMath.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Objects/Managers/TimeSource.h"
@@ -185,7 +186,7 @@ void TextMeshGenerator::Generate()
     dynamic_array<UI::UIVertex> vertices(kMemTempAlloc);
     vertices.resize_initialized(static_cast<size_t>(m_Text.GetLength() + 1) * 4, UI::UIVertex());
     NativeTextGenerator layout(m_Text, *font, m_Color, m_FontSize, 1.0f, Vector2f(m_WrapWidth, FLT_MAX), m_RichText,
-        m_FontStyle, m_LineSpacing, m_Alignment, static_cast<int>(m_TabSize), m_PixelCorrect, m_RasterScale, 1.0f, true,
+        m_FontStyle, m_LineSpacing, m_Alignment, TruncateToInt32(m_TabSize), m_PixelCorrect, m_RasterScale, 1.0f, true,
         false, false, vertices);
     InternalStringGenerator(layout, false);
     m_Bounds = layout.GetBounds();

@@ -222,6 +222,10 @@ void UI::Canvas::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.SetVersion(2);
     transfer.Transfer(m_RenderMode, "m_RenderMode");
+    // The mode picks the canvas's projection and manager list: one outside the enumeration loads
+    // as the default world space.
+    if (transfer.IsReading() && (m_RenderMode < kScreenSpaceOverlay || m_RenderMode > kWorldSpace))
+        m_RenderMode = kWorldSpace;
     transfer.Transfer(m_Camera, "m_Camera", 2048);
     transfer.Transfer(m_PlaneDistance, "m_PlaneDistance");
     transfer.Transfer(m_PixelPerfect, "m_PixelPerfect");

@@ -4,6 +4,7 @@
 #include "Modules/UI/DepthSort.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Core/Math/ScalarMath.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/Meshes/Mesh/MeshGeometryData.h"
@@ -147,7 +148,7 @@ void SortForBatchingJob(void* userData)
         const double scaled = double(std::max(size.x, size.y)) * job.normalizedSize;
         // Truncated; far-off or non-finite sizes leave the choice to the sort's own limits.
         if (std::isfinite(scaled) && scaled < 2147483647.0)
-            cellSize = std::max(cellSize, static_cast<int>(scaled));
+            cellSize = std::max(cellSize, TruncateToInt32(scaled));
     }
     set.sorted.resize_uninitialized(static_cast<unsigned>(set.count));
     SortForBatching(set.gathered.data(), set.count, set.sorted.data(), cellSize);

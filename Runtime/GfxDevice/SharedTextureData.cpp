@@ -121,6 +121,15 @@ bool SharedTextureData::GetImageReference(ImageReference* out, int imageIndex, i
     return true;
 }
 
+bool SharedTextureData::HoldsWholeMipChains() const
+{
+    if (m_ImageCount < 1 || m_Width < 1 || m_Height < 1)
+        return false;
+    const int64_t chain = CalculateImageMipMapSize(m_Width, m_Height, m_Format);
+    return chain <= m_ImageSize
+        && static_cast<uint64_t>(m_ImageCount) * static_cast<uint64_t>(m_ImageSize) <= m_Data.size();
+}
+
 ImageReference SharedTextureData::GetImageReference(int imageIndex, int mipLevel) const
 {
     ImageReference view;

@@ -35,6 +35,10 @@ public:
     int GetImageSize() const { return m_ImageSize; }
     int GetImageCount() const { return m_ImageCount; }
     int GetMipCount() const { return m_MipCount; }
+    // True when the buffer holds every image with its whole chain down to 1 x 1, the room a mip
+    // rebuild writes into; a description read from a damaged file may promise images it has no
+    // pixels for.
+    bool HoldsWholeMipChains() const;
 
 private:
     dynamic_array<uint8_t> m_Data;

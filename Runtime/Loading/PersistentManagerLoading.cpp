@@ -372,6 +372,9 @@ Object* PersistentManager::IntegrateObjectAndUnlockIntegrationMutexInternal(int 
     EraseEntry(found);
     Object::RegisterInstanceID(object);
     m_IntegrationMutex.Unlock();
+    // Stored data is repaired before it wakes, as the queued integration repairs it: an object
+    // integrated on its own gets the same checks.
+    object->CheckConsistency();
     object->AwakeFromLoad(static_cast<AwakeFromLoadMode>(kDidLoadFromDisk | kDidLoadThreaded));
     return object;
 }

@@ -1,11 +1,15 @@
 // The instructions of a method body. The runtime reads the code only when it first compiles the
 // method, and it asserts on a token whose row lies past its table, so a damaged token ends the
-// process long after the assembly loaded. Every instruction is decoded here with its operand and
-// every token it names is found in a table of the kind the instruction takes, or in the
-// user-string heap.
+// process long after the assembly loaded; its compiler also looks a branch's target up in a table
+// of the code's offsets without a bound, so a branch out of the code faults it. Every instruction
+// is decoded here with its operand, every token it names is found in a table of the kind the
+// instruction takes, or in the user-string heap, and every branch lands on an instruction of the
+// same code.
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Utilities/BoundedReader.h"
 #include "Runtime/Mono/AssemblyImageFormat.h"
+
+#include <vector>
 
 namespace AssemblyImage
 {
@@ -16,10 +20,12 @@ enum IlOperand : uint8_t
 {
     kOperandOfNoOpcode, // no instruction has this opcode
     kOperandNone,
-    kOperandInt8, // a short branch, a short local or argument number, a small constant, an alignment
+    kOperandInt8, // a short local or argument number, a small constant, an alignment
     kOperandInt16, // a local or argument number
-    kOperandInt32, // a branch, a constant
+    kOperandInt32, // a constant
     kOperandInt64, // a constant
+    kOperandBranch8, // a short branch: a signed distance from the next instruction
+    kOperandBranch32, // a branch
     kOperandSwitch, // a count, then that many branches
     kOperandMethod,
     kOperandField,
@@ -50,8 +56,8 @@ const IlOpcodeRange kIlOneByteOpcodes[] = {
     { 0x27, 0x28, kOperandMethod }, // jmp, call
     { 0x29, 0x29, kOperandSignature }, // calli
     { 0x2A, 0x2A, kOperandNone }, // ret
-    { 0x2B, 0x37, kOperandInt8 }, // br.s - blt.un.s
-    { 0x38, 0x44, kOperandInt32 }, // br - blt.un
+    { 0x2B, 0x37, kOperandBranch8 }, // br.s - blt.un.s
+    { 0x38, 0x44, kOperandBranch32 }, // br - blt.un
     { 0x45, 0x45, kOperandSwitch }, // switch
     { 0x46, 0x6E, kOperandNone }, // ldind.*, stind.*, arithmetic, conv.*
     { 0x6F, 0x6F, kOperandMethod }, // callvirt
@@ -76,8 +82,8 @@ const IlOpcodeRange kIlOneByteOpcodes[] = {
     { 0xC6, 0xC6, kOperandType }, // mkrefany
     { 0xD0, 0xD0, kOperandTypeOrMember }, // ldtoken
     { 0xD1, 0xDC, kOperandNone }, // conv.u2 - endfinally
-    { 0xDD, 0xDD, kOperandInt32 }, // leave
-    { 0xDE, 0xDE, kOperandInt8 }, // leave.s
+    { 0xDD, 0xDD, kOperandBranch32 }, // leave
+    { 0xDE, 0xDE, kOperandBranch8 }, // leave.s
     { 0xDF, 0xE0, kOperandNone }, // stind.i, conv.u
 };
 
@@ -179,9 +185,18 @@ std::string CheckMethodCode(const uint8_t* code, uint32_t size, const Metadata& 
 {
     const IlOpcodeTable& opcodes = IlOpcodes();
     BoundedReader reader(code, size);
+    // Where each instruction starts, and every branch with its target, told once the code is read.
+    std::vector<bool> starts(size, false);
+    struct Branch
+    {
+        uint32_t offset;
+        int64_t target;
+    };
+    std::vector<Branch> branches;
     while (!reader.IsAtEnd())
     {
         const uint32_t offset = static_cast<uint32_t>(reader.Position());
+        starts[offset] = true;
         const uint8_t first = reader.Read<uint8_t>();
         // A cut-off second byte reads as 0, an opcode without operand: the failure is told below.
         const IlOperand operand
@@ -204,12 +219,27 @@ std::string CheckMethodCode(const uint8_t* code, uint32_t size, const Metadata& 
         case kOperandInt64:
             reader.Skip(8);
             break;
+        case kOperandBranch8:
+        {
+            const int8_t distance = reader.Read<int8_t>();
+            branches.push_back({ offset, int64_t(reader.Position()) + distance });
+            break;
+        }
+        case kOperandBranch32:
+        {
+            const int32_t distance = reader.Read<int32_t>();
+            branches.push_back({ offset, int64_t(reader.Position()) + distance });
+            break;
+        }
         case kOperandSwitch:
         {
             const uint32_t count = reader.Read<uint32_t>();
             if (!reader.HasRoomFor(count, 4))
                 return Format("has a switch at offset %u whose branches run past the code", offset).c_str();
-            reader.Skip(static_cast<size_t>(count) * 4);
+            // Every distance counts from the instruction after the whole table.
+            const int64_t next = int64_t(reader.Position()) + int64_t(count) * 4;
+            for (uint32_t i = 0; i < count; ++i)
+                branches.push_back({ offset, next + reader.Read<int32_t>() });
             break;
         }
         default:
@@ -226,6 +256,11 @@ std::string CheckMethodCode(const uint8_t* code, uint32_t size, const Metadata& 
         if (reader.Failed())
             return Format("has an instruction at offset %u that runs past the code", offset).c_str();
     }
+    for (const Branch& branch : branches)
+        if (branch.target < 0 || branch.target >= int64_t(size) || !starts[size_t(branch.target)])
+            return Format("has a branch at offset %u to offset %lld, which starts no instruction of the code",
+                branch.offset, static_cast<long long>(branch.target))
+                .c_str();
     return std::string();
 }
 } // namespace AssemblyImage

@@ -61,11 +61,20 @@ std::string DescribeUnsoundClass(MonoImage* image, int row)
         + " derives from an interface";
 }
 
+std::string DescribeUnloadableMethod(MonoImage* image, int row)
+{
+    const MonoTableInfo* table = mono_image_get_table_info(image, MONO_TABLE_METHOD);
+    const char* name = mono_metadata_string_heap(image, mono_metadata_decode_row_col(table, row, MONO_METHOD_NAME));
+    return std::string("the signature of its method ") + name + " (row " + std::to_string(row + 1)
+        + ") names a type no loaded assembly has";
+}
+
 // The image of the assembly in bytes once loaded into the runtime, or null (with the lines of the
 // failure printed). The runtime aborts the process on a damaged image instead of refusing it, so
 // the bytes are checked first; a class deriving from an interface passes that check, yet the
-// runtime asserts when it lays the class out, so the loaded assembly's classes are checked too.
-// Either fails the assembly as one the runtime could not open or load.
+// runtime asserts when it lays the class out, and a method whose signature names a type that
+// resolves to nothing faults its compiler, so the loaded assembly's classes and methods are
+// checked too. Either fails the assembly as one the runtime could not open or load.
 MonoImage* LoadCheckedAssembly(
     const std::string& path, const std::string& absolute, std::string& bytes, int managerInstanceID)
 {
@@ -87,9 +96,13 @@ MonoImage* LoadCheckedAssembly(
     mono_image_close(image);
     MonoImage* loaded = assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
     const int unsound = loaded != nullptr ? mono_velto_find_class_of_unsound_ancestry(loaded) : -1;
+    const int unloadable
+        = loaded != nullptr && unsound < 0 ? mono_velto_find_method_of_unloadable_signature(loaded) : -1;
     if (unsound >= 0)
         ReportDamagedAssembly(path, DescribeUnsoundClass(loaded, unsound), managerInstanceID);
-    if (loaded == nullptr || unsound >= 0)
+    else if (unloadable >= 0)
+        ReportDamagedAssembly(path, DescribeUnloadableMethod(loaded, unloadable), managerInstanceID);
+    if (loaded == nullptr || unsound >= 0 || unloadable >= 0)
     {
         printf_console("Failed loading assembly '%s'\n", path.c_str());
         return nullptr;

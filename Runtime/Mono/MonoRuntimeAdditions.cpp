@@ -201,6 +201,19 @@ int mono_velto_find_class_of_unsound_ancestry(MonoImage* image)
     return -1;
 }
 
+int mono_velto_find_method_of_unloadable_signature(MonoImage* image)
+{
+    const int rows = mono_image_get_table_rows(image, MONO_TABLE_METHOD);
+    for (int row = 0; row < rows; ++row)
+    {
+        // A method whose class cannot be made is never called.
+        MonoMethod* method = mono_get_method(image, MONO_TOKEN_METHOD_DEF | static_cast<uint32_t>(row + 1), nullptr);
+        if (method != nullptr && mono_method_signature(method) == nullptr)
+            return row;
+    }
+    return -1;
+}
+
 int mono_velto_get_all_classes_with_name_case(MonoImage* image, const char* name, MonoClass** classes, int* count)
 {
     const MonoTableInfo* table = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);

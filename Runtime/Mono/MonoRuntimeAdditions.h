@@ -44,6 +44,11 @@ bool mono_velto_class_ancestry_is_sound(MonoClass* klass);
 // The first type definition row of the image whose class exists but whose bases are not sound,
 // or -1.
 int mono_velto_find_class_of_unsound_ancestry(MonoImage* image);
+// The first method definition row of the image (counted from 0) whose signature the runtime
+// cannot make (a type it names resolves to nothing the loaded assemblies have), or -1. The
+// runtime's compiler takes a method's signature without looking whether it was made, so such a
+// method faults the process on its first call.
+int mono_velto_find_method_of_unloadable_signature(MonoImage* image);
 // Every type definition of the image (from the second row) named `name` in any letter case; fills
 // at most *count entries, lowers *count to the number found when fewer, returns the number found.
 int mono_velto_get_all_classes_with_name_case(MonoImage* image, const char* name, MonoClass** classes, int* count);

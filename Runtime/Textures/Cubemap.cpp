@@ -107,7 +107,7 @@ void Cubemap::RebuildMipMap()
         ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported", this);
         return;
     }
-    if (m_TexData == nullptr || m_TexData->GetImageCount() != kCubeFaceCount)
+    if (m_TexData == nullptr || m_TexData->GetImageCount() != kCubeFaceCount || !m_TexData->HoldsWholeMipChains())
     {
         ErrorStringObject("Cubemap must have 6 faces", this);
         return;

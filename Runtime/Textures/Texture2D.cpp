@@ -229,6 +229,10 @@ void Texture2D::RebuildMipMap()
         ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported", this);
         return;
     }
+    // A texture read without pixels (or with fewer than its description promises) has nothing to
+    // rebuild: the chains are written behind each image's first level.
+    if (!m_TexData->HoldsWholeMipChains())
+        return;
     UnshareTextureData();
     for (int image = 0; image < m_TexData->GetImageCount(); ++image)
         CreateMipMap(GetWritableImageData(image), m_TexData->GetWidth(), m_TexData->GetHeight(), 1, format);

@@ -41,12 +41,18 @@ CASES = [
     for mutant in ["02-zero", "07-swap", "21-flip", "41-flip", "43-swap", "45-flip"]
 ] + [
     # Well formed, yet a class derives from an interface: the runtime asserted as it laid it out.
-    # The input the fuzzer found has a damaged call in a method too; here that call is mended.
+    # The input the fuzzer found has a damaged call in a method too; here that call is mended, and
+    # so is the instruction after it, which the mending had made a branch far outside the method.
     ("AssemblyImage/base-class-an-interface-sound-code-d6a27d1f", "Managed/VeltoEngine.dll", 1,
      ['Managed/VeltoEngine.dll" is damaged: its class ', " derives from an interface."] + ENGINE_FAILS),
     ("AssemblyImage/base-class-an-interface-d6a27d1f", "Managed/VeltoEngine.dll", 1,
      ['Managed/VeltoEngine.dll" is damaged: the code of method VeltoEngine.StackTraceUtility::PostprocessStacktrace '
       "names token 0x62000122 where it needs a method at offset 154."] + ENGINE_FAILS),
+    # Well formed, yet a method's signature names a type of the core library that does not exist:
+    # the runtime's compiler faulted at address 0 on the method's first call.
+    ("MethodIL/jit-fault-on-accepted-body", "Managed/VeltoEngine.dll", 1,
+     ['Managed/VeltoEngine.dll" is damaged: the signature of its method ', " names a type no loaded assembly has."]
+     + ENGINE_FAILS),
 ] + [
     ("AssemblyImage/script-assembly-%s" % mutant, "Managed/User/Assembly-CSharp.dll", 0,
      ['Managed/User/Assembly-CSharp.dll" is damaged: '] + SCRIPTS_MISSING)

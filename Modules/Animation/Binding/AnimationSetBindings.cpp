@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -66,11 +67,6 @@ const kelvora::animation::Clip* RuntimeClipOf(AnimationClip* clip)
         return nullptr;
     const ClipMuscleConstant* constant = clip->GetRuntimeAsset();
     return constant != nullptr && !constant->m_Clip.IsNull() ? constant->m_Clip.Get() : nullptr;
-}
-
-int CurveCountOf(const GenericBinding& binding)
-{
-    return binding.classID == 4 ? GetCurveCountForBindingType(binding.attribute) : 1;
 }
 
 uint32_t NonConstantCurveCount(const kelvora::animation::Clip& clip)
@@ -160,7 +156,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<AnimationCl
         for (const GenericBinding& binding : clips[i]->GetBindingConstant().genericBindings)
         {
             BoundIndex& bound = merged[binding];
-            const int count = CurveCountOf(binding);
+            const int count = GetCurveCountForBinding(binding);
             if (c < animatedCurves || !DoesBindingSupportConstantCurveOptimization(binding))
             {
                 bound.state = kAnimated;
@@ -236,7 +232,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<AnimationCl
                 animatedTransforms = static_cast<int>(transformBindings.size());
             else
                 constantValues.insert(
-                    constantValues.end(), entry.second.values, entry.second.values + CurveCountOf(binding));
+                    constantValues.end(), entry.second.values, entry.second.values + GetCurveCountForBinding(binding));
         }
         else if (IsPPtrAnimation(binding))
             pptrBindings.push_back(binding);
@@ -261,13 +257,16 @@ AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<AnimationCl
         maps.m_IntIndex = MakeIndexArray(ints, -1, allocator);
         const AnimationClipBindingConstant& constant = clips[i]->GetBindingConstant();
         maps.m_IntegerRemap = reinterpret_cast<const uint8_t*>(constant.pptrCurveMapping.data());
+        maps.m_IntegerRemapCount = static_cast<uint32_t>(constant.pptrCurveMapping.size());
         uint32_t c = 0;
         uint32_t needed = 0;
         for (const GenericBinding& binding : constant.genericBindings)
         {
             const BoundIndex& bound = merged[binding];
+            // A slot names its first curve in 16 bits: a binding whose curves start past that stays
+            // unbound, rather than naming a curve before the clip's first.
             const int16_t curve = static_cast<int16_t>(c);
-            switch (bound.valueType)
+            switch (c <= uint32_t(std::numeric_limits<int16_t>::max()) ? bound.valueType : kelvora::kLastType)
             {
             case kelvora::kPositionType:
                 maps.m_PositionIndex[bound.slot] = curve;
@@ -295,7 +294,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<AnimationCl
             default:
                 break;
             }
-            c += static_cast<uint32_t>(CurveCountOf(binding));
+            c += static_cast<uint32_t>(GetCurveCountForBinding(binding));
             if (bound.state == kAnimated)
                 needed = c;
         }

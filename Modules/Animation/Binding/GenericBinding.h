@@ -89,6 +89,12 @@ inline int GetCurveCountForBindingType(uint32_t kind)
 {
     return kind == kBindTransformRotation ? 4 : (kind == 1 || kind == 3 || kind == 4 ? 3 : 1);
 }
+// The clip curves one binding takes: a transform's position, rotation or scale several, every
+// other binding one.
+inline int GetCurveCountForBinding(const GenericBinding& binding)
+{
+    return binding.classID == 4 ? GetCurveCountForBindingType(binding.attribute) : 1;
+}
 inline uint32_t AttributeForComparison(const GenericBinding& binding)
 {
     return binding.attribute == 4 ? 2 : binding.attribute;

@@ -1,5 +1,6 @@
 #include "Modules/Animation/Clip/AnimationClip.h"
 
+#include "Modules/Animation/Binding/GenericBinding.h"
 #include "Modules/Animation/Runtime/Crc32.h"
 #include "Modules/Animation/Runtime/Keywords.h"
 #include "Modules/Animation/Runtime/MuscleClip.h"
@@ -796,7 +797,12 @@ void AnimationClip::CheckReadRuntimeAsset()
     const bool deltasHold = constant->m_ValueArrayDeltaCount == curveCount;
     const bool referenceHolds
         = constant->m_ValueArrayReferencePoseCount == 0 || constant->m_ValueArrayReferencePoseCount == curveCount;
-    if (!streamedHolds || !denseHolds || !deltasHold || !referenceHolds || curveCount > 0x7FFFFFFF)
+    // The bindings name the clip's curves in order; one past them would be read from no curve.
+    uint64_t boundCurves = 0;
+    for (const VeltoEngine::Animation::GenericBinding& binding : m_ClipBindingConstant.genericBindings)
+        boundCurves += uint64_t(VeltoEngine::Animation::GetCurveCountForBinding(binding));
+    const bool bindingsHold = boundCurves <= curveCount;
+    if (!streamedHolds || !denseHolds || !deltasHold || !referenceHolds || !bindingsHold || curveCount > 0x7FFFFFFF)
     {
         if (m_MuscleClipSize != 0)
             DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, GetInstanceID(),

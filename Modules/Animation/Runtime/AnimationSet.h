@@ -24,8 +24,9 @@ struct ClipBindings
     int16_t* m_ScaleIndex = nullptr;
     int16_t* m_FloatIndex = nullptr;
     int16_t* m_IntIndex = nullptr;
-    // The clip's object-reference table that int curves index into.
+    // The clip's object-reference table that int curves index into, and its entries.
     const uint8_t* m_IntegerRemap = nullptr;
+    uint32_t m_IntegerRemapCount = 0;
 };
 
 struct AnimationSetClip

@@ -114,12 +114,28 @@ void ValuesFromClip(const ValueArray& defaults, const ClipMuscleConstant&, const
         { slot = _float4(math::lanes::bitOr(math::lanes::bitAnd(math::lanes::load(v + b), keepXYZ), unitW)); });
     SlotsFromClip(bindings.m_FloatIndex, defaults.m_FloatValues.Get(), out.m_FloatValues.Get(),
         mask.m_FloatValues.Get(), out.m_FloatCount, defaultFlag, [v](float& slot, int b) { slot = v[b]; });
-    // An int curve's value is an index into the clip's table of object references.
+    // An int curve's value is an index into the clip's table of object references; a damaged curve
+    // may hold any float, and a value that names no entry leaves the slot as an unbound one.
     const uint8_t* remap = bindings.m_IntegerRemap;
-    SlotsFromClip(bindings.m_IntIndex, defaults.m_IntValues.Get(), out.m_IntValues.Get(), mask.m_IntValues.Get(),
-        out.m_IntCount, defaultFlag,
-        [v, remap, intTableStride](int32_t& slot, int b)
-        { std::memcpy(&slot, remap + size_t(intTableStride) * static_cast<uint32_t>(v[b]), sizeof(slot)); });
+    const float entries = static_cast<float>(bindings.m_IntegerRemapCount);
+    const int32_t* fallback = defaults.m_IntValues.Get();
+    int32_t* values = out.m_IntValues.Get();
+    uint8_t* flags = mask.m_IntValues.Get();
+    for (uint32_t i = 0; i < out.m_IntCount; ++i)
+    {
+        const int b = bindings.m_IntIndex[i];
+        const float entry = b != -1 ? v[b] : -1.0f;
+        if (entry >= 0.0f && entry < entries)
+        {
+            std::memcpy(&values[i], remap + size_t(intTableStride) * static_cast<uint32_t>(entry), sizeof(int32_t));
+            flags[i] = 1;
+        }
+        else
+        {
+            values[i] = fallback[i];
+            flags[i] = defaultFlag;
+        }
+    }
 }
 
 void DeltasFromClip(const ClipMuscleConstant& constant, const ClipBindings& bindings, const ValueArrayMask& mask,

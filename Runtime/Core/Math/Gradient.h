@@ -90,6 +90,10 @@ void GradientNEW::Transfer(TransferFunction& transfer)
             m_NumColorKeys = kMaxKeys;
         if (m_NumAlphaKeys > kMaxKeys)
             m_NumAlphaKeys = kMaxKeys;
+        // Evaluation walks the times upwards to find a segment: keys stored out of order would
+        // give it a negative span.
+        SortColorKeys();
+        SortAlphaKeys();
         ValidateColorKeys();
         ValidateAlphaKeys();
     }

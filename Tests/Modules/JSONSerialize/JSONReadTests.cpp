@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -364,6 +365,54 @@ TEST(JSONReadTest, AGradientWithOneColourKeyEndsWithTwo)
     EXPECT_EQ(65535, gradient.m_ColorTimes[1]);
     EXPECT_EQ(10, gradient.m_Keys[1].r);
     EXPECT_EQ(30, gradient.m_Keys[1].b);
+}
+
+TEST(JSONReadTest, ANumberPastTheFloatRangeIsTheLargestFloatAndSurvivesARoundTrip)
+{
+    // The nearest float to such a number is the largest one of its sign; an infinity would be
+    // written as null and read back as 0.
+    const float largest = std::numeric_limits<float>::max();
+    const struct
+    {
+        const char* json;
+        float f;
+    } cases[] = {
+        { "{\"f\":777777777777777777777777777777777011612}", largest },
+        { "{\"f\":-3.5e38}", -largest },
+        { "{\"f\":1e300}", largest },
+        { "{\"f\":3.4028234e38}", largest },
+        { "{\"f\":\"-7777777777777777777777777777777777777777\"}", -largest },
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.json);
+        ReadTarget target;
+        ASSERT_TRUE(ReadJSONInto(row.json, target));
+        EXPECT_EQ(row.f, target.f);
+        ReadTarget back;
+        ASSERT_TRUE(ReadJSONInto(WriteJSONOf(target), back));
+        EXPECT_EQ(row.f, back.f);
+    }
+}
+
+TEST(JSONReadTest, GradientKeysReadOutOfOrderAreSortedByTime)
+{
+    // Evaluation finds a key's segment by walking the times upwards.
+    GradientNEW gradient;
+    ASSERT_TRUE(ReadJSONInto("{\"key0\":{\"r\":200,\"g\":0,\"b\":0,\"a\":10},\"key1\":{\"r\":10,\"g\":0,\"b\":0,"
+                             "\"a\":250},\"ctime0\":65535,\"ctime1\":0,\"atime0\":60000,\"atime1\":1000,"
+                             "\"m_NumColorKeys\":2,\"m_NumAlphaKeys\":2}",
+        gradient));
+    EXPECT_EQ(0, gradient.m_ColorTimes[0]);
+    EXPECT_EQ(65535, gradient.m_ColorTimes[1]);
+    EXPECT_EQ(10, gradient.m_Keys[0].r);
+    EXPECT_EQ(200, gradient.m_Keys[1].r);
+    EXPECT_EQ(1000, gradient.m_AlphaTimes[0]);
+    EXPECT_EQ(250, gradient.m_Keys[0].a);
+    EXPECT_EQ(10, gradient.m_Keys[1].a);
+    EXPECT_EQ(10, gradient.Evaluate(0.0f).r);
+    EXPECT_EQ(200, gradient.Evaluate(1.0f).r);
+    EXPECT_EQ(10, gradient.Evaluate(1.0f).a);
 }
 
 TEST(JSONReadTest, ACurveRoundTripsItsKeysAndTakesTheNewLength)

@@ -250,6 +250,17 @@ TEST_F(DetailDatabaseTest, ValidationDropsStoredPatchesThatPointOutsideTheirCoun
     EXPECT_TRUE(Details().m_Patches.empty());
 }
 
+TEST_F(DetailDatabaseTest, AStoredPatchCountWhoseSquareNoIntHoldsIsToldInTheMessage)
+{
+    Details().m_PatchCount = 65536;
+    ConsoleCapture console;
+    Details().ValidateDetails(m_Data->GetName());
+    EXPECT_TRUE(console.Contains("where 4294967296 patches of 8 cells were expected; its details were removed."))
+        << console.Get();
+    EXPECT_EQ(0, Details().GetPatchCount());
+    EXPECT_TRUE(Details().m_Patches.empty());
+}
+
 TEST_F(DetailDatabaseTest, PrototypesWithoutAnythingToShowDrawNothingAndTheQuadGetsItsAtlasPlace)
 {
     std::vector<DetailPrototype> prototypes(2);

@@ -74,6 +74,9 @@ TEST(HeightmapTest, ResolutionsRoundToAPatchGrid)
     EXPECT_EQ(16385, Heightmap::GetClampedResolution(17424));
     EXPECT_EQ(129, Heightmap::GetAdjustedSize(100));
     EXPECT_EQ(65537, Heightmap::GetAdjustedSize(40000)) << "no upper clamp";
+    // 2^31 + 1 samples a side is past an int: the side ends at the largest one.
+    EXPECT_EQ(1073741825, Heightmap::GetAdjustedSize(1140850688));
+    EXPECT_EQ(2147483647, Heightmap::GetAdjustedSize(2147483647));
 }
 
 TEST(HeightmapTest, PatchIndicesRunFinestLevelFirstAndBack)

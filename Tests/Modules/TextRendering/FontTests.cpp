@@ -8,6 +8,9 @@
 #include "Tests/Modules/TextRendering/FontTestSupport.h"
 #include "Tests/Runtime/Meshes/Mesh/MeshTestSupport.h"
 
+#include <cstring>
+#include <limits>
+
 using TextRenderingPrivate::Font;
 
 namespace
@@ -223,4 +226,37 @@ TEST_F(FontAssetTest, TheStreamedFormRoundTripsABitmapFont)
     ASSERT_EQ(2u, copy.GetCharacterInfos().size());
     EXPECT_EQ(300u, copy.GetCharacterInfos()[1].index);
     EXPECT_FLOAT_EQ(-2.0f, copy.GetKerningValues()[Font::KerningPair('A', 'V')]);
+}
+
+TEST_F(FontAssetTest, AStoredFontSizeThatNoIntHoldsLoadsInsideTheRange)
+{
+    // The size is stored as a float: a damaged one may be no number, negative or endless.
+    Font& font = MakeBitmapFont(24, 30.0f);
+    font.SetAscent(20.0f);
+    const dynamic_array<uint8_t> stored = MeshTestSupport::WriteStream<false>(font);
+    const float size = 24.0f;
+    size_t at = 0;
+    while (at + 4 <= stored.size() && std::memcmp(stored.data() + at, &size, 4) != 0)
+        ++at;
+    ASSERT_LE(at + 4, stored.size());
+    const struct
+    {
+        float stored;
+        int size;
+    } cases[] = {
+        { -1.7e38f, 0 },
+        { std::numeric_limits<float>::quiet_NaN(), 0 },
+        { -std::numeric_limits<float>::infinity(), 0 },
+        { std::numeric_limits<float>::infinity(), TextRenderingPrivate::kMaxStoredFontSize },
+        { 3e9f, TextRenderingPrivate::kMaxStoredFontSize },
+        { 36.75f, 36 },
+    };
+    for (const auto& row : cases)
+    {
+        dynamic_array<uint8_t> bytes = stored;
+        std::memcpy(bytes.data() + at, &row.stored, 4);
+        Font& copy = MakeBitmapFont(0, 0.0f);
+        ASSERT_TRUE(MeshTestSupport::ReadStream<false>(copy, bytes)) << row.stored;
+        EXPECT_EQ(row.size, copy.GetFontSize()) << row.stored;
+    }
 }

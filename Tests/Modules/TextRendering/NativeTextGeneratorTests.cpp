@@ -5,6 +5,7 @@
 #include "Tests/Modules/TextRendering/FontTestSupport.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace TextRenderingPrivate;
@@ -119,6 +120,18 @@ TEST_F(NativeTextGeneratorTest, ATabMovesThePenToTheNextStop)
     EXPECT_FLOAT_EQ(20.0f, layout->CursorX(2));
     EXPECT_FLOAT_EQ(10.0f, layout->generator->GetAdvances()[1]);
     EXPECT_FLOAT_EQ(21.0f, layout->Vertex(2, 0).position.x);
+}
+
+TEST_F(NativeTextGeneratorTest, ASpaceAdvanceThatIsNoNumberGivesNoTabStops)
+{
+    // A damaged font's advance: the tab width is an integer number of pixels, and no integer is NaN.
+    Font& font = MakeLayoutFont();
+    font.GetCharacterInfos().back().advance = std::numeric_limits<float>::quiet_NaN();
+    font.CacheRects();
+    std::unique_ptr<GeneratedLayout> layout = Run(font, "a\tb");
+    ASSERT_TRUE(layout->result);
+    EXPECT_FLOAT_EQ(10.0f, layout->CursorX(2)) << "the tab leaves the pen where it is";
+    EXPECT_FLOAT_EQ(11.0f, layout->Vertex(2, 0).position.x);
 }
 
 TEST_F(NativeTextGeneratorTest, AWordPastTheWrapWidthMovesToTheNextLine)

@@ -23,6 +23,7 @@ protected:
         ScriptingTextGenerator::HorizontalWrapMode horizontal = ScriptingTextGenerator::kHorizontalWrap;
         bool updateBounds = false;
         int anchor = 0;
+        float scaleFactor = 1.0f;
         Vector2f extents = Vector2f(100.0f, 50.0f);
         Vector2f pivot = Vector2f(0.5f, 0.5f);
     };
@@ -30,8 +31,8 @@ protected:
     void Populate(ScriptingTextGenerator& generator, Font* font, const Request& r)
     {
         ScriptingTextGenerator::GetStringRenderInfo(generator, r.text, font, ColorRGBA32(255, 255, 255, 255),
-            r.fontSize, 1.0f, 1.0f, 0, true, r.bestFit, r.minSize, r.maxSize, r.vertical, r.horizontal, r.updateBounds,
-            r.anchor, r.extents, r.pivot, false, false, false);
+            r.fontSize, r.scaleFactor, 1.0f, 0, true, r.bestFit, r.minSize, r.maxSize, r.vertical, r.horizontal,
+            r.updateBounds, r.anchor, r.extents, r.pivot, false, false, false);
     }
 
     // The width of the text laid out on one line at a size.
@@ -88,6 +89,20 @@ TEST_F(ScriptingTextGeneratorTest, SizesClampTo500AndOverflowInBothWaysIgnoresBe
     ScriptingTextGenerator generator;
     Request r;
     r.fontSize = 600;
+    r.vertical = ScriptingTextGenerator::kVerticalOverflow;
+    r.horizontal = ScriptingTextGenerator::kHorizontalOverflow;
+    r.bestFit = true;
+    Populate(generator, &font, r);
+    EXPECT_EQ(500, generator.m_FontSizeUsedForBestFit);
+}
+
+TEST_F(ScriptingTextGeneratorTest, AScaleFactorPastTheIntRangeGivesTheLargestSize)
+{
+    // A script's scale factor may be anything: the scaled size is a whole number of pixels first.
+    Font& font = MakeDynamicFont(kDejaVuSansPath, 16);
+    ScriptingTextGenerator generator;
+    Request r;
+    r.scaleFactor = 1e30f;
     r.vertical = ScriptingTextGenerator::kVerticalOverflow;
     r.horizontal = ScriptingTextGenerator::kHorizontalOverflow;
     r.bestFit = true;

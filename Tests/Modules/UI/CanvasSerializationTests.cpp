@@ -90,3 +90,27 @@ TEST_F(CanvasTest, ALoadedGroupAlphaAboveOneReadsAsOneAfterTheConsistencyCheck)
     target.CheckConsistency();
     EXPECT_EQ(1.0f, target.GetAlpha());
 }
+
+TEST_F(CanvasTest, AStoredRenderModeOutsideTheEnumerationLoadsAsWorldSpace)
+{
+    // The two records differ only in the mode: that is where it is stored.
+    UI::Canvas overlay(kMemBaseObject, kCreateObjectDefault);
+    overlay.SetRenderMode(UI::Canvas::kScreenSpaceOverlay);
+    UI::Canvas world(kMemBaseObject, kCreateObjectDefault);
+    const dynamic_array<uint8_t> overlayBytes = Write<false>(overlay);
+    const dynamic_array<uint8_t> worldBytes = Write<false>(world);
+    ASSERT_EQ(overlayBytes.size(), worldBytes.size());
+    size_t at = 0;
+    while (at < worldBytes.size() && worldBytes[at] == overlayBytes[at])
+        ++at;
+    ASSERT_LT(at + 4, worldBytes.size());
+    for (int32_t stored : { 3, 512, -1 })
+    {
+        dynamic_array<uint8_t> bytes = worldBytes;
+        std::memcpy(bytes.data() + at, &stored, 4);
+        UI::Canvas target(kMemBaseObject, kCreateObjectDefault);
+        target.SetRenderMode(UI::Canvas::kScreenSpaceOverlay);
+        Read<false>(target, bytes);
+        EXPECT_EQ(UI::Canvas::kWorldSpace, target.GetRenderMode()) << stored;
+    }
+}

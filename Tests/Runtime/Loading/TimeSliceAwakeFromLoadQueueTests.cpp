@@ -6,6 +6,7 @@
 #include "Tests/Runtime/Loading/LoadingTestSupport.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -207,4 +208,25 @@ TEST_F(TimeSliceQueueTest, IntegrationStopsAtOnceWhileTheLoadingThreadHoldsTheLo
     loader.join();
     EXPECT_TRUE(queue.IntegrateTimeSliced(50));
     EXPECT_NE(Object::IDToPointer(id), nullptr);
+}
+
+TEST_F(TimeSliceQueueTest, AnObjectIntegratedInASliceIsCheckedBeforeItWakes)
+{
+    // A damaged setting (an empty quality list) is repaired only by the consistency check: an
+    // object woken on its own must not skip it.
+    const std::string path = WriteEmptyObjects("assets", { { 1, 28 }, { 2, 21 } });
+    std::vector<int> ids;
+    for (long long local = 1; local <= 2; ++local)
+        ids.push_back(Manager().GetInstanceIDFromPathAndFileID(VeltoStr(path.c_str()), local));
+    TableObjectBase::s_ConsistencyChecks.clear();
+    TableObjectBase::s_AwakeOrder.clear();
+    TimeSliceAwakeFromLoadQueue queue;
+    ReadInto(queue, ids);
+    Manager().ExtractTimeSliceAwakeFromLoadQueue(queue);
+    ASSERT_TRUE(queue.IntegrateTimeSliced(1000));
+    EXPECT_EQ(TableObjectBase::s_AwakeOrder.size(), 2u);
+    for (int id : ids)
+        EXPECT_EQ(
+            std::count(TableObjectBase::s_ConsistencyChecks.begin(), TableObjectBase::s_ConsistencyChecks.end(), id), 1)
+            << id;
 }

@@ -1,5 +1,6 @@
 // The decoding of a method body's instructions: every operand is stepped over by its size (the
-// two-byte opcodes and the switch's table too), and every token is found in a table of its kind.
+// two-byte opcodes and the switch's table too), every token is found in a table of its kind and
+// every branch lands on an instruction.
 #include "Runtime/Mono/AssemblyImageFormat.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,28 @@ const std::vector<CodeCase>& CodeCases()
             "has a switch at offset 0 whose branches run past the code" },
         { "a switch cut in its count", { 0x2A, 0x45, 0x01 },
             "has a switch at offset 1 whose branches run past the code" },
+        // Branches land on an instruction of the code: the compiler looks a target up in a table of
+        // the code's offsets without a bound.
+        { "a short branch to the next instruction", { 0x2B, 0x00, 0x2A }, "" },
+        { "a short branch back to the start", { 0x00, 0x2B, 0xFD }, "" },
+        { "a branch over a nop", { 0x38, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2A }, "" },
+        { "a leave to the return", { 0xDD, 0x00, 0x00, 0x00, 0x00, 0x2A }, "" },
+        { "a switch to the instruction after it", { 0x45, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2A }, "" },
+        { "a short branch past the code", { 0x2B, 0x05, 0x2A },
+            "has a branch at offset 0 to offset 7, which starts no instruction of the code" },
+        { "a short branch to the end of the code", { 0x2A, 0x2B, 0x00 }, "has a branch at offset 1 to offset 3" },
+        { "a short branch before the code", { 0x2B, 0x80 }, "has a branch at offset 0 to offset -126" },
+        { "a short branch into a constant", { 0x20, 0x01, 0x00, 0x00, 0x00, 0x2B, 0xFA, 0x2A },
+            "has a branch at offset 5 to offset 1" },
+        // A call of the damaged game's script assembly changed into a branch.
+        { "a call changed into a branch", { 0x38, 0x0C, 0x00, 0x53, 0x0A },
+            "has a branch at offset 0 to offset 173211665" },
+        { "a leave past the code", { 0x00, 0xDE, 0x10 }, "has a branch at offset 1 to offset 19" },
+        { "a conditional branch before the code", { 0x16, 0x39, 0x00, 0x00, 0x00, 0x80 },
+            "has a branch at offset 1 to offset -2147483642" },
+        { "a switch branch past the code",
+            { 0x45, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x2A },
+            "has a branch at offset 0 to offset 29" },
         { "a cut-off constant", { 0x2A, 0x20, 0x01, 0x00 }, "has an instruction at offset 1 that runs past the code" },
         { "a cut-off token", { 0x28, 0x01, 0x00, 0x00 }, "has an instruction at offset 0 that runs past the code" },
         { "a lone two-byte prefix", { 0x2A, 0xFE }, "has an instruction at offset 1 that runs past the code" },

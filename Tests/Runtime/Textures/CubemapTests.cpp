@@ -157,6 +157,32 @@ TEST_F(CubemapTest, MipmapsAreRebuiltPerFaceButNeverForCompressedCubes)
         0x11, compressed.GetSharedTextureData()->GetData()[compressed.GetSharedTextureData()->GetImageSize() - 1]);
 }
 
+TEST_F(CubemapTest, ACubeOfSixFacesWithoutPixelsRebuildsNoMipmaps)
+{
+    // A stored 4 x 4 RGBA32 cube of three levels and six faces whose file holds no pixel (a
+    // damaged file): the description stays, the buffer is empty.
+    Texture2D& faces = Make<Texture2D>();
+    ASSERT_TRUE(faces.InitTexture(4, 4, kTexFormatRGBA32, Texture2D::kMipmapMask, 6));
+    dynamic_array<uint8_t> bytes = StoredCube(faces, { 0, 0, 0, 0, 0, 0 });
+    const size_t kInlineBytesOffset = 60;
+    const int32_t imagesBytes = 6 * 84;
+    ASSERT_EQ(0, std::memcmp(bytes.data() + kInlineBytesOffset, &imagesBytes, 4));
+    const int32_t none = 0;
+    std::memcpy(bytes.data() + kInlineBytesOffset, &none, 4);
+    bytes.erase(bytes.begin() + kInlineBytesOffset + 4, bytes.begin() + kInlineBytesOffset + 4 + imagesBytes);
+    Cubemap& cube = Make<Cubemap>();
+    ASSERT_TRUE(ReadObjectStream(cube, bytes));
+    ASSERT_NE(nullptr, cube.GetSharedTextureData());
+    ASSERT_EQ(6, cube.GetImageCount());
+    ASSERT_TRUE(cube.HasMipMap());
+    ASSERT_EQ(0u, cube.GetSharedTextureData()->GetDataSize());
+    // Scripts reach the rebuild through Apply.
+    ConsoleCapture console;
+    cube.RebuildMipMap();
+    EXPECT_TRUE(console.Contains("Cubemap must have 6 faces"));
+    EXPECT_EQ(0u, cube.GetSharedTextureData()->GetDataSize());
+}
+
 TEST_F(CubemapTest, StreamedCubesUploadThroughTheTextureLayersCubeHook)
 {
     InstallTextureUploadHooks();

@@ -276,4 +276,8 @@ TEST_F(Texture2DTest, AReadableTextureWithoutInlinePixelsGetsNoBuffer)
     ASSERT_NE(nullptr, copy.GetSharedTextureData()) << "the description stays";
     EXPECT_EQ(84, copy.GetSharedTextureData()->GetImageSize());
     EXPECT_EQ(0u, copy.GetSharedTextureData()->GetDataSize());
+
+    // A script's Apply rebuilds the mipmaps: there are no pixels to write them behind.
+    copy.RebuildMipMap();
+    EXPECT_EQ(0u, copy.GetSharedTextureData()->GetDataSize());
 }

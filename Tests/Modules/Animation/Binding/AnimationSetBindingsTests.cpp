@@ -151,6 +151,22 @@ TEST_F(AnimationSetBindingsTest, ClipsShareTheSlotOfAPropertyTheyBothAnimate)
     EXPECT_EQ(4, set.m_IntegerRemapStride);
 }
 
+TEST_F(AnimationSetBindingsTest, CurvesPastTheSixteenBitCurveIndexStayUnbound)
+{
+    // A slot names its first curve in 16 bits: a clip of more curves would wrap to a negative one.
+    const uint32_t curves = 32770;
+    std::vector<GenericBinding> floats;
+    for (uint32_t i = 0; i < curves; ++i)
+        floats.push_back(Float(1, 100 + i));
+    AnimationClip* clip = MakeClip(floats, curves, {});
+    const AnimationSet& set = *Build({ clip })->animationSet;
+    const int16_t* index = set.m_ClipEntries[0].m_Bindings.m_FloatIndex;
+    EXPECT_EQ(0, index[0]);
+    EXPECT_EQ(32767, index[32767]);
+    EXPECT_EQ(-1, index[32768]);
+    EXPECT_EQ(-1, index[32769]);
+}
+
 TEST_F(AnimationSetBindingsTest, TransformsConstantAndEqualInEveryClipComeLastWithTheirValues)
 {
     struct Row

@@ -234,6 +234,24 @@ TEST_F(AnimationClipStoredFormTest, ADeltaArrayThatDoesNotCoverEveryCurveIsRefus
     constant->m_ValueArrayDeltaCount = curves;
 }
 
+TEST_F(AnimationClipStoredFormTest, BindingsNamingMoreCurvesThanTheClipHoldsAreRefused)
+{
+    // The bindings take the clip's curves in order: a position binding past the last curve would
+    // be read from the constant curves the clip does not have.
+    AnimationClip& source = MakeStored();
+    VeltoEngine::Animation::AnimationClipBindingConstant& bindings = source.GetBindingConstant();
+    VeltoEngine::Animation::GenericBinding position;
+    position.classID = 4;
+    position.attribute = VeltoEngine::Animation::kBindTransformPosition;
+    bindings.genericBindings.push_back(position);
+    AnimationClip& damaged = Make();
+    ConsoleCapture console;
+    ASSERT_TRUE(ReadStream<false>(damaged, WriteStream<false>(source)));
+    EXPECT_EQ(nullptr, damaged.GetRuntimeAsset());
+    EXPECT_TRUE(console.Contains("AnimationClip 'walk' holds a damaged run-time clip; it is not used"));
+    bindings.genericBindings.pop_back();
+}
+
 namespace
 {
 // A record with a fixed array of N ints and one field after it.
@@ -271,7 +289,9 @@ TEST_F(AnimationClipStoredFormTest, AStaticVectorStoredWithMoreElementsDropsTheS
 
 TEST_F(AnimationClipStoredFormTest, OldConstantsGainBindingsForTheValuesTheyNamed)
 {
-    AnimationClip& source = MakeStored();
+    // Eight curves (six streamed, one dense, one constant), one for each value the old constant names.
+    AnimationClip& source = Make();
+    AnimationFixtures::FillStoredClip(source, 6);
     source.GetBindingConstant().genericBindings.clear();
     kelvora::animation::Clip& clip = *source.GetRuntimeAsset()->m_Clip;
     const uint32_t positionX = kelvora::CRCKey(kelvora::ePositionX);

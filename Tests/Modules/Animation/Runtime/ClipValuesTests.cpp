@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 using namespace kelvora;
 using namespace kelvora::animation;
@@ -69,6 +70,7 @@ protected:
         bindings.m_FloatIndex = m_FloatIndex;
         bindings.m_IntIndex = m_IntIndex;
         bindings.m_IntegerRemap = reinterpret_cast<const uint8_t*>(m_References);
+        bindings.m_IntegerRemapCount = 3;
         return bindings;
     }
 };
@@ -106,6 +108,30 @@ TEST_F(ClipValuesTest, BoundChannelsReadTheirCurvesAndUnboundOnesTheDefaults)
     ValuesFromClip(*m_Defaults, unused, output, Bindings(), 4, *m_Out, *m_Mask, false);
     EXPECT_TRUE(
         HumanoidRotationNear(_float4(0.0f, 0.70710677f, 0.0f, 0.70710677f), m_Out->m_QuaternionValues.Get()[0], 1e-6));
+    DestroyClipOutput(clipOutput, m_Allocator);
+}
+
+TEST_F(ClipValuesTest, AnObjectReferenceCurveNamingNoEntryOfTheTableLeavesItsSlotUnbound)
+{
+    // A damaged clip's reference curve may hold any value, and its table may be empty.
+    const float values[] = { 3.0f, -1.0f, 1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(),
+        std::numeric_limits<float>::infinity(), 2.0f };
+    const uint32_t tableSizes[] = { 3, 3, 3, 3, 3, 3, 0 };
+    ClipOutput* clipOutput = CreateClipOutput(11, m_Allocator);
+    ClipMuscleConstant unused;
+    for (size_t c = 0; c < sizeof values / sizeof values[0]; ++c)
+    {
+        std::fill(clipOutput->m_Values.Get(), clipOutput->m_Values.Get() + 11, 0.0f);
+        clipOutput->m_Values.Get()[10] = values[c];
+        ClipBindings bindings = Bindings();
+        bindings.m_IntegerRemapCount = tableSizes[c];
+        if (tableSizes[c] == 0)
+            bindings.m_IntegerRemap = nullptr;
+        m_Defaults->m_IntValues.Get()[0] = 42;
+        ValuesFromClip(*m_Defaults, unused, *clipOutput, bindings, 4, *m_Out, *m_Mask, false);
+        EXPECT_EQ(42, m_Out->m_IntValues.Get()[0]) << c;
+        EXPECT_EQ(0, m_Mask->m_IntValues.Get()[0]) << c;
+    }
     DestroyClipOutput(clipOutput, m_Allocator);
 }
 
