@@ -86,7 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TextRenderingPrivate::SetDynamicFontTexturesOnCPU(true);
     FuzzInput input(data, size);
     const int form = input.TakeByte() % 4;
-    const size_t fontBytes = std::min<size_t>(input.TakeU32(), input.RestSize());
+    // Taken before the rest is measured: the order in which a call's arguments are evaluated is
+    // the compiler's, and GCC's measured the rest with the length still in it.
+    const uint32_t statedBytes = input.TakeU32();
+    const size_t fontBytes = std::min<size_t>(statedBytes, input.RestSize());
     const uint8_t* fontData = input.Rest();
     for (size_t i = 0; i < fontBytes; ++i)
         input.TakeByte();
