@@ -120,6 +120,7 @@
 #include "Tools/DataWriter/DemoLegacyParticleComponents.h"
 #include "Tools/DataWriter/DemoParticleSystems.h"
 #include "Tools/DataWriter/DemoTerrainObjects.h"
+#include "Tools/DataWriter/ImageFileWriter.h"
 #include "Tools/DataWriter/LightProbeFixtures.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/LzmaArchiveWriter.h"
@@ -141,6 +142,9 @@
 #include <fstream>
 #include <iterator>
 #include <lz4.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -2564,9 +2568,65 @@ void WriteParticleSystemSeeds()
 
 // ---- model files ----
 
+Bytes ReadSeedFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A ModelImport companion file: its name behind a length byte, its bytes behind a 16-bit length.
+Bytes ModelCompanion(const std::string& name, const Bytes& bytes)
+{
+    return Concat({ { static_cast<uint8_t>(name.size()) }, Bytes(name.begin(), name.end()), Length16(bytes), bytes });
+}
+
+// The exporter stamps an FBX file with the time it was written: a fixed time keeps the seed the same.
+Bytes WithFixedFbxTime(const Bytes& fbx)
+{
+    static const char* const kStampedKeys[]
+        = { "Year:", "Month:", "Day:", "Hour:", "Minute:", "Second:", "Millisecond:", "CreationTime:" };
+    std::string text(fbx.begin(), fbx.end()), fixed;
+    for (size_t begin = 0; begin < text.size();)
+    {
+        const size_t end = std::min(text.find('\n', begin), text.size());
+        std::string line = text.substr(begin, end - begin);
+        const size_t key = line.find_first_not_of(" \t");
+        for (const char* stamped : kStampedKeys)
+            if (key != std::string::npos && line.compare(key, std::strlen(stamped), stamped) == 0)
+                line = line.substr(0, key + std::strlen(stamped))
+                    + (std::strcmp(stamped, "CreationTime:") == 0 ? " \"2000-01-01 00:00:00:000\"" : " 1");
+        fixed += line + (end < text.size() ? "\n" : "");
+        begin = end + 1;
+    }
+    return Bytes(fixed.begin(), fixed.end());
+}
+
+// The text glTF's material given a base colour texture from an image file beside it.
+Bytes WithGltfImageFile(const Bytes& gltf, const std::string& image)
+{
+    rapidjson::Document document;
+    document.Parse(reinterpret_cast<const char*>(gltf.data()), gltf.size());
+    rapidjson::Document::AllocatorType& allocator = document.GetAllocator();
+    rapidjson::Value images(rapidjson::kArrayType), textures(rapidjson::kArrayType);
+    images.PushBack(rapidjson::Value(rapidjson::kObjectType)
+                        .AddMember("uri", rapidjson::Value(image.c_str(), allocator), allocator),
+        allocator);
+    textures.PushBack(rapidjson::Value(rapidjson::kObjectType).AddMember("source", 0, allocator), allocator);
+    document.AddMember("images", images, allocator);
+    document.AddMember("textures", textures, allocator);
+    rapidjson::Value& pbr = document["materials"][0]["pbrMetallicRoughness"];
+    pbr.AddMember(
+        "baseColorTexture", rapidjson::Value(rapidjson::kObjectType).AddMember("index", 0, allocator), allocator);
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    document.Accept(writer);
+    return Bytes(text.GetString(), text.GetString() + text.GetSize());
+}
+
 // Control byte: the file's extension (0 glTF text, 1 binary glTF, 2 FBX, 3 OBJ), with bit 2 generic
-// clips. The limb character as binary glTF and OBJ; FBX files carry their creation time, so none
-// is kept as a seed.
+// clips and bit 3 companion files after the model. The limb character as binary glTF, OBJ and FBX
+// text, then with the files beside it: a text glTF's .bin buffer and base colour image, an OBJ's
+// .mtl naming that image.
 void WriteModelImportSeeds()
 {
     Mesh* mesh = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
@@ -2576,29 +2636,55 @@ void WriteModelImportSeeds()
     Object::AllocateAndAssignInstanceID(clip);
     ModelExport::FillLimbClip(*clip);
     const ModelExport::Model model = ModelExport::LimbCharacter(*mesh, clip);
+    const Bytes image = imagefiles::WritePng(imagefiles::TestPattern(4, 4, false));
     const struct
     {
         ModelExport::Format format;
         const char* extension;
         uint8_t control;
-    } files[] = { { ModelExport::Format::kGlb, "glb", 1 }, { ModelExport::Format::kObj, "obj", 3 } };
+    } files[] = { { ModelExport::Format::kGlb, "glb", 1 }, { ModelExport::Format::kObj, "obj", 3 },
+        { ModelExport::Format::kFbx, "fbx", 2 }, { ModelExport::Format::kGltf, "gltf", 0 } };
     for (const auto& file : files)
     {
-        const std::string path = g_Root + "/velto-model-seed." + file.extension;
+        const std::string base = g_Root + "/velto-model-seed";
         std::string error;
-        if (!ModelExport::WriteModel(model, path, file.format, error))
+        if (!ModelExport::WriteModel(model, base + "." + file.extension, file.format, error))
         {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::exit(1);
         }
-        std::ifstream in(path, std::ios::binary);
-        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
-        std::remove(path.c_str());
-        std::remove((g_Root + "/velto-model-seed.mtl").c_str());
-        Save("ModelImport", std::string("limb-") + file.extension, Concat({ { file.control }, bytes }));
-        if (file.format == ModelExport::Format::kGlb)
+        Bytes bytes = ReadSeedFile(base + "." + file.extension);
+        const Bytes companion = ReadSeedFile(base + (file.format == ModelExport::Format::kObj ? ".mtl" : ".bin"));
+        for (const char* written : { ".glb", ".obj", ".fbx", ".gltf", ".mtl", ".bin" })
+            std::remove((base + written).c_str());
+        switch (file.format)
+        {
+        case ModelExport::Format::kGlb:
+            Save("ModelImport", "limb-glb", Concat({ { file.control }, bytes }));
             Save("ModelImport", "limb-generic-glb", Concat({ { uint8_t(file.control | 4) }, bytes }));
+            break;
+        case ModelExport::Format::kObj:
+        {
+            Save("ModelImport", "limb-obj", Concat({ { file.control }, bytes }));
+            const std::string library(companion.begin(), companion.end());
+            const std::string painted = library + "map_Kd skin.png\n";
+            Save("ModelImport", "limb-obj-mtl-image",
+                Concat({ { uint8_t(file.control | 8) }, Length16(bytes), bytes,
+                    ModelCompanion("velto-model-seed.mtl", Bytes(painted.begin(), painted.end())),
+                    ModelCompanion("skin.png", image) }));
+            break;
+        }
+        case ModelExport::Format::kFbx:
+            bytes = WithFixedFbxTime(bytes);
+            Save("ModelImport", "limb-fbx", Concat({ { file.control }, bytes }));
+            break;
+        case ModelExport::Format::kGltf:
+            bytes = WithGltfImageFile(bytes, "skin.png");
+            Save("ModelImport", "limb-gltf-bin-image",
+                Concat({ { uint8_t(file.control | 8) }, Length16(bytes), bytes,
+                    ModelCompanion("velto-model-seed.bin", companion), ModelCompanion("skin.png", image) }));
+            break;
+        }
     }
     DestroySingleObject(clip);
     DestroySingleObject(mesh);
@@ -2754,6 +2840,7 @@ void WriteLegacyParticlesSeeds()
         VELTO_DELETE(component, kMemBaseObject);
     }
 }
+
 } // namespace
 
 int main(int argc, char** argv)
