@@ -9,6 +9,8 @@
 #include "Fuzz/GUISkinStylesRecord.h"
 #include "Fuzz/JSONFuzzRecord.h"
 #include "Fuzz/ScriptFuzzSupport.h"
+#include "Fuzz/StoredObjectFamilies.h"
+#include "Fuzz/StoredObjectFamilyFuzz.h"
 
 #include "Fuzz/LegacyNetFuzzParameters.h"
 #include "Fuzz/VNETFuzzHost.h"
@@ -58,6 +60,7 @@
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/WindZone.h"
 #include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/TextMesh.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/Umbra/OcclusionPortal.h"
@@ -68,6 +71,8 @@
 #include "Platform/RakNet/MessageIdentifiers.h"
 #include "Platform/RakNet/StringCompressor.h"
 #include "Platform/RakNet/TableSerializer.h"
+#include "Platform/TV/Gamepad/GamepadClient.h"
+#include "Platform/TV/Input/HostEventRecords.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -90,9 +95,12 @@
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/XmlOptions.h"
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/ProxyTransfer.h"
@@ -132,7 +140,9 @@
 #include "Tools/DataWriter/SerializedFileWriter.h"
 #include "Tools/DataWriter/ShaderDataWriter.h"
 #include "Tools/DataWriter/StoredMaterial.h"
+#include "Tools/DataWriter/StoredScriptMapper.h"
 #include "Tools/DataWriter/UmbraTomeWriter.h"
+#include "Tools/GameData/BuiltinResourceFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -2841,6 +2851,127 @@ void WriteLegacyParticlesSeeds()
     }
 }
 
+// ---- host input records ----
+
+// A record's kind byte (bit 0 a gamepad event, bits 1 and 2 its pad, bit 3 a pass after it), then
+// a host event record as the host's builders make it or a pad event's type, code and value.
+void AppendHostRecord(Bytes& input, uint8_t kind, const HostSDL::Event& event)
+{
+    input.push_back(kind);
+    input.insert(input.end(), event.bytes, event.bytes + sizeof(event.bytes));
+}
+
+void AppendPadEvent(Bytes& input, uint8_t kind, int32_t type, int32_t code, int32_t value)
+{
+    input.push_back(static_cast<uint8_t>(kind | 1));
+    for (int32_t word : { type, code, value })
+        for (int byte = 0; byte < 4; ++byte)
+            input.push_back(static_cast<uint8_t>(static_cast<uint32_t>(word) >> (8 * byte)));
+}
+
+// A remote's key pressed and let go, the pointer moved, two hands and a raw touch, both sensors
+// (their three floats where the host's pointers go), a recentre request, then a pad's button and
+// stick, with passes between them.
+void WriteHostInputSeeds()
+{
+    using namespace HostEventRecords;
+    Bytes input;
+    AppendHostRecord(input, 0, MakeKey(true, 13));
+    AppendHostRecord(input, 8, MakeKey(false, 13));
+    AppendHostRecord(input, 0, MakeMotion(640, 360, 12, -8));
+    AppendHostRecord(input, 8, MakeTwoHand({ 2, 960, 540, true }, { 4, 100, 200, true }));
+    AppendHostRecord(input, 8, MakeRawTouch(3, 512, 300));
+    for (uint8_t sensor : { uint8_t(2), uint8_t(3) })
+    {
+        HostSDL::Event event = MakeEvent(HostSDL::kEventSensor);
+        event.bytes[kSensorKind] = sensor;
+        const float values[3] = { 0.25f, -9.8f, 0.5f };
+        std::memcpy(event.bytes + kSensorValues, values, sizeof(values));
+        AppendHostRecord(input, 8, event);
+    }
+    AppendHostRecord(input, 8, MakeRecentre(0));
+    AppendPadEvent(input, 0, gamepad::kEventButton, 0, 1);
+    AppendPadEvent(input, 8, gamepad::kEventAxis, 0, 128);
+    AppendPadEvent(input, 2 | 8, gamepad::kEventAxis, 1, -128);
+    Save("HostInput", "remote-pointer-sensors-pads", input);
+}
+
+// ---- stored object families ----
+
+// An object of the class as the game-data builder stores it: produced with its defaults, with the
+// settings the builder gives it where it gives some.
+Object* MakeFamilySeedObject(ClassIDType classID)
+{
+    Object* object = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return nullptr;
+    object->Reset();
+    if (TextRenderingPrivate::TextMesh* text = dynamic_cast<TextRenderingPrivate::TextMesh*>(object))
+    {
+        text->SetText("Hello\nworld");
+        text->SetCharacterSize(0.5f);
+        text->SetAnchor(4);
+    }
+    else if (QualitySettings* quality = dynamic_cast<QualitySettings*>(object))
+    {
+        quality->SetShadowCascades(1);
+        quality->SetShadowDistance(30.0f);
+    }
+    else if (BuildSettings* build = dynamic_cast<BuildSettings*>(object))
+        build->scenes = { VeltoStr("main"), VeltoStr("second") };
+    else if (TagManager* tags = dynamic_cast<TagManager*>(object))
+    {
+        tags->RegisterTag(kFirstUserTag, "Enemy");
+        tags->RegisterTag(kFirstUserTag + 1, "Pickup");
+        tags->RegisterLayer(8, "Ground");
+    }
+    return object;
+}
+
+// Control byte: the class's place in the family plus the family's size times the reader (0 and 1
+// streamed in either byte order, 2 safe); then the object as it stores itself, a component's own
+// fields. The builder stores the script mapper in a form of its own.
+template<int kCount>
+void SaveStoredObjectFamilySeeds(const char* target, const ClassIDType (&classes)[kCount])
+{
+    for (int index = 0; index < kCount; ++index)
+    {
+        Object* object = MakeFamilySeedObject(classes[index]);
+        if (object == nullptr)
+        {
+            std::fprintf(stderr, "%s: class %d is not registered\n", target, int(classes[index]));
+            g_Failed = true;
+            continue;
+        }
+        const TransferInstructionFlags flags = dynamic_cast<Velto::Component*>(object) != nullptr
+            ? kDontReadObjectsFromDiskBeforeWriting
+            : kNoTransferInstructionFlags;
+        Bytes little = WriteObjectStream<false>(*object, flags), big = WriteObjectStream<true>(*object, flags);
+        if (classes[index] == kClassIDScriptMapper)
+        {
+            StoredScriptMapper mapper = MakeBuiltinScriptMapper(1, 2);
+            little = WriteObjectData<false>(mapper);
+            big = WriteObjectData<true>(mapper);
+        }
+        const std::string name = Object::ClassIDToString(classes[index]);
+        Save(target, name + "-le", Concat({ { StoredObjectFamilyControl(index, kCount, kFuzzFormStreamed) }, little }));
+        Save(target, name + "-be",
+            Concat({ { StoredObjectFamilyControl(index, kCount, kFuzzFormStreamedSwapped) }, big }));
+        Save(target, name + "-safe", Concat({ { StoredObjectFamilyControl(index, kCount, kFuzzFormSafe) }, little }));
+        DestroySingleObject(object);
+    }
+}
+
+void WriteStoredObjectFamilySeeds()
+{
+    SaveStoredObjectFamilySeeds("TextComponents", StoredObjectFamilies::kTextComponents);
+    SaveStoredObjectFamilySeeds("RendererComponents", StoredObjectFamilies::kRendererComponents);
+    SaveStoredObjectFamilySeeds("PhysicsShapes", StoredObjectFamilies::kPhysicsShapes);
+    SaveStoredObjectFamilySeeds("NavigationComponents", StoredObjectFamilies::kNavigationComponents);
+    SaveStoredObjectFamilySeeds("AudioFilters", StoredObjectFamilies::kAudioFilters);
+    SaveStoredObjectFamilySeeds("GlobalManagers", StoredObjectFamilies::kGlobalManagers);
+    SaveStoredObjectFamilySeeds("StoredAssets", StoredObjectFamilies::kStoredAssets);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -2909,5 +3040,7 @@ int main(int argc, char** argv)
     WriteFontSeeds();
     WriteLegacyParticlesSeeds();
     WriteParticleSystemRendererSeeds();
+    WriteStoredObjectFamilySeeds();
+    WriteHostInputSeeds();
     return g_Failed ? 1 : 0;
 }
