@@ -227,8 +227,11 @@ public:
                 [this](const std::string& key, const std::string& label, const rapidjson::Value& item)
                 { return CheckView(key, label, item); })
             && ForEachGltfItem(document, "accessors", "accessor",
+                [this](const std::string& key, const std::string& label, const rapidjson::Value& item)
+                { return CheckAccessor(key, label, item); })
+            && ForEachGltfItem(document, "skins", "skin",
                 [this](const std::string&, const std::string& label, const rapidjson::Value& item)
-                { return CheckAccessor(label, item); })
+                { return CheckSkin(label, item); })
             && ForEachGltfItem(document, "images", "image",
                 [this](const std::string&, const std::string& label, const rapidjson::Value& item)
                 { return CheckImage(label, item); });
@@ -289,7 +292,7 @@ private:
         return view == m_Views.end() ? nullptr : &view->second;
     }
 
-    bool CheckAccessor(const std::string& label, const rapidjson::Value& accessor)
+    bool CheckAccessor(const std::string& key, const std::string& label, const rapidjson::Value& accessor)
     {
         uint64_t count = 0, offset = 0, componentType = 0, stride = 0;
         if (!GltfSize(accessor, "count", 0, count) || !GltfSize(accessor, "byteOffset", 0, offset)
@@ -311,7 +314,26 @@ private:
                     + ") reaches past the end of its buffer view (" + std::to_string(view->length) + " bytes)");
         }
         const rapidjson::Value::ConstMemberIterator sparse = accessor.FindMember("sparse");
-        return sparse == accessor.MemberEnd() || CheckSparse(label, count, element, sparse->value);
+        if (sparse != accessor.MemberEnd() && !CheckSparse(label, count, element, sparse->value))
+            return false;
+        m_AccessorCounts[key] = count;
+        return true;
+    }
+
+    // The library reads a skin's inverse bind matrices for every joint, and dereferences them when
+    // the skin has none (which glTF 2 allows, meaning identities).
+    bool CheckSkin(const std::string& label, const rapidjson::Value& skin)
+    {
+        const rapidjson::Value::ConstMemberIterator joints = skin.FindMember("joints");
+        const uint64_t jointCount = joints != skin.MemberEnd() && joints->value.IsArray() ? joints->value.Size() : 0;
+        const rapidjson::Value::ConstMemberIterator matrices = skin.FindMember("inverseBindMatrices");
+        std::string key;
+        if (matrices == skin.MemberEnd() || !GltfKey(matrices->value, key) || m_AccessorCounts.count(key) == 0)
+            return Fail(label + " names no inverseBindMatrices accessor; the importer needs one for its joints");
+        if (m_AccessorCounts[key] < jointCount)
+            return Fail(label + " has " + std::to_string(jointCount) + " joints and "
+                + std::to_string(m_AccessorCounts[key]) + " inverse bind matrices");
+        return true;
     }
 
     // A sparse accessor's indices and values lie in their views, and every index names one of the
@@ -361,6 +383,7 @@ private:
     const std::string& m_Path;
     std::map<std::string, std::string> m_Buffers;
     std::map<std::string, GltfView> m_Views;
+    std::map<std::string, uint64_t> m_AccessorCounts;
     std::string m_Reason;
 };
 } // namespace

@@ -724,6 +724,17 @@ TEST_F(ModelImportTest, AGltfBufferViewOrAccessorPastTheBytesUnderItIsRefusedNam
     EXPECT_EQ(0u, error.find(glb + ": accessor 24 (1 elements of 12 bytes, 12 apart, from byte 4) reaches past"))
         << error;
     EXPECT_TRUE(asset.objects.empty());
+
+    // A skin without inverse bind matrices, which the library dereferences all the same.
+    bytes[at + std::strlen("\"byteOffset\":")] = '0';
+    const size_t matrices = text.find("\"inverseBindMatrices\"");
+    ASSERT_NE(std::string::npos, matrices);
+    bytes[matrices + 1] = 'I';
+    std::ofstream(glb, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_FALSE(ImportModel(glb, AssetImportSettings(), asset, error));
+    EXPECT_EQ(glb + ": skin 0 names no inverseBindMatrices accessor; the importer needs one for its joints", error);
+    EXPECT_TRUE(asset.objects.empty());
 }
 
 TEST_F(ModelImportTest, ForAnAnimatorTheClipIsGenericWithItsRunTimeConstantBuilt)
