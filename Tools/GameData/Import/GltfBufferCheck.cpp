@@ -156,6 +156,17 @@ bool GltfBufferBytes(const std::string& path, const GltfParts& parts, const std:
     return true;
 }
 
+// Where an accessor's elements lie, for the checks that read them.
+struct GltfAccessor
+{
+    uint64_t count = 0;
+    uint64_t componentType = 0;
+    std::string view;
+    uint64_t offset = 0;
+    uint64_t step = 0;
+    bool sparse = false;
+};
+
 struct GltfView
 {
     std::string buffer;
@@ -229,6 +240,9 @@ public:
             && ForEachGltfItem(document, "accessors", "accessor",
                 [this](const std::string& key, const std::string& label, const rapidjson::Value& item)
                 { return CheckAccessor(key, label, item); })
+            && ForEachGltfItem(document, "meshes", "mesh",
+                [this](const std::string&, const std::string& label, const rapidjson::Value& item)
+                { return CheckMesh(label, item); })
             && ForEachGltfItem(document, "skins", "skin",
                 [this](const std::string&, const std::string& label, const rapidjson::Value& item)
                 { return CheckSkin(label, item); })
@@ -301,13 +315,20 @@ private:
         const uint64_t element = GltfComponentSize(componentType) * GltfComponentCount(accessor);
         if (element == 0)
             return Fail(label + " has an unknown component type or type");
+        GltfAccessor& record = m_Accessors[key];
+        record.count = count;
+        record.componentType = componentType;
+        record.offset = offset;
+        record.sparse = accessor.HasMember("sparse");
         if (accessor.HasMember("bufferView"))
         {
+            GltfKey(accessor["bufferView"], record.view);
             const GltfView* view = FindView(accessor);
             if (view == nullptr)
                 return Fail(label + " names no buffer view of the file");
             // glTF 1 keeps the stride on the accessor, glTF 2 on the view: the longer one is checked.
             const uint64_t step = std::max(stride, view->stride) != 0 ? std::max(stride, view->stride) : element;
+            record.step = step;
             if (!GltfRangeFits(offset, count, step, element, view->length))
                 return Fail(label + " (" + std::to_string(count) + " elements of " + std::to_string(element)
                     + " bytes, " + std::to_string(step) + " apart, from byte " + std::to_string(offset)
@@ -316,7 +337,44 @@ private:
         const rapidjson::Value::ConstMemberIterator sparse = accessor.FindMember("sparse");
         if (sparse != accessor.MemberEnd() && !CheckSparse(label, count, element, sparse->value))
             return false;
-        m_AccessorCounts[key] = count;
+        return true;
+    }
+
+    // The library follows a primitive's indices into its vertex attributes without checking them
+    // for every kind of primitive: each index names one of the vertices.
+    bool CheckMesh(const std::string& label, const rapidjson::Value& mesh)
+    {
+        const rapidjson::Value::ConstMemberIterator primitives = mesh.FindMember("primitives");
+        if (primitives == mesh.MemberEnd() || !primitives->value.IsArray())
+            return true;
+        for (rapidjson::SizeType p = 0; p < primitives->value.Size(); ++p)
+        {
+            const rapidjson::Value& primitive = primitives->value[p];
+            std::string positionsKey, indicesKey;
+            if (!primitive.IsObject() || !primitive.HasMember("indices") || !primitive.HasMember("attributes")
+                || !primitive["attributes"].IsObject() || !primitive["attributes"].HasMember("POSITION")
+                || !GltfKey(primitive["attributes"]["POSITION"], positionsKey)
+                || !GltfKey(primitive["indices"], indicesKey) || m_Accessors.count(positionsKey) == 0
+                || m_Accessors.count(indicesKey) == 0)
+                continue;
+            const GltfAccessor& indices = m_Accessors[indicesKey];
+            const uint64_t vertices = m_Accessors[positionsKey].count;
+            const uint64_t size = GltfComponentSize(indices.componentType);
+            if (indices.view.empty() || indices.sparse || indices.componentType == 5126 || size == 0)
+                continue;
+            const GltfView& view = m_Views[indices.view];
+            const std::string& buffer = m_Buffers[view.buffer];
+            for (uint64_t i = 0; i < indices.count; ++i)
+            {
+                const size_t at = static_cast<size_t>(view.offset + indices.offset + i * indices.step);
+                uint64_t index = 0;
+                for (uint64_t byte = size; byte-- > 0;)
+                    index = index << 8 | static_cast<unsigned char>(buffer[at + byte]);
+                if (index >= vertices)
+                    return Fail(label + "'s primitive " + std::to_string(p) + " has the index " + std::to_string(index)
+                        + " past its " + std::to_string(vertices) + " vertices");
+            }
+        }
         return true;
     }
 
@@ -328,11 +386,11 @@ private:
         const uint64_t jointCount = joints != skin.MemberEnd() && joints->value.IsArray() ? joints->value.Size() : 0;
         const rapidjson::Value::ConstMemberIterator matrices = skin.FindMember("inverseBindMatrices");
         std::string key;
-        if (matrices == skin.MemberEnd() || !GltfKey(matrices->value, key) || m_AccessorCounts.count(key) == 0)
+        if (matrices == skin.MemberEnd() || !GltfKey(matrices->value, key) || m_Accessors.count(key) == 0)
             return Fail(label + " names no inverseBindMatrices accessor; the importer needs one for its joints");
-        if (m_AccessorCounts[key] < jointCount)
+        if (m_Accessors[key].count < jointCount)
             return Fail(label + " has " + std::to_string(jointCount) + " joints and "
-                + std::to_string(m_AccessorCounts[key]) + " inverse bind matrices");
+                + std::to_string(m_Accessors[key].count) + " inverse bind matrices");
         return true;
     }
 
@@ -383,7 +441,7 @@ private:
     const std::string& m_Path;
     std::map<std::string, std::string> m_Buffers;
     std::map<std::string, GltfView> m_Views;
-    std::map<std::string, uint64_t> m_AccessorCounts;
+    std::map<std::string, GltfAccessor> m_Accessors;
     std::string m_Reason;
 };
 } // namespace

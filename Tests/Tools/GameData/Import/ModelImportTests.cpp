@@ -686,6 +686,10 @@ TEST_F(ModelImportTest, AGltfBufferViewOrAccessorPastTheBytesUnderItIsRefusedNam
             "buffer 0 declares 105 bytes and holds 104" },
         { "accessor naming no view", ModelTextReplaced(triangle, indices, "{\"bufferView\":4,\"componentType\":5123"),
             "accessor 3 names no buffer view of the file" },
+        { "index past the vertices",
+            ModelTextReplaced(triangle, "\"bufferView\":0,\"componentType\":5126,\"count\":3",
+                "\"bufferView\":0,\"componentType\":5126,\"count\":2"),
+            "mesh 0's primitive 0 has the index 2 past its 2 vertices" },
         // The texture coordinates' float 1.0 read as an index.
         { "sparse index past its accessor",
             ModelTextReplaced(triangle, "\"type\":\"VEC3\",",
