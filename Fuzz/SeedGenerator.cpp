@@ -9,6 +9,8 @@
 #include "Fuzz/GUISkinStylesRecord.h"
 #include "Fuzz/JSONFuzzRecord.h"
 #include "Fuzz/ScriptFuzzSupport.h"
+#include "Fuzz/StoredObjectFamilies.h"
+#include "Fuzz/StoredObjectFamilyFuzz.h"
 
 #include "Fuzz/LegacyNetFuzzParameters.h"
 #include "Fuzz/VNETFuzzHost.h"
@@ -58,6 +60,7 @@
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/WindZone.h"
 #include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/TextMesh.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/Umbra/OcclusionPortal.h"
@@ -68,6 +71,8 @@
 #include "Platform/RakNet/MessageIdentifiers.h"
 #include "Platform/RakNet/StringCompressor.h"
 #include "Platform/RakNet/TableSerializer.h"
+#include "Platform/TV/Gamepad/GamepadClient.h"
+#include "Platform/TV/Input/HostEventRecords.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -90,9 +95,12 @@
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/ObjectModel/ObjectTransferUtility.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/XmlOptions.h"
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/ProxyTransfer.h"
@@ -120,6 +128,7 @@
 #include "Tools/DataWriter/DemoLegacyParticleComponents.h"
 #include "Tools/DataWriter/DemoParticleSystems.h"
 #include "Tools/DataWriter/DemoTerrainObjects.h"
+#include "Tools/DataWriter/ImageFileWriter.h"
 #include "Tools/DataWriter/LightProbeFixtures.h"
 #include "Tools/DataWriter/LoadingFixtures.h"
 #include "Tools/DataWriter/LzmaArchiveWriter.h"
@@ -131,7 +140,9 @@
 #include "Tools/DataWriter/SerializedFileWriter.h"
 #include "Tools/DataWriter/ShaderDataWriter.h"
 #include "Tools/DataWriter/StoredMaterial.h"
+#include "Tools/DataWriter/StoredScriptMapper.h"
 #include "Tools/DataWriter/UmbraTomeWriter.h"
+#include "Tools/GameData/BuiltinResourceFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,6 +152,9 @@
 #include <fstream>
 #include <iterator>
 #include <lz4.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -2564,9 +2578,65 @@ void WriteParticleSystemSeeds()
 
 // ---- model files ----
 
+Bytes ReadSeedFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A ModelImport companion file: its name behind a length byte, its bytes behind a 16-bit length.
+Bytes ModelCompanion(const std::string& name, const Bytes& bytes)
+{
+    return Concat({ { static_cast<uint8_t>(name.size()) }, Bytes(name.begin(), name.end()), Length16(bytes), bytes });
+}
+
+// The exporter stamps an FBX file with the time it was written: a fixed time keeps the seed the same.
+Bytes WithFixedFbxTime(const Bytes& fbx)
+{
+    static const char* const kStampedKeys[]
+        = { "Year:", "Month:", "Day:", "Hour:", "Minute:", "Second:", "Millisecond:", "CreationTime:" };
+    std::string text(fbx.begin(), fbx.end()), fixed;
+    for (size_t begin = 0; begin < text.size();)
+    {
+        const size_t end = std::min(text.find('\n', begin), text.size());
+        std::string line = text.substr(begin, end - begin);
+        const size_t key = line.find_first_not_of(" \t");
+        for (const char* stamped : kStampedKeys)
+            if (key != std::string::npos && line.compare(key, std::strlen(stamped), stamped) == 0)
+                line = line.substr(0, key + std::strlen(stamped))
+                    + (std::strcmp(stamped, "CreationTime:") == 0 ? " \"2000-01-01 00:00:00:000\"" : " 1");
+        fixed += line + (end < text.size() ? "\n" : "");
+        begin = end + 1;
+    }
+    return Bytes(fixed.begin(), fixed.end());
+}
+
+// The text glTF's material given a base colour texture from an image file beside it.
+Bytes WithGltfImageFile(const Bytes& gltf, const std::string& image)
+{
+    rapidjson::Document document;
+    document.Parse(reinterpret_cast<const char*>(gltf.data()), gltf.size());
+    rapidjson::Document::AllocatorType& allocator = document.GetAllocator();
+    rapidjson::Value images(rapidjson::kArrayType), textures(rapidjson::kArrayType);
+    images.PushBack(rapidjson::Value(rapidjson::kObjectType)
+                        .AddMember("uri", rapidjson::Value(image.c_str(), allocator), allocator),
+        allocator);
+    textures.PushBack(rapidjson::Value(rapidjson::kObjectType).AddMember("source", 0, allocator), allocator);
+    document.AddMember("images", images, allocator);
+    document.AddMember("textures", textures, allocator);
+    rapidjson::Value& pbr = document["materials"][0]["pbrMetallicRoughness"];
+    pbr.AddMember(
+        "baseColorTexture", rapidjson::Value(rapidjson::kObjectType).AddMember("index", 0, allocator), allocator);
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    document.Accept(writer);
+    return Bytes(text.GetString(), text.GetString() + text.GetSize());
+}
+
 // Control byte: the file's extension (0 glTF text, 1 binary glTF, 2 FBX, 3 OBJ), with bit 2 generic
-// clips. The limb character as binary glTF and OBJ; FBX files carry their creation time, so none
-// is kept as a seed.
+// clips and bit 3 companion files after the model. The limb character as binary glTF, OBJ and FBX
+// text, then with the files beside it: a text glTF's .bin buffer and base colour image, an OBJ's
+// .mtl naming that image.
 void WriteModelImportSeeds()
 {
     Mesh* mesh = VELTO_NEW(Mesh, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
@@ -2576,29 +2646,55 @@ void WriteModelImportSeeds()
     Object::AllocateAndAssignInstanceID(clip);
     ModelExport::FillLimbClip(*clip);
     const ModelExport::Model model = ModelExport::LimbCharacter(*mesh, clip);
+    const Bytes image = imagefiles::WritePng(imagefiles::TestPattern(4, 4, false));
     const struct
     {
         ModelExport::Format format;
         const char* extension;
         uint8_t control;
-    } files[] = { { ModelExport::Format::kGlb, "glb", 1 }, { ModelExport::Format::kObj, "obj", 3 } };
+    } files[] = { { ModelExport::Format::kGlb, "glb", 1 }, { ModelExport::Format::kObj, "obj", 3 },
+        { ModelExport::Format::kFbx, "fbx", 2 }, { ModelExport::Format::kGltf, "gltf", 0 } };
     for (const auto& file : files)
     {
-        const std::string path = g_Root + "/velto-model-seed." + file.extension;
+        const std::string base = g_Root + "/velto-model-seed";
         std::string error;
-        if (!ModelExport::WriteModel(model, path, file.format, error))
+        if (!ModelExport::WriteModel(model, base + "." + file.extension, file.format, error))
         {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::exit(1);
         }
-        std::ifstream in(path, std::ios::binary);
-        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
-        std::remove(path.c_str());
-        std::remove((g_Root + "/velto-model-seed.mtl").c_str());
-        Save("ModelImport", std::string("limb-") + file.extension, Concat({ { file.control }, bytes }));
-        if (file.format == ModelExport::Format::kGlb)
+        Bytes bytes = ReadSeedFile(base + "." + file.extension);
+        const Bytes companion = ReadSeedFile(base + (file.format == ModelExport::Format::kObj ? ".mtl" : ".bin"));
+        for (const char* written : { ".glb", ".obj", ".fbx", ".gltf", ".mtl", ".bin" })
+            std::remove((base + written).c_str());
+        switch (file.format)
+        {
+        case ModelExport::Format::kGlb:
+            Save("ModelImport", "limb-glb", Concat({ { file.control }, bytes }));
             Save("ModelImport", "limb-generic-glb", Concat({ { uint8_t(file.control | 4) }, bytes }));
+            break;
+        case ModelExport::Format::kObj:
+        {
+            Save("ModelImport", "limb-obj", Concat({ { file.control }, bytes }));
+            const std::string library(companion.begin(), companion.end());
+            const std::string painted = library + "map_Kd skin.png\n";
+            Save("ModelImport", "limb-obj-mtl-image",
+                Concat({ { uint8_t(file.control | 8) }, Length16(bytes), bytes,
+                    ModelCompanion("velto-model-seed.mtl", Bytes(painted.begin(), painted.end())),
+                    ModelCompanion("skin.png", image) }));
+            break;
+        }
+        case ModelExport::Format::kFbx:
+            bytes = WithFixedFbxTime(bytes);
+            Save("ModelImport", "limb-fbx", Concat({ { file.control }, bytes }));
+            break;
+        case ModelExport::Format::kGltf:
+            bytes = WithGltfImageFile(bytes, "skin.png");
+            Save("ModelImport", "limb-gltf-bin-image",
+                Concat({ { uint8_t(file.control | 8) }, Length16(bytes), bytes,
+                    ModelCompanion("velto-model-seed.bin", companion), ModelCompanion("skin.png", image) }));
+            break;
+        }
     }
     DestroySingleObject(clip);
     DestroySingleObject(mesh);
@@ -2754,6 +2850,128 @@ void WriteLegacyParticlesSeeds()
         VELTO_DELETE(component, kMemBaseObject);
     }
 }
+
+// ---- host input records ----
+
+// A record's kind byte (bit 0 a gamepad event, bits 1 and 2 its pad, bit 3 a pass after it), then
+// a host event record as the host's builders make it or a pad event's type, code and value.
+void AppendHostRecord(Bytes& input, uint8_t kind, const HostSDL::Event& event)
+{
+    input.push_back(kind);
+    input.insert(input.end(), event.bytes, event.bytes + sizeof(event.bytes));
+}
+
+void AppendPadEvent(Bytes& input, uint8_t kind, int32_t type, int32_t code, int32_t value)
+{
+    input.push_back(static_cast<uint8_t>(kind | 1));
+    for (int32_t word : { type, code, value })
+        for (int byte = 0; byte < 4; ++byte)
+            input.push_back(static_cast<uint8_t>(static_cast<uint32_t>(word) >> (8 * byte)));
+}
+
+// A remote's key pressed and let go, the pointer moved, two hands and a raw touch, both sensors
+// (their three floats where the host's pointers go), a recentre request, then a pad's button and
+// stick, with passes between them.
+void WriteHostInputSeeds()
+{
+    using namespace HostEventRecords;
+    Bytes input;
+    AppendHostRecord(input, 0, MakeKey(true, 13));
+    AppendHostRecord(input, 8, MakeKey(false, 13));
+    AppendHostRecord(input, 0, MakeMotion(640, 360, 12, -8));
+    AppendHostRecord(input, 8, MakeTwoHand({ 2, 960, 540, true }, { 4, 100, 200, true }));
+    AppendHostRecord(input, 8, MakeRawTouch(3, 512, 300));
+    for (uint8_t sensor : { uint8_t(2), uint8_t(3) })
+    {
+        HostSDL::Event event = MakeEvent(HostSDL::kEventSensor);
+        event.bytes[kSensorKind] = sensor;
+        const float values[3] = { 0.25f, -9.8f, 0.5f };
+        std::memcpy(event.bytes + kSensorValues, values, sizeof(values));
+        AppendHostRecord(input, 8, event);
+    }
+    AppendHostRecord(input, 8, MakeRecentre(0));
+    AppendPadEvent(input, 0, gamepad::kEventButton, 0, 1);
+    AppendPadEvent(input, 8, gamepad::kEventAxis, 0, 128);
+    AppendPadEvent(input, 2 | 8, gamepad::kEventAxis, 1, -128);
+    Save("HostInput", "remote-pointer-sensors-pads", input);
+}
+
+// ---- stored object families ----
+
+// An object of the class as the game-data builder stores it: produced with its defaults, with the
+// settings the builder gives it where it gives some.
+Object* MakeFamilySeedObject(ClassIDType classID)
+{
+    Object* object = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return nullptr;
+    object->Reset();
+    if (TextRenderingPrivate::TextMesh* text = dynamic_cast<TextRenderingPrivate::TextMesh*>(object))
+    {
+        text->SetText("Hello\nworld");
+        text->SetCharacterSize(0.5f);
+        text->SetAnchor(4);
+    }
+    else if (QualitySettings* quality = dynamic_cast<QualitySettings*>(object))
+    {
+        quality->SetShadowCascades(1);
+        quality->SetShadowDistance(30.0f);
+    }
+    else if (BuildSettings* build = dynamic_cast<BuildSettings*>(object))
+        build->scenes = { VeltoStr("main"), VeltoStr("second") };
+    else if (TagManager* tags = dynamic_cast<TagManager*>(object))
+    {
+        tags->RegisterTag(kFirstUserTag, "Enemy");
+        tags->RegisterTag(kFirstUserTag + 1, "Pickup");
+        tags->RegisterLayer(8, "Ground");
+    }
+    return object;
+}
+
+// Control byte: the class's place in the family plus the family's size times the reader (0 and 1
+// streamed in either byte order, 2 safe); then the object as it stores itself, a component's own
+// fields. The builder stores the script mapper in a form of its own.
+template<int kCount>
+void SaveStoredObjectFamilySeeds(const char* target, const ClassIDType (&classes)[kCount])
+{
+    for (int index = 0; index < kCount; ++index)
+    {
+        Object* object = MakeFamilySeedObject(classes[index]);
+        if (object == nullptr)
+        {
+            std::fprintf(stderr, "%s: class %d is not registered\n", target, int(classes[index]));
+            g_Failed = true;
+            continue;
+        }
+        const TransferInstructionFlags flags = dynamic_cast<Velto::Component*>(object) != nullptr
+            ? kDontReadObjectsFromDiskBeforeWriting
+            : kNoTransferInstructionFlags;
+        Bytes little = WriteObjectStream<false>(*object, flags), big = WriteObjectStream<true>(*object, flags);
+        if (classes[index] == kClassIDScriptMapper)
+        {
+            StoredScriptMapper mapper = MakeBuiltinScriptMapper(1, 2);
+            little = WriteObjectData<false>(mapper);
+            big = WriteObjectData<true>(mapper);
+        }
+        const std::string name = Object::ClassIDToString(classes[index]);
+        Save(target, name + "-le", Concat({ { StoredObjectFamilyControl(index, kCount, kFuzzFormStreamed) }, little }));
+        Save(target, name + "-be",
+            Concat({ { StoredObjectFamilyControl(index, kCount, kFuzzFormStreamedSwapped) }, big }));
+        Save(target, name + "-safe", Concat({ { StoredObjectFamilyControl(index, kCount, kFuzzFormSafe) }, little }));
+        DestroySingleObject(object);
+    }
+}
+
+void WriteStoredObjectFamilySeeds()
+{
+    SaveStoredObjectFamilySeeds("TextComponents", StoredObjectFamilies::kTextComponents);
+    SaveStoredObjectFamilySeeds("RendererComponents", StoredObjectFamilies::kRendererComponents);
+    SaveStoredObjectFamilySeeds("PhysicsShapes", StoredObjectFamilies::kPhysicsShapes);
+    SaveStoredObjectFamilySeeds("NavigationComponents", StoredObjectFamilies::kNavigationComponents);
+    SaveStoredObjectFamilySeeds("AudioFilters", StoredObjectFamilies::kAudioFilters);
+    SaveStoredObjectFamilySeeds("GlobalManagers", StoredObjectFamilies::kGlobalManagers);
+    SaveStoredObjectFamilySeeds("StoredAssets", StoredObjectFamilies::kStoredAssets);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -2822,5 +3040,7 @@ int main(int argc, char** argv)
     WriteFontSeeds();
     WriteLegacyParticlesSeeds();
     WriteParticleSystemRendererSeeds();
+    WriteStoredObjectFamilySeeds();
+    WriteHostInputSeeds();
     return g_Failed ? 1 : 0;
 }

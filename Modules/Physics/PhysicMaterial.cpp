@@ -23,9 +23,12 @@ float ClampMaterialBounciness(float bounciness)
     return std::min(std::max(bounciness, 0.0f), 1.0f);
 }
 
+// A stored mode the kit does not have (damaged data) averages, as a new material does: the kit's
+// enumeration never holds another value.
 PxCombineMode::Enum KitCombineMode(int value)
 {
-    return static_cast<PxCombineMode::Enum>(value);
+    return value >= PxCombineMode::eAVERAGE && value <= PxCombineMode::eMAX ? static_cast<PxCombineMode::Enum>(value)
+                                                                            : PxCombineMode::eAVERAGE;
 }
 } // namespace
 

@@ -257,6 +257,28 @@ TEST_F(PhysicMaterialTest, DataWithTheOldBouncinessSpellingLoadsItsBounciness)
     EXPECT_EQ(2, material.GetBounceCombine());
 }
 
+// Damaged data may store any number as a combine mode: the kit material averages, and the kit is
+// never handed a mode it does not have (an error of its own, and no value of its enumeration).
+TEST_F(PhysicMaterialTest, AStoredCombineModeTheKitDoesNotHaveAverages)
+{
+    for (int stored : { 4, -3, 758653029 })
+    {
+        SCOPED_TRACE(stored);
+        OldSpellingMaterialData data;
+        data.frictionCombine = stored;
+        data.bounceCombine = stored;
+        PhysicMaterial& material = MakeMaterial("Stored", false);
+        ReadThroughTypeTree(data, material);
+        m_Console.Clear();
+        material.AwakeFromLoad(kDidLoadFromDisk);
+        ASSERT_NE(nullptr, material.GetPxMaterial());
+        EXPECT_EQ(PxCombineMode::eAVERAGE, material.GetPxMaterial()->getFrictionCombineMode());
+        EXPECT_EQ(PxCombineMode::eAVERAGE, material.GetPxMaterial()->getRestitutionCombineMode());
+        EXPECT_EQ(0, material.GetFrictionCombine());
+        EXPECT_EQ("", m_Console.Get());
+    }
+}
+
 TEST_F(PhysicMaterialTest, ShapesUseTheirMaterialsKitMaterialOrTheDefaultOne)
 {
     PhysicMaterial& material = MakeMaterial("Metal");

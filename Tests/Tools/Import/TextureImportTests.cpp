@@ -217,6 +217,8 @@ TEST_F(TextureImportTest, FilesThatCannotBeTexturesNameTheFileAndMakeNothing)
     std::vector<unsigned char> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
     std::vector<unsigned char> badSignature = png;
     badSignature[1] = 'X';
+    const std::vector<unsigned char> tga = imagefiles::WriteTga(imagefiles::TestPattern(64, 64, false));
+    const std::vector<unsigned char> truncatedTga(tga.begin(), tga.begin() + static_cast<long>(tga.size() / 2));
     struct Case
     {
         const char* name;
@@ -229,6 +231,9 @@ TEST_F(TextureImportTest, FilesThatCannotBeTexturesNameTheFileAndMakeNothing)
         { "signature.png", badSignature, ImportedTextureStorage::kUncompressed, "damaged" },
         { "empty.jpg", {}, ImportedTextureStorage::kUncompressed, "damaged" },
         { "noise.tga", { 1, 2, 3, 4, 5, 6, 7 }, ImportedTextureStorage::kUncompressed, "TGA" },
+        { "truncated.tga", truncatedTga, ImportedTextureStorage::kUncompressed, "TGA data is damaged" },
+        { "last-byte-cut.tga", std::vector<unsigned char>(tga.begin(), tga.end() - 1),
+            ImportedTextureStorage::kUncompressed, "TGA data is damaged" },
         { "alpha.tga", imagefiles::WriteTga(imagefiles::TestPattern(64, 64, true)), ImportedTextureStorage::kETC,
             "ETC storage keeps no alpha" },
         { "odd.png", imagefiles::WritePng(imagefiles::TestPattern(24, 24, false)), ImportedTextureStorage::kETC,

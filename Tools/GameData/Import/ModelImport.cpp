@@ -4,6 +4,7 @@
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Tools/DataWriter/ModelFrame.h"
+#include "Tools/GameData/Import/GltfBufferCheck.h"
 #include "Tools/GameData/Import/ModelImportInternal.h"
 
 #include <assimp/Importer.hpp>
@@ -133,6 +134,8 @@ std::string ModelImportContext::UniqueAssetName(const std::string& base)
 
 bool ImportModel(const std::string& path, const AssetImportSettings& settings, ImportedAsset& asset, std::string& error)
 {
+    if (!CheckGltfBufferBounds(path, error))
+        return false;
     Assimp::Importer importer;
     const aiScene* scene = ReadModelScene(importer, path);
     if (scene == nullptr || scene->mRootNode == nullptr || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0)

@@ -28,6 +28,34 @@ struct DecodedTextureImage
     bool opaque = true;
 };
 
+// stb reads a cut TGA's missing pixels as zeros, where a cut PNG is refused: whether the file holds
+// every pixel its header gives, raw or in run-length packets, after its id and colour map.
+bool TgaHoldsEveryPixel(const std::vector<unsigned char>& bytes)
+{
+    if (bytes.size() < 18)
+        return false;
+    const auto word = [&bytes](size_t at) { return size_t(bytes[at]) | size_t(bytes[at + 1]) << 8; };
+    const size_t mapEntryBytes = (size_t(bytes[7]) + 7) / 8;
+    size_t at = 18 + bytes[0] + (bytes[1] != 0 ? word(5) * mapEntryBytes : 0);
+    const size_t pixelBytes = (size_t(bytes[16]) + 7) / 8;
+    const size_t pixels = word(12) * word(14);
+    if (bytes[2] < 8)
+        return at <= bytes.size() && pixels * pixelBytes <= bytes.size() - at;
+    for (size_t done = 0; done < pixels;)
+    {
+        if (at >= bytes.size())
+            return false;
+        const unsigned char packet = bytes[at++];
+        const size_t run = (packet & 127u) + 1;
+        const size_t stored = (packet & 128u) != 0 ? pixelBytes : run * pixelBytes;
+        if (stored > bytes.size() - at)
+            return false;
+        at += stored;
+        done += run;
+    }
+    return true;
+}
+
 bool DecodeTga(
     const std::string& path, const std::vector<unsigned char>& bytes, DecodedTextureImage& image, std::string& error)
 {
@@ -38,6 +66,11 @@ bool DecodeTga(
         || width > ImageDecoder::kMaxImageSide || height > ImageDecoder::kMaxImageSide)
     {
         error = path + ": the TGA data is damaged or of an unsupported kind";
+        return false;
+    }
+    if (!TgaHoldsEveryPixel(bytes))
+    {
+        error = path + ": the TGA data is damaged (cut short of its pixels)";
         return false;
     }
     unsigned char* decoded

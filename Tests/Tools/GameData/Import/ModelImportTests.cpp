@@ -215,6 +215,20 @@ protected:
         return imported;
     }
 
+    // The data writer's limb character with its clip as binary glTF.
+    bool WriteLimbGlb(const std::string& path)
+    {
+        Mesh& limb = m_Scene.MakeMesh();
+        ModelExport::FillLimbMesh(limb);
+        AnimationClip& clip = MakeReal<AnimationClip>();
+        ModelExport::FillLimbClip(clip);
+        std::string error;
+        const bool written
+            = ModelExport::WriteModel(ModelExport::LimbCharacter(limb, &clip), path, ModelExport::Format::kGlb, error);
+        EXPECT_TRUE(written) << error;
+        return written;
+    }
+
     // The renderer's vertex buffer once its deformation has ended.
     static std::vector<Vector3f> SkinnedPositions(SkinnedMeshRenderer& renderer, unsigned vertexCount)
     {
@@ -637,17 +651,104 @@ TEST_F(ModelImportTest, AHandWrittenGltfTriangleComesInMirroredClockwiseAndWithI
     EXPECT_EQ(0, facing.backFacing);
 }
 
+namespace
+{
+// text with its one `from` replaced by `to`; empty when it holds no `from`, so a case that no longer
+// damages anything fails.
+std::string ModelTextReplaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
+}
+
+std::vector<unsigned char> ModelFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+// The scene-import library reads an accessor wherever its offsets point: a buffer, view or accessor
+// that reaches past the bytes under it is refused, naming it, before the library reads the file.
+TEST_F(ModelImportTest, AGltfBufferViewOrAccessorPastTheBytesUnderItIsRefusedNamingIt)
+{
+    const std::string triangle = TriangleGltf();
+    const std::string indices = "{\"bufferView\":3,\"componentType\":5123";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        { "accessor past its view", ModelTextReplaced(triangle, indices, indices + ",\"byteOffset\":2"),
+            "accessor 3 (3 elements of 2 bytes, 2 apart, from byte 2) reaches past the end of its buffer view (6 "
+            "bytes)" },
+        { "view past its buffer",
+            ModelTextReplaced(triangle, "\"byteOffset\":96,\"byteLength\":6", "\"byteOffset\":96,\"byteLength\":16"),
+            "buffer view 3 (16 bytes from byte 96) reaches past the end of its buffer (104 bytes)" },
+        { "buffer longer than its data", ModelTextReplaced(triangle, "\"byteLength\":104", "\"byteLength\":105"),
+            "buffer 0 declares 105 bytes and holds 104" },
+        { "accessor naming no view", ModelTextReplaced(triangle, indices, "{\"bufferView\":4,\"componentType\":5123"),
+            "accessor 3 names no buffer view of the file" },
+        { "index past the vertices",
+            ModelTextReplaced(triangle, "\"bufferView\":0,\"componentType\":5126,\"count\":3",
+                "\"bufferView\":0,\"componentType\":5126,\"count\":2"),
+            "mesh 0's primitive 0 has the index 2 past its 2 vertices" },
+        // The texture coordinates' float 1.0 read as an index.
+        { "sparse index past its accessor",
+            ModelTextReplaced(triangle, "\"type\":\"VEC3\",",
+                "\"type\":\"VEC3\",\"sparse\":{\"count\":3,\"indices\":{\"bufferView\":2,\"componentType\":5125},"
+                "\"values\":{\"bufferView\":1}},"),
+            "accessor 0's sparse index 1065353216 is past its 3 elements" },
+    };
+    const std::string path = m_Folder.Path("triangle.gltf");
+    for (const auto& damaged : cases)
+    {
+        SCOPED_TRACE(damaged.name);
+        ASSERT_FALSE(damaged.text.empty());
+        std::ofstream(path, std::ios::trunc) << damaged.text;
+        ImportedAsset asset;
+        std::string error;
+        EXPECT_FALSE(ImportModel(path, AssetImportSettings(), asset, error));
+        EXPECT_EQ(path + ": " + damaged.says, error);
+        EXPECT_TRUE(asset.objects.empty());
+    }
+
+    // The binary form as the fuzzer found it: the limb's last accessor moved 4 bytes into its
+    // 12-byte view, which ends its buffer.
+    const std::string glb = m_Folder.Path("limb.glb");
+    ASSERT_TRUE(WriteLimbGlb(glb));
+    std::vector<unsigned char> bytes = ModelFileBytes(glb);
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string last = "\"byteOffset\":0,\"componentType\":5126,\"count\":1,\"type\":\"VEC3\"";
+    const size_t at = text.rfind(last);
+    ASSERT_NE(std::string::npos, at);
+    bytes[at + std::strlen("\"byteOffset\":")] = '4';
+    std::ofstream(glb, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ImportedAsset asset;
+    std::string error;
+    EXPECT_FALSE(ImportModel(glb, AssetImportSettings(), asset, error));
+    EXPECT_EQ(0u, error.find(glb + ": accessor 24 (1 elements of 12 bytes, 12 apart, from byte 4) reaches past"))
+        << error;
+    EXPECT_TRUE(asset.objects.empty());
+
+    // A skin without inverse bind matrices, which the library dereferences all the same.
+    bytes[at + std::strlen("\"byteOffset\":")] = '0';
+    const size_t matrices = text.find("\"inverseBindMatrices\"");
+    ASSERT_NE(std::string::npos, matrices);
+    bytes[matrices + 1] = 'I';
+    std::ofstream(glb, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_FALSE(ImportModel(glb, AssetImportSettings(), asset, error));
+    EXPECT_EQ(glb + ": skin 0 names no inverseBindMatrices accessor; the importer needs one for its joints", error);
+    EXPECT_TRUE(asset.objects.empty());
+}
+
 TEST_F(ModelImportTest, ForAnAnimatorTheClipIsGenericWithItsRunTimeConstantBuilt)
 {
-    Mesh& limb = m_Scene.MakeMesh();
-    ModelExport::FillLimbMesh(limb);
-    AnimationClip& clip = MakeReal<AnimationClip>();
-    ModelExport::FillLimbClip(clip);
     const std::string path = m_Folder.Path("limb.glb");
-    std::string error;
-    ASSERT_TRUE(
-        ModelExport::WriteModel(ModelExport::LimbCharacter(limb, &clip), path, ModelExport::Format::kGlb, error))
-        << error;
+    ASSERT_TRUE(WriteLimbGlb(path));
     AssetImportSettings settings;
     settings.legacyClips = false;
     ASSERT_TRUE(Import(path, settings));
