@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ public:
             if (run.error_occurred)
             {
                 ++m_FailedBenchmarks;
+                m_FailedRuns.insert(run.run_name.str());
                 printf("ERROR: %s could not run: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
                 continue;
             }
@@ -106,23 +108,35 @@ public:
             printf("FAILED: %d benchmark(s) logged errors or could not run; their figures measure an error path or are "
                    "missing\n",
                 m_FailedBenchmarks);
+        if (m_MissingPairs != 0)
+            printf("FAILED: %d pair(s) the program prints had a run missing; their lines, and their bounds, are not "
+                   "printed\n",
+                m_MissingPairs);
     }
 
-    // Whether a benchmark (or its set-up) logged an error, or a benchmark could not run.
-    bool LoggedErrors() const { return m_FailedBenchmarks != 0; }
+    // Whether a benchmark (or its set-up) logged an error, a benchmark could not run, or a pair the
+    // program prints had a run missing from a run of every benchmark.
+    bool LoggedErrors() const { return m_FailedBenchmarks != 0 || m_MissingPairs != 0; }
+
+    // Whether the command line ran every benchmark: a filter leaves pairs out on purpose.
+    static bool RanEveryBenchmark()
+    {
+        const std::string filter = benchmark::GetBenchmarkFilter();
+        return filter.empty() || filter == "." || filter == ".*" || filter == "all";
+    }
 
     // The ratios of the run named measured to the run named reference, one per repetition both
     // have; false when either did not run or no reference repetition took time.
     bool Ratio(const std::string& measured, const std::string& reference, RatioSummary& summary) const
     {
-        return RatioOf(m_Times, measured, reference, summary);
+        return RatioOf(m_Times, measured, reference, summary) || NoteMissingPair(m_Times, measured, reference);
     }
 
     // The same for the CPU time of the thread that ran each benchmark: for work whose wall time is
     // another thread's (a software rasteriser's, say), the calling thread's own cost.
     bool CPURatio(const std::string& measured, const std::string& reference, RatioSummary& summary) const
     {
-        return RatioOf(m_CPUTimes, measured, reference, summary);
+        return RatioOf(m_CPUTimes, measured, reference, summary) || NoteMissingPair(m_CPUTimes, measured, reference);
     }
 
 private:
@@ -136,6 +150,24 @@ private:
             return;
         ++m_FailedBenchmarks;
         printf("ERROR: %s logged %d error(s), the first: %s\n", benchmark, errors, first.c_str());
+    }
+
+    // A pair asked for whose run is missing, in a run of every benchmark, was registered under
+    // another name or not at all: its line would vanish in silence, so it fails the program.
+    // Answers false, the pair's answer.
+    bool NoteMissingPair(const TimesByRun& times, const std::string& measured, const std::string& reference) const
+    {
+        if (!RanEveryBenchmark())
+            return false;
+        for (const std::string* name : { &measured, &reference })
+            if (times.find(*name) == times.end() && m_FailedRuns.count(*name) == 0)
+            {
+                ++m_MissingPairs;
+                printf("ERROR: %s / %s is not printed: %s did not run\n", measured.c_str(), reference.c_str(),
+                    name->c_str());
+                return false;
+            }
+        return false;
     }
 
     static bool RatioOf(
@@ -155,8 +187,11 @@ private:
 
     TimesByRun m_Times;
     TimesByRun m_CPUTimes;
+    // Runs that could not run: already counted, so their pairs are not counted again as missing.
+    std::set<std::string> m_FailedRuns;
     PrintRatiosFunction m_PrintRatios;
     int m_FailedBenchmarks = 0;
+    mutable int m_MissingPairs = 0;
 };
 
 // Runs the benchmarks the command line selects through a RatioReporter; answers the program's exit

@@ -10,6 +10,10 @@ player only) unless --build-dir names a built one, and makes one game per row th
 game-data builder from a description, so the player's side is a game as a developer makes it.
 Both sides are headless: the player on its null device, the peer as its server build. Not part of
 the test run: the figures depend on the machine.
+
+The rows with boxes print each engine's end state (the boxes' mean height and how many sleep) below
+the table; the script stops when the two engines' mean heights differ, as they then did different
+physics work.
 """
 import argparse
 import json
@@ -91,6 +95,16 @@ def measure(output, first_frame, resident, kind):
     return float(re.search(pattern, output).group(1))
 
 
+# Mean heights of the same boxes at the end: both engines leave every box resting on the ground.
+END_HEIGHT_TOLERANCE = 0.01
+
+
+def end_state(output):
+    """(mean height, asleep) from a run's "peer: end mean height" line, or None without boxes."""
+    found = re.search(r"peer: end mean height (-?[\d.]+), (\d+) asleep", output)
+    return (float(found.group(1)), int(found.group(2))) if found else None
+
+
 def make_player_game(build_dir, work, fields):
     folder = tempfile.mkdtemp(dir=work)
     shutil.copytree(os.path.join(HERE, "Player", "Scripts"), os.path.join(folder, "Scripts"))
@@ -128,7 +142,9 @@ def make_peer_project(work, fields):
 
 
 def run_peer(folder):
-    # One physics step a frame, as the player's captured frame rate gives.
+    # One physics step a frame, as the player's captured frame rate gives; --fixed-fps also skips
+    # the server's idle sleep (about 6.9 ms a frame) and any target frame rate, so its frames come
+    # as fast as they can.
     return run_timed([PEER, "--path", folder, "--fixed-fps", "50"], dict(os.environ))
 
 
@@ -146,19 +162,32 @@ def main():
     work = tempfile.mkdtemp(prefix="velto-peer-")
     print("| Work | This player | The peer | Player / peer |")
     print("|---|---|---|---|")
+    ends = []
     try:
         for name, fields, kind in ROWS:
             player_game = make_player_game(build_dir, work, fields)
             peer_project = make_peer_project(work, fields)
             mine, theirs = [], []
             for _ in range(arguments.runs):
-                mine.append(measure(*run_player(build_dir, player_game), kind))
-                theirs.append(measure(*run_peer(peer_project), kind))
+                player_run = run_player(build_dir, player_game)
+                peer_run = run_peer(peer_project)
+                mine.append(measure(*player_run, kind))
+                theirs.append(measure(*peer_run, kind))
+                player_end, peer_end = end_state(player_run[0]), end_state(peer_run[0])
+                if player_end and peer_end and (name, player_end, peer_end) not in ends:
+                    ends.append((name, player_end, peer_end))
+                    if abs(player_end[0] - peer_end[0]) > END_HEIGHT_TOLERANCE:
+                        sys.exit("%s: the engines ended differently (mean height %.3f against %.3f)" % (
+                            name, player_end[0], peer_end[0]))
             unit = "" if kind == "resident" else " ms"
             print("| %s | %.1f%s (%s) | %.1f%s (%s) | %.2f |" % (
                 name, statistics.median(mine), unit, spread(mine), statistics.median(theirs), unit, spread(theirs),
                 statistics.median(mine) / statistics.median(theirs)))
             sys.stdout.flush()
+        print()
+        for name, (player_height, player_asleep), (peer_height, peer_asleep) in ends:
+            print("%s: mean height %.3f with %d asleep here, %.3f with %d in the peer" % (
+                name, player_height, player_asleep, peer_height, peer_asleep))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
