@@ -428,7 +428,7 @@ const int kPlaneBenchmarkBoxes = 100000;
 struct PlaneBenchmarkData
 {
     Plane planes[6];
-    alignas(16) __m128 packed[8];
+    PlaneLanes packed[8];
     int packedCount;
     std::vector<AABB> boxes;
 

@@ -79,23 +79,24 @@ status=0
 ctest --test-dir "$build_dir" --output-on-failure --parallel "${VELTO_JOBS:-$(nproc)}" --timeout 300 2>&1 \
     | tee "$log" || status=1
 test_processes=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#' "$log" || true)
-end_phase tests arm-math
-# The math layer on the TV's processor: its NEON form built with the armhf cross compiler and run
-# under emulation, where Tools/setup.sh could install both.
+end_phase tests arm
+# The engine on the TV's processor, built with the armhf cross compiler and run under emulation,
+# where Tools/setup.sh could install both: the math and kernel tests everywhere, the whole player
+# and its test programs where the cores allow a third build (Tools/run-arm-tests.sh says which).
 if command -v arm-linux-gnueabihf-g++ >/dev/null && command -v qemu-arm >/dev/null; then
-    arm_log="$build_dir/arm-math.log"
+    arm_log="$build_dir/arm.log"
     test_processes=$((test_processes + 1))
-    if bash "$root/Tools/run-arm-math-tests.sh" --build-dir "$root/build-arm-math" >"$arm_log" 2>&1; then
-        echo "ARM math tests: $(grep -E '^\[  PASSED  \]' "$arm_log" | tail -n 1) (NEON form, under qemu-arm)"
+    if bash "$root/Tools/run-arm-tests.sh" --x86-build "$build_dir" >"$arm_log" 2>&1; then
+        grep -E '^ARM' "$arm_log"
     else
         cat "$arm_log"
-        echo "ARM math tests failed (NEON form, under qemu-arm)"
+        echo "ARM tests failed (NEON form, under qemu-arm)"
         status=1
     fi
 else
-    echo "ARM math tests: skipped, no armhf cross compiler or qemu-arm"
+    echo "ARM tests: skipped, no armhf cross compiler or qemu-arm"
 fi
-end_phase arm-math done
+end_phase arm done
 if grep -q '^FAILED TEST ' "$log"; then
     echo "Failed test cases (seed $seed):"
     grep '^FAILED TEST ' "$log" | sort -u

@@ -4,8 +4,7 @@
 #include "Modules/ParticleSystem/ParticleSystemRandom.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Core/Math/AABBTransform.h"
-
-#include <emmintrin.h>
+#include "Runtime/Core/Math/Simd/Lanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,25 +23,27 @@ void PositionBounds(const Vector3f* positions, std::size_t count, Vector3f& outM
     std::size_t i = 0;
     if (floats >= 12)
     {
-        __m128 min0 = _mm_loadu_ps(data), min1 = _mm_loadu_ps(data + 4), min2 = _mm_loadu_ps(data + 8);
-        __m128 max0 = min0, max1 = min1, max2 = min2;
+        namespace lanes = math::lanes;
+        lanes::Register min0 = lanes::load(data), min1 = lanes::load(data + 4), min2 = lanes::load(data + 8);
+        lanes::Register max0 = min0, max1 = min1, max2 = min2;
         for (i = 12; i + 12 <= floats; i += 12)
         {
-            const __m128 a = _mm_loadu_ps(data + i), b = _mm_loadu_ps(data + i + 4), c = _mm_loadu_ps(data + i + 8);
-            min0 = _mm_min_ps(min0, a);
-            min1 = _mm_min_ps(min1, b);
-            min2 = _mm_min_ps(min2, c);
-            max0 = _mm_max_ps(max0, a);
-            max1 = _mm_max_ps(max1, b);
-            max2 = _mm_max_ps(max2, c);
+            const lanes::Register a = lanes::load(data + i), b = lanes::load(data + i + 4),
+                                  c = lanes::load(data + i + 8);
+            min0 = lanes::min(min0, a);
+            min1 = lanes::min(min1, b);
+            min2 = lanes::min(min2, c);
+            max0 = lanes::max(max0, a);
+            max1 = lanes::max(max1, b);
+            max2 = lanes::max(max2, c);
         }
         float mins[12], maxs[12];
-        _mm_storeu_ps(mins, min0);
-        _mm_storeu_ps(mins + 4, min1);
-        _mm_storeu_ps(mins + 8, min2);
-        _mm_storeu_ps(maxs, max0);
-        _mm_storeu_ps(maxs + 4, max1);
-        _mm_storeu_ps(maxs + 8, max2);
+        lanes::store(mins, min0);
+        lanes::store(mins + 4, min1);
+        lanes::store(mins + 8, min2);
+        lanes::store(maxs, max0);
+        lanes::store(maxs + 4, max1);
+        lanes::store(maxs + 8, max2);
         for (int lane = 0; lane < 12; ++lane)
         {
             outMin[lane % 3] = std::min(outMin[lane % 3], mins[lane]);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The records scripts hand the particle calls, laid out as the managed runtime lays out their
-// managed structs on this 64-bit target: a managed reference takes 8 bytes and 8-byte alignment.
+// managed structs: a managed reference takes a pointer's size and alignment (8 bytes on the 64-bit
+// player, 4 on the TV's 32-bit ARM), so the offsets below follow from kRef.
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Mono/ScriptingTypes.h"
@@ -22,11 +23,18 @@ struct MonoMinMaxCurve
     float minConstant;
     float maxConstant;
 };
-static_assert(sizeof(MonoMinMaxCurve) == 32, "the managed curve struct is 32 bytes");
-static_assert(offsetof(MonoMinMaxCurve, minCurve) == 8 && offsetof(MonoMinMaxCurve, maxCurve) == 16,
-    "the managed curve references sit at 8 and 16");
-static_assert(offsetof(MonoMinMaxCurve, minConstant) == 24 && offsetof(MonoMinMaxCurve, maxConstant) == 28,
-    "the managed curve constants sit at 24 and 28");
+namespace particle_scripting_layout
+{
+const std::size_t kRef = sizeof(void*);
+}
+static_assert(sizeof(MonoMinMaxCurve) == 16 + 2 * particle_scripting_layout::kRef,
+    "the managed curve struct is 32 bytes (24 on 32-bit)");
+static_assert(offsetof(MonoMinMaxCurve, minCurve) == 8
+        && offsetof(MonoMinMaxCurve, maxCurve) == 8 + particle_scripting_layout::kRef,
+    "the managed curve references sit at 8 and 16 (8 and 12 on 32-bit)");
+static_assert(offsetof(MonoMinMaxCurve, minConstant) == 8 + 2 * particle_scripting_layout::kRef
+        && offsetof(MonoMinMaxCurve, maxConstant) == 12 + 2 * particle_scripting_layout::kRef,
+    "the managed curve constants sit at 24 and 28 (16 and 20 on 32-bit)");
 
 // A gradient: a mode with either two colours or two managed gradients.
 struct MonoMinMaxGradient
@@ -37,11 +45,14 @@ struct MonoMinMaxGradient
     ColorRGBAf minColor;
     ColorRGBAf maxColor;
 };
-static_assert(sizeof(MonoMinMaxGradient) == 56, "the managed gradient struct is 56 bytes");
-static_assert(offsetof(MonoMinMaxGradient, minGradient) == 8 && offsetof(MonoMinMaxGradient, maxGradient) == 16,
-    "the managed gradient references sit at 8 and 16");
-static_assert(offsetof(MonoMinMaxGradient, minColor) == 24 && offsetof(MonoMinMaxGradient, maxColor) == 40,
-    "the managed gradient colours sit at 24 and 40");
+static_assert(sizeof(MonoMinMaxGradient) == 32 + 3 * particle_scripting_layout::kRef,
+    "the managed gradient struct is 56 bytes (44 on 32-bit)");
+static_assert(offsetof(MonoMinMaxGradient, minGradient) == particle_scripting_layout::kRef
+        && offsetof(MonoMinMaxGradient, maxGradient) == 2 * particle_scripting_layout::kRef,
+    "the managed gradient references sit at 8 and 16 (4 and 8 on 32-bit)");
+static_assert(offsetof(MonoMinMaxGradient, minColor) == 3 * particle_scripting_layout::kRef
+        && offsetof(MonoMinMaxGradient, maxColor) == 16 + 3 * particle_scripting_layout::kRef,
+    "the managed gradient colours sit at 24 and 40 (12 and 28 on 32-bit)");
 
 // One burst of the emission module.
 struct MonoBurst

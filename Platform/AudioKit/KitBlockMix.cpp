@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+// SSE2 where the target has it; elsewhere (NEON, which flushes subnormal sums to zero, among them)
+// the plain loops, so a mix gives the same samples on every processor.
+#include "Runtime/Core/Math/Simd/Form.h"
 
 namespace audiokit
 {
@@ -42,7 +42,7 @@ namespace
 void MixMonoToStereo(float* out, const float* in, float left, float right, size_t frames)
 {
     size_t f = 0;
-#if defined(__SSE2__)
+#if VELTO_SIMD_SSE2
     const __m128 gains = _mm_setr_ps(left, right, left, right);
     for (; f + 4 <= frames; f += 4)
     {
@@ -82,7 +82,7 @@ void MixFrames(float* out, int outputs, const float* in, int inputs, const float
         {
             // Interleaved stereo onto stereo: one gain per lane.
             size_t count = frames * 2, k = 0;
-#if defined(__SSE2__)
+#if VELTO_SIMD_SSE2
             const __m128 lanes = _mm_setr_ps(gains[0], gains[3], gains[0], gains[3]);
             for (; k + 4 <= count; k += 4)
                 _mm_storeu_ps(out + k, _mm_add_ps(_mm_loadu_ps(out + k), _mm_mul_ps(_mm_loadu_ps(in + k), lanes)));
@@ -103,7 +103,7 @@ void MixFrames(float* out, int outputs, const float* in, int inputs, const float
 void AddScaled(float* out, const float* in, float gain, size_t count)
 {
     size_t k = 0;
-#if defined(__SSE2__)
+#if VELTO_SIMD_SSE2
     const __m128 scale = _mm_set1_ps(gain);
     for (; k + 4 <= count; k += 4)
         _mm_storeu_ps(out + k, _mm_add_ps(_mm_loadu_ps(out + k), _mm_mul_ps(_mm_loadu_ps(in + k), scale)));

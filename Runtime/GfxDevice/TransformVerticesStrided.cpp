@@ -1,12 +1,14 @@
-// Built with -ffp-contract=off: the SSE2 kernels and the reference must round alike, so no
-// multiply-add may be fused in either.
+// The reference strided and sprite transforms, and the one place that picks the built form's
+// kernels (TransformVerticesStridedSSE2.cpp, TransformVerticesStridedNEON.cpp). Built with
+// -ffp-contract=off: the kernels and the reference must round alike, so no multiply-add may be fused.
 #include "Runtime/GfxDevice/TransformVerticesStrided.h"
 
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 
+#include "Runtime/Core/Math/Simd/Form.h"
+
 #include <cstring>
-#include <emmintrin.h>
 
 namespace
 {
@@ -28,82 +30,7 @@ void TransformDirection(const float* m, const float* v, float* out)
     for (int r = 0; r < 3; ++r)
         out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2];
 }
-
-__m128 TransformPointSSE(const __m128* columns, const float* p)
-{
-    const __m128 x = _mm_mul_ps(columns[0], _mm_set1_ps(p[0]));
-    const __m128 y = _mm_mul_ps(columns[1], _mm_set1_ps(p[1]));
-    const __m128 z = _mm_mul_ps(columns[2], _mm_set1_ps(p[2]));
-    return _mm_add_ps(_mm_add_ps(_mm_add_ps(x, y), z), columns[3]);
-}
-
-__m128 TransformDirectionSSE(const __m128* columns, const float* v)
-{
-    const __m128 x = _mm_mul_ps(columns[0], _mm_set1_ps(v[0]));
-    const __m128 y = _mm_mul_ps(columns[1], _mm_set1_ps(v[1]));
-    const __m128 z = _mm_mul_ps(columns[2], _mm_set1_ps(v[2]));
-    return _mm_add_ps(_mm_add_ps(x, y), z);
-}
-
-void StoreXYZ(uint8_t* out, __m128 value)
-{
-    float lanes[4];
-    _mm_storeu_ps(lanes, value);
-    memcpy(out, lanes, 12);
-}
-
-// Position right at the vertex, normal right after it, tangent at tangentOffset from the position.
-template<bool kNormal, bool kTangent, int kWords>
-void StridedKernel(const uint8_t* begin, const uint8_t* end, const uint8_t* copySource, const float* matrix,
-    uint8_t* destination, int stride, int tangentOffset)
-{
-    __m128 columns[4];
-    for (int c = 0; c < 4; ++c)
-        columns[c] = _mm_loadu_ps(matrix + 4 * c);
-    for (const uint8_t* vertex = begin; vertex < end; vertex += stride)
-    {
-        float p[3];
-        memcpy(p, vertex, 12);
-        StoreXYZ(destination, TransformPointSSE(columns, p));
-        destination += 12;
-        if constexpr (kNormal)
-        {
-            float n[3];
-            memcpy(n, vertex + 12, 12);
-            StoreXYZ(destination, TransformDirectionSSE(columns, n));
-            destination += 12;
-        }
-        if constexpr (kWords > 0)
-        {
-            memcpy(destination, copySource, 4 * kWords);
-            destination += 4 * kWords;
-            copySource += stride;
-        }
-        if constexpr (kTangent)
-        {
-            float t[4];
-            memcpy(t, vertex + tangentOffset, 16);
-            StoreXYZ(destination, TransformDirectionSSE(columns, t));
-            memcpy(destination + 12, &t[3], 4);
-            destination += 16;
-        }
-    }
-}
-
 } // namespace
-
-namespace TransformSSE2
-{
-const StridedTransformKernel kTransformXYZ[6]
-    = { StridedKernel<false, false, 0>, StridedKernel<false, false, 1>, StridedKernel<false, false, 2>,
-          StridedKernel<false, false, 3>, StridedKernel<false, false, 4>, StridedKernel<false, false, 5> };
-const StridedTransformKernel kTransformXYZN[6]
-    = { StridedKernel<true, false, 0>, StridedKernel<true, false, 1>, StridedKernel<true, false, 2>,
-          StridedKernel<true, false, 3>, StridedKernel<true, false, 4>, StridedKernel<true, false, 5> };
-const StridedTransformKernel kTransformXYZNT[6]
-    = { StridedKernel<true, true, 0>, StridedKernel<true, true, 1>, StridedKernel<true, true, 2>,
-          StridedKernel<true, true, 3>, StridedKernel<true, true, 4>, StridedKernel<true, true, 5> };
-} // namespace TransformSSE2
 
 void TransformVerticesStridedREF(uint8_t* destination, const Matrix4x4f& matrix, unsigned count, const uint8_t* source,
     int normalOffset, int tangentOffset, int stride, const uint8_t* copySource, int copyStride, int copyBytes,
@@ -165,6 +92,28 @@ void TransformVerticesStridedREF(uint8_t* destination, const Matrix4x4f& matrix,
     }
 }
 
+const StridedTransformKernel* BuiltStridedKernels(StridedKernelChannels channels)
+{
+#if VELTO_SIMD_SSE2
+    namespace kernels = TransformSSE2;
+#elif VELTO_SIMD_NEON
+    namespace kernels = TransformNEON;
+#endif
+#if VELTO_SIMD_SSE2 || VELTO_SIMD_NEON
+    return channels == kStridedKernelXYZNT ? kernels::kTransformXYZNT
+        : channels == kStridedKernelXYZN   ? kernels::kTransformXYZN
+                                           : kernels::kTransformXYZ;
+#else
+    (void)channels;
+    return nullptr;
+#endif
+}
+
+const char* BuiltVertexKernelForm()
+{
+    return VELTO_SIMD_FORM_NAME;
+}
+
 void TransformVerticesStridedSIMD(uint8_t* destination, const Matrix4x4f& matrix, unsigned count, const uint8_t* source,
     int normalOffset, int tangentOffset, int stride, const uint8_t* copySource, int copyStride, int copyBytes,
     unsigned flags)
@@ -173,34 +122,32 @@ void TransformVerticesStridedSIMD(uint8_t* destination, const Matrix4x4f& matrix
     // The kernels read the normal right after the position.
     const bool layoutFits = flags == 0 && copyWords < 6 && (copySource == nullptr || copyStride == stride)
         && !(tangentOffset >= 0 && normalOffset < 0) && (normalOffset < 0 || normalOffset == 12);
-    if (!layoutFits)
+    const StridedTransformKernel* table = BuiltStridedKernels(tangentOffset >= 0 ? kStridedKernelXYZNT
+            : normalOffset >= 0                                                  ? kStridedKernelXYZN
+                                                                                 : kStridedKernelXYZ);
+    if (!layoutFits || table == nullptr)
     {
         TransformVerticesStridedREF(destination, matrix, count, source, normalOffset, tangentOffset, stride, copySource,
             copyStride, copyBytes, flags);
         return;
     }
-    const StridedTransformKernel* table = tangentOffset >= 0 ? TransformSSE2::kTransformXYZNT
-        : normalOffset >= 0                                  ? TransformSSE2::kTransformXYZN
-                                                             : TransformSSE2::kTransformXYZ;
     table[copyWords](
         source, source + size_t(count) * stride, copySource, matrix.m_Data, destination, stride, tangentOffset);
 }
 
-void TransformSpriteVerticesSIMD(uint8_t* destination, const Matrix4x4f& matrix, unsigned byteCount,
+void TransformSpriteVerticesREF(uint8_t* destination, const Matrix4x4f& matrix, unsigned byteCount,
     const SpriteVertex* source, uint32_t color, bool withNormal, bool withTangent)
 {
     const float* m = matrix.m_Data;
-    __m128 columns[4];
-    for (int c = 0; c < 4; ++c)
-        columns[c] = _mm_loadu_ps(m + 4 * c);
     const float normal[3] = { -m[8], -m[9], -m[10] };
     const float tangent[4] = { m[0], m[1], m[2], -1.0f };
     const unsigned count = byteCount / sizeof(SpriteVertex);
     uint8_t* out = destination;
     for (unsigned v = 0; v < count; ++v)
     {
-        StoreXYZ(out, TransformPointSSE(columns, source[v].position));
-        out += 12;
+        float position[3];
+        TransformPoint(m, source[v].position, position);
+        WriteFloats(out, position, 3);
         if (withNormal)
             WriteFloats(out, normal, 3);
         memcpy(out, &color, 4);
@@ -209,4 +156,20 @@ void TransformSpriteVerticesSIMD(uint8_t* destination, const Matrix4x4f& matrix,
         if (withNormal && withTangent)
             WriteFloats(out, tangent, 4);
     }
+}
+
+void TransformSpriteVerticesSIMD(uint8_t* destination, const Matrix4x4f& matrix, unsigned byteCount,
+    const SpriteVertex* source, uint32_t color, bool withNormal, bool withTangent)
+{
+    const int variant = withNormal ? (withTangent ? 2 : 1) : 0;
+    const unsigned count = byteCount / sizeof(SpriteVertex);
+#if VELTO_SIMD_SSE2
+    TransformSSE2::kTransformSprite[variant](source, source + count, matrix.m_Data, destination, color);
+#elif VELTO_SIMD_NEON
+    TransformNEON::kTransformSprite[variant](source, source + count, matrix.m_Data, destination, color);
+#else
+    (void)variant;
+    (void)count;
+    TransformSpriteVerticesREF(destination, matrix, byteCount, source, color, withNormal, withTangent);
+#endif
 }

@@ -24,7 +24,8 @@ enum StridedTransformFlags
 void TransformVerticesStridedREF(uint8_t* destination, const Matrix4x4f& matrix, unsigned count, const uint8_t* source,
     int normalOffset, int tangentOffset, int stride, const uint8_t* copySource, int copyStride, int copyBytes,
     unsigned flags);
-// The same bytes through the SSE2 kernels where their layout conditions hold, else the reference.
+// The same bytes through the built form's kernels (SSE2 or NEON, Form.h) where their layout
+// conditions hold, else the reference; the plain form always takes the reference.
 void TransformVerticesStridedSIMD(uint8_t* destination, const Matrix4x4f& matrix, unsigned count, const uint8_t* source,
     int normalOffset, int tangentOffset, int stride, const uint8_t* copySource, int copyStride, int copyBytes,
     unsigned flags);
@@ -34,13 +35,31 @@ void TransformVerticesStridedSIMD(uint8_t* destination, const Matrix4x4f& matrix
 // the tangent kernels only). Each reads the position at the vertex and the normal right after it.
 typedef void (*StridedTransformKernel)(const uint8_t* begin, const uint8_t* end, const uint8_t* copySource,
     const float* matrix, uint8_t* destination, int stride, int tangentOffset);
+// Each table is indexed by the number of 32-bit words copied per vertex, 0 to 5: XYZ writes the
+// position, XYZN also the normal, XYZNT also the tangent (after the copied words). A form's tables
+// exist in the build for that processor only.
 namespace TransformSSE2
 {
-// Indexed by the number of 32-bit words copied per vertex, 0 to 5.
 extern const StridedTransformKernel kTransformXYZ[6];
 extern const StridedTransformKernel kTransformXYZN[6];
 extern const StridedTransformKernel kTransformXYZNT[6];
 } // namespace TransformSSE2
+namespace TransformNEON
+{
+extern const StridedTransformKernel kTransformXYZ[6];
+extern const StridedTransformKernel kTransformXYZN[6];
+extern const StridedTransformKernel kTransformXYZNT[6];
+} // namespace TransformNEON
+enum StridedKernelChannels
+{
+    kStridedKernelXYZ,
+    kStridedKernelXYZN,
+    kStridedKernelXYZNT
+};
+// The built form's table for those channels, null in the plain form.
+const StridedTransformKernel* BuiltStridedKernels(StridedKernelChannels channels);
+// The name of the form whose kernels BuiltStridedKernels gives ("SSE2", "NEON" or "scalar").
+const char* BuiltVertexKernelForm();
 
 // A sprite vertex: position and texture coordinate, 20 bytes.
 struct SpriteVertex
@@ -49,6 +68,21 @@ struct SpriteVertex
     float uv[2];
 };
 // byteCount / 20 sprite vertices into position, [normal,] colour, texture coordinate[, tangent];
-// the tangent variant needs the normal too.
+// the tangent variant needs the normal too. The reference, and the built form's kernels (the plain
+// form runs the reference), which write the same bytes.
+void TransformSpriteVerticesREF(uint8_t* destination, const Matrix4x4f& matrix, unsigned byteCount,
+    const SpriteVertex* source, uint32_t color, bool withNormal, bool withTangent);
 void TransformSpriteVerticesSIMD(uint8_t* destination, const Matrix4x4f& matrix, unsigned byteCount,
     const SpriteVertex* source, uint32_t color, bool withNormal, bool withTangent);
+// The sprite kernels of one form, by variant: position; position and normal; position, normal and
+// tangent. Each transforms the vertices [begin, end).
+typedef void (*SpriteTransformKernel)(
+    const SpriteVertex* begin, const SpriteVertex* end, const float* matrix, uint8_t* destination, uint32_t color);
+namespace TransformSSE2
+{
+extern const SpriteTransformKernel kTransformSprite[3];
+}
+namespace TransformNEON
+{
+extern const SpriteTransformKernel kTransformSprite[3];
+}

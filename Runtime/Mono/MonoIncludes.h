@@ -29,7 +29,14 @@ extern "C"
 {
     void GC_stop_world(void);
     void GC_start_world(void);
+#if defined(__arm__)
+    // Debian's armhf runtime builds the collector's allocation lock as a spin lock (a word set by an
+    // atomic test-and-set, GC_lock waiting out a held one); the x86-64 build uses a mutex.
+    extern volatile unsigned int GC_allocate_lock;
+    void GC_lock(void);
+#else
     extern pthread_mutex_t GC_allocate_ml;
+#endif
     void* mono_threads_enter_gc_unsafe_region(void** stackData);
     void mono_threads_exit_gc_unsafe_region(void* cookie, void** stackData);
 }

@@ -423,15 +423,25 @@ void GC_stop_world_external()
 {
     // The collector's thread layer suspends others only from a thread that runs managed state.
     s_StopWorldCookie = mono_threads_enter_gc_unsafe_region(&s_StopWorldStack);
+#if defined(__arm__)
+    // The collector's own LOCK(): take the spin lock, or wait for it in GC_lock.
+    if (__atomic_exchange_n(&GC_allocate_lock, 1u, __ATOMIC_ACQUIRE) != 0)
+        GC_lock();
+#else
     if (pthread_mutex_trylock(&GC_allocate_ml) != 0)
         pthread_mutex_lock(&GC_allocate_ml);
+#endif
     GC_stop_world();
 }
 
 void GC_start_world_external()
 {
     GC_start_world();
+#if defined(__arm__)
+    __atomic_store_n(&GC_allocate_lock, 0u, __ATOMIC_RELEASE);
+#else
     pthread_mutex_unlock(&GC_allocate_ml);
+#endif
     mono_threads_exit_gc_unsafe_region(s_StopWorldCookie, &s_StopWorldStack);
     s_StopWorldCookie = nullptr;
 }

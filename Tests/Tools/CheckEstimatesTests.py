@@ -22,6 +22,18 @@ CASES = [
     ("Runtime/Core/Math/A.h", "    float rcp = 1.0f / a; // rsqrt(x), rcp", None),
     ("Benchmarks/MathBenchmark.cpp", "    __m128 r = _mm_rsqrt_ps(a);", None),
     ("Runtime/Core/Math/A.txt", "    __m128 r = _mm_rsqrt_ps(a);", None),
+    # The NEON forms are read too, though x86-64 never compiles them; Newton steps belong to estimates.
+    ("Runtime/Meshes/Skinning/SkinningNEON.cpp", "    r = vrsqrteq_f32(a);",
+     "uses the processor-dependent estimate vrsqrteq_f32"),
+    ("Runtime/GfxDevice/TransformVerticesStridedNEON.cpp", "    r = vmulq_f32(vrecpsq_f32(a, r), r);",
+     "uses the processor-dependent estimate vrecpsq_f32"),
+    # Intrinsics headers: only the one place that chooses the form includes them.
+    ("Runtime/Meshes/Skinning/SkinningSSE2.cpp", "#include <emmintrin.h>", "includes <emmintrin.h> itself"),
+    ("Runtime/Camera/Scene/A.h", "#include <xmmintrin.h>", "includes <xmmintrin.h> itself"),
+    ("Modules/ParticleSystem/A.cpp", "#  include <arm_neon.h>", "includes <arm_neon.h> itself"),
+    ("Runtime/Core/Math/Simd/Form.h", "#include <arm_neon.h>", None),
+    ("Runtime/Core/Threads/AtomicList.cpp", "#include <immintrin.h>", None),
+    ("Runtime/Core/Math/A.h", '#include "Runtime/Core/Math/Simd/Form.h"', None),
 ]
 
 

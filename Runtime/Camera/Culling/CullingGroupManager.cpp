@@ -9,8 +9,9 @@
 #include "Runtime/Core/Interfaces/IUmbra.h"
 #include "Runtime/Core/Jobs/BlockRange.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Math/Simd/Lanes.h"
 
-#include <emmintrin.h>
+#include <cstring>
 
 namespace
 {
@@ -71,45 +72,54 @@ void CullSphereRange(const CullingGroupJobRecord& record, unsigned begin, unsign
 void CalculateDistanceBands(const Vector4f* spheres, const Vector3f& reference, const Vector4f* distances,
     unsigned distanceCount, uint8_t* bands, int sphereCount)
 {
+    namespace lanes = math::lanes;
     // Four spheres at a time; a short tail goes through a scratch block of four.
-    __m128 x, y, z, r;
+    lanes::Register x, y, z, r;
     if (sphereCount == 4)
     {
         // Whole blocks transpose in registers: the scratch block's scalar stores stall the loads.
-        const __m128 origin = _mm_setr_ps(reference.x, reference.y, reference.z, 0.0f);
-        x = _mm_sub_ps(_mm_loadu_ps(&spheres[0].x), origin);
-        y = _mm_sub_ps(_mm_loadu_ps(&spheres[1].x), origin);
-        z = _mm_sub_ps(_mm_loadu_ps(&spheres[2].x), origin);
-        r = _mm_sub_ps(_mm_loadu_ps(&spheres[3].x), origin);
-        _MM_TRANSPOSE4_PS(x, y, z, r);
+        const lanes::Register origin = lanes::set(reference.x, reference.y, reference.z, 0.0f);
+        const lanes::Register s0 = lanes::sub(lanes::load(&spheres[0].x), origin);
+        const lanes::Register s1 = lanes::sub(lanes::load(&spheres[1].x), origin);
+        const lanes::Register s2 = lanes::sub(lanes::load(&spheres[2].x), origin);
+        const lanes::Register s3 = lanes::sub(lanes::load(&spheres[3].x), origin);
+        const lanes::Register xy01 = lanes::shuffle<0, 1, 0, 1>(s0, s1), zw01 = lanes::shuffle<2, 3, 2, 3>(s0, s1);
+        const lanes::Register xy23 = lanes::shuffle<0, 1, 0, 1>(s2, s3), zw23 = lanes::shuffle<2, 3, 2, 3>(s2, s3);
+        x = lanes::shuffle<0, 2, 0, 2>(xy01, xy23);
+        y = lanes::shuffle<1, 3, 1, 3>(xy01, xy23);
+        z = lanes::shuffle<0, 2, 0, 2>(zw01, zw23);
+        r = lanes::shuffle<1, 3, 1, 3>(zw01, zw23);
     }
     else
     {
-        alignas(16) float lanes[4][4] = {};
+        alignas(16) float scratch[4][4] = {};
         for (int sphere = 0; sphere < 4; ++sphere)
         {
             const Vector4f& source = spheres[sphere < sphereCount ? sphere : 0];
-            lanes[0][sphere] = source.x - reference.x;
-            lanes[1][sphere] = source.y - reference.y;
-            lanes[2][sphere] = source.z - reference.z;
-            lanes[3][sphere] = source.w;
+            scratch[0][sphere] = source.x - reference.x;
+            scratch[1][sphere] = source.y - reference.y;
+            scratch[2][sphere] = source.z - reference.z;
+            scratch[3][sphere] = source.w;
         }
-        x = _mm_load_ps(lanes[0]);
-        y = _mm_load_ps(lanes[1]);
-        z = _mm_load_ps(lanes[2]);
-        r = _mm_load_ps(lanes[3]);
+        x = lanes::load(scratch[0]);
+        y = lanes::load(scratch[1]);
+        z = lanes::load(scratch[2]);
+        r = lanes::load(scratch[3]);
     }
-    const __m128 s
-        = _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)), _mm_mul_ps(r, r));
-    __m128i count = _mm_setzero_si128();
+    const lanes::Register s
+        = lanes::sub(lanes::add(lanes::add(lanes::mul(x, x), lanes::mul(y, y)), lanes::mul(z, z)), lanes::mul(r, r));
+    const lanes::Register one = lanes::fromBits(1, 1, 1, 1);
+    lanes::Register count = lanes::fromBits(0, 0, 0, 0);
     for (unsigned distance = 0; distance < distanceCount; ++distance)
     {
-        const __m128 threshold = _mm_load_ps(&distances[distance].x);
-        // Each lane is all ones (-1) where s exceeds the distance strictly.
-        count = _mm_sub_epi32(count, _mm_castps_si128(_mm_cmpgt_ps(s, threshold)));
+        // One in each lane where s exceeds the distance strictly.
+        const lanes::Register threshold = lanes::load(&distances[distance].x);
+        count = lanes::addBits(count, lanes::bitAnd(lanes::greater(s, threshold), one));
     }
-    alignas(16) int32_t result[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(result), count);
+    float countLanes[4];
+    lanes::store(countLanes, count);
+    uint32_t result[4];
+    memcpy(result, countLanes, sizeof(result));
     for (int sphere = 0; sphere < sphereCount; ++sphere)
         bands[sphere] = static_cast<uint8_t>(result[sphere] & CullingGroup::kDistanceMask);
 }

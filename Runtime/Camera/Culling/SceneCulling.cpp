@@ -208,8 +208,7 @@ void CullBoundingSpheresWithoutUmbra(const CullingParameters& parameters, const 
     for (unsigned index = begin; index < end; ++index)
     {
         const Vector4f& sphere = spheres[index];
-        const __m128 packed = _mm_setr_ps(sphere.x, sphere.y, sphere.z, sphere.w);
-        if (IntersectSpherePlaneBoundsOptimized(packed, parameters.optimizedPlanes, parameters.cullingPlaneCount))
+        if (IntersectSpherePlaneBoundsOptimized(sphere, parameters.optimizedPlanes, parameters.cullingPlaneCount))
             states[index] |= bit;
         else if (clearWhenOutside)
             states[index] &= static_cast<uint8_t>(~bit);

@@ -6,7 +6,6 @@
 #include "Runtime/Core/Math/Vector3.h"
 
 #include <cstdint>
-#include <emmintrin.h>
 
 class IndexList;
 struct CullingOutput;
@@ -51,7 +50,7 @@ struct CullingParameters
     // Only in a directional light's caster culling: the negated light direction.
     Vector3f lightDir = Vector3f(0.0f, 0.0f, 0.0f);
     // cullingPlanes packed for the four-wide plane tests, rebuilt by SetCullingPlanes.
-    __m128 optimizedPlanes[kOptimizedPlaneVectors] = {};
+    PlaneLanes optimizedPlanes[kOptimizedPlaneVectors] = {};
     int optimizedPlaneCount = 0;
     Matrix4x4f worldToClipMatrix = Matrix4x4f::identity;
     Vector3f viewPosition = Vector3f(0.0f, 0.0f, 0.0f);

@@ -52,8 +52,10 @@ constexpr size_t kLargeBlockHeaderSize = sizeof(LargeBlockHeader);
 constexpr uint8_t kPaddingByte = 0xAA;
 // The padding always has room for its own size, given raw blocks aligned to the header size.
 constexpr size_t kLargeBlockMinAlignment = kLargeBlockHeaderSize;
-// Sizes must stay below 4 GiB, the limit of the memory manager's size checks.
-constexpr size_t kSizeLimit = size_t(1) << 32;
+// Sizes must stay below 4 GiB, the limit of the memory manager's size checks; a 32-bit address space
+// ends before that, at the largest size_t.
+constexpr size_t kSizeLimit
+    = uint64_t(SIZE_MAX) < (uint64_t(1) << 32) ? SIZE_MAX : static_cast<size_t>(uint64_t(1) << 32);
 constexpr int kLargeBlockAttempts = 5;
 
 static_assert(kLargeBlockHeaderSize >= sizeof(uint32_t), "the padding size fits in front of the header");

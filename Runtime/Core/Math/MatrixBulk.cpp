@@ -2,11 +2,9 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 
-#include <cstring>
+#include "Runtime/Core/Math/Simd/Form.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstring>
 
 void CopyMatrixREF(const float* src, float* dst)
 {
@@ -52,7 +50,7 @@ void MultiplyMatrixArrayWithBase4x4REF(
     }
 }
 
-#if defined(__SSE2__)
+#if VELTO_SIMD_SSE2
 
 void CopyMatrix(const float* src, float* dst)
 {
@@ -96,6 +94,68 @@ static inline void MultiplyColumns(const float* A, const float* B, float* O)
         sum = _mm_add_ps(sum, _mm_mul_ps(a3, _mm_set1_ps(bc[3])));
         _mm_storeu_ps(O + c * 4, sum);
     }
+}
+
+void MultiplyMatrices4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out)
+{
+    MultiplyColumns(a->m_Data, b->m_Data, out->m_Data);
+}
+
+void MultiplyMatrixArray4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        MultiplyColumns(a[i].m_Data, b[i].m_Data, out[i].m_Data);
+}
+
+void MultiplyMatrixArrayWithBase4x4(
+    const Matrix4x4f* base, const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        float temp[16];
+        MultiplyColumns(base->m_Data, a[i].m_Data, temp);
+        MultiplyColumns(temp, b[i].m_Data, out[i].m_Data);
+    }
+}
+
+#elif VELTO_SIMD_NEON
+
+// The matrix kernels of the TV's NEON unit, in the reference's order of operations: NEON's multiply
+// and add round as IEEE 754 does (ARMv7's NEON flushes subnormal values to zero, so the bits agree
+// wherever none is met).
+void CopyMatrix(const float* src, float* dst)
+{
+    const float32x4_t c0 = vld1q_f32(src), c1 = vld1q_f32(src + 4), c2 = vld1q_f32(src + 8), c3 = vld1q_f32(src + 12);
+    vst1q_f32(dst, c0);
+    vst1q_f32(dst + 4, c1);
+    vst1q_f32(dst + 8, c2);
+    vst1q_f32(dst + 12, c3);
+}
+
+void TransposeMatrix4x4(const Matrix4x4f* src, Matrix4x4f* dst)
+{
+    // vld4 takes every fourth float into one register: row r of the column-major matrix.
+    const float32x4x4_t rows = vld4q_f32(src->m_Data);
+    vst1q_f32(dst->m_Data, rows.val[0]);
+    vst1q_f32(dst->m_Data + 4, rows.val[1]);
+    vst1q_f32(dst->m_Data + 8, rows.val[2]);
+    vst1q_f32(dst->m_Data + 12, rows.val[3]);
+}
+
+static inline void MultiplyColumns(const float* A, const float* B, float* O)
+{
+    const float32x4_t a0 = vld1q_f32(A), a1 = vld1q_f32(A + 4), a2 = vld1q_f32(A + 8), a3 = vld1q_f32(A + 12);
+    float32x4_t out[4];
+    for (int c = 0; c < 4; ++c)
+    {
+        const float32x4_t bc = vld1q_f32(B + c * 4);
+        float32x4_t sum = vmulq_lane_f32(a0, vget_low_f32(bc), 0);
+        sum = vaddq_f32(sum, vmulq_lane_f32(a1, vget_low_f32(bc), 1));
+        sum = vaddq_f32(sum, vmulq_lane_f32(a2, vget_high_f32(bc), 0));
+        out[c] = vaddq_f32(sum, vmulq_lane_f32(a3, vget_high_f32(bc), 1));
+    }
+    for (int c = 0; c < 4; ++c)
+        vst1q_f32(O + c * 4, out[c]);
 }
 
 void MultiplyMatrices4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out)

@@ -13,7 +13,7 @@ void MultiplyMatrixArray4x4REF(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4
 void MultiplyMatrixArrayWithBase4x4REF(
     const Matrix4x4f* base, const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, int count);
 
-// Vectorised forms (SSE2 on x86-64, plain loops elsewhere); the engine calls these. A count of 0 does
+// Vectorised forms (SSE2 on x86-64, NEON on ARM, plain loops elsewhere); the engine calls these. A count of 0 does
 // nothing. out may alias neither input.
 void CopyMatrix(const float* src, float* dst);
 void TransposeMatrix4x4(const Matrix4x4f* src, Matrix4x4f* dst);

@@ -49,3 +49,10 @@ public:
     float GetDistanceToPoint(const Vector3f& p) const { return Dot(normal, p) + distance; }
     bool GetSide(const Vector3f& p) const { return Dot(normal, p) + distance > 0.0f; }
 };
+
+// One component (normal x, y, z or distance) of four planes, as the four-wide plane tests load it
+// into a register (PlaneIntersection.h packs planes so).
+struct alignas(16) PlaneLanes
+{
+    float lane[4];
+};

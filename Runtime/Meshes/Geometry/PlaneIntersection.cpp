@@ -1,5 +1,7 @@
 #include "Runtime/Meshes/Geometry/PlaneIntersection.h"
 
+#include "Runtime/Core/Math/Simd/Lanes.h"
+
 #include <cmath>
 
 namespace
@@ -37,71 +39,74 @@ bool TestPlanesAABB(const Plane* planes, int count, const AABB& box)
     return IntersectAABBFrustum(box, planes, mask);
 }
 
-int PrepareOptimizedPlanes(const Plane* planes, int count, __m128* out)
+int PrepareOptimizedPlanes(const Plane* planes, int count, PlaneLanes* out)
 {
     const int padded = (count + 3) & ~3;
     for (int group = 0; group < padded; group += 4)
     {
-        alignas(16) float lanes[4][4];
         for (int lane = 0; lane < 4; ++lane)
         {
             const int index = group + lane < count ? group + lane : count - 1;
             const Plane& plane = planes[index];
-            lanes[0][lane] = plane.normal.x;
-            lanes[1][lane] = plane.normal.y;
-            lanes[2][lane] = plane.normal.z;
-            lanes[3][lane] = plane.distance;
+            out[group + 0].lane[lane] = plane.normal.x;
+            out[group + 1].lane[lane] = plane.normal.y;
+            out[group + 2].lane[lane] = plane.normal.z;
+            out[group + 3].lane[lane] = plane.distance;
         }
-        for (int component = 0; component < 4; ++component)
-            out[group + component] = _mm_load_ps(lanes[component]);
     }
     return padded;
 }
 
 namespace
 {
-inline __m128 AbsLanes(__m128 value)
+using math::lanes::Register;
+namespace lanes = math::lanes;
+
+inline Register LoadPlaneLanes(const PlaneLanes& group)
 {
-    return _mm_andnot_ps(_mm_set1_ps(-0.0f), value);
+    return lanes::load(group.lane);
+}
+
+inline Register AbsLanes(Register value)
+{
+    return lanes::bitAndNot(lanes::splat(-0.0f), value);
 }
 
 // Per lane a dot product summed y, x, z as the scalar Dot does, so both tests round alike.
-inline __m128 DotLanes(__m128 nx, __m128 ny, __m128 nz, __m128 x, __m128 y, __m128 z)
+inline Register DotLanes(Register nx, Register ny, Register nz, Register x, Register y, Register z)
 {
-    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(ny, y), _mm_mul_ps(nx, x)), _mm_mul_ps(nz, z));
-}
-
-inline __m128 PlaneDistances(const __m128* group, __m128 x, __m128 y, __m128 z)
-{
-    return _mm_add_ps(DotLanes(group[0], group[1], group[2], x, y, z), group[3]);
+    return lanes::add(lanes::add(lanes::mul(ny, y), lanes::mul(nx, x)), lanes::mul(nz, z));
 }
 } // namespace
 
-bool IntersectAABBPlaneBoundsOptimized(const AABB& box, const __m128* packedPlanes, int count)
+bool IntersectAABBPlaneBoundsOptimized(const AABB& box, const PlaneLanes* packedPlanes, int count)
 {
-    const __m128 cx = _mm_set1_ps(box.m_Center.x), cy = _mm_set1_ps(box.m_Center.y), cz = _mm_set1_ps(box.m_Center.z);
-    const __m128 ex = _mm_set1_ps(box.m_Extent.x), ey = _mm_set1_ps(box.m_Extent.y), ez = _mm_set1_ps(box.m_Extent.z);
+    const Register cx = lanes::splat(box.m_Center.x), cy = lanes::splat(box.m_Center.y),
+                   cz = lanes::splat(box.m_Center.z);
+    const Register ex = lanes::splat(box.m_Extent.x), ey = lanes::splat(box.m_Extent.y),
+                   ez = lanes::splat(box.m_Extent.z);
     for (int tested = 0; tested < count; tested += 4, packedPlanes += 4)
     {
-        const __m128 distance = PlaneDistances(packedPlanes, cx, cy, cz);
-        const __m128 radius
-            = DotLanes(AbsLanes(packedPlanes[0]), AbsLanes(packedPlanes[1]), AbsLanes(packedPlanes[2]), ex, ey, ez);
-        if (_mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(distance, radius), _mm_setzero_ps())) != 0)
+        const Register nx = LoadPlaneLanes(packedPlanes[0]), ny = LoadPlaneLanes(packedPlanes[1]),
+                       nz = LoadPlaneLanes(packedPlanes[2]);
+        const Register distance = lanes::add(DotLanes(nx, ny, nz, cx, cy, cz), LoadPlaneLanes(packedPlanes[3]));
+        const Register radius = DotLanes(AbsLanes(nx), AbsLanes(ny), AbsLanes(nz), ex, ey, ez);
+        if (lanes::anySet(lanes::greater(lanes::zero(), lanes::add(distance, radius))))
             return false;
     }
     return true;
 }
 
-bool IntersectSpherePlaneBoundsOptimized(__m128 sphere, const __m128* packedPlanes, int count)
+bool IntersectSpherePlaneBoundsOptimized(const Vector4f& sphere, const PlaneLanes* packedPlanes, int count)
 {
-    const __m128 cx = _mm_shuffle_ps(sphere, sphere, _MM_SHUFFLE(0, 0, 0, 0));
-    const __m128 cy = _mm_shuffle_ps(sphere, sphere, _MM_SHUFFLE(1, 1, 1, 1));
-    const __m128 cz = _mm_shuffle_ps(sphere, sphere, _MM_SHUFFLE(2, 2, 2, 2));
-    const __m128 negativeRadius = _mm_sub_ps(_mm_setzero_ps(), _mm_shuffle_ps(sphere, sphere, _MM_SHUFFLE(3, 3, 3, 3)));
+    const Register cx = lanes::splat(sphere.x), cy = lanes::splat(sphere.y), cz = lanes::splat(sphere.z);
+    const Register negativeRadius = lanes::sub(lanes::zero(), lanes::splat(sphere.w));
     for (int tested = 0; tested < count; tested += 4, packedPlanes += 4)
     {
-        const __m128 distance = PlaneDistances(packedPlanes, cx, cy, cz);
-        if (_mm_movemask_ps(_mm_cmplt_ps(distance, negativeRadius)) != 0)
+        const Register distance = lanes::add(DotLanes(LoadPlaneLanes(packedPlanes[0]), LoadPlaneLanes(packedPlanes[1]),
+                                                 LoadPlaneLanes(packedPlanes[2]), cx, cy, cz),
+            LoadPlaneLanes(packedPlanes[3]));
+        if (lanes::anySet(lanes::greater(negativeRadius, distance)))
             return false;
     }
     return true;

@@ -1,8 +1,8 @@
-#include "Runtime/Meshes/Skinning/SkinningSSE2.h"
+// The SSE2 forms of the packed skinning kernels (Part 10.107), for x86-64.
+#include "Runtime/Core/Math/Simd/Form.h"
+#include "Runtime/Meshes/Skinning/SkinningKernels.h"
 
-#include "Runtime/Meshes/Skinning/SkinMeshInfo.h"
-
-#include <emmintrin.h>
+#if VELTO_SIMD_SSE2
 
 #include <cstring>
 
@@ -115,64 +115,4 @@ VELTO_DEFINE_SKIN_KERNEL(SkinVertices4Bones_SSE2, BoneInfluence, kSkinPositionsN
 VELTO_DEFINE_SKIN_KERNEL(SkinVertices4Bones_Tangents_SSE2, BoneInfluence, kSkinPositionsNormalsTangents)
 #undef VELTO_DEFINE_SKIN_KERNEL
 
-namespace
-{
-void PrefetchSkinInputs(const SkinMeshInfo& info)
-{
-    const char* poses = reinterpret_cast<const char*>(info.cachedPose);
-    const int poseBytes = info.boneCount * 64 < 4096 ? info.boneCount * 64 : 4096;
-    for (int offset = 0; offset < poseBytes; offset += 32)
-        _mm_prefetch(poses + offset, _MM_HINT_T0);
-    const char* vertices = static_cast<const char*>(info.inVertices);
-    const int vertexBytes = info.vertexCount * info.inStride < 512 ? info.vertexCount * info.inStride : 512;
-    for (int offset = 0; offset < vertexBytes; offset += 32)
-        _mm_prefetch(vertices + offset, _MM_HINT_T0);
-}
-
-template<class Influence>
-void RunSkinKernel(const SkinMeshInfo& info, int stride,
-    void (*const kernels[3])(const Matrix4x4f*, const void*, const void*, const Influence*, void*))
-{
-    const int kernel = stride == kSkinPositions ? 0 : stride == kSkinPositionsNormals ? 1 : 2;
-    const uint8_t* in = static_cast<const uint8_t*>(info.inVertices);
-    kernels[kernel](info.cachedPose, in, in + size_t(info.vertexCount) * stride,
-        static_cast<const Influence*>(info.compactSkin), info.outVertices);
-}
-} // namespace
-
-bool SkinMeshOptimizedMobile(SkinMeshInfo& info)
-{
-    if (info.skinTangents && !info.skinNormals)
-        return false;
-    const int stride = info.skinTangents ? kSkinPositionsNormalsTangents
-        : info.skinNormals               ? kSkinPositionsNormals
-                                         : kSkinPositions;
-    if (info.inStride != stride || info.outStride != stride || (info.skinNormals && info.normalOffset != 12)
-        || (info.skinTangents && info.tangentOffset != 24))
-        return false;
-    if (info.vertexCount <= 0 || info.compactSkin == nullptr || info.cachedPose == nullptr)
-        return true;
-
-    PrefetchSkinInputs(info);
-    static void (*const kOneBone[3])(const Matrix4x4f*, const void*, const void*, const int*, void*)
-        = { SkinVertices_NoNormals_SSE2, SkinVertices_SSE2, SkinVertices_Tangents_SSE2 };
-    static void (*const kTwoBones[3])(const Matrix4x4f*, const void*, const void*, const BoneInfluence2*, void*)
-        = { SkinVertices2Bones_NoNormals_SSE2, SkinVertices2Bones_SSE2, SkinVertices2Bones_Tangents_SSE2 };
-    static void (*const kFourBones[3])(const Matrix4x4f*, const void*, const void*, const BoneInfluence*, void*)
-        = { SkinVertices4Bones_NoNormals_SSE2, SkinVertices4Bones_SSE2, SkinVertices4Bones_Tangents_SSE2 };
-    switch (info.bonesPerVertex)
-    {
-    case 1:
-        RunSkinKernel<int>(info, stride, kOneBone);
-        break;
-    case 2:
-        RunSkinKernel<BoneInfluence2>(info, stride, kTwoBones);
-        break;
-    case 4:
-        RunSkinKernel<BoneInfluence>(info, stride, kFourBones);
-        break;
-    default:
-        break;
-    }
-    return true;
-}
+#endif

@@ -134,8 +134,10 @@ bool PumpWithHop(LoopbackPeer& server, LoopbackPeer& client, TamperingHop& hop, 
 
 bool SendText(LoopbackPeer& from, const SystemAddress& to, const char* text)
 {
-    std::vector<unsigned char> message(1, static_cast<unsigned char>(ID_USER_PACKET_ENUM));
-    message.insert(message.end(), text, text + strlen(text));
+    // Sized once and copied into: GCC 12's bounds check misreads an insert after the first byte on ARM.
+    const size_t length = strlen(text);
+    std::vector<unsigned char> message(1 + length, static_cast<unsigned char>(ID_USER_PACKET_ENUM));
+    memcpy(message.data() + 1, text, length);
     return from->Send(reinterpret_cast<const char*>(message.data()), static_cast<int>(message.size()), HIGH_PRIORITY,
         RELIABLE_ORDERED, 0, to, false);
 }

@@ -1,10 +1,13 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Random.h"
 #include "Runtime/GfxDevice/TransformVerticesStrided.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -47,8 +50,10 @@ TEST(TransformVerticesStridedTest, ThePositionKernelWithTwoWordsWritesTwentyByte
     const std::vector<uint8_t> source = MakeSource(3);
     std::vector<uint8_t> out(100, 0xCD);
     const Matrix4x4f matrix = SkewedMatrix();
-    TransformSSE2::kTransformXYZ[2](
-        source.data(), source.data() + 3 * 64, source.data() + 24, matrix.m_Data, out.data(), 64, -1);
+    const StridedTransformKernel* kernels = BuiltStridedKernels(kStridedKernelXYZ);
+    if (kernels == nullptr)
+        GTEST_SKIP() << "the plain form has no kernels";
+    kernels[2](source.data(), source.data() + 3 * 64, source.data() + 24, matrix.m_Data, out.data(), 64, -1);
     EXPECT_EQ(0xCD, out[60]);
     EXPECT_NE(0xCD, out[59]);
     EXPECT_EQ(0, memcmp(out.data() + 20 + 12, source.data() + 64 + 24, 8)) << "the copied words of vertex 1";
@@ -95,4 +100,111 @@ TEST(TransformVerticesStridedTest, SpriteNormalsComeFromTheMatrixThirdColumn)
     EXPECT_EQ(0.75f, values[8]);
     EXPECT_EQ(-1.0f, values[9]) << "the tangent is the mirrored x axis";
     EXPECT_EQ(-1.0f, values[12]);
+}
+
+// Every kernel of the built form's tables (SSE2 on x86-64, NEON on the TV's ARMv7), called
+// directly against the reference on the same random vertices: position only, with a normal, with a
+// normal and a tangent; 0 to 5 copied words; the packed stride of each layout and wider ones.
+// Tolerance: none, the bytes must be equal: the kernels compute each component as the reference
+// does, ((c0 x + c1 y) + c2 z) (+ c3), every step one correctly rounded IEEE 754 operation, with
+// nothing fused. Values stay within +-8 and the matrix's entries within +-6 (non-zero ones above
+// 0.01), so no subnormal value, which ARMv7's NEON flushes to zero, can arise.
+TEST(TransformVerticesStridedTest, EachKernelWritesTheReferenceBytesForEveryLayoutAndStride)
+{
+    Rand random(77);
+    Matrix4x4f matrix;
+    for (float& value : matrix.m_Data)
+        value = RangedRandom(random, 0.01f, 6.0f) * (RangedRandom(random, 0, 2) == 0 ? -1.0f : 1.0f);
+    matrix.m_Data[3] = matrix.m_Data[7] = matrix.m_Data[11] = 0.0f;
+    matrix.m_Data[15] = 1.0f;
+    const StridedKernelChannels channelSets[3] = { kStridedKernelXYZ, kStridedKernelXYZN, kStridedKernelXYZNT };
+    for (StridedKernelChannels channels : channelSets)
+    {
+        const StridedTransformKernel* kernels = BuiltStridedKernels(channels);
+        if (kernels == nullptr)
+            GTEST_SKIP() << "the plain form has no kernels: every layout takes the reference";
+        for (int words = 0; words <= 5; ++words)
+        {
+            // Position at 0, normal at 12, the copied words after the normal (or the position),
+            // the tangent after them.
+            const int normalOffset = channels == kStridedKernelXYZ ? -1 : 12;
+            const int copyOffset = channels == kStridedKernelXYZ ? 12 : 24;
+            const int tangentOffset = channels == kStridedKernelXYZNT ? copyOffset + 4 * words : -1;
+            const int packed = copyOffset + 4 * words + (tangentOffset >= 0 ? 16 : 0);
+            const int strides[4] = { packed, packed + 4, packed + 20, 96 };
+            for (int stride : strides)
+                for (unsigned count : { 1u, 3u, 17u })
+                {
+                    SCOPED_TRACE(testing::Message() << "channels " << channels << ", " << words << " words, stride "
+                                                    << stride << ", " << count << " vertices");
+                    std::vector<uint8_t> source(size_t(count) * stride);
+                    for (size_t i = 0; i + 4 <= source.size(); i += 4)
+                    {
+                        const float value = RangedRandom(random, -8.0f, 8.0f);
+                        memcpy(source.data() + i, &value, 4);
+                    }
+                    const size_t written = size_t(count) * packed;
+                    std::vector<uint8_t> reference(written + 32, 0xAB), kernel(written + 32, 0xAB);
+                    TransformVerticesStridedREF(reference.data(), matrix, count, source.data(), normalOffset,
+                        tangentOffset, stride, words > 0 ? source.data() + copyOffset : nullptr, stride, 4 * words, 0);
+                    kernels[words](source.data(), source.data() + size_t(count) * stride, source.data() + copyOffset,
+                        matrix.m_Data, kernel.data(), stride, tangentOffset);
+                    ASSERT_EQ(reference, kernel);
+                    for (size_t i = written; i < kernel.size(); ++i)
+                        ASSERT_EQ(0xAB, kernel[i]) << "byte " << i << " past the last vertex was written";
+                }
+        }
+    }
+}
+
+// The sprite kernels of the built form against the reference: position, position and normal,
+// position, normal and tangent, over random sprite vertices and matrices; the same tolerance and
+// value ranges as the strided kernels.
+TEST(TransformVerticesStridedTest, TheSpriteKernelsWriteTheReferenceBytes)
+{
+    Rand random(78);
+    for (int round = 0; round < 4; ++round)
+    {
+        Matrix4x4f matrix;
+        for (float& value : matrix.m_Data)
+            value = RangedRandom(random, -6.0f, 6.0f);
+        std::vector<SpriteVertex> vertices(static_cast<size_t>(RangedRandom(random, 1, 40)));
+        for (SpriteVertex& vertex : vertices)
+        {
+            for (float& value : vertex.position)
+                value = RangedRandom(random, -8.0f, 8.0f);
+            for (float& value : vertex.uv)
+                value = RangedRandom(random, 0.0f, 1.0f);
+        }
+        const unsigned byteCount = unsigned(vertices.size() * sizeof(SpriteVertex));
+        const struct
+        {
+            bool normal, tangent;
+            size_t size;
+        } variants[3] = { { false, false, 24 }, { true, false, 36 }, { true, true, 52 } };
+        for (const auto& variant : variants)
+        {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", vertex size " << variant.size);
+            const size_t written = vertices.size() * variant.size;
+            std::vector<uint8_t> reference(written + 16, 0xAB), kernel(written + 16, 0xAB);
+            TransformSpriteVerticesREF(
+                reference.data(), matrix, byteCount, vertices.data(), 0x80FF40C0u, variant.normal, variant.tangent);
+            TransformSpriteVerticesSIMD(
+                kernel.data(), matrix, byteCount, vertices.data(), 0x80FF40C0u, variant.normal, variant.tangent);
+            EXPECT_EQ(reference, kernel);
+        }
+    }
+}
+
+TEST(TransformVerticesStridedTest, TheKernelsAreTheFormTheTargetBuilds)
+{
+    const std::string form = BuiltVertexKernelForm();
+#if defined(__ARM_NEON) && !defined(VELTO_SIMD_SCALAR)
+    EXPECT_EQ("NEON", form);
+#elif defined(__SSE2__) && !defined(VELTO_SIMD_SCALAR)
+    EXPECT_EQ("SSE2", form);
+#else
+    EXPECT_EQ("scalar", form);
+#endif
+    std::printf("vertex kernels: %s\n", form.c_str());
 }

@@ -9,10 +9,9 @@
 // The layout, size classes, free lists and the hot paths live in tlsfCore.h; what is here is built on them.
 namespace TlsfCore
 {
-// The layout the header is written for. It is checked here, where the heap is built, rather than in
-// the header: a 32-bit build of the math layer reads the header through the record arena without
-// building or using a heap.
-static_assert(sizeof(void*) == 8, "the heap's constants are laid out for a 64-bit address space");
+// The layout the header is written for, in machine words: 8 bytes on the 64-bit player, 4 on the TV's
+// 32-bit ARM. It is checked here, where the heap is built.
+static_assert(sizeof(void*) == 8 || sizeof(void*) == 4, "the heap is laid out for 32- and 64-bit addresses");
 static_assert(kAlignSize == sizeof(size_t), "granularity is one machine word");
 static_assert(kAlignSize == sizeof(void*), "a free block's links are word-aligned");
 static_assert(kSecondLevelCount <= 32, "second-level bitmaps are 32 bits wide");
@@ -21,8 +20,9 @@ static_assert(kFirstLevelCount <= 32, "the first-level bitmap is 32 bits wide");
 static_assert(kBlockFreeBit == TlsfBlockWord::kFreeBit && kFlagBits == TlsfBlockWord::kFlagBits
         && kBlockStartOffset - offsetof(BlockHeader, size) == sizeof(size_t),
     "the header's inline reads see the size word and flags laid out here");
-static_assert(kBlockHeaderOverhead == 8 && kBlockStartOffset == 16 && kBlockSizeMin == 24,
-    "one word of header, a 24-byte minimum block on x86-64");
+static_assert(kBlockHeaderOverhead == sizeof(void*) && kBlockStartOffset == 2 * sizeof(void*)
+        && kBlockSizeMin == 3 * sizeof(void*),
+    "one word of header, a three-word minimum block (24 bytes on x86-64)");
 static_assert(kBlockSizeMin % kAlignSize == 0, "minimum block keeps the granularity");
 static_assert(kSmallBlockSize / kSecondLevelCount == kAlignSize, "small classes step by the granularity");
 

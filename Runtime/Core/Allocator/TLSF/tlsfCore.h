@@ -16,7 +16,8 @@ namespace TlsfCore
 {
 // Block sizes are split into first-level classes by their highest set bit, and each class into
 // kSecondLevelCount equal ranges. Sizes below kSmallBlockSize share first-level class 0, split linearly.
-constexpr size_t kAlignSizeLog2 = 3;
+// The granularity is one machine word: 8 bytes on the 64-bit player, 4 on the TV's 32-bit ARM.
+constexpr size_t kAlignSizeLog2 = sizeof(void*) == 8 ? 3 : 2;
 constexpr size_t kAlignSize = size_t(1) << kAlignSizeLog2;
 constexpr unsigned kSecondLevelCountLog2 = 5;
 constexpr unsigned kSecondLevelCount = 1u << kSecondLevelCountLog2;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <arm_neon.h>
+#include "Runtime/Core/Math/Simd/Form.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -128,6 +129,12 @@ inline bool allSet(Register mask)
     const uint32x4_t bits = vreinterpretq_u32_f32(mask);
     const uint32x2_t halves = vand_u32(vget_low_u32(bits), vget_high_u32(bits));
     return (vget_lane_u32(halves, 0) & vget_lane_u32(halves, 1)) >> 31 != 0;
+}
+inline bool anySet(Register mask)
+{
+    const uint32x4_t bits = vreinterpretq_u32_f32(mask);
+    const uint32x2_t halves = vorr_u32(vget_low_u32(bits), vget_high_u32(bits));
+    return (vget_lane_u32(halves, 0) | vget_lane_u32(halves, 1)) >> 31 != 0;
 }
 // The top bits as 0 or 1, narrowed to bytes twice.
 inline void storeBools(bool* destination, Register first, Register second, Register third, Register fourth)

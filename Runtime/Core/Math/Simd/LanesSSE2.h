@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Runtime/Core/Math/Simd/Form.h"
+
 #include <cstdint>
-#include <emmintrin.h>
 
 // The SSE2 form of the four-lane register operations. Only instructions whose results IEEE 754
 // defines bit for bit are used (no reciprocal or square-root estimates), so every x86-64 processor
@@ -104,6 +105,10 @@ inline Register greater(Register a, Register b)
 inline bool allSet(Register mask)
 {
     return _mm_movemask_ps(mask) == 0xF;
+}
+inline bool anySet(Register mask)
+{
+    return _mm_movemask_ps(mask) != 0;
 }
 // The top bits as 32-bit 0 or 1, narrowed to bytes twice (no saturation can touch a 0 or 1).
 inline void storeBools(bool* destination, Register first, Register second, Register third, Register fourth)

@@ -147,6 +147,13 @@ inline bool allSet(Register mask)
     std::memcpy(bits, mask.lane, sizeof(bits));
     return (bits[0] & bits[1] & bits[2] & bits[3]) >> 31 != 0;
 }
+// True when the top bit (the whole lane in a comparison's mask) of any lane is set.
+inline bool anySet(Register mask)
+{
+    uint32_t bits[4];
+    std::memcpy(bits, mask.lane, sizeof(bits));
+    return (bits[0] | bits[1] | bits[2] | bits[3]) >> 31 != 0;
+}
 // Sixteen bools in a row: each lane's top bit (the whole lane in a comparison's mask) of first,
 // second, third and fourth in order.
 inline void storeBools(bool* destination, Register first, Register second, Register third, Register fourth)

@@ -137,11 +137,16 @@ TEST(DynamicHeapRoundRequestSize, RoundsToTheAlignmentThenToTheSizeClassStep)
         { 70, 48, 96 },
         { 1000, 24, 1008 },
         { 65537, 4096, 69632 },
-        { size_t(1) << 32, 16, 0 },
-        { (size_t(1) << 32) - 1, 16, 0 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.rounded, DynamicHeap::RoundRequestSize(c.size, c.alignment)) << c.size << " " << c.alignment;
+        // What rounds past the size limit gives 0: 4 GiB in a 64-bit address space, its end in a 32-bit one.
+#if SIZE_MAX > UINT32_MAX
+    EXPECT_EQ(0u, DynamicHeap::RoundRequestSize(size_t(1) << 32, 16));
+    EXPECT_EQ(0u, DynamicHeap::RoundRequestSize((size_t(1) << 32) - 1, 16));
+#else
+    EXPECT_EQ(0u, DynamicHeap::RoundRequestSize(SIZE_MAX, 16));
+#endif
 }
 
 TEST_F(DynamicHeapAllocatorTest, RequestsOfAQuarterPoolOrMoreGetABlockOfTheirOwn)
@@ -259,6 +264,8 @@ TEST_F(DynamicHeapAllocatorTest, RefusedLargeBlockIsProbedFourTimesThenReportedO
     EXPECT_EQ(heap.GetNumberOfAllocations(), 0u);
 }
 
+// Sizes past 4 GiB exist in a 64-bit address space only.
+#if SIZE_MAX > UINT32_MAX
 TEST_F(DynamicHeapAllocatorTest, SizesThatRoundPastFourGiBAreRefusedWithAnError)
 {
     Heap heap(MiB, 0, true, nullptr, "TestHeap");
@@ -271,6 +278,7 @@ TEST_F(DynamicHeapAllocatorTest, SizesThatRoundPastFourGiBAreRefusedWithAnError)
     }
     EXPECT_TRUE(System::s_Requests.empty());
 }
+#endif
 
 TEST_F(DynamicHeapAllocatorTest, PoolIsReleasedWhenItsLastBlockIsFreed)
 {

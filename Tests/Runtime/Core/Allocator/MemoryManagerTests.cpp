@@ -174,7 +174,10 @@ TEST(MemoryManager, RequestsPastTheThirtyTwoBitLimitReturnNullWithTheOverflowMes
         ConsoleCapture log;
         EXPECT_EQ(nullptr, malloc_internal(tooLarge, 16, kMemDefault, c.options, __FILE__, __LINE__)) << c.kind;
         EXPECT_EQ(nullptr, velto_malloc(tooLarge, 16, kMemDefault, c.options, __FILE__, __LINE__)) << c.kind;
+#if SIZE_MAX > UINT32_MAX
+        // Past 4 GiB: only a 64-bit address space has such sizes.
         EXPECT_EQ(nullptr, malloc_internal(size_t(1) << 40, 16, kMemDefault, c.options, __FILE__, __LINE__));
+#endif
         EXPECT_EQ(nullptr, calloc_internal(0x10000, 0x10000, 16, kMemDefault, c.options, __FILE__, __LINE__));
         const std::string output = log.Take();
         EXPECT_NE(std::string::npos, output.find("Overflow in memory allocator.")) << output;
@@ -507,7 +510,7 @@ TEST(MemoryManager, TheRoutedAttemptAnswersOnlyForItsLabelsOwnAllocator)
     }
     EXPECT_EQ(nullptr, malloc_routed(48, 16, kMemTempOverflow)) << "reached through the temporary labels only";
     EXPECT_EQ(nullptr, malloc_routed(48, 16, custom)) << "custom labels take the full entry";
-    EXPECT_EQ(nullptr, malloc_routed(size_t(1) << 40, 16, kMemDefault)) << "too large: the full entry reports it";
+    EXPECT_EQ(nullptr, malloc_routed(SIZE_MAX - 15, 16, kMemDefault)) << "too large: the full entry reports it";
 
     void* gameObject = VELTO_MALLOC(kMemBaseObject, 64);
     EXPECT_FALSE(free_routed(gameObject, kMemTempAlloc)) << "not the thread stack's";

@@ -57,15 +57,12 @@ TEST(PlaneIntersectionTest, PackingRoundsUpAndRepeatsTheLastPlane)
 {
     Plane planes[7];
     MakeCubePlanes(planes);
-    alignas(16) __m128 packed[8];
+    PlaneLanes packed[8];
     ASSERT_EQ(8, PrepareOptimizedPlanes(planes, 7, packed));
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, packed[4 + 3]);
-    EXPECT_EQ(planes[4].distance, lanes[0]);
-    EXPECT_EQ(planes[6].distance, lanes[2]);
-    EXPECT_EQ(planes[6].distance, lanes[3]);
-    _mm_store_ps(lanes, packed[4]);
-    EXPECT_EQ(planes[6].normal.x, lanes[3]);
+    EXPECT_EQ(planes[4].distance, packed[4 + 3].lane[0]);
+    EXPECT_EQ(planes[6].distance, packed[4 + 3].lane[2]);
+    EXPECT_EQ(planes[6].distance, packed[4 + 3].lane[3]);
+    EXPECT_EQ(planes[6].normal.x, packed[4].lane[3]);
     EXPECT_EQ(4, PrepareOptimizedPlanes(planes, 4, packed));
 }
 
@@ -81,7 +78,7 @@ TEST(PlaneIntersectionTest, PackedAndScalarTestsAgreeOverRandomBoxesAndSpheres)
                 RangedRandom(random, -1.0f, 1.0f));
             planes[i] = Plane(NormalizeSafe(normal, Vector3f::yAxis), RangedRandom(random, -2.0f, 4.0f));
         }
-        alignas(16) __m128 packed[8];
+        PlaneLanes packed[8];
         const int packedCount = PrepareOptimizedPlanes(planes, count, packed);
         int boxesInside = 0, spheresInside = 0;
         for (int i = 0; i < 2000; ++i)
@@ -99,7 +96,7 @@ TEST(PlaneIntersectionTest, PackedAndScalarTestsAgreeOverRandomBoxesAndSpheres)
             const bool scalarSphere = ScalarSphereInside(center, radius, planes, count);
             ASSERT_EQ(scalarSphere,
                 IntersectSpherePlaneBoundsOptimized(
-                    _mm_setr_ps(center.x, center.y, center.z, radius), packed, packedCount))
+                    Vector4f(center.x, center.y, center.z, radius), packed, packedCount))
                 << count << " " << i;
             spheresInside += scalarSphere;
         }

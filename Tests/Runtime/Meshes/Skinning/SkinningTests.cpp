@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Meshes/Mesh/MeshSkinningData.h"
 #include "Runtime/Meshes/Skinning/SkinMeshInfo.h"
+#include "Runtime/Meshes/Skinning/SkinningKernels.h"
 
 #include "Tests/Helpers/ConsoleCapture.h"
 
@@ -149,6 +150,8 @@ TEST(SkinningTest, AFourBoneVertexWithAllWeightOnOneBoneEqualsTheOneBoneResult)
 
 TEST(SkinningTest, VectorAndGeneralPathsWriteTheSameBytesForEveryKernel)
 {
+    if (BuiltSkinKernels() == nullptr)
+        GTEST_SKIP() << "the plain form has no vector path";
     Rand random(11);
     const int boneCount = 5, vertexCount = 37;
     const std::vector<BoneInfluence> skin = RandomSkin(random, vertexCount, boneCount);

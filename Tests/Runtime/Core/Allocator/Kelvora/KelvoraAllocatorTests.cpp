@@ -93,6 +93,8 @@ TEST(KelvoraAllocatorTest, EveryTwoBlocksAreWithinReachOfAFourByteOffset)
     allocator.Deallocate(small);
 }
 
+// A 32-bit address space has no address beyond a four-byte offset.
+#if SIZE_MAX > UINT32_MAX
 TEST(KelvoraAllocatorTest, ATargetBeyondAFourByteOffsetIsRefusedAndLeavesThePointerNull)
 {
     KelvoraAllocator allocator(kMemAnimation);
@@ -110,6 +112,7 @@ TEST(KelvoraAllocatorTest, ATargetBeyondAFourByteOffsetIsRefusedAndLeavesThePoin
     allocator.Deallocate(nearby);
     allocator.Deallocate(record);
 }
+#endif
 
 TEST(KelvoraAllocatorTest, ARequestBeyondTheRangeReturnsNull)
 {

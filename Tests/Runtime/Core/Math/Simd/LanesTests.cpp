@@ -28,7 +28,7 @@ Bits BitsOf(math::lanes::Register value)
     return bits;
 }
 
-#if !defined(VELTO_SIMD_SCALAR)
+#if !VELTO_SIMD_PLAIN
 Bits BitsOf(plain::Register value)
 {
     Bits bits;
@@ -102,6 +102,10 @@ TEST(LanesTest, TheBuiltFormGivesThePlainFormsBits)
             BitsOf(math::lanes::shuffle<3, 0, 2, 1>(builtA, builtB)), "shuffle", i);
         EXPECT_EQ(plain::allSet(plain::equal(plainA, plainA)), math::lanes::allSet(math::lanes::equal(builtA, builtA)))
             << "allSet row " << i;
+        EXPECT_EQ(
+            plain::anySet(plain::greater(plainA, plainB)), math::lanes::anySet(math::lanes::greater(builtA, builtB)))
+            << "anySet row " << i;
+        EXPECT_EQ(plain::anySet(plainA), math::lanes::anySet(builtA)) << "anySet of signs, row " << i;
         // Two comparisons' masks and two registers of any bits (their signs), all read by the top bit.
         const plain::Register plainMasks[4]
             = { plain::equal(plainA, plainB), plain::notEqual(plainA, plainB), plainA, plainB };
