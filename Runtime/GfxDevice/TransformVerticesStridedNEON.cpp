@@ -1,4 +1,4 @@
-// The NEON forms of the strided and sprite vertex-transform kernels (Part 10.124), for the TV's
+// The NEON forms of the strided and sprite vertex-transform kernels for the TV's
 // ARMv7 processor. Each writes the reference's bytes (TransformVerticesStrided.cpp): a position is
 // ((c0 x + c1 y) + c2 z) + c3 and a direction (c0 x + c1 y) + c2 z, each product and sum one NEON
 // operation, which rounds as IEEE 754 does; ARMv7's NEON flushes subnormal values to zero, so the
@@ -107,7 +107,7 @@ void SpriteKernelNEON(const SpriteVertex* begin, const SpriteVertex* end, const 
 }
 } // namespace
 
-// The names of Part 10.124: _s_TransformVertices_Strided_XYZ[N[T]]_k_NEON and
+// Their names: _s_TransformVertices_Strided_XYZ[N[T]]_k_NEON and
 // _s_TransformSpriteVertices_XYZ[N[T]]_NEON.
 namespace TransformNEON
 {

@@ -1,4 +1,4 @@
-// The SSE2 forms of the strided and sprite vertex-transform kernels (Part 10.124), for x86-64.
+// The SSE2 forms of the strided and sprite vertex-transform kernels, for x86-64.
 // Built with -ffp-contract=off; each writes the reference's bytes (TransformVerticesStrided.cpp).
 #include "Runtime/Core/Math/Simd/Form.h"
 #include "Runtime/GfxDevice/TransformVerticesStrided.h"

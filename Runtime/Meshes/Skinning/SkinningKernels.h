@@ -3,7 +3,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Meshes/Mesh/MeshSkinningData.h"
 
-// Skinning kernels for packed vertices (Part 10.107): position (12 bytes), then normal (12), then
+// Skinning kernels for packed vertices: position (12 bytes), then normal (12), then
 // tangent (16, its w copied), in and out alike, so strides of 12, 24 or 40 bytes. Each skins
 // [inVertices, inEnd) with one skin record a vertex: a bone index, a BoneInfluence2 or a
 // BoneInfluence. Poses are 16-byte aligned. Every kernel writes the bytes the general path's
@@ -20,7 +20,7 @@ VELTO_DECLARE_SKIN_KERNEL(SkinVertices2Bones_Tangents_SSE2, BoneInfluence2)
 VELTO_DECLARE_SKIN_KERNEL(SkinVertices4Bones_NoNormals_SSE2, BoneInfluence)
 VELTO_DECLARE_SKIN_KERNEL(SkinVertices4Bones_SSE2, BoneInfluence)
 VELTO_DECLARE_SKIN_KERNEL(SkinVertices4Bones_Tangents_SSE2, BoneInfluence)
-// Part 10.107's _s_SkinVertices*_NEON.
+// The NEON forms, _s_SkinVertices*_NEON.
 VELTO_DECLARE_SKIN_KERNEL(SkinVertices_NoNormals_NEON, int)
 VELTO_DECLARE_SKIN_KERNEL(SkinVertices_NEON, int)
 VELTO_DECLARE_SKIN_KERNEL(SkinVertices_Tangents_NEON, int)

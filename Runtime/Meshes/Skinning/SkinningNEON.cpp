@@ -1,4 +1,4 @@
-// The NEON forms of the packed skinning kernels (Part 10.107), for the TV's ARMv7 processor. The
+// The NEON forms of the packed skinning kernels, for the TV's ARMv7 processor. The
 // blended pose sums the 16 components weight by weight in slot order and the vertex is transformed
 // by columns, x then y then z then translation, each product and sum one NEON operation: the order
 // of SkinningMath.h, whose general path they match byte for byte (NEON's multiply and add round as

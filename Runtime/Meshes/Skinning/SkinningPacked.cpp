@@ -1,4 +1,4 @@
-// The packed-vertex skinning path (Part 10.107's SkinMeshOptimizedMobile): the built form's kernels
+// The packed-vertex skinning path (SkinMeshOptimizedMobile): the built form's kernels
 // (BuiltSkinKernels), the general path where they cannot read the record's vertices or where the
 // target has neither form.
 #include "Runtime/Meshes/Skinning/SkinMeshInfo.h"

@@ -1,4 +1,4 @@
-// The SSE2 forms of the packed skinning kernels (Part 10.107), for x86-64.
+// The SSE2 forms of the packed skinning kernels, for x86-64.
 #include "Runtime/Core/Math/Simd/Form.h"
 #include "Runtime/Meshes/Skinning/SkinningKernels.h"
 

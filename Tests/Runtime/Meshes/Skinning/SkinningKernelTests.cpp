@@ -1,7 +1,7 @@
 // The built form's packed skinning kernels (SSE2 on x86-64, NEON on the TV's ARMv7: Form.h), each
 // against the reference per-vertex math of the general path (SkinningMath.h) on the same random
 // meshes: 1, 2 and 4 bones; positions alone, with normals, and with normals and tangents (the
-// packed strides 12, 24 and 40 of Part 10.107); several vertex counts.
+// packed strides 12, 24 and 40); several vertex counts.
 //
 // Tolerance: none, the bytes must be equal. Each kernel performs the reference's operations (one
 // IEEE 754 single-precision multiply or add each, correctly rounded on both processors) in the
