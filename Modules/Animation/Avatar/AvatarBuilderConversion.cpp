@@ -162,7 +162,7 @@ MonoArray* VectorToScriptingStructArray(
 
 void HumanDescriptionFromMono(const MonoHumanDescription& managed, HumanDescription& native)
 {
-    const ManagedRecord description(ManagedHumanDescriptionClass(), &managed.storage);
+    const ManagedRecord description(ManagedHumanDescriptionClass(), reinterpret_cast<const char*>(&managed));
     ScriptingStructArrayToVector(description.Read<MonoArray*>("skeleton"), description.ElementClass("skeleton"),
         native.m_SkeletonBones, &SkeletonBoneFromMono);
     ScriptingStructArrayToVector(description.Read<MonoArray*>("human"), description.ElementClass("human"),
@@ -179,7 +179,7 @@ void HumanDescriptionFromMono(const MonoHumanDescription& managed, HumanDescript
 
 void HumanDescriptionToMono(const HumanDescription& native, MonoHumanDescription& managed)
 {
-    const WritableManagedRecord description(ManagedHumanDescriptionClass(), &managed.storage);
+    const WritableManagedRecord description(ManagedHumanDescriptionClass(), reinterpret_cast<char*>(&managed));
     description.Write("skeleton",
         VectorToScriptingStructArray(
             native.m_SkeletonBones, description.ElementClass("skeleton"), &SkeletonBoneToMono));
