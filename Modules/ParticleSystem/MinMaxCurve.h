@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/PolynomialCurve.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 
 #include <cstdint>
 
@@ -103,5 +104,11 @@ void MinMaxCurve::Transfer(TransferFunction& transfer)
     transfer.Transfer(minMaxState, "minMaxState");
     transfer.Align();
     if (transfer.IsReading())
+    {
+        // The mode is read as its enumeration and picks how the curve evaluates: one outside it
+        // loads as the default constant.
+        minMaxState = StoredInRangeOr<std::int16_t>(
+            minMaxState, kMMCScalar, kMMCTwoConstants, kMMCScalar, "Particle curve mode");
         RebuildOptimized();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Gradient.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 // Names the gradient's stored type for every transfer.
 #include "Runtime/Mono/MirroredNativeClasses.h"
 
@@ -40,6 +41,11 @@ struct MinMaxGradient
         transfer.Transfer(maxColor, "maxColor");
         transfer.Transfer(minMaxState, "minMaxState");
         transfer.Align();
+        // A mode outside the enumeration would blend a minimum gradient that is never prepared:
+        // it loads as the default single colour.
+        if (transfer.IsReading())
+            minMaxState = StoredInRangeOr<std::int16_t>(
+                minMaxState, kMMGColor, kMMGRandomBetweenTwoGradients, kMMGColor, "Particle gradient mode");
     }
 };
 

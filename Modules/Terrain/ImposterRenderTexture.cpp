@@ -64,7 +64,15 @@ float ImposterRenderTexture::DeltaAngleRad(float a, float b)
 
 int ImposterRenderTexture::AtlasWidthFor(float totalWidth)
 {
-    const int w = static_cast<int>(totalWidth + 0.5f);
+    // The pictures' aspects come from their meshes' bounds: a sum of the maximum width or more
+    // (endless or no number too) takes the maximum, as it did when it converted, and one below a
+    // texel takes 0, before the doubling below could pass the int range.
+    const float rounded = totalWidth + 0.5f;
+    if (!(rounded < static_cast<float>(kMaximumWidth)))
+        return kMaximumWidth;
+    if (rounded < 1.0f)
+        return 0;
+    const int w = static_cast<int>(rounded);
     int p = 1;
     while (p < w)
         p *= 2;

@@ -1,11 +1,21 @@
 #include "Modules/Terrain/SplatBaseMap.h"
 
+#include "Runtime/Core/Math/ScalarMath.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
 const int kSplatFixedOne = 65536;
+
+// Texel coordinates are 16.16 fixed point wrapped by the texture's mask. A layer's tiling comes
+// from stored sizes, so its step may be anything an int holds: the sum wraps as unsigned, which
+// the mask of a power-of-two texture makes the same as the plain sum where that does not overflow.
+inline int SplatWrapAdd(int a, int b, int mask)
+{
+    return static_cast<int>((static_cast<unsigned>(a) + static_cast<unsigned>(b)) & static_cast<unsigned>(mask));
+}
 
 uint8_t SplatSaturateByte(float value)
 {
@@ -27,8 +37,10 @@ int SplatBaseMap::SpecularMetallicMapSize(int baseMapResolution, int alphamapRes
 
 int SplatBaseMap::ChooseMip(int width, int height, int baseMapResolution, float tilesX, float tilesZ, int mipCount)
 {
-    const int perTileX = std::max(1, static_cast<int>(baseMapResolution / tilesX));
-    const int perTileZ = std::max(1, static_cast<int>(baseMapResolution / tilesZ));
+    // A stored tile size of 0 or no number makes the tiling endless or no number: the conversions
+    // saturate.
+    const int perTileX = std::max(1, TruncateToInt32(baseMapResolution / tilesX));
+    const int perTileZ = std::max(1, TruncateToInt32(baseMapResolution / tilesZ));
     const long long ratio = static_cast<long long>(width) * height / (static_cast<long long>(perTileX) * perTileZ);
     if (ratio <= 0)
         return 0;
@@ -45,10 +57,10 @@ SplatBaseMap::Sampler SplatBaseMap::MakeSampler(const ColorRGBA32* pixels, int w
     sampler.height = height;
     sampler.xMask = width * kSplatFixedOne - 1;
     sampler.yMask = height * kSplatFixedOne - 1;
-    sampler.xStep = static_cast<int>(tilesX * width / baseMapResolution * kSplatFixedOne);
-    sampler.yStep = static_cast<int>(tilesZ * height / baseMapResolution * kSplatFixedOne);
-    sampler.xStart = static_cast<int>(offsetX * width * kSplatFixedOne);
-    sampler.y = (static_cast<int>(offsetZ * height * kSplatFixedOne) + sampler.yStep / 2) & sampler.yMask;
+    sampler.xStep = TruncateToInt32(tilesX * width / baseMapResolution * kSplatFixedOne);
+    sampler.yStep = TruncateToInt32(tilesZ * height / baseMapResolution * kSplatFixedOne);
+    sampler.xStart = TruncateToInt32(offsetX * width * kSplatFixedOne);
+    sampler.y = SplatWrapAdd(TruncateToInt32(offsetZ * height * kSplatFixedOne), sampler.yStep / 2, sampler.yMask);
     return sampler;
 }
 
@@ -90,7 +102,7 @@ void SplatBaseMap::Blend(Sampler* samplers, int layers, const uint8_t* weights, 
         {
             const Sampler& s = samplers[k];
             const ColorRGBA32* row = s.pixels + s.width * (s.y >> 16);
-            int x = (s.xStart + s.xStep / 2) & s.xMask;
+            int x = SplatWrapAdd(s.xStart, s.xStep / 2, s.xMask);
             if (!linear && alphaStep == kSplatFixedOne)
             {
                 // An alphamap of the base map's size, the default: its texels are read in turn.
@@ -104,7 +116,7 @@ void SplatBaseMap::Blend(Sampler* samplers, int layers, const uint8_t* weights, 
                     sum[1] += (texel.g * w) >> 8;
                     sum[2] += (texel.b * w) >> 8;
                     sum[3] += (texel.a * w) >> 8;
-                    x = (x + s.xStep) & s.xMask;
+                    x = SplatWrapAdd(x, s.xStep, s.xMask);
                 }
             }
             else if (!linear)
@@ -118,7 +130,7 @@ void SplatBaseMap::Blend(Sampler* samplers, int layers, const uint8_t* weights, 
                     sum[1] += (texel.g * w) >> 8;
                     sum[2] += (texel.b * w) >> 8;
                     sum[3] += (texel.a * w) >> 8;
-                    x = (x + s.xStep) & s.xMask;
+                    x = SplatWrapAdd(x, s.xStep, s.xMask);
                 }
             }
             else
@@ -134,7 +146,7 @@ void SplatBaseMap::Blend(Sampler* samplers, int layers, const uint8_t* weights, 
                         const float value = channels[channel] / 255.0f;
                         square[channel] += value * value * w;
                     }
-                    x = (x + s.xStep) & s.xMask;
+                    x = SplatWrapAdd(x, s.xStep, s.xMask);
                 }
             }
         }
@@ -155,6 +167,6 @@ void SplatBaseMap::Blend(Sampler* samplers, int layers, const uint8_t* weights, 
                     SplatSaturateByte(std::sqrt(square[3]) * 255.0f));
         }
         for (int k = 0; k < layers; ++k)
-            samplers[k].y = (samplers[k].y + samplers[k].yStep) & samplers[k].yMask;
+            samplers[k].y = SplatWrapAdd(samplers[k].y, samplers[k].yStep, samplers[k].yMask);
     }
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Objects/SceneGraph/Behaviour.h"
 #include "Runtime/Shaders/Material.h"
@@ -235,6 +236,14 @@ void Terrain::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_ReflectionProbeUsage, "m_ReflectionProbeUsage");
     transfer.Transfer(m_MaterialType, "m_MaterialType");
+    if (transfer.IsReading())
+    {
+        // Stored values outside their enumerations load as the defaults: the probe use is handed to
+        // every patch renderer as it is.
+        m_ReflectionProbeUsage = StoredInRangeOr(m_ReflectionProbeUsage, 0, 3, 1, "Terrain reflection probe usage");
+        m_MaterialType = StoredInRangeOr(m_MaterialType, int(kMaterialBuiltInStandard), int(kMaterialCustom),
+            int(kMaterialBuiltInStandard), "Terrain material type");
+    }
     transfer.Transfer(m_LegacySpecular, "m_LegacySpecular");
     transfer.Transfer(m_LegacyShininess, "m_LegacyShininess");
     PPtr<Velto::Material> material = m_MaterialTemplate;

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Serialization/SerializeTraits.h"
@@ -208,6 +209,9 @@ void DetailPrototype::Transfer(TransferFunction& transfer)
     transfer.Transfer(lightmapFactor, "lightmapFactor");
     transfer.Transfer(renderMode, "renderMode");
     transfer.Transfer(usePrototypeMesh, "usePrototypeMesh");
+    // A kind drawn in a mode outside the three would be kept but never drawn: it loads as grass.
+    if (transfer.IsReading())
+        renderMode = StoredInRangeOr(renderMode, 0, 2, 2, "Detail prototype render mode");
     // Version 1 did not store the choice: a prototype with a game object uses its mesh.
     if (transfer.IsReading() && transfer.IsVersionSmallerOrEqual(1))
         usePrototypeMesh = static_cast<Velto::GameObject*>(prototype) != nullptr ? 1 : 0;

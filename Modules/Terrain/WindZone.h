@@ -4,6 +4,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectClass.h"
 #include "Runtime/Objects/SceneGraph/Behaviour.h"
 
@@ -122,6 +123,8 @@ void WindZone::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Mode, "m_Mode");
+    if (transfer.IsReading())
+        m_Mode = StoredInRangeOr(m_Mode, int(kDirectional), int(kSpherical), int(kDirectional), "Wind zone mode");
     transfer.Transfer(m_Radius, "m_Radius");
     transfer.Transfer(m_WindMain, "m_WindMain");
     transfer.Transfer(m_WindTurbulence, "m_WindTurbulence");

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Runtime/Core/Interfaces/TextEnums.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Strings/UTF16String.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 #include "Runtime/Mono/SerializationArrayFunctions.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 
@@ -272,6 +274,18 @@ void GUIStyle::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_StretchWidth, "m_StretchWidth");
     transfer.Transfer(m_StretchHeight, "m_StretchHeight");
     transfer.Align();
+    if (transfer.IsReading())
+    {
+        // Stored modes outside their enumerations load as the defaults, and a negative font size
+        // as 0, the font's own size: the text layout takes each as given.
+        m_FontSize = StoredInRangeOr(m_FontSize, 0, 0x7FFFFFFF, 0, "GUIStyle font size");
+        m_FontStyle = StoredInRangeOr(m_FontStyle, 0, 3, 0, "GUIStyle font style");
+        m_Alignment
+            = StoredInRangeOr(m_Alignment, int(kUpperLeft), int(kLowerRight), int(kUpperLeft), "GUIStyle alignment");
+        m_TextClipping = StoredInRangeOr(m_TextClipping, 0, 1, 0, "GUIStyle text clipping");
+        m_ImagePosition = StoredInRangeOr(
+            m_ImagePosition, int(kImageLeft), int(kTextOnly), int(kImageLeft), "GUIStyle image position");
+    }
 }
 
 // The gradient names its stored type here; the other two name theirs in their classes.

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Interfaces/BatchedRaycast.h"
 #include "Runtime/Core/Interfaces/IPhysics2D.h"
 #include "Runtime/Core/Interfaces/IRaycast.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
 #include <algorithm>
@@ -345,6 +346,14 @@ void CollisionModule::CheckConsistency()
     bounce.SetScalar(std::min(std::max(bounce.GetScalar(), 0.0f), 2.0f));
     energyLossOnCollision.SetScalar(std::min(std::max(energyLossOnCollision.GetScalar(), 0.0f), 1.0f));
     radiusScale = radiusScale >= 0.01f ? radiusScale : 0.01f;
+    // Stored modes outside their enumerations load as the defaults; the shape count sizes each
+    // world query's buffers, so one past the cap loads as the default too.
+    type = StoredInRangeOr(
+        type, int(kCollisionPlanes), int(kCollisionWorld), int(kCollisionPlanes), "Particle collision type");
+    collisionMode = StoredInRangeOr(collisionMode, 0, 1, 0, "Particle collision mode");
+    quality = StoredInRangeOr(quality, 0, 2, 0, "Particle collision quality");
+    maxCollisionShapes
+        = StoredInRangeOr(maxCollisionShapes, 0, int(kMaxStoredCollisionShapes), 256, "Particle collision shape count");
 }
 
 void CollisionModule::Allocate(const ParticleSystemReadOnlyState&, ParticleSystemState& state) const

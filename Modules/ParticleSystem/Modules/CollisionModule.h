@@ -32,7 +32,9 @@ public:
     static const char* GetTypeString() { return "CollisionModule"; }
     enum
     {
-        kMaxNumPrimitives = 6
+        kMaxNumPrimitives = 6,
+        // Each world query holds this many colliders' records; far more than a scene of a TV game has.
+        kMaxStoredCollisionShapes = 65536
     };
 
     CollisionModule()

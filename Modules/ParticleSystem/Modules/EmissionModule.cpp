@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Modules/EmissionModule.h"
 
 #include "Modules/ParticleSystem/ParticleSystemRandom.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 
 #include <algorithm>
 
@@ -39,6 +40,8 @@ EmissionModule::EmissionModule()
 void EmissionModule::CheckConsistency()
 {
     m_EmissionData.ClampBurstCount();
+    m_EmissionData.type = StoredInRangeOr(m_EmissionData.type, int(kEmissionTypeTime), int(kEmissionTypeDistance),
+        int(kEmissionTypeTime), "Particle emission type");
     m_EmissionData.rate.SetScalar(std::max(0.0f, m_EmissionData.rate.GetScalar()));
     for (int i = 0; i < m_EmissionData.burstCount; ++i)
     {

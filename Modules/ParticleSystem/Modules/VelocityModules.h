@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 
 #include <cstddef>
 
@@ -103,6 +104,9 @@ public:
         ParticleSystemModule::Transfer(transfer);
         transfer.Transfer(mode, "m_Mode");
         transfer.Transfer(curve, "m_Curve");
+        if (transfer.IsReading())
+            mode = StoredInRangeOr(mode, int(kInheritVelocityInitial), int(kInheritVelocityCurrent),
+                int(kInheritVelocityInitial), "Particle inherited velocity mode");
     }
 
     // World-space simulation only; constant curves in initial mode act once, at birth.

@@ -6,6 +6,7 @@
 #include "Runtime/Serialization/SafeBinaryRead.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Modules/ParticleSystem/ParticleSystemTestSupport.h"
 #include "Tests/Modules/ParticleSystem/StoredVersion1ParticleSystem.h"
 #include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
@@ -226,4 +227,77 @@ TEST_F(ParticleSystemSerializationTest, SmartResetRestoresEveryModulesDefaults)
     system.SmartReset();
     EXPECT_TRUE(SameBytes(defaults, WriteObjectStream(system)));
     EXPECT_EQ(&renderer, system.GetRenderer()) << "a renderer already there is kept";
+}
+
+TEST_F(ParticleSystemSerializationTest, StoredModesOutsideTheirEnumerationsLoadAsTheDefaults)
+{
+    // Each row stores one field out of range and names the value it loads as, with the field's
+    // name in the error.
+    struct Case
+    {
+        const char* field;
+        void (*store)(ParticleSystem&);
+        int (*loaded)(ParticleSystem&);
+        int expected;
+    };
+    const Case cases[] = {
+        { "Particle curve mode", [](ParticleSystem& s) { s.GetInitialModule().startSize.minMaxState = 7; },
+            [](ParticleSystem& s) { return int(s.GetInitialModule().startSize.minMaxState); }, kMMCScalar },
+        { "Particle curve mode", [](ParticleSystem& s) { s.GetCollisionModule().bounce.minMaxState = -1; },
+            [](ParticleSystem& s) { return int(s.GetCollisionModule().bounce.minMaxState); }, kMMCScalar },
+        { "Particle gradient mode", [](ParticleSystem& s) { s.GetColorModule().gradient.minMaxState = 4; },
+            [](ParticleSystem& s) { return int(s.GetColorModule().gradient.minMaxState); }, kMMGColor },
+        { "Particle inherited velocity mode", [](ParticleSystem& s) { s.GetInheritVelocityModule().mode = 2; },
+            [](ParticleSystem& s) { return s.GetInheritVelocityModule().mode; }, kInheritVelocityInitial },
+        { "Particle emission type", [](ParticleSystem& s) { s.GetEmissionModule().GetEmissionData().type = 512; },
+            [](ParticleSystem& s) { return s.GetEmissionModule().GetEmissionData().type; }, kEmissionTypeTime },
+        { "Particle collision type", [](ParticleSystem& s) { s.GetCollisionModule().type = -3; },
+            [](ParticleSystem& s) { return s.GetCollisionModule().type; }, kCollisionPlanes },
+        { "Particle collision mode", [](ParticleSystem& s) { s.GetCollisionModule().collisionMode = 2; },
+            [](ParticleSystem& s) { return s.GetCollisionModule().collisionMode; }, 0 },
+        { "Particle collision quality", [](ParticleSystem& s) { s.GetCollisionModule().quality = 3; },
+            [](ParticleSystem& s) { return s.GetCollisionModule().quality; }, 0 },
+        // The count sizes every world query's buffers: the largest int asked for gigabytes.
+        { "Particle collision shape count",
+            [](ParticleSystem& s) { s.GetCollisionModule().maxCollisionShapes = 0x7FFFFFFF; },
+            [](ParticleSystem& s) { return s.GetCollisionModule().maxCollisionShapes; }, 256 },
+        { "Particle collision shape count", [](ParticleSystem& s) { s.GetCollisionModule().maxCollisionShapes = -1; },
+            [](ParticleSystem& s) { return s.GetCollisionModule().maxCollisionShapes; }, 256 },
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem& source = MakeSystem("source");
+        c.store(source);
+        const dynamic_array<uint8_t> bytes = WriteObjectStream(source);
+        for (bool safe : { false, true })
+        {
+            ConsoleCapture capture;
+            ParticleSystem& target = MakeSystem("target");
+            if (safe)
+                ReadThroughTypeTree(source, target);
+            else
+                ASSERT_TRUE(ReadObjectStream(target, bytes)) << c.field;
+            EXPECT_EQ(c.expected, c.loaded(target)) << c.field << (safe ? " (safe reader)" : "");
+            EXPECT_TRUE(capture.Contains(c.field)) << capture.Get();
+        }
+    }
+}
+
+TEST_F(ParticleSystemSerializationTest, StoredModesInsideTheirEnumerationsLoadUnchanged)
+{
+    ParticleSystem& source = MakeSystem("source");
+    source.GetInitialModule().startSize.SetMode(kMMCTwoConstants);
+    source.GetColorModule().gradient.minMaxState = kMMGRandomBetweenTwoGradients;
+    source.GetInheritVelocityModule().mode = kInheritVelocityCurrent;
+    source.GetEmissionModule().GetEmissionData().type = kEmissionTypeDistance;
+    source.GetCollisionModule().type = kCollisionWorld;
+    source.GetCollisionModule().collisionMode = 1;
+    source.GetCollisionModule().quality = 2;
+    source.GetCollisionModule().maxCollisionShapes = CollisionModule::kMaxStoredCollisionShapes;
+    const dynamic_array<uint8_t> bytes = WriteObjectStream(source);
+    ConsoleCapture capture;
+    ParticleSystem& target = MakeSystem("target");
+    ASSERT_TRUE(ReadObjectStream(target, bytes));
+    EXPECT_TRUE(SameBytes(bytes, WriteObjectStream(target)));
+    EXPECT_FALSE(capture.Contains("out of range")) << capture.Get();
 }

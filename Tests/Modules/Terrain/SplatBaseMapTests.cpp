@@ -37,6 +37,43 @@ TEST(SplatBaseMapTest, ALayerIsReadFromTheMipNearestOneTexelPerBaseMapTexel)
     EXPECT_EQ(2, SplatBaseMap::ChooseMip(1024, 1024, 512, 10.0f, 10.0f, 3)) << "held to the last mip";
 }
 
+TEST(SplatBaseMapTest, TilingsFromStoredTileSizesOfNoNumberOrNoSizeConvertWithinTheInts)
+{
+    // A stored tile size of 0, endless or no number makes the tiling (size / tile size) endless,
+    // 0 or no number; a tiny one makes it huge.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float tiles;
+        int mip;
+    };
+    // 256 x 256 over a 512 base map with 9 mips: a tiling of 0 spreads a tile over endless base
+    // texels (mip 0), the others over less than one (the last mip).
+    const Case cases[] = { { 0.0f, 0 }, { inf, 8 }, { nan, 8 }, { 1.0e30f, 8 }, { -1.0e30f, 8 }, { -inf, 8 } };
+    const ColorRGBA32 texels[4] = { ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255),
+        ColorRGBA32(0, 0, 255, 255), ColorRGBA32(255, 255, 255, 255) };
+    const std::vector<uint8_t> weights(8 * 8, 255);
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.mip, SplatBaseMap::ChooseMip(256, 256, 512, c.tiles, c.tiles, 9)) << c.tiles;
+        SplatBaseMap::Sampler sampler = SplatBaseMap::MakeSampler(texels, 2, 2, c.tiles, c.tiles, c.tiles, c.tiles, 8);
+        dynamic_array<ColorRGBA32> out(kMemTempAlloc);
+        SplatBaseMap::Blend(&sampler, 1, weights.data(), 8, 8, false, out);
+        ASSERT_EQ(64u, out.size());
+        for (const ColorRGBA32& blended : out)
+        {
+            // A texel of the layer, scaled by 255 / 256.
+            bool found = false;
+            for (const ColorRGBA32& texel : texels)
+                found = found
+                    || blended.AsUInt32()
+                        == ColorRGBA32(texel.r * 255 / 256, texel.g * 255 / 256, texel.b * 255 / 256, 254).AsUInt32();
+            EXPECT_TRUE(found) << c.tiles;
+        }
+    }
+}
+
 TEST(SplatBaseMapTest, TheByteBlendScalesAFullWeightTo255Over256)
 {
     const ColorRGBA32 flat(200, 100, 50, 255);

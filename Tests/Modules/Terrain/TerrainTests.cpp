@@ -3,6 +3,7 @@
 #include "Modules/Terrain/TerrainData.h"
 #include "Modules/Terrain/TerrainManager.h"
 #include "Modules/Terrain/TerrainRenderer.h"
+#include "Modules/Terrain/WindZone.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Camera/Scene/IntermediateRenderer.h"
@@ -17,9 +18,11 @@
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Camera/Scene/SceneTestRenderers.h"
+#include "Tests/Runtime/Serialization/ObjectStreamBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -281,4 +284,97 @@ TEST_F(TerrainTest, MeshPatchesHoldTheFinestPatchesAtFullResolution)
     EXPECT_FLOAT_EQ(3.0f, positions[4 * 17 + 3].z);
     for (Mesh* mesh : meshes)
         DestroySingleObject(mesh);
+}
+
+TEST_F(TerrainTest, StoredModesOutsideTheirEnumerationsLoadAsTheDefaults)
+{
+    // Each row stores one value out of range in its object and reads the object back; the error
+    // names the field.
+    struct Case
+    {
+        const char* field;
+        int stored;
+        int expected;
+    };
+    const Case terrainCases[] = {
+        { "Terrain material type", 4, Terrain::kMaterialBuiltInStandard },
+        { "Terrain material type", -1, Terrain::kMaterialBuiltInStandard },
+        { "Terrain reflection probe usage", 4, 1 },
+        { "Terrain reflection probe usage", -2147483647 - 1, 1 },
+    };
+    for (const Case& c : terrainCases)
+    {
+        const bool material = std::string(c.field) == "Terrain material type";
+        const int keptMaterial = m_Terrain->GetMaterialType();
+        const int keptUsage = m_Terrain->GetReflectionProbeUsage();
+        if (material)
+            m_Terrain->SetMaterialType(c.stored);
+        else
+            m_Terrain->SetReflectionProbeUsage(c.stored);
+        const dynamic_array<uint8_t> bytes = WriteObjectStream(*m_Terrain);
+        m_Terrain->SetMaterialType(keptMaterial);
+        m_Terrain->SetReflectionProbeUsage(keptUsage);
+        Terrain& copy = m_Objects.Attach<Terrain>(m_Objects.MakeGameObject("copy"));
+        ConsoleCapture capture;
+        ASSERT_TRUE(ReadObjectStream(copy, bytes)) << c.field;
+        EXPECT_EQ(c.expected, material ? copy.GetMaterialType() : copy.GetReflectionProbeUsage())
+            << c.field << " " << c.stored;
+        EXPECT_TRUE(capture.Contains(c.field)) << capture.Get();
+        copy.Flush();
+    }
+
+    const Case zoneCases[]
+        = { { "Wind zone mode", 2, WindZone::kDirectional }, { "Wind zone mode", -1, WindZone::kDirectional } };
+    for (const Case& c : zoneCases)
+    {
+        WindZone* stored = VELTO_NEW(WindZone, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        WindZone* loaded = VELTO_NEW(WindZone, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(stored);
+        Object::AllocateAndAssignInstanceID(loaded);
+        stored->SetMode(c.stored);
+        ConsoleCapture capture;
+        EXPECT_TRUE(ReadObjectStream(*loaded, WriteObjectStream(*stored)));
+        EXPECT_EQ(c.expected, loaded->GetMode()) << c.stored;
+        EXPECT_TRUE(capture.Contains(c.field)) << capture.Get();
+        DestroySingleObject(stored);
+        DestroySingleObject(loaded);
+    }
+
+    // Grass of a mode outside the three was kept and never drawn.
+    const Case detailCases[] = { { "Detail prototype render mode", 3, 2 }, { "Detail prototype render mode", -1, 2 } };
+    for (const Case& c : detailCases)
+    {
+        DetailPrototype stored;
+        stored.renderMode = c.stored;
+        DetailPrototype loaded;
+        loaded.renderMode = 0;
+        ConsoleCapture capture;
+        EXPECT_TRUE(ReadStoredStream(loaded, WriteStoredStream(stored)));
+        EXPECT_EQ(c.expected, loaded.renderMode) << c.stored;
+        EXPECT_TRUE(capture.Contains(c.field)) << capture.Get();
+    }
+}
+
+TEST_F(TerrainTest, StoredModesInsideTheirEnumerationsLoadUnchanged)
+{
+    m_Terrain->SetMaterialType(Terrain::kMaterialCustom);
+    m_Terrain->SetReflectionProbeUsage(3);
+    const dynamic_array<uint8_t> bytes = WriteObjectStream(*m_Terrain);
+    m_Terrain->SetMaterialType(Terrain::kMaterialBuiltInStandard);
+    m_Terrain->SetReflectionProbeUsage(1);
+    Terrain& copy = m_Objects.Attach<Terrain>(m_Objects.MakeGameObject("copy"));
+    ConsoleCapture capture;
+    ASSERT_TRUE(ReadObjectStream(copy, bytes));
+    EXPECT_EQ(Terrain::kMaterialCustom, copy.GetMaterialType());
+    EXPECT_EQ(3, copy.GetReflectionProbeUsage());
+    copy.Flush();
+    for (int mode = 0; mode <= 2; ++mode)
+    {
+        DetailPrototype stored;
+        stored.renderMode = mode;
+        DetailPrototype loaded;
+        EXPECT_TRUE(ReadStoredStream(loaded, WriteStoredStream(stored)));
+        EXPECT_EQ(mode, loaded.renderMode);
+    }
+    EXPECT_FALSE(capture.Contains("out of range")) << capture.Get();
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace
@@ -165,6 +166,12 @@ TEST(ImposterRenderTextureTest, TheAtlasIsTheNearerPowerOfTwoAroundThePicturesWi
     EXPECT_EQ(1024, ImposterRenderTexture::AtlasWidthFor(800.0f));
     EXPECT_EQ(2048, ImposterRenderTexture::AtlasWidthFor(5000.0f)) << "at most the maximum width";
     EXPECT_EQ(256, ImposterRenderTexture::AtlasWidthFor(257.0f));
+    // Aspects from damaged bounds: sums beyond the int range, endless or no number.
+    EXPECT_EQ(2048, ImposterRenderTexture::AtlasWidthFor(3.0e9f));
+    EXPECT_EQ(2048, ImposterRenderTexture::AtlasWidthFor(std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(2048, ImposterRenderTexture::AtlasWidthFor(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(0, ImposterRenderTexture::AtlasWidthFor(-2.56e32f));
+    EXPECT_EQ(0, ImposterRenderTexture::AtlasWidthFor(0.0f));
 }
 
 TEST(ImposterRenderTextureTest, BillboardParametersFollowThePitch)

@@ -45,3 +45,16 @@ inline bool ReadObjectStream(Object& object, const dynamic_array<uint8_t>& bytes
     reader.GetCachedReader().End();
     return !reader.GetCachedReader().IsOutOfBounds();
 }
+
+// Reads a stored record written by WriteStoredStream; false when the read left the bytes.
+template<class T>
+bool ReadStoredStream(T& stored, const dynamic_array<uint8_t>& bytes)
+{
+    MemoryCacheReader memory(bytes);
+    StreamedBinaryRead<false> reader;
+    reader.Init(0, kMemDefault);
+    reader.GetCachedReader().InitRead(memory, 0, bytes.size());
+    reader.Transfer(stored, "Base");
+    reader.GetCachedReader().End();
+    return !reader.GetCachedReader().IsOutOfBounds();
+}
