@@ -176,10 +176,10 @@ void TerrainManager::CullAllTerrains(Camera* camera, const CullingParameters& pa
         if (!terrain->NeedRenderTrees())
             continue;
         const int layer = static_cast<int>(terrain->GetGameObjectPtr()->GetLayer());
-        dynamic_array<Light*> lights(kMemTempAlloc);
+        dynamic_array<const SharedLightData*> lights(kMemTempAlloc);
         if (LightManager* manager = GetLightManagerPtr())
             for (LightListElement* element : manager->GetLights(kLightDirectional, layer))
-                lights.push_back(static_cast<Light*>(element));
+                lights.push_back(&element->GetLightData());
         TreeRenderer* trees = terrain->GetRenderer(*camera, false)->trees;
         // The terrain's own probe set is not baked here: trees blend the scene's probes.
         trees->UpdateProbeIndex(-1, 0);

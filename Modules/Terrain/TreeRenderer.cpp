@@ -24,7 +24,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
-#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/Records/SharedLightData.h"
 #include "Runtime/Meshes/Billboards/BillboardAsset.h"
 #include "Runtime/Meshes/Geometry/PlaneIntersection.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
@@ -829,7 +829,7 @@ void TreeRenderer::ReplaceImposter()
         m_BillboardMaterial->SetTexture(names.mainTex, m_Imposter->GetTexture());
 }
 
-void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, float treeDistance,
+void TreeRenderer::Render(Camera& camera, const dynamic_array<const SharedLightData*>& lights, float treeDistance,
     float billboardDistance, float crossFadeLength, int, int layer)
 {
     if (m_Database == nullptr)
@@ -922,12 +922,11 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
     const size_t lit = std::min<size_t>(4, lights.size());
     for (size_t k = 0; k < lit; ++k)
     {
-        const Light* light = lights[k];
-        const Velto::Transform* transform = light->GetGameObject().QueryComponentTransform();
-        const Vector3f forward = transform != nullptr ? transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f))
-                                                      : Vector3f(0.0f, 0.0f, 1.0f);
+        // The light's own data: a light made in code has no game object to ask.
+        const SharedLightData& light = *lights[k];
+        const Vector3f forward = light.GetDirection();
         globals.SetVector(names.lightDirections[k], Vector4f(-forward.x, -forward.y, -forward.z, 0.0f));
-        const ColorRGBAf& color = light->GetColor();
+        const ColorRGBAf& color = light.m_Color;
         globals.SetVector(names.lightColors[k], Vector4f(color.r, color.g, color.b, color.a));
     }
     for (size_t k = lit; k < 4; ++k)

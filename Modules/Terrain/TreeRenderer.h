@@ -18,7 +18,7 @@ class ImposterRenderTexture;
 class IndexList;
 class LODGroupManager;
 class LODTreeInstanceRenderer;
-class Light;
+class SharedLightData;
 class LegacyTreeInstanceRenderer;
 class Mesh;
 class ShaderPropertySheet;
@@ -76,8 +76,8 @@ public:
     TreeRenderer& operator=(const TreeRenderer&) = delete;
 
     // One frame for one camera; maximumFullLODCount is accepted and not used.
-    void Render(Camera& camera, const dynamic_array<Light*>& lights, float treeDistance, float billboardDistance,
-        float crossFadeLength, int maximumFullLODCount, int layer);
+    void Render(Camera& camera, const dynamic_array<const SharedLightData*>& lights, float treeDistance,
+        float billboardDistance, float crossFadeLength, int maximumFullLODCount, int layer);
     // The renderers of this frame's mesh trees and of the LOD-group trees, for the scene culling;
     // a new frame for the wind records.
     void CollectTreeRenderers(dynamic_array<SceneNode, 4>& nodes, dynamic_array<AABB, 4>& bounds);

@@ -211,6 +211,8 @@ void RenderSettings::UpdateGlobalState()
     if (GetDefaultSpotCookie() == nullptr)
         m_SpotCookie = PPtr<Texture2D>(BuiltinSpotCookieInstanceID());
     UpdateFinalAmbientProbe();
+    // The built-in lit shaders read the flat ambient colour, not the probe.
+    SetupAmbient();
     ApplyFogParams();
     // The halo falloff: the scene's own texture, else the built-in one.
     Texture2D* halo = dynamic_pptr_cast<Texture2D>(m_HaloTexture);
@@ -364,36 +366,42 @@ void RenderSettings::SetAmbientSkyColor(const ColorRGBAf& color)
 {
     m_AmbientSkyColor = color;
     UpdateFinalAmbientProbe();
+    SetupAmbient();
 }
 
 void RenderSettings::SetAmbientEquatorColor(const ColorRGBAf& color)
 {
     m_AmbientEquatorColor = color;
     UpdateFinalAmbientProbe();
+    SetupAmbient();
 }
 
 void RenderSettings::SetAmbientGroundColor(const ColorRGBAf& color)
 {
     m_AmbientGroundColor = color;
     UpdateFinalAmbientProbe();
+    SetupAmbient();
 }
 
 void RenderSettings::SetAmbientLightOld(const ColorRGBAf& color)
 {
     m_AmbientSkyColor = m_AmbientEquatorColor = m_AmbientGroundColor = color;
     UpdateFinalAmbientProbe();
+    SetupAmbient();
 }
 
 void RenderSettings::SetAmbientIntensity(float intensity)
 {
     m_AmbientIntensity = intensity;
     UpdateFinalAmbientProbe();
+    SetupAmbient();
 }
 
 void RenderSettings::SetAmbientMode(int mode)
 {
     m_AmbientMode = mode;
     UpdateFinalAmbientProbe();
+    SetupAmbient();
 }
 
 void RenderSettings::SetAmbientProbe(const SphericalHarmonicsL2& probe)

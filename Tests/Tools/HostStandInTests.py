@@ -671,9 +671,10 @@ class BuiltinResources(unittest.TestCase):
                 column = int(width_px / 2 + focal * x / z)
                 row = int(height_px / 2 - focal * y / z)
                 red, green, blue = rows[row][column]
-                # White under white light and the ambient: grey to white, not the clear colour
-                # (51, 102, 204) nor the error shader's magenta.
-                self.assertTrue(min(red, green, blue) > 90 and max(red, green, blue) - min(red, green, blue) < 12,
+                # White under white light and the default ambient (0.212, 0.227, 0.259), which tints
+                # it a little blue: grey to white, not the clear colour (51, 102, 204) nor the error
+                # shader's magenta.
+                self.assertTrue(min(red, green, blue) > 90 and max(red, green, blue) - min(red, green, blue) < 20,
                                 "%s at %d, %d shows %s" % (kind, column, row, rows[row][column]))
 
     def test_a_game_whose_extra_file_is_missing_or_cut_short_plays_on_with_one_error_naming_it(self):
@@ -1505,11 +1506,12 @@ class Terrain(unittest.TestCase):
             height, width = len(rows), len(rows[0])
             # The camera at the origin looks along z with a vertical field of view of 60 degrees;
             # the flat terrain lies 2 below it from z 0 to 200, x -100 to 100, its one layer
-            # (200, 100, 50) drawn through the base map, whose byte blend gives (199, 99, 49).
+            # (200, 100, 50) lit, with no sun in the scene, by the default ambient (0.212, 0.227,
+            # 0.259) alone: (42, 22, 13), through the splat pass and the base map alike.
             # Its far edge is seen under a degree below the middle of the screen.
             for y, x in ((height - 2, 1), (height - 2, width // 2), (height - 2, width - 2),
                          (height * 3 // 4, 40), (height * 3 // 4, width - 40)):
-                for channel, expected in zip(rows[y][x], (199, 99, 49)):
+                for channel, expected in zip(rows[y][x], (42, 22, 13)):
                     self.assertAlmostEqual(expected, channel, delta=2, msg="%d, %d: %s" % (x, y, rows[y][x]))
             for y, x in ((1, 1), (1, width - 2), (height // 2 - 60, 40), (height // 2 - 60, width - 40)):
                 for channel, expected in zip(rows[y][x], (51, 102, 204)):
@@ -1543,11 +1545,11 @@ class Terrain(unittest.TestCase):
             # as meshes, their front faces at z 18, bent a few degrees by the wind about their feet, so
             # the spots read lie well inside them; at z 70 (x -12, 0, 12, past the billboard
             # distance of 50 and its cross-fade of 5) as quads of their picture, seen beside the
-            # near ones; the terrain's (199, 99, 49) shows on the ground between. The demo's GUI
-            # texture covers the middle of the screen.
+            # near ones; the terrain's layer lit by the default ambient alone, (42, 22, 13), shows on
+            # the ground between. The demo's GUI texture covers the middle of the screen.
             spots = [("near tree", spot(-6, -1, 18), (0, 204, 0)), ("near tree", spot(6, -1, 18), (0, 204, 0)),
                      ("billboard", spot(-11, -1.3, 70), (0, 204, 0)), ("billboard", spot(11, -1.3, 70), (0, 204, 0)),
-                     ("terrain", spot(3, -2, 16), (199, 99, 49))]
+                     ("terrain", spot(3, -2, 16), (42, 22, 13))]
             for name, (x, y), expected in spots:
                 for channel, value in zip(rows[y][x], expected):
                     self.assertAlmostEqual(value, channel, delta=2, msg="%s at %d, %d: %s" % (name, x, y, rows[y][x]))
@@ -1558,21 +1560,34 @@ class Terrain(unittest.TestCase):
             self.assertTrue(green <= 4 and abs(red - blue) <= 4 and red >= 150,
                             "grass at %d, %d: %s" % (x, y, rows[y][x]))
 
-    def test_the_showcase_shows_its_terrain_beyond_the_ground_plane(self):
+    def test_the_showcase_shows_its_terrain_lit_beyond_the_ground_plane_fading_into_the_fog(self):
         with tempfile.TemporaryDirectory() as folder:
             app = make_game(folder, "--showcase")
             storage = os.path.join(folder, "storage")
-            exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: point terrain", "--screenshot",
+            exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: point near terrain", "--screenshot",
                                      "--quit", timeout=180)
             self.assertEqual(0, exit_code, output)
             # The splat pass finds the add pass and base map it names while it is read.
             self.assertNotRegex(output, r"dependency '\w+' shader '[^']+' not found")
             self.assertNotIn("Unable to find shaders", output)
             rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
-            column, row = screen_points(output, len(rows))["terrain"]
+            points = screen_points(output, len(rows))
+            # The flat terrain's one layer (200, 100, 50), lit by the sun and the ambient, fades
+            # into the scene's linear fog (0.7, 0.75, 0.8) from 15 to 60 m: at 18 m from the
+            # camera's plane it keeps most of its warm colour, at 52 m it is nearly the fog's.
+            fog = (178.5, 191.25, 204)
+            column, row = points["near terrain"]
+            near = rows[row][column]
+            column, row = points["terrain"]
             for y, x in ((row, column), (row, column - 40), (row, column + 40)):
-                for channel, expected in zip(rows[y][x], (199, 99, 49)):
-                    self.assertAlmostEqual(expected, channel, delta=2, msg="%d, %d: %s" % (x, y, rows[y][x]))
+                far = rows[y][x]
+                for channel, expected in zip(far, fog):
+                    self.assertAlmostEqual(expected, channel, delta=45, msg="%d, %d: %s" % (x, y, far))
+                self.assertLess(far[0] - far[2], 20, "far terrain at %d, %d: %s" % (x, y, far))
+            self.assertGreater(near[0] - near[2], 60, "near terrain: %s" % (near,))
+            self.assertGreater(near[0], near[1], "near terrain: %s" % (near,))
+            # Lit, not the layer's flat colour: the sun and the ambient give it a brightness of their own.
+            self.assertFalse(all(abs(a - b) <= 2 for a, b in zip(near, (199, 99, 49))), near)
 
 
 class ScriptMadeTerrain(unittest.TestCase):

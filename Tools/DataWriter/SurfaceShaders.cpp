@@ -26,7 +26,19 @@ enum class Surface
     kAdditive,
     // The metallic shader: its blending and depth writes come from material properties, its
     // alpha handling and maps from keywords.
-    kStandard
+    kStandard,
+    // The terrain's add pass: its base pass adds its layers over the first pass's picture.
+    kAddedLayers
+};
+
+// Where the albedo comes from: "_MainTex" tiled by its "_MainTex_ST" and tinted by "_Color", or
+// the terrain's splat layers weighed by "_Control", or the terrain's base map, both at the
+// terrain's own coordinate.
+enum class Albedo
+{
+    kMainTex,
+    kSplatLayers,
+    kBaseMap
 };
 
 struct Look
@@ -38,29 +50,43 @@ struct Look
     bool specular;
     bool bump;
     bool selfIllumin;
+    Albedo albedo;
 };
 
 const Look kLooks[] = {
-    { "Standard", Model::kPixelLit, Surface::kStandard, true, true, false, false },
-    { "Legacy Shaders/Diffuse", Model::kPixelLit, Surface::kOpaque, true, false, false, false },
-    { "Legacy Shaders/Specular", Model::kPixelLit, Surface::kOpaque, true, true, false, false },
-    { "Legacy Shaders/Bumped Diffuse", Model::kPixelLit, Surface::kOpaque, true, false, true, false },
-    { "Legacy Shaders/Bumped Specular", Model::kPixelLit, Surface::kOpaque, true, true, true, false },
-    { "Legacy Shaders/VertexLit", Model::kVertexLit, Surface::kOpaque, true, false, false, false },
-    { "Legacy Shaders/Transparent/Diffuse", Model::kPixelLit, Surface::kTransparent, true, false, false, false },
-    { "Legacy Shaders/Transparent/VertexLit", Model::kVertexLit, Surface::kTransparent, true, false, false, false },
-    { "Legacy Shaders/Transparent/Cutout/Diffuse", Model::kPixelLit, Surface::kCutout, true, false, false, false },
-    { "Legacy Shaders/Transparent/Cutout/VertexLit", Model::kVertexLit, Surface::kCutout, true, false, false, false },
-    { "Legacy Shaders/Self-Illumin/Diffuse", Model::kPixelLit, Surface::kOpaque, true, false, false, true },
-    { "Unlit/Color", Model::kUnlit, Surface::kOpaque, false, false, false, false },
-    { "Unlit/Texture", Model::kUnlit, Surface::kOpaque, true, false, false, false },
-    { "Unlit/Transparent", Model::kUnlit, Surface::kTransparent, true, false, false, false },
-    { "Mobile/Diffuse", Model::kPixelLit, Surface::kOpaque, true, false, false, false },
-    { "Mobile/VertexLit", Model::kVertexLit, Surface::kOpaque, true, false, false, false },
-    { "Skybox/Procedural", Model::kProceduralSky, Surface::kOpaque, false, false, false, false },
-    { "Skybox/6 Sided", Model::kSixSidedSky, Surface::kOpaque, false, false, false, false },
-    { "Particles/Additive", Model::kParticle, Surface::kAdditive, true, false, false, false },
-    { "Particles/Alpha Blended", Model::kParticle, Surface::kTransparent, true, false, false, false },
+    { "Standard", Model::kPixelLit, Surface::kStandard, true, true, false, false, Albedo::kMainTex },
+    { "Legacy Shaders/Diffuse", Model::kPixelLit, Surface::kOpaque, true, false, false, false, Albedo::kMainTex },
+    { "Legacy Shaders/Specular", Model::kPixelLit, Surface::kOpaque, true, true, false, false, Albedo::kMainTex },
+    { "Legacy Shaders/Bumped Diffuse", Model::kPixelLit, Surface::kOpaque, true, false, true, false, Albedo::kMainTex },
+    { "Legacy Shaders/Bumped Specular", Model::kPixelLit, Surface::kOpaque, true, true, true, false, Albedo::kMainTex },
+    { "Legacy Shaders/VertexLit", Model::kVertexLit, Surface::kOpaque, true, false, false, false, Albedo::kMainTex },
+    { "Legacy Shaders/Transparent/Diffuse", Model::kPixelLit, Surface::kTransparent, true, false, false, false,
+        Albedo::kMainTex },
+    { "Legacy Shaders/Transparent/VertexLit", Model::kVertexLit, Surface::kTransparent, true, false, false, false,
+        Albedo::kMainTex },
+    { "Legacy Shaders/Transparent/Cutout/Diffuse", Model::kPixelLit, Surface::kCutout, true, false, false, false,
+        Albedo::kMainTex },
+    { "Legacy Shaders/Transparent/Cutout/VertexLit", Model::kVertexLit, Surface::kCutout, true, false, false, false,
+        Albedo::kMainTex },
+    { "Legacy Shaders/Self-Illumin/Diffuse", Model::kPixelLit, Surface::kOpaque, true, false, false, true,
+        Albedo::kMainTex },
+    { "Unlit/Color", Model::kUnlit, Surface::kOpaque, false, false, false, false, Albedo::kMainTex },
+    { "Unlit/Texture", Model::kUnlit, Surface::kOpaque, true, false, false, false, Albedo::kMainTex },
+    { "Unlit/Transparent", Model::kUnlit, Surface::kTransparent, true, false, false, false, Albedo::kMainTex },
+    { "Mobile/Diffuse", Model::kPixelLit, Surface::kOpaque, true, false, false, false, Albedo::kMainTex },
+    { "Mobile/VertexLit", Model::kVertexLit, Surface::kOpaque, true, false, false, false, Albedo::kMainTex },
+    { "Skybox/Procedural", Model::kProceduralSky, Surface::kOpaque, false, false, false, false, Albedo::kMainTex },
+    { "Skybox/6 Sided", Model::kSixSidedSky, Surface::kOpaque, false, false, false, false, Albedo::kMainTex },
+    { "Particles/Additive", Model::kParticle, Surface::kAdditive, true, false, false, false, Albedo::kMainTex },
+    { "Particles/Alpha Blended", Model::kParticle, Surface::kTransparent, true, false, false, false, Albedo::kMainTex },
+};
+
+// The terrain's splat shaders, lit as "Legacy Shaders/Diffuse" is.
+const Look kTerrainLooks[] = {
+    { "terrain splat layers", Model::kPixelLit, Surface::kOpaque, true, false, false, false, Albedo::kSplatLayers },
+    { "terrain added splat layers", Model::kPixelLit, Surface::kAddedLayers, true, false, false, false,
+        Albedo::kSplatLayers },
+    { "terrain base map", Model::kPixelLit, Surface::kOpaque, true, false, false, false, Albedo::kBaseMap },
 };
 
 const Look* FindLook(const std::string& name)
@@ -69,6 +95,11 @@ const Look* FindLook(const std::string& name)
         if (name == look.name)
             return &look;
     return nullptr;
+}
+
+const Look& TerrainLook(TerrainAlbedo albedo)
+{
+    return kTerrainLooks[static_cast<int>(albedo)];
 }
 
 enum class Pass
@@ -294,7 +325,14 @@ std::string VertexStage(const Look& look, const Variant& v)
     std::string body = "  gl_Position = glstate_matrix_mvp * _glesVertex;\n";
     if (needs.normal)
         inputs += "attribute mediump vec3 _glesNormal;\n";
-    if (needs.uv)
+    if (needs.uv && look.albedo != Albedo::kMainTex)
+    {
+        // The terrain's coordinate as it is: each layer tiles itself in the fragment stage.
+        inputs += "attribute highp vec4 _glesMultiTexCoord0;\n";
+        outputs += "varying highp vec2 xlv_TEXCOORD0;\n";
+        body += "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n";
+    }
+    else if (needs.uv)
     {
         inputs += "attribute highp vec4 _glesMultiTexCoord0;\nuniform highp vec4 _MainTex_ST;\n";
         outputs += "varying highp vec2 xlv_TEXCOORD0;\n";
@@ -385,9 +423,34 @@ std::string FragmentVaryings(const std::string& vertexStage)
     return varyings;
 }
 
+// Four splat layers weighed by the control texture's channels: unnormalised, so that the first
+// pass and the add pass add up to the whole blend.
+std::string SplatAlbedoCode(std::string& uniforms)
+{
+    uniforms += "uniform sampler2D _Control;\n";
+    std::string code = "  lowp vec4 weights = texture2D(_Control, xlv_TEXCOORD0);\n"
+                       "  lowp vec4 albedo = vec4(0.0, 0.0, 0.0, 1.0);\n";
+    const char* const channels[4] = { "r", "g", "b", "a" };
+    for (int layer = 0; layer < 4; ++layer)
+    {
+        const std::string splat = "_Splat" + std::to_string(layer);
+        uniforms += "uniform sampler2D " + splat + ";\nuniform highp vec4 " + splat + "_ST;\n";
+        code += "  albedo.rgb += weights." + std::string(channels[layer]) + " * texture2D(" + splat
+            + ", xlv_TEXCOORD0 * " + splat + "_ST.xy + " + splat + "_ST.zw).rgb;\n";
+    }
+    return code;
+}
+
 // The albedo with its alpha, and the cut-out test.
 std::string AlbedoCode(const Look& look, const Variant& v, std::string& uniforms)
 {
+    if (look.albedo == Albedo::kSplatLayers)
+        return SplatAlbedoCode(uniforms);
+    if (look.albedo == Albedo::kBaseMap)
+    {
+        uniforms += "uniform sampler2D _MainTex;\n";
+        return "  lowp vec4 albedo = vec4(texture2D(_MainTex, xlv_TEXCOORD0).rgb, 1.0);\n";
+    }
     uniforms += "uniform lowp vec4 _Color;\n";
     std::string code = "  lowp vec4 albedo = _Color;\n";
     if (UsesTexture(look))
@@ -558,7 +621,7 @@ std::string FragmentStage(const Look& look, const Variant& v, const std::string&
     case Pass::kBase:
     case Pass::kAdd:
         code = ForwardFragment(look, v, uniforms, extensions);
-        code += FogCode(v, v.pass == Pass::kAdd, uniforms);
+        code += FogCode(v, v.pass == Pass::kAdd || look.surface == Surface::kAddedLayers, uniforms);
         output = BlendsAlpha(look, v) ? "albedo.a" : "1.0";
         break;
     case Pass::kVertex:
@@ -763,6 +826,8 @@ std::string SurfaceState(const Look& look)
         return "Cull Off ZWrite Off Blend SrcAlpha One";
     case Surface::kStandard:
         return "Blend [_SrcBlend] [_DstBlend] ZWrite [_ZWrite] Cull [_Cull]";
+    case Surface::kAddedLayers:
+        return "ZWrite Off ZTest LEqual Blend One One";
     default:
         return "";
     }
@@ -772,9 +837,11 @@ std::vector<PassPlan> PassPlans(const Look& look)
 {
     const std::string state = SurfaceState(look);
     const std::string addState = look.surface == Surface::kStandard ? "Blend [_SrcBlend] One ZWrite Off Cull [_Cull]"
-        : look.surface == Surface::kOpaque || look.surface == Surface::kCutout ? "ZWrite Off Blend One One"
-                                                                               : "ZWrite Off Blend SrcAlpha One";
-    const bool casts = look.surface != Surface::kTransparent;
+        : look.surface == Surface::kOpaque || look.surface == Surface::kCutout || look.surface == Surface::kAddedLayers
+        ? "ZWrite Off Blend One One"
+        : "ZWrite Off Blend SrcAlpha One";
+    // The terrain's first pass casts the terrain's shadow; its added layers need not again.
+    const bool casts = look.surface != Surface::kTransparent && look.surface != Surface::kAddedLayers;
     std::vector<PassPlan> plans;
     switch (look.model)
     {
@@ -914,35 +981,30 @@ bool IsKnownName(const std::string& name)
     return FindLook(name) != nullptr;
 }
 
-std::vector<Program> MakePrograms(const std::string& name)
+namespace
+{
+std::vector<Program> LookPrograms(const Look& look)
 {
     std::vector<Program> programs;
-    const Look* look = FindLook(name);
-    if (look == nullptr)
-        return programs;
-    for (const PassPlan& plan : PassPlans(*look))
-        for (const Variant& v : PassVariants(*look, plan.pass))
-            programs.push_back({ plan.lightMode, Keywords(v), MakeEntry(*look, v) });
+    for (const PassPlan& plan : PassPlans(look))
+        for (const Variant& v : PassVariants(look, plan.pass))
+            programs.push_back({ plan.lightMode, Keywords(v), MakeEntry(look, v) });
     return programs;
 }
 
-ShaderDataWriter::StoredShader MakeShader(const std::string& name)
+std::string PassesText(const Look& look, std::vector<std::vector<uint8_t>>& entries)
 {
-    const Look* look = FindLook(name);
-    if (look == nullptr)
-        return ShaderDataWriter::MakeStoredShader(FileName(name), "Shader \"" + name + "\" { }", {});
-    std::vector<std::vector<uint8_t>> entries;
     std::string passes;
-    for (const PassPlan& plan : PassPlans(*look))
+    for (const PassPlan& plan : PassPlans(look))
     {
         std::string es2;
         std::string es3;
-        for (const Variant& v : PassVariants(*look, plan.pass))
+        for (const Variant& v : PassVariants(look, plan.pass))
         {
             // A stored program carries its own keywords, and the player reads them from there, so
             // the text names only the program: the Standard shader's thousand variants would
             // otherwise spell every keyword list out twice and make the text several times longer.
-            const ShaderDataWriter::GpuProgramEntry entry = MakeEntry(*look, v);
+            const ShaderDataWriter::GpuProgramEntry entry = MakeEntry(look, v);
             es2 += "SubProgram \"gles \" { GpuProgramIndex " + std::to_string(entries.size()) + " } ";
             es3 += "SubProgram \"gles3 \" { GpuProgramIndex " + std::to_string(entries.size() + 1) + " } ";
             entries.push_back(ShaderDataWriter::WriteGpuProgramEntry(entry));
@@ -955,6 +1017,33 @@ ShaderDataWriter::StoredShader MakeShader(const std::string& name)
         passes += "Pass { " + tags + plan.state + " Program \"vp\" { " + es3 + es2 + "} Program \"fp\" { " + es3 + es2
             + "} } ";
     }
+    return passes;
+}
+} // namespace
+
+std::vector<Program> MakePrograms(const std::string& name)
+{
+    const Look* look = FindLook(name);
+    return look != nullptr ? LookPrograms(*look) : std::vector<Program>();
+}
+
+std::vector<Program> MakeTerrainPrograms(TerrainAlbedo albedo)
+{
+    return LookPrograms(TerrainLook(albedo));
+}
+
+std::string MakeTerrainPasses(TerrainAlbedo albedo, std::vector<std::vector<uint8_t>>& entries)
+{
+    return PassesText(TerrainLook(albedo), entries);
+}
+
+ShaderDataWriter::StoredShader MakeShader(const std::string& name)
+{
+    const Look* look = FindLook(name);
+    if (look == nullptr)
+        return ShaderDataWriter::MakeStoredShader(FileName(name), "Shader \"" + name + "\" { }", {});
+    std::vector<std::vector<uint8_t>> entries;
+    const std::string passes = PassesText(*look, entries);
     const std::string text = "Shader \"" + name + "\" { Properties { " + Properties(*look) + " } SubShader { Tags { "
         + Tags(*look) + " } " + passes + "} Fallback Off }";
     return ShaderDataWriter::MakeStoredShader(FileName(name), text, entries);

@@ -35,6 +35,23 @@ struct Program
 };
 std::vector<Program> MakePrograms(const std::string& name);
 
+// The terrain's splat shaders' passes, lit as "Legacy Shaders/Diffuse" is (its ForwardBase,
+// ForwardAdd and, for an opaque first pass, ShadowCaster programs with every fog, shadow and light
+// variant), their albedo at the terrain's own coordinate: the first pass's layers "_Splat0" ..
+// "_Splat3" (tiled by their "_SplatN_ST") weighed by the channels of "_Control"; the add pass's
+// next four the same way, its base pass added over the first ("Blend One One", fogged towards
+// black, so that the two passes add up to the whole blend in the fog); or the base map "_MainTex".
+enum class TerrainAlbedo
+{
+    kSplatLayers,
+    kAddedSplatLayers,
+    kBaseMap
+};
+std::vector<Program> MakeTerrainPrograms(TerrainAlbedo albedo);
+// The passes as a shader text's, their programs' entries appended to entries (a GLSL ES 1.00 one
+// and its GLSL ES 3.00 form each).
+std::string MakeTerrainPasses(TerrainAlbedo albedo, std::vector<std::vector<uint8_t>>& entries);
+
 // The stored shader of that name (file name without spaces); the error shader's look for a name
 // not in ShaderNames().
 ShaderDataWriter::StoredShader MakeShader(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include "Tools/DataWriter/BuiltinExtraResources.h"
 #include "Tools/DataWriter/GlslES3Entries.h"
+#include "Tools/DataWriter/SurfaceShaders.h"
 
 #include <algorithm>
 
@@ -9,50 +10,6 @@ namespace TerrainShaders
 {
 namespace
 {
-// Position and the terrain's coordinate in; the fragment body reads xlv_TEXCOORD0.
-ShaderDataWriter::GpuProgramEntry MakeTerrainEntry(const std::string& declarations, const std::string& body)
-{
-    ShaderDataWriter::GpuProgramEntry entry;
-    entry.programType = 5;
-    entry.code = "#ifdef VERTEX\n"
-                 "attribute highp vec4 _glesVertex;\n"
-                 "attribute highp vec4 _glesMultiTexCoord0;\n"
-                 "uniform highp mat4 glstate_matrix_mvp;\n"
-                 "varying highp vec2 xlv_TEXCOORD0;\n"
-                 "void main() {\n"
-                 "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
-                 "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n"
-                 "}\n"
-                 "#endif\n"
-                 "#ifdef FRAGMENT\n"
-        + declarations
-        + "varying highp vec2 xlv_TEXCOORD0;\n"
-          "void main() {\n"
-        + body
-        + "}\n"
-          "#endif\n";
-    entry.bindings = { { 0, 0 }, { 3, 4 } };
-    return entry;
-}
-
-// Four layers weighed by the control texture's channels: unnormalised, so the passes add up.
-ShaderDataWriter::GpuProgramEntry MakeSplatEntry()
-{
-    std::string declarations = "uniform sampler2D _Control;\n";
-    std::string body = "  lowp vec4 weights = texture2D(_Control, xlv_TEXCOORD0);\n"
-                       "  mediump vec3 color = vec3(0.0);\n";
-    const char* const channels[4] = { "r", "g", "b", "a" };
-    for (int layer = 0; layer < 4; ++layer)
-    {
-        const std::string splat = "_Splat" + std::to_string(layer);
-        declarations += "uniform sampler2D " + splat + ";\nuniform highp vec4 " + splat + "_ST;\n";
-        body += "  color += weights." + std::string(channels[layer]) + " * texture2D(" + splat + ", xlv_TEXCOORD0 * "
-            + splat + "_ST.xy + " + splat + "_ST.zw).rgb;\n";
-    }
-    body += "  gl_FragColor = vec4(color, 1.0);\n";
-    return MakeTerrainEntry(declarations, body);
-}
-
 // A detail object: the atlas times the vertex colour, faded towards the detail distance. Billboards
 // spread from their foot along the camera's axes by the tangent's corner offsets; waving modes
 // move the top (vertex alpha 1) of an object and tint it.
@@ -211,27 +168,63 @@ ShaderDataWriter::GpuProgramEntry MakeBillboardTreeEntry()
 // The shaders a shader names (its add pass, base map or billboard), by their role.
 typedef std::vector<std::pair<const char*, const char*>> Dependencies;
 
+// A shader of those passes and programs (a GLSL ES 1.00 entry and its GLSL ES 3.00 form each).
 ShaderDataWriter::StoredShader MakeTerrainShader(const std::string& name, const std::string& properties,
-    const std::string& tags, const std::string& state, const Dependencies& dependencies,
-    const ShaderDataWriter::GpuProgramEntry& entry)
+    const std::string& tags, const Dependencies& dependencies, const std::string& passes,
+    const std::vector<std::vector<uint8_t>>& entries)
 {
     std::string named;
     for (const auto& dependency : dependencies)
         named += std::string("Dependency \"") + dependency.first + "\" = \"" + dependency.second + "\" ";
     const std::string text = "Shader \"" + name + "\" { Properties { " + properties + " } SubShader { Tags { " + tags
-        + " } " + GlslES3Entries::DualPassText(state, 0, 1) + " } " + named + "Fallback Off }";
+        + " } " + passes + " } " + named + "Fallback Off }";
     std::string file = name;
     std::replace(file.begin(), file.end(), '/', '-');
     file.erase(std::remove(file.begin(), file.end(), ' '), file.end());
-    ShaderDataWriter::StoredShader shader = ShaderDataWriter::MakeStoredShader(file, text,
-        { ShaderDataWriter::WriteGpuProgramEntry(entry),
-            ShaderDataWriter::WriteGpuProgramEntry(GlslES3Entries::MakeES3Entry(entry)) });
+    ShaderDataWriter::StoredShader shader = ShaderDataWriter::MakeStoredShader(file, text, entries);
     // A stored shader finds the shaders it names among its references, in the same file, whichever
     // of them the player happens to read first.
     for (const auto& dependency : dependencies)
         if (const long long fileID = BuiltinExtraResources::FindShaderFileID(dependency.second))
             shader.m_Dependencies.push_back(StoredReference(0, fileID));
     return shader;
+}
+
+// A shader of one unlit pass of that state.
+ShaderDataWriter::StoredShader MakeUnlitShader(const std::string& name, const std::string& properties,
+    const std::string& tags, const std::string& state, const Dependencies& dependencies,
+    const ShaderDataWriter::GpuProgramEntry& entry)
+{
+    return MakeTerrainShader(name, properties, tags, dependencies, GlslES3Entries::DualPassText(state, 0, 1),
+        { ShaderDataWriter::WriteGpuProgramEntry(entry),
+            ShaderDataWriter::WriteGpuProgramEntry(GlslES3Entries::MakeES3Entry(entry)) });
+}
+
+// A splat shader, lit: its passes come from the surface shaders' generator.
+ShaderDataWriter::StoredShader MakeLitSplatShader(const std::string& name, const std::string& properties,
+    const std::string& tags, const Dependencies& dependencies, SurfaceShaders::TerrainAlbedo albedo)
+{
+    std::vector<std::vector<uint8_t>> entries;
+    const std::string passes = SurfaceShaders::MakeTerrainPasses(albedo, entries);
+    return MakeTerrainShader(name, properties, tags, dependencies, passes, entries);
+}
+
+SurfaceShaders::TerrainAlbedo SplatAlbedo(const std::string& name)
+{
+    if (IsBaseMapName(name))
+        return SurfaceShaders::TerrainAlbedo::kBaseMap;
+    for (const SplatSet& set : kSplatSets)
+        if (name == set.addPass)
+            return SurfaceShaders::TerrainAlbedo::kAddedSplatLayers;
+    return SurfaceShaders::TerrainAlbedo::kSplatLayers;
+}
+
+bool IsSplatShader(const std::string& name)
+{
+    for (const SplatSet& set : kSplatSets)
+        if (name == set.firstPass || name == set.addPass || name == set.baseMap)
+            return true;
+    return false;
 }
 } // namespace
 
@@ -250,17 +243,29 @@ bool IsTerrainShader(const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-ShaderDataWriter::GpuProgramEntry MakeEntry(const std::string& name)
+namespace
+{
+ShaderDataWriter::GpuProgramEntry MakeUnlitEntry(const std::string& name)
 {
     if (name == kTreeName || name == kTreePictureName)
         return MakeTreeEntry(name == kTreeName);
     if (name == kBillboardTreeName)
         return MakeBillboardTreeEntry();
-    if (IsDetailShader(name))
-        return MakeDetailEntry(name == kDetailBillboardName, name != kDetailVertexLitName);
-    return IsBaseMapName(name) ? MakeTerrainEntry(
-               "uniform sampler2D _MainTex;\n", "  gl_FragColor = vec4(texture2D(_MainTex, xlv_TEXCOORD0).rgb, 1.0);\n")
-                               : MakeSplatEntry();
+    return MakeDetailEntry(name == kDetailBillboardName, name != kDetailVertexLitName);
+}
+} // namespace
+
+std::vector<ShaderDataWriter::GpuProgramEntry> MakeEntries(const std::string& name)
+{
+    std::vector<ShaderDataWriter::GpuProgramEntry> entries;
+    if (IsSplatShader(name))
+    {
+        for (const SurfaceShaders::Program& program : SurfaceShaders::MakeTerrainPrograms(SplatAlbedo(name)))
+            entries.push_back(program.entry);
+    }
+    else if (IsTerrainShader(name))
+        entries.push_back(MakeUnlitEntry(name));
+    return entries;
 }
 
 ShaderDataWriter::StoredShader MakeShader(const std::string& name)
@@ -268,36 +273,36 @@ ShaderDataWriter::StoredShader MakeShader(const std::string& name)
     for (const SplatSet& set : kSplatSets)
     {
         if (name == set.firstPass)
-            return MakeTerrainShader(name, SplatProperties(),
-                "\"Queue\"=\"Geometry-100\" \"RenderType\"=\"Opaque\" \"SplatCount\"=\"4\"", "",
-                { { "AddPassShader", set.addPass }, { "BaseMapShader", set.baseMap } }, MakeEntry(name));
+            return MakeLitSplatShader(name, SplatProperties(),
+                "\"Queue\"=\"Geometry-100\" \"RenderType\"=\"Opaque\" \"SplatCount\"=\"4\"",
+                { { "AddPassShader", set.addPass }, { "BaseMapShader", set.baseMap } }, SplatAlbedo(name));
         if (name == set.addPass)
-            return MakeTerrainShader(name, SplatProperties(),
-                "\"Queue\"=\"Geometry-100\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Opaque\"",
-                "ZWrite Off ZTest LEqual Blend One One", {}, MakeEntry(name));
+            return MakeLitSplatShader(name, SplatProperties(),
+                "\"Queue\"=\"Geometry-100\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Opaque\"", {},
+                SplatAlbedo(name));
     }
     if (IsBaseMapName(name))
-        return MakeTerrainShader(name,
+        return MakeLitSplatShader(name,
             "_MainTex (\"Base (RGB) Smoothness (A)\", 2D) = \"white\" {} _SpecularTex (\"Specular\", 2D) = \"black\" "
             "{} _Color (\"Main Color\", Color) = (1,1,1,1)",
-            "\"Queue\"=\"Geometry-100\" \"RenderType\"=\"Opaque\"", "", {}, MakeEntry(name));
+            "\"Queue\"=\"Geometry-100\" \"RenderType\"=\"Opaque\"", {}, SplatAlbedo(name));
     if (name == kTreeName)
-        return MakeTerrainShader(name, "_Color (\"Main Color\", Color) = (1,1,1,1)",
+        return MakeUnlitShader(name, "_Color (\"Main Color\", Color) = (1,1,1,1)",
             "\"Queue\"=\"Geometry\" \"RenderType\"=\"Opaque\"", "", { { "BillboardShader", kTreePictureName } },
-            MakeEntry(name));
+            MakeUnlitEntry(name));
     if (name == kTreePictureName)
-        return MakeTerrainShader(name, "_Color (\"Main Color\", Color) = (1,1,1,1)",
-            "\"Queue\"=\"Geometry\" \"RenderType\"=\"Opaque\"", "", {}, MakeEntry(name));
+        return MakeUnlitShader(name, "_Color (\"Main Color\", Color) = (1,1,1,1)",
+            "\"Queue\"=\"Geometry\" \"RenderType\"=\"Opaque\"", "", {}, MakeUnlitEntry(name));
     if (name == kBillboardTreeName)
-        return MakeTerrainShader(name, "_MainTex (\"Base (RGB) Alpha (A)\", 2D) = \"white\" {}",
-            "\"Queue\"=\"Transparent-100\" \"RenderType\"=\"TreeBillboard\"", "Cull Off", {}, MakeEntry(name));
+        return MakeUnlitShader(name, "_MainTex (\"Base (RGB) Alpha (A)\", 2D) = \"white\" {}",
+            "\"Queue\"=\"Transparent-100\" \"RenderType\"=\"TreeBillboard\"", "Cull Off", {}, MakeUnlitEntry(name));
     if (IsDetailShader(name))
-        return MakeTerrainShader(name,
+        return MakeUnlitShader(name,
             "_WavingTint (\"Fade Color\", Color) = (.7,.6,.5,0) _MainTex (\"Base (RGB) Alpha (A)\", 2D) = \"white\" "
             "{} _WaveAndDistance (\"Wave and distance\", Vector) = (12, 3.6, 1, 1) _Cutoff (\"Cutoff\", float) = "
             "0.5",
             "\"Queue\"=\"Geometry+200\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Grass\"", "Cull Off", {},
-            MakeEntry(name));
+            MakeUnlitEntry(name));
     return ShaderDataWriter::MakeStoredShader(name, "Shader \"" + name + "\" { }", {});
 }
 } // namespace TerrainShaders

@@ -5,17 +5,20 @@
 #include <string>
 #include <vector>
 
-// The terrain's shaders as the extra resources file stores them, each a GLSL ES 1.00 program
-// followed by its GLSL ES 3.00 form, drawing without lights:
+// The terrain's shaders as the extra resources file stores them, each program a GLSL ES 1.00 one
+// followed by its GLSL ES 3.00 form. The splat shaders are lit as "Legacy Shaders/Diffuse" is, by
+// the surface shaders' generator (the main light and the ambient, fog, shadows received and more
+// lights added):
 // - "Nature/Terrain/Diffuse": the first splat pass, layers 0 to 3 of "_Splat0" .. "_Splat3" (tiled
 //   by their "_SplatN_ST") weighed by the channels of "_Control" at the terrain's coordinate; it
 //   names its add pass and base-map shader as its "AddPassShader" and "BaseMapShader";
 // - "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass": the same blend of the next four layers added
 //   over the first pass, queued after it;
-// - "Hidden/TerrainEngine/Splatmap/Diffuse-Base": "_MainTex", the base map, as it is;
+// - "Hidden/TerrainEngine/Splatmap/Diffuse-Base": "_MainTex", the base map;
 // - the same three for the terrain's other built-in materials, which a terrain made from a script
 //   has by default: "Nature/Terrain/Standard" with its "Standard-AddPass" (its base map drawn by
 //   "Diffuse-Base"), and "Nature/Terrain/Specular" with its "Specular-AddPass" and "Specular-Base";
+// the others draw without lights:
 // - "Nature/Tree Soft Occlusion Leaves": a legacy tree's mesh scaled by "_TreeInstanceScale" in
 //   the flat "_Color" tinted by "_TreeInstanceColor"; its "BillboardShader" is
 // - "Hidden/TerrainEngine/Soft Occlusion Leaves rendertex": the flat "_Color", the tree's picture
@@ -51,8 +54,9 @@ const char* const kDetailWavingName = "Hidden/TerrainEngine/Details/WavingDouble
 // ones), the tree shaders, then the detail shaders.
 const std::vector<std::string>& ShaderNames();
 bool IsTerrainShader(const std::string& name);
-// The GLSL ES 1.00 program of one of the names (both stages in one text).
-ShaderDataWriter::GpuProgramEntry MakeEntry(const std::string& name);
+// The GLSL ES 1.00 programs of one of the names (both stages in one text each); none for any
+// other name.
+std::vector<ShaderDataWriter::GpuProgramEntry> MakeEntries(const std::string& name);
 // The stored shader of one of the names; an empty shader of that name for any other.
 ShaderDataWriter::StoredShader MakeShader(const std::string& name);
 } // namespace TerrainShaders

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/Records/SharedLightData.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
@@ -87,7 +88,7 @@ protected:
     void RenderFrame(int layer = 0)
     {
         ConsoleCapture quiet;
-        dynamic_array<Light*> lights(kMemTempAlloc);
+        dynamic_array<const SharedLightData*> lights(kMemTempAlloc);
         m_Renderer->Render(*m_Camera, lights, 5000.0f, 50.0f, 5.0f, 50, layer);
     }
 
@@ -353,12 +354,12 @@ TEST_F(TreeRendererTest, OnlyTheFirstFourLightsReachTheTreeShadersAndUnusedSlots
         RavidoDev::FastPropertyName("_TerrainTreeLightColors1"),
         RavidoDev::FastPropertyName("_TerrainTreeLightColors2"),
         RavidoDev::FastPropertyName("_TerrainTreeLightColors3") };
-    dynamic_array<Light*> lights(kMemTempAlloc);
+    dynamic_array<const SharedLightData*> lights(kMemTempAlloc);
     for (int i = 0; i < 5; ++i)
     {
         Light& light = m_Scene.Attach<Light>(m_Scene.MakeGameObject("Sun"));
         light.SetColor(ColorRGBAf(0.1f * (i + 1), 0.0f, 0.0f, 1.0f));
-        lights.push_back(&light);
+        lights.push_back(&light.GetLightData());
     }
     ShaderPropertySheet& globals = GetSharedPassContext().properties;
     const struct
@@ -369,7 +370,7 @@ TEST_F(TreeRendererTest, OnlyTheFirstFourLightsReachTheTreeShadersAndUnusedSlots
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.lights);
-        dynamic_array<Light*> given(kMemTempAlloc);
+        dynamic_array<const SharedLightData*> given(kMemTempAlloc);
         given.assign(lights.begin(), lights.begin() + c.lights);
         ConsoleCapture quiet;
         renderer.Render(*m_Camera, given, 5000.0f, 50.0f, 5.0f, 50, 0);
@@ -410,7 +411,7 @@ TEST_F(TreeRendererTest, TheCrossFadeIsHeldBetweenZeroAndWhatTheTreeDistanceLeav
     {
         SCOPED_TRACE(c.what);
         ConsoleCapture quiet;
-        dynamic_array<Light*> lights(kMemTempAlloc);
+        dynamic_array<const SharedLightData*> lights(kMemTempAlloc);
         renderer.Render(*m_Camera, lights, c.treeDistance, 50.0f, c.crossFade, 50, 0);
         EXPECT_EQ(c.meshTrees, std::vector<int>(renderer.GetMeshTrees().begin(), renderer.GetMeshTrees().end()));
         const int last = c.meshTrees.back();

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/Records/SharedLightData.h"
 #include "Runtime/Meshes/Billboards/BillboardAsset.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
@@ -460,7 +461,7 @@ TEST_F(TreeWindTest, TheRenderersFollowTheirPrefabsBillboardAndWindAssetsFromFra
         tree->SetSpeedTreeWindAsset(0);
 
     Camera& camera = m_Scene.MakeCamera("Eye");
-    dynamic_array<Light*> lights(kMemTempAlloc);
+    dynamic_array<const SharedLightData*> lights(kMemTempAlloc);
     {
         ConsoleCapture quiet;
         renderer.Render(camera, lights, 5000.0f, 50.0f, 5.0f, 50, 0);

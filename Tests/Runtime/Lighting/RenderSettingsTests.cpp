@@ -254,3 +254,25 @@ TEST_F(RenderSettingsTest, MakingASceneActiveAppliesItsRenderSettingsAgain)
     if (!hadLightManager)
         LightManager::CleanupClass();
 }
+
+// The built-in lit shaders read the flat ambient as half its colour: a scene's settings put it
+// there when they become the scene's, and a change of the ambient from a script at once.
+TEST_F(RenderSettingsTest, TheAmbientReachesTheBuiltinAmbientValueOnLoadAndWhenChanged)
+{
+    Object* previous = GetManagerPtrFromContext(kRenderSettings);
+    SetManagerPtrInContext(kRenderSettings, &m_Settings);
+    m_Settings.SetAmbientMode(RenderSettings::kAmbientModeFlat);
+    m_Settings.SetAmbientSkyColor(ColorRGBAf(0.4f, 0.2f, 0.6f, 1.0f));
+    EXPECT_NEAR(0.2f, BuiltinVector("glstate_lightmodel_ambient").x, 1e-6f);
+    EXPECT_NEAR(0.3f, BuiltinVector("glstate_lightmodel_ambient").z, 1e-6f);
+    m_Settings.SetAmbientIntensity(0.5f);
+    EXPECT_NEAR(0.1f, BuiltinVector("glstate_lightmodel_ambient").x, 1e-6f);
+    // Another value set behind the settings' back is put right when they are loaded.
+    int slot = -1;
+    ASSERT_TRUE(IsVectorBuiltinParam("glstate_lightmodel_ambient", &slot));
+    m_Objects.Device().GetBuiltinParamValues().SetVectorParam(slot, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    m_Settings.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_NEAR(0.1f, BuiltinVector("glstate_lightmodel_ambient").x, 1e-6f);
+    m_Settings.SetAmbientSkyColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    SetManagerPtrInContext(kRenderSettings, previous);
+}

@@ -67,7 +67,8 @@ void ValidateEveryProgram(bool es3)
     for (const InternalShaders::NamedEntry& program : InternalShaders::ProgramEntries())
         programs.emplace_back(program.shaderName, program.entry);
     for (const std::string& name : TerrainShaders::ShaderNames())
-        programs.emplace_back(name, TerrainShaders::MakeEntry(name));
+        for (const ShaderDataWriter::GpuProgramEntry& entry : TerrainShaders::MakeEntries(name))
+            programs.emplace_back(name, entry);
     std::vector<std::string> files;
     std::vector<std::string> descriptions;
     for (const auto& program : programs)

@@ -162,6 +162,7 @@ public class DemoBehaviour : MonoBehaviour
         ReportPoint("top of the stream", new Vector3(-6.125f, 1.5f, -1.0f));
         // On the terrain the builder lays beyond the ground plane, from z 15 on, just below it.
         ReportPoint("terrain", new Vector3(0.0f, -0.05f, 40.0f));
+        ReportPoint("near terrain", new Vector3(0.0f, -0.05f, 18.0f));
         // The legacy sparks the builder puts at (6.5, 1, -1), and a metre right of them.
         ReportPoint("sparks", new Vector3(6.5f, 1.0f, -1.0f));
         ReportPoint("beside the sparks", new Vector3(7.5f, 1.0f, -1.0f));

@@ -1,7 +1,7 @@
 // Terrains drawn on the system's driver through a camera's whole road: the terrain manager's cull
 // chooses the patches and hands them to the camera with the materials the builder's terrain
-// shaders make, and the forward loop draws them. Far patches show the base map blended from the
-// layers; near ones the splat passes.
+// shaders make, and the forward loop draws them, lit by a sun and a flat ambient. Far patches show
+// the base map blended from the layers; near ones the splat passes.
 #include "Modules/Terrain/DetailRenderer.h"
 #include "Modules/Terrain/ImposterRenderTexture.h"
 #include "Modules/Terrain/Terrain.h"
@@ -15,7 +15,9 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Mesh/MeshVertexFormatManager.h"
@@ -33,6 +35,8 @@
 #include "Tools/DataWriter/PrimitiveMeshes.h"
 #include "Tools/DataWriter/TerrainShaders.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -41,7 +45,14 @@
 namespace
 {
 const ColorRGBAf kTerrainFrameClear(0.0f, 0.0f, 1.0f, 1.0f);
-const int kTerrainFrameSlots[4] = { kQualitySettings, kBuildSettings, kGraphicsSettings, kScriptMapper };
+const int kTerrainFrameSlots[5]
+    = { kQualitySettings, kBuildSettings, kGraphicsSettings, kScriptMapper, kRenderSettings };
+// A white sun 60 degrees from straight down, travelling towards +x: a flat terrain takes half of
+// it by the cosine. With the flat ambient of 0.2 a flat layer shows at 0.7 of its colour: the
+// layer's (200, 100, 50) as (140, 70, 35), the base map's byte blend (199, 99, 49) of it as
+// (139, 69, 34).
+const Vector3f kTerrainSunTravel(0.8660254f, -0.5f, 0.0f);
+const float kTerrainAmbient = 0.2f;
 
 std::string TerrainPixelText(const std::vector<uint8_t>& pixel)
 {
@@ -57,6 +68,13 @@ bool TerrainPixelNear(const std::vector<uint8_t>& pixel, int r, int g, int b, in
         && std::abs(pixel[2] - b) <= tolerance;
 }
 
+// The layer's (200, 100, 50) under any light: red twice the green, four times the blue.
+bool TerrainPixelIsTheLitLayer(const std::vector<uint8_t>& pixel)
+{
+    return pixel.size() >= 3 && pixel[0] >= 40 && std::abs(pixel[0] - 2 * pixel[1]) <= 4
+        && std::abs(pixel[0] - 4 * pixel[2]) <= 8;
+}
+
 class TerrainFrameGLESTest : public ScreenGLESTest
 {
 protected:
@@ -70,6 +88,11 @@ protected:
         SetManagerPtrInContext(kGraphicsSettings, MakeObject<GraphicsSettings>());
         m_Mapper = MakeObject<ScriptMapper>();
         SetManagerPtrInContext(kScriptMapper, m_Mapper);
+        m_Settings = MakeObject<RenderSettings>();
+        SetManagerPtrInContext(kRenderSettings, m_Settings);
+        m_Settings->SetAmbientMode(RenderSettings::kAmbientModeFlat);
+        m_Settings->SetAmbientSkyColor(ColorRGBAf(kTerrainAmbient, kTerrainAmbient, kTerrainAmbient, 1.0f));
+        m_Settings->SetupAmbient();
         InitializeLightingModule();
         m_SavedTerrainManager = GetITerrainManager();
         SetITerrainManager(&m_Manager);
@@ -82,11 +105,25 @@ protected:
         m_Camera->SetClearFlags(2);
         m_Camera->SetBackgroundColor(kTerrainFrameClear);
         m_Camera->SetFov(60.0f);
+        Quaternionf sunRotation;
+        EXPECT_TRUE(LookRotationToQuaternion(kTerrainSunTravel, Vector3f(0.0f, 0.0f, 1.0f), &sunRotation));
+        Matrix4x4f sunPose;
+        sunPose.SetTR(Vector3f(0.0f, 50.0f, 0.0f), sunRotation);
+        m_Sun.reset(new RuntimeLight(kLightDirectional));
+        m_Sun->SetTransform(sunPose);
+        m_Sun->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+        m_Sun->SetEnabled(true);
     }
     void TearDownScene() override
     {
         if (m_Terrain != nullptr)
             m_Terrain->Flush();
+        // Fog off and a black ambient put the built-in values back for the next tests.
+        m_Settings->SetUseFog(false);
+        m_Settings->ApplyFogParams();
+        m_Settings->SetAmbientSkyColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+        m_Settings->SetupAmbient();
+        m_Sun.reset();
         m_Scene.reset();
         SetITerrainManager(m_SavedTerrainManager);
         CleanupLightingModule();
@@ -121,8 +158,11 @@ protected:
     }
 
     // A side x side terrain, one unit between samples, heights height(x, y) of a full 1 over a
-    // height of tall, with one layer of that colour tiled once over it.
-    TerrainData& MakeTerrain(int side, float tall, float (*height)(int, int), const ColorRGBA32& color)
+    // height of tall, with one layer of that colour tiled once over it; or, given a colour for a
+    // fifth layer, that layer's half of the weight over the first's other half, drawn by the add
+    // pass (the three layers between weigh nothing).
+    TerrainData& MakeTerrain(int side, float tall, float (*height)(int, int), const ColorRGBA32& color,
+        const ColorRGBA32* fifthLayer = nullptr)
     {
         TerrainData* data = MakeObject<TerrainData>();
         Heightmap& heightmap = data->GetHeightmap();
@@ -135,11 +175,24 @@ protected:
                 heights[size_t(x + y * samples)] = height(x, y);
         heightmap.SetHeights(0, 0, samples, samples, heights.data(), false);
         Texture2D& texture = MakeFlatTexture(color);
-        std::vector<SplatPrototype> layers(1);
-        layers[0].texture = PPtr<Texture2D>(&texture);
-        layers[0].tileSize = Vector2f(samples - 1.0f, samples - 1.0f);
+        std::vector<SplatPrototype> layers(fifthLayer != nullptr ? 5 : 1);
+        for (SplatPrototype& layer : layers)
+        {
+            layer.texture = PPtr<Texture2D>(&texture);
+            layer.tileSize = Vector2f(samples - 1.0f, samples - 1.0f);
+        }
+        if (fifthLayer != nullptr)
+            layers[4].texture = PPtr<Texture2D>(&MakeFlatTexture(*fifthLayer));
         data->GetSplatDatabase().Init(16, 16);
         data->GetSplatDatabase().SetSplatPrototypes(layers);
+        if (fifthLayer != nullptr)
+        {
+            const int resolution = data->GetSplatDatabase().GetAlphamapResolution();
+            std::vector<float> weights(size_t(resolution) * resolution * 5, 0.0f);
+            for (size_t p = 0; p < weights.size(); p += 5)
+                weights[p] = weights[p + 4] = 0.5f;
+            data->GetSplatDatabase().SetAlphamaps(0, 0, resolution, resolution, weights.data());
+        }
         m_AlphaTextures = data->GetSplatDatabase().m_AlphaTextures;
 
         Velto::GameObject& gameObject = m_Scene->MakeGameObject("Terrain");
@@ -201,6 +254,16 @@ protected:
         details.SetLayer(16, 8, 8, 8, 0, counts.data());
     }
 
+    void UseGreenLinearFogFrom10To30()
+    {
+        m_Settings->SetUseFog(true);
+        m_Settings->SetFogMode(RenderSettings::kFogModeLinear);
+        m_Settings->SetLinearFogStart(10.0f);
+        m_Settings->SetLinearFogEnd(30.0f);
+        m_Settings->SetFogColor(ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+        m_Settings->ApplyFogParams();
+    }
+
     void Render() { m_Camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, std::string()); }
 
     std::vector<uint8_t> Pixel(int x, int y) const { return ReadMaterialPixel(GetGfxDevice(), x, y); }
@@ -214,6 +277,8 @@ protected:
     std::unique_ptr<CameraTestScene> m_Scene;
     Camera* m_Camera = nullptr;
     Terrain* m_Terrain = nullptr;
+    RenderSettings* m_Settings = nullptr;
+    std::unique_ptr<RuntimeLight> m_Sun;
 };
 
 // The scene makes the imposter's camera while it lives: the registry here holds stand-ins.
@@ -243,6 +308,19 @@ float TerrainFlatHeight(int, int)
     return 0.0f;
 }
 
+// Flat up to the middle, then rising at 45 degrees along x (over a height of 16): the slope faces
+// the sun, which comes from -x.
+float TerrainSlopeFromTheMiddle(int x, int)
+{
+    return x <= 16 ? 0.0f : (x - 16) / 16.0f;
+}
+
+// A channel of the layer lit by the sun at that cosine and the ambient.
+int TerrainLitChannel(int value, float cosine)
+{
+    return std::min(255, int(std::lround(value * (cosine + kTerrainAmbient))));
+}
+
 // Rising along x with a ridge on every odd column: a coarser patch misses the ridges by a whole
 // unit at a height of 20, far more than a small pixel error lets it, so every patch is drawn at
 // level 0.
@@ -258,11 +336,11 @@ TEST_F(TerrainFrameGLESTest, AFarFlatTerrainShowsItsLayerThroughTheBaseMap)
     m_Terrain->SetSplatMapDistance(0.0f);
     LookDownFrom(Vector3f(16.0f, 20.0f, 16.0f));
     Render();
-    // The byte blend scales a full weight's 255 to 254: 200 becomes 199.
+    // The byte blend scales a full weight's 255 to 254: 200 becomes 199, lit at 0.7 (139, 69, 34).
     for (const int point : { 8, 32, 56 })
     {
         const std::vector<uint8_t> pixel = Pixel(point, point);
-        EXPECT_TRUE(TerrainPixelNear(pixel, 199, 99, 49, 2)) << point << ": " << TerrainPixelText(pixel);
+        EXPECT_TRUE(TerrainPixelNear(pixel, 139, 69, 34, 2)) << point << ": " << TerrainPixelText(pixel);
     }
 }
 
@@ -271,8 +349,83 @@ TEST_F(TerrainFrameGLESTest, ANearFlatTerrainShowsItsLayerThroughTheSplatPass)
     MakeTerrain(33, 1.0f, &TerrainFlatHeight, ColorRGBA32(200, 100, 50, 255));
     LookDownFrom(Vector3f(16.0f, 20.0f, 16.0f));
     Render();
+    // The layer's full weight, lit at 0.7.
     const std::vector<uint8_t> pixel = Pixel(32, 32);
-    EXPECT_TRUE(TerrainPixelNear(pixel, 200, 100, 50, 2)) << TerrainPixelText(pixel);
+    EXPECT_TRUE(TerrainPixelNear(pixel, 140, 70, 35, 2)) << TerrainPixelText(pixel);
+}
+
+// The splat pass and the base map are lit by the sun: a slope turned towards it is brighter than
+// the flat ground by the cosines of its normal and the ground's with the sun's way.
+TEST_F(TerrainFrameGLESTest, ASlopeFacingTheSunIsBrighterThanTheFlatGroundByTheirCosines)
+{
+    const struct
+    {
+        const char* what;
+        float splatDistance;
+        int r, g, b;
+    } passes[] = {
+        { "splat pass", 1000.0f, 200, 100, 50 },
+        // The byte blend of the base map: 200 becomes 199.
+        { "base map", 0.0f, 199, 99, 49 },
+    };
+    // The sun shines towards +x and down: the flat ground takes cos 60 degrees of it, the slope
+    // (normal (-1, 1, 0) / sqrt 2) cos 15 degrees.
+    const float flatCosine = 0.5f;
+    const float slopeCosine = (0.8660254f + 0.5f) * 0.70710678f;
+    MakeTerrain(33, 16.0f, &TerrainSlopeFromTheMiddle, ColorRGBA32(200, 100, 50, 255));
+    LookDownFrom(Vector3f(16.0f, 40.0f, 16.0f));
+    for (const auto& pass : passes)
+    {
+        SCOPED_TRACE(pass.what);
+        m_Terrain->SetSplatMapDistance(pass.splatDistance);
+        Render();
+        const struct
+        {
+            Vector3f world;
+            float cosine;
+        } spots[] = { { Vector3f(8.0f, 0.0f, 16.0f), flatCosine }, { Vector3f(24.0f, 8.0f, 16.0f), slopeCosine } };
+        for (const auto& spot : spots)
+        {
+            const Vector3f screen = m_Camera->WorldToScreenPoint(spot.world);
+            const std::vector<uint8_t> pixel = Pixel(int(screen.x), int(screen.y));
+            EXPECT_TRUE(TerrainPixelNear(pixel, TerrainLitChannel(pass.r, spot.cosine),
+                TerrainLitChannel(pass.g, spot.cosine), TerrainLitChannel(pass.b, spot.cosine), 3))
+                << spot.world.x << ": " << TerrainPixelText(pixel);
+        }
+    }
+}
+
+// Linear fog from 10 to 30 takes half of the lit ground 20 below the camera towards the fog's
+// colour, through the splat pass and the base map alike.
+TEST_F(TerrainFrameGLESTest, LinearFogTakesTheGroundHalfWayToTheFogColourAtHalfTheFogsReach)
+{
+    UseGreenLinearFogFrom10To30();
+    MakeTerrain(33, 1.0f, &TerrainFlatHeight, ColorRGBA32(200, 100, 50, 255));
+    LookDownFrom(Vector3f(16.0f, 20.0f, 16.0f));
+    Render();
+    // Half of the lit (140, 70, 35) and half of the fog's (0, 255, 0).
+    EXPECT_TRUE(TerrainPixelNear(Pixel(32, 32), 70, 162, 17, 3)) << TerrainPixelText(Pixel(32, 32));
+    m_Terrain->SetSplatMapDistance(0.0f);
+    Render();
+    // The base map's (139, 69, 34) the same way.
+    EXPECT_TRUE(TerrainPixelNear(Pixel(32, 32), 70, 162, 17, 3)) << TerrainPixelText(Pixel(32, 32));
+}
+
+// A fifth layer is drawn by the add pass, lit as the first pass is and added over it: the two
+// halves of the weight make the whole blend under the light, and in the fog the add pass fades
+// to nothing, so the fog's colour is counted once.
+TEST_F(TerrainFrameGLESTest, TheAddPassAddsItsLayersLitOverTheFirstPassAndTheFogOnce)
+{
+    const ColorRGBA32 fifth(0, 0, 200, 255);
+    MakeTerrain(33, 1.0f, &TerrainFlatHeight, ColorRGBA32(200, 100, 50, 255), &fifth);
+    LookDownFrom(Vector3f(16.0f, 20.0f, 16.0f));
+    Render();
+    // Half of (200, 100, 50) and half of (0, 0, 200), lit at 0.7.
+    EXPECT_TRUE(TerrainPixelNear(Pixel(32, 32), 70, 35, 87, 3)) << TerrainPixelText(Pixel(32, 32));
+    UseGreenLinearFogFrom10To30();
+    Render();
+    // Half of that and half of the fog's (0, 255, 0).
+    EXPECT_TRUE(TerrainPixelNear(Pixel(32, 32), 35, 145, 44, 3)) << TerrainPixelText(Pixel(32, 32));
 }
 
 // Several patches in one frame each draw (none is lost to a merged batch), all of them the finest
@@ -321,8 +474,8 @@ TEST_F(TerrainFrameGLESTest, ThePatchesDrawAsTheirMeshesDrawnByMeshRenderers)
     int differing = 0, terrainPixels = 0, clearPixels = 0;
     for (size_t i = 0; i < terrainFrame.size(); i += 4)
     {
-        terrainPixels
-            += TerrainPixelNear({ terrainFrame[i], terrainFrame[i + 1], terrainFrame[i + 2] }, 199, 99, 49, 2);
+        // The ridges face the sun each its own way: the layer's colour under some light.
+        terrainPixels += TerrainPixelIsTheLitLayer({ terrainFrame[i], terrainFrame[i + 1], terrainFrame[i + 2] });
         clearPixels += TerrainPixelNear({ terrainFrame[i], terrainFrame[i + 1], terrainFrame[i + 2] }, 0, 0, 255, 2);
         for (size_t c = 0; c < 3; ++c)
             differing += std::abs(int(terrainFrame[i + c]) - int(meshFrame[i + c])) > 2 ? 1 : 0;
@@ -402,7 +555,7 @@ TEST_F(TerrainFrameGLESTest, NearLegacyTreesDrawAsMeshesAndFarOnesAsBillboardsOf
         // The cube's top, 2 above the ground, under the camera.
         { "mesh tree", Vector3f(16.0f, 2.0f, 16.0f), 0, 255, 0 },
         { "billboard", Vector3f(5.0f, 0.0f, 5.0f), 0, 255, 0 },
-        { "terrain between", Vector3f(10.0f, 0.0f, 10.0f), 200, 100, 50 },
+        { "terrain between", Vector3f(10.0f, 0.0f, 10.0f), 140, 70, 35 },
     };
     for (const auto& spot : spots)
     {
@@ -509,7 +662,7 @@ protected:
             const int r = grassFrame[i], g = grassFrame[i + 1], b = grassFrame[i + 2];
             // The flat colour, darkened towards the foot by the blade's vertex colour (160 of 255).
             grassPixels += g <= 2 && std::abs(r - b) <= 2 && r >= 150 ? 1 : 0;
-            terrainPixels += TerrainPixelNear({ grassFrame[i], grassFrame[i + 1], grassFrame[i + 2] }, 200, 100, 50, 2);
+            terrainPixels += TerrainPixelNear({ grassFrame[i], grassFrame[i + 1], grassFrame[i + 2] }, 140, 70, 35, 2);
             for (size_t c = 0; c < 3; ++c)
                 differing += std::abs(int(grassFrame[i + c]) - int(meshFrame[i + c])) > 2 ? 1 : 0;
         }
@@ -521,7 +674,7 @@ protected:
         {
             const Vector3f screen = m_Camera->WorldToScreenPoint(world);
             const std::vector<uint8_t> pixel = Pixel(int(screen.x), int(screen.y));
-            EXPECT_TRUE(TerrainPixelNear(pixel, 200, 100, 50, 2))
+            EXPECT_TRUE(TerrainPixelNear(pixel, 140, 70, 35, 2))
                 << world.x << "," << world.z << ": " << TerrainPixelText(pixel);
         }
     }
