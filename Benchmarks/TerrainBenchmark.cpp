@@ -592,7 +592,7 @@ struct TreeScene
     }
     void Frame()
     {
-        dynamic_array<Light*> lights(kMemTempAlloc);
+        dynamic_array<const SharedLightData*> lights(kMemTempAlloc);
         renderer->Render(*camera, lights, 5000.0f, 50.0f, 5.0f, 50, 0);
         camera->ClearIntermediateRenderers();
     }
