@@ -33,6 +33,15 @@ namespace VeltoEngine
             return cache;
         }
 
+        // Native code calls this as a behaviour that ran OnGUI is destroyed: its layout goes with it.
+        internal static void Forget(int instanceID)
+        {
+            s_StoredLayouts.Remove(instanceID);
+        }
+
+        // How many behaviours' layouts are kept.
+        internal static int storedLayoutCount { get { return s_StoredLayouts.Count; } }
+
         static void Restart(GUILayoutGroup topLevel)
         {
             current.groups.Clear();

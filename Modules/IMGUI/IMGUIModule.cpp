@@ -70,6 +70,18 @@ void IMGUIModule::DestroyObjectGUIState(ObjectGUIState* state)
     VELTO_DELETE(state, kMemDynamicArray);
 }
 
+void IMGUIModule::ForgetObjectGUI(int instanceID)
+{
+    if (!IMGUIScriptingAvailable())
+        return;
+    const ScriptingMethodMono& forget = GetIMGUIScriptingClasses().forgetLayout;
+    if (forget.IsNull())
+        return;
+    ScriptingInvocation invocation(forget);
+    invocation.arguments.AddInt(instanceID);
+    invocation.Invoke();
+}
+
 void InitializeIMGUIModule()
 {
     if (s_IMGUIModule == nullptr)

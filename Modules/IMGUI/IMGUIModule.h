@@ -19,6 +19,7 @@ public:
     int QueryGUIDisplayTarget(_MonoClass* scriptClass) override;
     ObjectGUIState* CreateObjectGUIState() override;
     void DestroyObjectGUIState(ObjectGUIState* state) override;
+    void ForgetObjectGUI(int instanceID) override;
 };
 
 // The module's start-up and clean-up: publish the interface and run the GUI manager, then stop

@@ -42,6 +42,7 @@ const IMGUIScriptingClasses& GetIMGUIScriptingClasses()
         classes->endGUIFromException = RequireMethod(kAssembly, kNamespace, "GUIUtility", "EndGUIFromException");
         classes->beginGUI = RequireMethod(kAssembly, kNamespace, "GUIUtility", "BeginGUI");
         classes->endGUI = RequireMethod(kAssembly, kNamespace, "GUIUtility", "EndGUI");
+        classes->forgetLayout = RequireMethod(kAssembly, kNamespace, "GUILayoutUtility", "Forget");
         classes->sliderState = RequireType(kAssembly, kNamespace, "SliderState");
         classes->beginGUIEntry = EntryPoint<IMGUIScriptingClasses::BeginGUIEntry>(classes->beginGUI);
         classes->endGUIEntry = EntryPoint<IMGUIScriptingClasses::EndGUIEntry>(classes->endGUI);

@@ -16,6 +16,7 @@ struct IMGUIScriptingClasses
     ScriptingMethodMono endGUIFromException;
     ScriptingMethodMono beginGUI;
     ScriptingMethodMono endGUI;
+    ScriptingMethodMono forgetLayout;
     MonoClass* sliderState;
 
     // Native entry points of the bracket around every OnGUI, for its two calls per script and

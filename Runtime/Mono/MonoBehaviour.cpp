@@ -612,6 +612,11 @@ void MonoBehaviour::WillDestroyComponent()
     }
     m_IsBeingDestroyed = true;
     Super::WillDestroyComponent();
+    if (m_GUIState != nullptr)
+    {
+        if (IIMGUI* gui = GetIIMGUI())
+            gui->ForgetObjectGUI(GetInstanceID());
+    }
     if (GetInstance() == nullptr || !m_DidAwake)
         return;
     if (IsScriptableObject())

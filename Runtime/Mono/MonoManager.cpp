@@ -15,6 +15,7 @@
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Mono/MonoRuntimeAdditions.h"
 #include "Runtime/Mono/MonoServices.h"
+#include "Runtime/Mono/ScriptSymbolFile.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
@@ -92,7 +93,10 @@ MonoImage* LoadCheckedAssembly(
         return nullptr;
     }
     printf_console("Loading %s into Velto Child Domain\n", absolute.c_str());
+    ScriptSymbolFile::OpenFor(image, absolute);
     MonoAssembly* assembly = mono_assembly_load_from_full(image, absolute.c_str(), &status, false);
+    if (assembly == nullptr)
+        mono_debug_close_image(image);
     mono_image_close(image);
     MonoImage* loaded = assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
     const int unsound = loaded != nullptr ? mono_velto_find_class_of_unsound_ancestry(loaded) : -1;

@@ -592,6 +592,87 @@ public class SecondScene : MonoBehaviour
         self.assertIn("m_Mass", schema["definitions"]["classes"]["Rigidbody"]["properties"])
 
 
+class ScriptLogPlaces(unittest.TestCase):
+    """A script's Debug.Log line names the script's own file and line, as the developer gave the
+    source to the builder or the compiler; without sound debug information it names none."""
+
+    TELLER = """using VeltoEngine;
+
+public class Teller : MonoBehaviour
+{
+    void Start()
+    {
+        Debug.Log("Teller: told");
+    }
+}
+"""
+    DESCRIPTION = {"scripts": "Scripts", "scenes": [{"name": "First", "gameObjects": [
+        {"name": "Main Camera", "tag": "MainCamera", "components": [{"Camera": {}}]},
+        {"name": "Canvas", "components": [{"Script": {"class": "Teller"}}]}]}]}
+
+    def build_described(self, folder):
+        """Built from the project's folder named relatively, as a developer types it."""
+        os.makedirs(os.path.join(folder, "project", "Scripts"))
+        with open(os.path.join(folder, "project", "Scripts", "Teller.cs"), "w") as file:
+            file.write(self.TELLER)
+        with open(os.path.join(folder, "project", "game.json"), "w") as file:
+            json.dump(self.DESCRIPTION, file)
+        app = os.path.join(folder, "app")
+        subprocess.run([TOOLS["make"], app, "--engine", TOOLS["engine"], "--description", "project/game.json"],
+                       cwd=folder, check=True)
+        return app
+
+    def place_logged_after(self, output, message):
+        """The "file line" of the log entry whose message line is the given one."""
+        start = output.find(message + " \n")
+        if start < 0:
+            start = output.find(message + "\n")
+        self.assertGreaterEqual(start, 0, output)
+        found = re.compile(r"\(Filename: (.*) Line: (-?\d+)\)").search(output, start)
+        self.assertIsNotNone(found, output)
+        return found.group(1) + " " + found.group(2)
+
+    def play_until_told(self, app, folder):
+        exit_code, output = play(app, os.path.join(folder, "storage"), "--wait-for", "Teller: told", "--quit")
+        self.assertEqual(0, exit_code, output)
+        return self.place_logged_after(output, "Teller: told")
+
+    def test_a_described_games_script_log_names_its_source_as_the_builder_was_given_it(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = self.build_described(folder)
+            managed = os.path.join(app, "resources", "Data", "Managed", "User")
+            self.assertTrue(os.path.exists(os.path.join(managed, "Assembly-CSharp.dll.mdb")))
+            # Nothing of the builder's staging is left in the game.
+            self.assertFalse(os.path.exists(os.path.join(app, "Assembly-CSharp.dll.mdb")))
+            self.assertEqual("project/Scripts/Teller.cs 7", self.play_until_told(app, folder))
+
+    def test_a_given_assemblys_script_log_names_its_source_as_the_compiler_was_given_it(self):
+        # The game scripts are compiled with their sources' absolute paths, their symbols beside them.
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_script_game(folder, "Thrower")
+            exit_code, output = play(app, os.path.join(folder, "storage"), "--wait-for", "Thrower: frame 6", "--quit")
+            self.assertEqual(0, exit_code, output)
+            source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "GameScripts", "Thrower.cs")
+            self.assertEqual(os.path.realpath(source) + " 15",
+                             self.place_logged_after(output, "Thrower: frame 6 ran after the exception"))
+
+    def test_without_sound_symbols_the_log_has_no_place_and_the_game_plays(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = self.build_described(folder)
+            symbols = os.path.join(app, "resources", "Data", "Managed", "User", "Assembly-CSharp.dll.mdb")
+            with open(symbols, "rb") as file:
+                sound = file.read()
+            for damage, contents in [("missing", None), ("not symbols", b"not a symbol file"),
+                                     ("cut short", sound[:len(sound) // 2]),
+                                     ("another build's", sound[:16] + bytes(16) + sound[32:])]:
+                if contents is None:
+                    os.remove(symbols)
+                else:
+                    with open(symbols, "wb") as file:
+                        file.write(contents)
+                self.assertEqual(" 0", self.play_until_told(app, folder), damage)
+
+
 class BuilderRefusals(unittest.TestCase):
     def test_a_scripts_option_the_builder_cannot_use_is_refused_with_the_file_and_nothing_is_written(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -79,6 +79,10 @@ class ReadmeCommands(unittest.TestCase):
         # What the section says the log then shows.
         self.assertEqual(2, output.count("Greeter: hi at 100% pitch\n"), output)
         self.assertIn("Greeter: lifted by 2.0\n", output)
+        # Each log names the script's own file and line (the compiler records the source's full path).
+        greeter = os.path.join(ROOT, "Tools", "GameData", "Demo", "Greeter.cs")
+        self.assertRegex(output, r"Greeter: lifted by 2\.0 ?\n(?:.*\n)*?\(Filename: %s Line: [1-9]\d*\)"
+                         % re.escape(greeter))
         self.assertTrue(os.path.getsize(SCREENSHOT) > 0)
 
 

@@ -29,6 +29,8 @@ public:
     // freed with the behaviour.
     virtual ObjectGUIState* CreateObjectGUIState() = 0;
     virtual void DestroyObjectGUIState(ObjectGUIState* state) = 0;
+    // A behaviour that ran OnGUI is being destroyed: what the managed GUI keeps for it goes too.
+    virtual void ForgetObjectGUI(int instanceID) = 0;
 
 protected:
     // Owned and freed by the module, never through the interface.

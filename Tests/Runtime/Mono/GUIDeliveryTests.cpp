@@ -358,6 +358,7 @@ public:
     void SetDeveloperConsoleVisible(bool) override { }
     bool IsDeveloperConsoleVisible() override { return false; }
     int QueryGUIDisplayTarget(_MonoClass*) override { return 1; }
+    void ForgetObjectGUI(int) override { }
     ObjectGUIState* CreateObjectGUIState() override
     {
         ++m_Created;

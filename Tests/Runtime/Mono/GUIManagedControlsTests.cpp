@@ -4,7 +4,9 @@
 #include "Runtime/IMGUI/GUIResources.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/GameObjectUtility.h"
 #include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Tests/Helpers/ConsoleCapture.h"
@@ -113,6 +115,27 @@ TEST_F(GUILayoutScriptTest, EntriesTakeTheirSizesMarginsAndOptions)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.rects, LayOut(c.layoutCase)) << c.layoutCase;
+}
+
+TEST_F(GUILayoutScriptTest, ADestroyedBehavioursLayoutGoesWithIt)
+{
+    const auto storedLayouts = []
+    {
+        ScriptingInvocation count("VeltoEngine.dll", "VeltoEngine", "GUILayoutUtility", "get_storedLayoutCount");
+        return count.Invoke<int>();
+    };
+    const int before = storedLayouts();
+    MonoBehaviour* first = AddScript(*MakeGameObject("First"), TestScriptClass("GUILayoutProbe"));
+    MonoBehaviour* second = AddScript(*MakeGameObject("Second"), TestScriptClass("GUILayoutProbe"));
+    LayOut("fixed");
+    EXPECT_EQ(before + 2, storedLayouts());
+    // Each destroyed behaviour takes its own layout, not the other's; the survivor lays out as before.
+    DestroyObjectHighLevel(first);
+    EXPECT_EQ(before + 1, storedLayouts());
+    EXPECT_EQ("4 4 100 20|4 28 50 30", LayOut("fixed"));
+    EXPECT_EQ(before + 1, storedLayouts());
+    DestroyObjectHighLevel(second);
+    EXPECT_EQ(before, storedLayouts());
 }
 
 TEST_F(GUILayoutScriptTest, ALaidOutWindowTakesTheSizeOfItsContent)

@@ -1,6 +1,7 @@
 #include "Tools/GameData/Description/ScriptCompile.h"
 
 #include <algorithm>
+#include <climits>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -75,7 +76,48 @@ bool Run(const std::vector<std::string>& arguments, std::string& output)
     int status = 0;
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// The folder as the compiler makes a relative path absolute: joined to the working folder, its
+// "." and ".." steps taken, without following links.
+std::string AbsoluteFolder(const std::string& folder)
+{
+    char workingFolder[PATH_MAX];
+    if (getcwd(workingFolder, sizeof(workingFolder)) == nullptr)
+        return std::string();
+    std::vector<std::string> steps;
+    const std::string joined = std::string(workingFolder) + "/" + folder;
+    size_t start = 0;
+    while (start <= joined.size())
+    {
+        size_t end = joined.find('/', start);
+        if (end == std::string::npos)
+            end = joined.size();
+        const std::string step = joined.substr(start, end - start);
+        if (step == "..")
+        {
+            if (!steps.empty())
+                steps.pop_back();
+        }
+        else if (!step.empty() && step != ".")
+            steps.push_back(step);
+        start = end + 1;
+    }
+    std::string absolute;
+    for (const std::string& step : steps)
+        absolute += "/" + step;
+    return absolute.empty() ? std::string("/") : absolute;
+}
 } // namespace
+
+std::string SourcePathMapping(const std::string& folder)
+{
+    if (folder.empty() || folder[0] == '/' || folder.find_first_of(",=") != std::string::npos)
+        return std::string();
+    const std::string absolute = AbsoluteFolder(folder);
+    if (absolute.empty() || absolute.find_first_of(",=") != std::string::npos)
+        return std::string();
+    return "-pathmap:" + absolute + "=" + folder;
+}
 
 bool CompileScriptFolder(
     const std::string& folder, const std::string& engineAssembly, const std::string& output, std::string& error)
@@ -89,8 +131,12 @@ bool CompileScriptFolder(
     }
     const size_t slash = engineAssembly.rfind('/');
     const std::string engineFolder = slash == std::string::npos ? "." : engineAssembly.substr(0, slash);
+    // With debug information beside the assembly a script's log and stack name its file and line.
     std::vector<std::string> arguments
-        = { "mcs", "-nologo", "-target:library", "-debug-", "-r:" + engineAssembly, "-out:" + output };
+        = { "mcs", "-nologo", "-target:library", "-debug", "-r:" + engineAssembly, "-out:" + output };
+    const std::string mapping = SourcePathMapping(folder);
+    if (!mapping.empty())
+        arguments.push_back(mapping);
     const std::string networking = engineFolder + "/VeltoEngine.Networking.dll";
     struct stat info;
     if (stat(networking.c_str(), &info) == 0)
