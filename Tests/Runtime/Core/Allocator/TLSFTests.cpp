@@ -252,9 +252,10 @@ TEST_F(TLSF, ReallocAlignShrinksInPlaceAndFreesTheTail)
     void* fence = tlsf_malloc(m_Tlsf, 64);
     Fill(block, 100, 9);
 
-    // 100 bytes rounded up to the word granularity: 104 here, 100 on the TV.
+    // 100 bytes rounded up to the word granularity (104 here, 100 on the TV), at the alignment every
+    // block has.
     const size_t kept = (100 + tlsf_align_size() - 1) & ~(tlsf_align_size() - 1);
-    void* shrunk = tlsf_realloc_align(m_Tlsf, block, 8, 100);
+    void* shrunk = tlsf_realloc_align(m_Tlsf, block, tlsf_align_size(), 100);
     EXPECT_EQ(shrunk, block);
     EXPECT_TRUE(Holds(shrunk, 100, 9));
     EXPECT_EQ(tlsf_block_size(shrunk), kept);
@@ -264,7 +265,7 @@ TEST_F(TLSF, ReallocAlignShrinksInPlaceAndFreesTheTail)
     EXPECT_EQ(walked[1].size, 1024 - kept - tlsf_alloc_overhead());
 
     // Too little left over for a block of its own: the block keeps its size.
-    void* almost = tlsf_realloc_align(m_Tlsf, shrunk, 8, kept - tlsf_align_size());
+    void* almost = tlsf_realloc_align(m_Tlsf, shrunk, tlsf_align_size(), kept - tlsf_align_size());
     EXPECT_EQ(almost, shrunk);
     EXPECT_EQ(tlsf_block_size(almost), kept);
 
