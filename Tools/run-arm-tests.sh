@@ -115,8 +115,9 @@ while read -r program environment; do
     for ((shard = 0; shard < shards; shard++)); do
         # shellcheck disable=SC2086 # the environment is a list of VAR=value words
         # Death tests fork without a new exec: the host runs no armhf program but through qemu-arm.
-        env $environment GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" qemu-arm "$program" \
-            --gtest_brief=1 --gtest_death_test_style=fast >"$build_dir/$name.$shard.log" 2>&1 &
+        # The environment chooses it, so that the cases that ask for a fresh child follow it too.
+        env $environment GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" GTEST_DEATH_TEST_STYLE=fast \
+            qemu-arm "$program" --gtest_brief=1 >"$build_dir/$name.$shard.log" 2>&1 &
         pids+=($!)
     done
     failed=0

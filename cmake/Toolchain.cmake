@@ -8,6 +8,13 @@ endif()
 
 find_package(Threads REQUIRED)
 
+# A 32-bit target (the TV) reads files and folders with 64-bit offsets, as the 64-bit build always
+# does: with 32-bit ones a folder whose entries' positions pass 32 bits (ext4's hashed folders) reads
+# as empty, and a file of 2 GiB or more can be neither opened nor measured.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    add_compile_definitions(_FILE_OFFSET_BITS=64)
+endif()
+
 # Static libraries are thin archives: they name their objects rather than copy them, so the engine's
 # objects are not on the disk twice.
 foreach(language C CXX)

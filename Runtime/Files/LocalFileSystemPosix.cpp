@@ -15,6 +15,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+static_assert(sizeof(off_t) == 8, "files and folders are read with 64-bit offsets on every target");
+
 namespace
 {
 FILE* StreamOf(const FileEntryData& entry)

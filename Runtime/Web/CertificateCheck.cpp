@@ -1,6 +1,7 @@
 #include "Runtime/Web/CertificateCheck.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Time/DateTime.h"
 
 #include <openssl/asn1.h>
 #include <openssl/ssl.h>
@@ -64,7 +65,6 @@ int64_t ASN1_GetTime_plus_oneday(const ASN1_TIME* time)
     const unsigned char* text = ASN1_STRING_get0_data(time);
     const int length = ASN1_STRING_length(time);
     const int type = ASN1_STRING_type(time);
-    struct tm broken = {};
     int at = 0;
     int year = 0;
     if (type == V_ASN1_UTCTIME)
@@ -92,14 +92,8 @@ int64_t ASN1_GetTime_plus_oneday(const ASN1_TIME* time)
     if (!ReadDigits(text + at, 2, month) || !ReadDigits(text + at + 2, 2, day) || !ReadDigits(text + at + 4, 2, hour)
         || !ReadDigits(text + at + 6, 2, minute) || !ReadDigits(text + at + 8, 2, second))
         return -1;
-    broken.tm_year = year - 1900;
-    broken.tm_mon = month - 1;
-    broken.tm_mday = day + 1;
-    broken.tm_hour = hour;
-    broken.tm_min = minute;
-    broken.tm_sec = second;
-    // The certificate's times are UTC; timegm also carries a day past the month's end over.
-    return static_cast<int64_t>(timegm(&broken));
+    // The certificate's times are UTC, and a day past the month's end carries over.
+    return DateTime::PosixSecondsFromCalendar(year, month, day + 1, hour, minute, second);
 }
 
 int verifyCertCallback(X509_STORE_CTX* store, void*)

@@ -4,7 +4,8 @@
 
 #include <cstddef>
 
-// The policy through which the allocators obtain system memory (16-byte aligned).
+// The policy through which the allocators obtain system memory: 16-byte aligned blocks, but a
+// reallocated block only to the system heap's own alignment (8 bytes on the TV).
 struct LowLevelAllocator
 {
     static void* Malloc(size_t size) { return MemoryManager::LowLevelAllocate(size); }

@@ -25,6 +25,11 @@ int64_t DaysFromEpochToYear(int64_t year)
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second)
     : DateTime()
 {
+    UnixTimeToVeltoTime(PosixSecondsFromCalendar(year, month, day, hour, minute, second), *this);
+}
+
+int64_t DateTime::PosixSecondsFromCalendar(int year, int month, int day, int hour, int minute, int second)
+{
     // Months outside 1..12 carry into the year instead of reading past the month table.
     int64_t y = year;
     int64_t m = int64_t(month) - 1;
@@ -39,8 +44,7 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
     int64_t days = DaysFromEpochToYear(y) + kDaysBeforeMonth[m] + (int64_t(day) - 1);
     if (m >= 2 && IsLeapYear(int(y)))
         days += 1;
-    const int64_t seconds = days * 86400 + int64_t(hour) * 3600 + int64_t(minute) * 60 + int64_t(second);
-    UnixTimeToVeltoTime(seconds, *this);
+    return days * 86400 + int64_t(hour) * 3600 + int64_t(minute) * 60 + int64_t(second);
 }
 
 DateTime DateTime::FromSecondsSinceEpoch(uint64_t seconds)

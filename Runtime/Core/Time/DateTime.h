@@ -25,6 +25,10 @@ public:
     // "YYYY-MM-DDThh:mm:ss"; reading stops at the first part that does not match and later parts
     // take their defaults (month and day 1, time 0). A month or day of 0 becomes 1.
     static DateTime FromISO8601DateTimeString(const char* text);
+    // The POSIX second count of a UTC calendar time, in 64 bits on every target (the C library's
+    // time_t is 32 bits on the TV). Months outside 1..12 carry into the year, days past a month's
+    // end into the next month; negative before 1970.
+    static int64_t PosixSecondsFromCalendar(int year, int month, int day, int hour, int minute, int second);
 
     static bool IsLeapYear(int year);
     static int GetDaysInYear(int year);

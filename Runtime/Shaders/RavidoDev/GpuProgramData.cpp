@@ -54,11 +54,12 @@ public:
     // The bytes, then the padding to the next multiple of 4 from the entry's start.
     bool ReadBytes(uint32_t length, const uint8_t*& bytes)
     {
-        const size_t padded = (size_t(length) + 3) & ~size_t(3);
+        // Padded in 64 bits: a length near 4 GiB would wrap to almost nothing in a 32-bit size_t.
+        const uint64_t padded = (uint64_t(length) + 3) & ~uint64_t(3);
         if (!HasRoom(padded))
             return false;
         bytes = m_Position;
-        m_Position += padded;
+        m_Position += size_t(padded);
         return true;
     }
 
@@ -73,7 +74,7 @@ public:
     }
 
 private:
-    bool HasRoom(size_t bytes) const { return size_t(m_End - m_Position) >= bytes; }
+    bool HasRoom(uint64_t bytes) const { return uint64_t(m_End - m_Position) >= bytes; }
 
     const uint8_t* m_Begin;
     const uint8_t* m_Position;

@@ -37,6 +37,8 @@ TEST_F(ColliderTest, AColliderAloneGetsAStaticActorWithItsLayerAddressAndStaticB
 
 TEST_F(ColliderTest, AddressWordsKeepBothHalvesOfA64BitPointer)
 {
+    if (sizeof(void*) < sizeof(uint64_t))
+        GTEST_SKIP() << "a 32-bit pointer has no upper half";
     Collider* const high = reinterpret_cast<Collider*>(static_cast<uintptr_t>(0x0000123487654320ull));
     PxU32 word1 = 0, word3 = 0;
     Collider::SelfPointerToWords(high, word1, word3);

@@ -6,6 +6,7 @@
 #include "Runtime/Player/WorldCleanup.h"
 
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/DeathTestStyle.h"
 #include "Tests/Runtime/Loading/LoadingTestSupport.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
@@ -133,7 +134,7 @@ void CleanUpEverythingAndCheck()
 TEST(WorldCleanup, EverythingIsDeletedAndTheManagersGoFromTheLastSlotDownBeforeTheRest)
 {
     // A fresh process: what earlier tests left in this one must not be part of the clean-up.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    UseFreshDeathTestChildren();
     EXPECT_EXIT(CleanUpEverythingAndCheck(), ::testing::ExitedWithCode(0), "");
 }
 
@@ -176,6 +177,6 @@ void CleanUpWithRenderingHooksAndCheck()
 
 TEST(WorldCleanup, TheGrabTexturesGoBeforeTheObjectsAndTheMaterialPropertiesAfterThem)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    UseFreshDeathTestChildren();
     EXPECT_EXIT(CleanUpWithRenderingHooksAndCheck(), ::testing::ExitedWithCode(0), "");
 }

@@ -11,6 +11,10 @@ const void* At(uint64_t address)
 {
     return reinterpret_cast<const void*>(static_cast<uintptr_t>(address));
 }
+
+// A 32-bit address space (the TV's) is a single 4 GiB window: the cases of other windows exist only
+// in a 64-bit one.
+const bool kHasOtherWindows = sizeof(uintptr_t) > sizeof(uint32_t);
 } // namespace
 
 TEST(AllocationBitmap, TestsExactlyTheGranulesThatWereSet)
@@ -20,11 +24,16 @@ TEST(AllocationBitmap, TestsExactlyTheGranulesThatWereSet)
     EXPECT_TRUE(bitmap.Test(At(0x12340)));
     EXPECT_FALSE(bitmap.Test(At(0x12350))) << "the next granule";
     EXPECT_FALSE(bitmap.Test(At(0x12330))) << "the granule before";
-    EXPECT_FALSE(bitmap.Test(At(0x100012340))) << "same lower bits, another 4 GiB window";
+    if (kHasOtherWindows)
+    {
+        EXPECT_FALSE(bitmap.Test(At(0x100012340))) << "same lower bits, another 4 GiB window";
+    }
 }
 
 TEST(AllocationBitmap, KeepsOneWindowPerFourGigabyteRegionAndReleasesEverythingWhenCleared)
 {
+    if (!kHasOtherWindows)
+        GTEST_SKIP() << "one window in a 32-bit address space";
     AllocationBitmap bitmap;
     const uint64_t addresses[] = { 0x1000, 0x2000, 0x7f0000001000ull, 0x7f00fffffff0ull, 0x5500000000ull };
     for (uint64_t address : addresses)
@@ -124,6 +133,8 @@ TEST(AllocationBitmap, KeepsOnlyAFewEmptiedTables)
 // own granules.
 TEST(AllocationBitmap, RequestsAlternatingBetweenWindowsFindTheirOwnGranules)
 {
+    if (!kHasOtherWindows)
+        GTEST_SKIP() << "one window in a 32-bit address space";
     const uint64_t low = 0x5500001000ull;
     const uint64_t high = 0x7f0000002000ull;
     AllocationBitmap bitmap;
@@ -160,7 +171,10 @@ TEST(AllocationBitmap, TheInlineSetAndClearRefuseWhatTheyDoNotFinish)
 
     EXPECT_TRUE(bitmap.SetInKnownTable(At(base + 16))) << "the same region";
     EXPECT_FALSE(bitmap.SetInKnownTable(At(base + region))) << "a region without a table";
-    EXPECT_FALSE(bitmap.SetInKnownTable(At(base + 0x100000000ull))) << "another window";
+    if (kHasOtherWindows)
+    {
+        EXPECT_FALSE(bitmap.SetInKnownTable(At(base + 0x100000000ull))) << "another window";
+    }
     EXPECT_FALSE(bitmap.Test(At(base + region)));
     EXPECT_EQ(1, bitmap.GetWindowCount());
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Tests/Helpers/DeathTestStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,6 @@ void ShutDownAndStartAgain()
 
 TEST(MemoryManagerDeathTest, ShutDownMapsEveryLabelToTheFallbackAndStartUpRestoresTheAllocators)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    UseFreshDeathTestChildren();
     EXPECT_EXIT(ShutDownAndStartAgain(), testing::ExitedWithCode(0), "");
 }

@@ -38,7 +38,7 @@ size_t LargestSureFit(size_t size)
 {
     if (size < 256)
         return size;
-    const int highBit = 63 - __builtin_clzl(size);
+    const int highBit = int(sizeof(size_t) * 8 - 1) - __builtin_clzl(size);
     return size & ~((size_t(1) << (highBit - 5)) - 1);
 }
 
@@ -122,8 +122,10 @@ TEST_F(TLSF, MallocRoundsUpToTheGranularityAndMinimum)
         size_t request;
         size_t blockSize;
     };
-    const Case cases[] = { { 0, tlsf_block_size_min() }, { 1, tlsf_block_size_min() }, { 24, 24 }, { 25, 32 },
-        { 255, 256 }, { 1000, 1000 }, { 1001, 1008 } };
+    // The granularity is one machine word: 8 bytes here, 4 on the TV.
+    const size_t word = tlsf_align_size();
+    const Case cases[] = { { 0, tlsf_block_size_min() }, { 1, tlsf_block_size_min() }, { 24, 24 }, { 25, 24 + word },
+        { 255, 256 }, { 1000, 1000 }, { 1001, 1000 + word } };
     for (const Case& c : cases)
     {
         void* block = tlsf_malloc(m_Tlsf, c.request);
@@ -178,7 +180,8 @@ TEST_F(TLSF, AlignedBlockLeavesAFreeGapInFrontAndTheRestBehind)
         void* aligned = tlsf_memalign(m_Tlsf, c.alignment, c.size);
         ASSERT_NE(aligned, nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % c.alignment, 0u);
-        EXPECT_EQ(tlsf_block_size(aligned), std::max(tlsf_block_size_min(), (c.size + 7) & ~size_t(7)));
+        const size_t word = tlsf_align_size();
+        EXPECT_EQ(tlsf_block_size(aligned), std::max(tlsf_block_size_min(), (c.size + word - 1) & ~(word - 1)));
 
         const size_t gap = size_t(static_cast<char*>(aligned) - freeStart);
         const std::vector<WalkedBlock> blocks = WalkPool(tlsf_get_pool(m_Tlsf));
@@ -249,19 +252,22 @@ TEST_F(TLSF, ReallocAlignShrinksInPlaceAndFreesTheTail)
     void* fence = tlsf_malloc(m_Tlsf, 64);
     Fill(block, 100, 9);
 
-    void* shrunk = tlsf_realloc_align(m_Tlsf, block, 8, 100);
+    // 100 bytes rounded up to the word granularity (104 here, 100 on the TV), at the alignment every
+    // block has.
+    const size_t kept = (100 + tlsf_align_size() - 1) & ~(tlsf_align_size() - 1);
+    void* shrunk = tlsf_realloc_align(m_Tlsf, block, tlsf_align_size(), 100);
     EXPECT_EQ(shrunk, block);
     EXPECT_TRUE(Holds(shrunk, 100, 9));
-    EXPECT_EQ(tlsf_block_size(shrunk), 104u);
+    EXPECT_EQ(tlsf_block_size(shrunk), kept);
     std::vector<WalkedBlock> walked = WalkPool(tlsf_get_pool(m_Tlsf));
     ASSERT_GE(walked.size(), 2u);
     EXPECT_FALSE(walked[1].used);
-    EXPECT_EQ(walked[1].size, 1024 - 104 - tlsf_alloc_overhead());
+    EXPECT_EQ(walked[1].size, 1024 - kept - tlsf_alloc_overhead());
 
     // Too little left over for a block of its own: the block keeps its size.
-    void* almost = tlsf_realloc_align(m_Tlsf, shrunk, 8, 104 - 8);
+    void* almost = tlsf_realloc_align(m_Tlsf, shrunk, tlsf_align_size(), kept - tlsf_align_size());
     EXPECT_EQ(almost, shrunk);
-    EXPECT_EQ(tlsf_block_size(almost), 104u);
+    EXPECT_EQ(tlsf_block_size(almost), kept);
 
     tlsf_free(m_Tlsf, almost);
     tlsf_free(m_Tlsf, fence);

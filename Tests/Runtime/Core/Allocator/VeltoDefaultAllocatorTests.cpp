@@ -1,4 +1,4 @@
-#include "Runtime/Core/Allocator/VeltoDefaultAllocator.h"
+#include "Runtime/Core/Allocator/VeltoDefaultAllocatorImpl.h"
 #include "Tests/Runtime/Core/Allocator/FillPattern.h"
 
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -192,6 +194,88 @@ TEST(VeltoDefaultAllocator, ReallocateKeepsTheSmallerOfOldAndNewSizeAcrossAlignm
         EXPECT_EQ(c.newSize, allocator.GetAllocatedMemorySize());
         allocator.Deallocate(moved);
     }
+    EXPECT_EQ(0u, allocator.GetBookKeepingMemorySize());
+}
+
+namespace
+{
+// A system heap like the TV's, whose blocks are aligned to 8 bytes rather than 16: each block begins
+// s_Offset bytes (0 or 8) past a 16-byte boundary, so a case chooses where the next one lands.
+struct EightByteAlignedHeap
+{
+    static size_t s_Offset;
+
+    static void* Malloc(size_t size)
+    {
+        void* base = nullptr;
+        if (posix_memalign(&base, 16, size + 16) != 0)
+            return nullptr;
+        return static_cast<char*>(base) + s_Offset;
+    }
+    static void Free(void* pointer, size_t)
+    {
+        if (pointer != nullptr)
+            free(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(pointer) & ~uintptr_t(15)));
+    }
+    // A system realloc that moves every block, as a growing one mostly does.
+    static void* Realloc(void* pointer, size_t size, size_t oldSize)
+    {
+        void* moved = Malloc(size);
+        if (moved == nullptr)
+            return nullptr;
+        memcpy(moved, pointer, std::min(size, oldSize));
+        Free(pointer, oldSize);
+        return moved;
+    }
+};
+size_t EightByteAlignedHeap::s_Offset = 0;
+} // namespace
+
+template class VeltoDefaultAllocator<EightByteAlignedHeap>;
+
+// Over a heap that gives 8 bytes, half the blocks need 4 bytes of padding for the least alignment,
+// and a reallocated block must keep every byte of its data, whichever paddings it moves between.
+TEST(VeltoDefaultAllocator, ReallocateOverAnEightByteAlignedHeapKeepsEveryByte)
+{
+    struct Case
+    {
+        size_t oldSize;
+        int oldAlignment;
+        size_t oldOffset;
+        size_t newSize;
+        int newAlignment;
+        size_t newOffset;
+    };
+    const Case cases[] = {
+        { 8, 16, 8, 16, 16, 8 },
+        { 100, 16, 8, 5000, 16, 8 },
+        { 100, 16, 0, 5000, 16, 8 },
+        { 100, 16, 8, 5000, 16, 0 },
+        { 5000, 16, 8, 100, 16, 8 },
+        { 100, 64, 8, 3000, 16, 8 },
+        { 3000, 16, 8, 50, 256, 8 },
+        { 200, 256, 0, 20, 16, 8 },
+    };
+    VeltoDefaultAllocator<EightByteAlignedHeap> allocator("test");
+    for (const Case& c : cases)
+    {
+        EightByteAlignedHeap::s_Offset = c.oldOffset;
+        void* block = allocator.Allocate(c.oldSize, c.oldAlignment);
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % c.oldAlignment);
+        EXPECT_EQ(c.oldSize, allocator.GetPtrSize(block));
+        Fill(block, c.oldSize, 5);
+        EightByteAlignedHeap::s_Offset = c.newOffset;
+        void* moved = allocator.Reallocate(block, c.newSize, c.newAlignment);
+        ASSERT_NE(nullptr, moved);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(moved) % c.newAlignment);
+        EXPECT_TRUE(Holds(moved, std::min(c.oldSize, c.newSize), 5))
+            << c.oldSize << " -> " << c.newSize << ", offsets " << c.oldOffset << " -> " << c.newOffset;
+        EXPECT_EQ(c.newSize, allocator.GetPtrSize(moved));
+        EXPECT_TRUE(allocator.Contains(moved));
+        allocator.Deallocate(moved);
+    }
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
     EXPECT_EQ(0u, allocator.GetBookKeepingMemorySize());
 }
 

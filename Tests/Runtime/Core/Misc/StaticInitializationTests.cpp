@@ -12,6 +12,7 @@
 #include "Runtime/Objects/ObjectModel/EventManager.h"
 #include "Runtime/Objects/ObjectModel/MessageIdentifier.h"
 #include "Runtime/Serialization/CommonString.h"
+#include "Tests/Helpers/DeathTestStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +157,7 @@ int CheckLoadTimeState()
 
 TEST(StaticInitializationDeathTest, LoadTimeRegistersRecordsAndBuildsNothing)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    UseFreshDeathTestChildren();
     EXPECT_EXIT(_exit(CheckLoadTimeState() == 0 ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 } // namespace

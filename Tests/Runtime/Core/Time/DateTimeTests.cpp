@@ -2,21 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <cstdint>
 
 namespace
 {
-// The C library's UTC conversion, as the reference for second counts.
+// An independent reference for second counts: the days-from-civil count of a March-based year, in
+// 64 bits (the C library's timegm cannot pass 2038 where time_t is 32 bits, as on the TV).
 uint64_t PosixSeconds(int year, int month, int day, int hour, int minute, int second)
 {
-    struct tm parts = {};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_sec = second;
-    return uint64_t(timegm(&parts));
+    const int64_t y = year - (month <= 2 ? 1 : 0);
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yearOfEra = y - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const int64_t days = era * 146097 + dayOfEra - 719468;
+    return uint64_t(days * 86400 + hour * 3600 + minute * 60 + second);
 }
 } // namespace
 
