@@ -1653,9 +1653,10 @@ class Terrain(unittest.TestCase):
             self.assertNotIn("Unable to find shaders", output)
             rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
             points = screen_points(output, len(rows))
-            # The flat terrain's one layer (200, 100, 50), lit by the sun and the ambient, fades
-            # into the scene's linear fog (0.7, 0.75, 0.8) from 15 to 60 m: at 18 m from the
-            # camera's plane it keeps most of its warm colour, at 52 m it is nearly the fog's.
+            # The flat terrain's layer, a checker of (200, 100, 50) and (120, 60, 30) squares 2 m
+            # a side, lit by the sun and the ambient, fades into the scene's linear fog
+            # (0.7, 0.75, 0.8) from 15 to 60 m: at 18 m from the camera's plane it keeps most of its
+            # warm colour, at 52 m it is nearly the fog's.
             fog = (178.5, 191.25, 204)
             column, row = points["near terrain"]
             near = rows[row][column]
@@ -1669,6 +1670,14 @@ class Terrain(unittest.TestCase):
             self.assertGreater(near[0], near[1], "near terrain: %s" % (near,))
             # Lit, not the layer's flat colour: the sun and the ambient give it a brightness of their own.
             self.assertFalse(all(abs(a - b) <= 2 for a, b in zip(near, (199, 99, 49))), near)
+            # Textured: along the near point's row, at one depth and so one light and one fog, the
+            # checker's light and dark squares alternate; a flat layer's row keeps one colour.
+            column, row = points["near terrain"]
+            reds = [rows[row][x][0] for x in range(column - 60, column + 61)]
+            self.assertGreater(max(reds) - min(reds), 30, reds)
+            middle = (max(reds) + min(reds)) / 2
+            edges = sum(1 for a, b in zip(reds, reds[1:]) if (a < middle) != (b < middle))
+            self.assertGreaterEqual(edges, 2, reds)
 
 
 class ScriptMadeTerrain(unittest.TestCase):

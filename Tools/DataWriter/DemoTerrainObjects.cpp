@@ -12,6 +12,7 @@ namespace
 const int kDemoTerrainLayerSide = 4;
 const int kDemoTerrainSamples = 33;
 const int kDemoTerrainAlphamap = 16;
+const int kDemoTerrainTiledSide = 16;
 
 template<class T>
 T* ProduceDemoTerrainObject()
@@ -32,6 +33,27 @@ Texture2D* MakeFlatTexture(const char* name, int side, TextureFormat format, con
     texture->SetPixels32(0, pixels.data(), static_cast<int>(pixels.size()));
     return texture;
 }
+// Two squares of each colour a side, so one tile of the layer is a 2 x 2 checker.
+Texture2D* MakeCheckerTexture(const char* name, int side, const ColorRGBA32& light, const ColorRGBA32& dark)
+{
+    Texture2D* texture = ProduceDemoTerrainObject<Texture2D>();
+    texture->InitTexture(side, side, kTexFormatRGBA32, Texture2D::kMipmapMask);
+    texture->SetName(name);
+    texture->SetIsReadable(true);
+    std::vector<ColorRGBA32> pixels(static_cast<size_t>(side) * side);
+    const int half = side / 2;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            pixels[static_cast<size_t>(y) * side + x] = ((x < half) == (y < half)) ? light : dark;
+    texture->SetPixels32(0, pixels.data(), static_cast<int>(pixels.size()));
+    texture->Apply(true, false);
+    return texture;
+}
+
+ColorRGBA32 OpaqueColor(const unsigned char (&rgb)[3])
+{
+    return ColorRGBA32(rgb[0], rgb[1], rgb[2], 255);
+}
 } // namespace
 
 Texture2D* MakeDemoFlatTexture(const char* name, int side, const ColorRGBA32& color)
@@ -39,11 +61,14 @@ Texture2D* MakeDemoFlatTexture(const char* name, int side, const ColorRGBA32& co
     return MakeFlatTexture(name, side, kTexFormatRGBA32, color);
 }
 
-DemoTerrainObjects MakeDemoTerrainObjects()
+DemoTerrainObjects MakeDemoTerrainObjects(DemoTerrainLayer look)
 {
+    const bool tiled = look == DemoTerrainLayer::kTiledLayer;
     DemoTerrainObjects objects;
-    objects.layer = MakeFlatTexture("TerrainLayer", kDemoTerrainLayerSide, kTexFormatRGBA32,
-        ColorRGBA32(kDemoTerrainLayerColor[0], kDemoTerrainLayerColor[1], kDemoTerrainLayerColor[2], 255));
+    objects.layer = tiled
+        ? MakeCheckerTexture("TerrainLayer", kDemoTerrainTiledSide, OpaqueColor(kDemoTerrainLayerColor),
+            OpaqueColor(kDemoTerrainTileColor))
+        : MakeFlatTexture("TerrainLayer", kDemoTerrainLayerSide, kTexFormatRGBA32, OpaqueColor(kDemoTerrainLayerColor));
     // Layer 0 weighs 1 everywhere.
     objects.alphamap
         = MakeFlatTexture("SplatAlpha 0", kDemoTerrainAlphamap, kTexFormatARGB32, ColorRGBA32(255, 0, 0, 0));
@@ -57,13 +82,14 @@ DemoTerrainObjects MakeDemoTerrainObjects()
     splats.Init(kDemoTerrainAlphamap, kDemoTerrainAlphamap);
     SplatPrototype layer;
     layer.texture = PPtr<Texture2D>(objects.layer);
-    layer.tileSize = Vector2f(kDemoTerrainSize, kDemoTerrainSize);
+    const float tileSize = tiled ? kDemoTerrainTileSize : kDemoTerrainSize;
+    layer.tileSize = Vector2f(tileSize, tileSize);
     splats.m_Splats.push_back(layer);
     splats.m_AlphaTextures.push_back(PPtr<Texture2D>(objects.alphamap));
 
     objects.terrain = ProduceDemoTerrainObject<Terrain>();
     objects.terrain->SetMaterialType(Terrain::kMaterialBuiltInLegacyDiffuse);
-    objects.terrain->SetSplatMapDistance(0.0f);
+    objects.terrain->SetSplatMapDistance(tiled ? kDemoTerrainTiledSplatDistance : 0.0f);
     objects.terrain->SetTerrainData(PPtr<TerrainData>(objects.data));
     return objects;
 }

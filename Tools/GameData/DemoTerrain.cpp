@@ -162,11 +162,12 @@ void AddDemoWindZone(SerializedFileWriter& scene)
     DestroySingleObject(zone);
 }
 
-void AddDemoTerrain(SerializedFileWriter& scene, const float position[3], bool withTrees = false)
+void AddDemoTerrain(SerializedFileWriter& scene, const float position[3], bool withTrees = false,
+    DemoTerrainLayer layer = DemoTerrainLayer::kFlatLayer)
 {
     AddDemoGameObject(scene, kDemoTerrainObject, "Terrain", Terrain::GetClassIDStatic(), position);
 
-    DemoTerrainObjects objects = MakeDemoTerrainObjects();
+    DemoTerrainObjects objects = MakeDemoTerrainObjects(layer);
     StoredReferenceMap references;
     if (withTrees)
     {
@@ -212,7 +213,7 @@ void AddShowcaseTerrain(SerializedFileWriter& scene)
 {
     // The ground plane reaches z 15; the terrain starts there, below it so the two never meet.
     const float position[3] = { -kDemoTerrainSize * 0.5f, -0.05f, 15.0f };
-    AddDemoTerrain(scene, position);
+    AddDemoTerrain(scene, position, false, DemoTerrainLayer::kTiledLayer);
 }
 
 void AddGraphicsSettingsWithTerrainShaders(

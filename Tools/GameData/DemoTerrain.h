@@ -7,7 +7,7 @@ class SerializedFileWriter;
 // terrain component, its data, layer texture and alphamap, at identifiers none of the scene's
 // other objects takes. With --terrain it lies 2 below the demo camera, reaching from x -100 to 100
 // and from the camera's z along its view to 200; the showcase puts it beyond its ground plane, a
-// little lower.
+// little lower, with its layer tiled (DemoTerrainLayer::kTiledLayer) so its texture shows.
 void AddTerrainBelowDemoCamera(SerializedFileWriter& scene);
 // The same terrain with an inactive prefab "Tree" (the default cube in the tree shader's flat
 // (0, 204, 0)) planted 4 wide and 4 high at x -6, 0 and 6 along z 20, before the billboard
