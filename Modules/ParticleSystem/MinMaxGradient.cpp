@@ -31,22 +31,3 @@ ColorRGBA32 Evaluate(const MinMaxGradient& gradient, float t, std::uint32_t rand
         return Lerp(gradient.minGradient.Evaluate(t), gradient.maxGradient.Evaluate(t), weight);
     }
 }
-
-ColorRGBA32 EvaluateOptimizedGradient(const OptimizedGradient& gradient, float t)
-{
-    const int count = std::min(gradient.count, 16);
-    if (count <= 0)
-        return ColorRGBA32(255, 255, 255, 255);
-    std::uint32_t w = NormalizedToWord(t);
-    w = std::max(w, gradient.times[0]);
-    w = std::min(w, gradient.times[count - 1]);
-    for (int i = 1; i < count; ++i)
-    {
-        if (gradient.times[i] >= w)
-        {
-            const std::uint32_t f = ((w - gradient.times[i - 1]) * gradient.factors[i]) >> 16;
-            return Lerp(gradient.colors[i - 1], gradient.colors[i], static_cast<int>(f));
-        }
-    }
-    return ColorRGBA32(255, 255, 255, 255);
-}

@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleSystemRandom.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/Core/Math/Simd/Lanes.h"
 #include "Runtime/Meshes/Mesh/MeshGeometryData.h"
 #include "Runtime/Meshes/Mesh/VertexLayouts.h"
 
@@ -202,6 +203,142 @@ inline void RotatedBasis(
     columns[2] = basis.GetColumn(2);
 }
 
+namespace lanes = math::lanes;
+
+// Where mask is set, a; elsewhere b.
+inline lanes::Register Select(lanes::Register mask, lanes::Register a, lanes::Register b)
+{
+    return lanes::bitOr(lanes::bitAnd(mask, a), lanes::bitAndNot(mask, b));
+}
+
+// A vector of four particles, one a lane.
+struct LaneVector
+{
+    lanes::Register x, y, z;
+};
+
+inline LaneVector LaneAdd(const LaneVector& a, const LaneVector& b)
+{
+    return { lanes::add(a.x, b.x), lanes::add(a.y, b.y), lanes::add(a.z, b.z) };
+}
+
+inline LaneVector LaneSub(const LaneVector& a, const LaneVector& b)
+{
+    return { lanes::sub(a.x, b.x), lanes::sub(a.y, b.y), lanes::sub(a.z, b.z) };
+}
+
+inline LaneVector LaneScale(const LaneVector& v, lanes::Register s)
+{
+    return { lanes::mul(v.x, s), lanes::mul(v.y, s), lanes::mul(v.z, s) };
+}
+
+inline LaneVector LaneSplat(const Vector3f& v)
+{
+    return { lanes::splat(v.x), lanes::splat(v.y), lanes::splat(v.z) };
+}
+
+// Dot(v, v) in its order: y first.
+inline lanes::Register LaneSquared(const LaneVector& v)
+{
+    return lanes::add(lanes::add(lanes::mul(v.y, v.y), lanes::mul(v.x, v.x)), lanes::mul(v.z, v.z));
+}
+
+// FastInvSqrt lane by lane: 0 for 0.
+inline lanes::Register LaneInvSqrt(lanes::Register x)
+{
+    const lanes::Register zero = lanes::zero();
+    return lanes::bitAndNot(lanes::equal(x, zero), lanes::div(lanes::splat(1.0f), lanes::sqrt(x)));
+}
+
+// LimitedHalfSize lane by lane.
+inline lanes::Register LaneLimitedHalfSize(const ParticleSystemTempData& temp, lanes::Register z, lanes::Register size)
+{
+    const lanes::Register zero = lanes::zero();
+    const lanes::Register half = lanes::splat(0.5f);
+    const lanes::Register minimum = lanes::add(
+        lanes::splat(temp.orthographicSizeFactor[0]), lanes::mul(z, lanes::splat(temp.perspectiveSizeFactor[0])));
+    const lanes::Register maximum = lanes::add(
+        lanes::splat(temp.orthographicSizeFactor[1]), lanes::mul(z, lanes::splat(temp.perspectiveSizeFactor[1])));
+    // std::max(size, minimum) takes minimum only when size < minimum.
+    const lanes::Register larger = Select(lanes::greater(minimum, size), minimum, size);
+    const lanes::Register limited = lanes::bitAndNot(lanes::greater(zero, minimum), lanes::mul(larger, half));
+    const lanes::Register maximumHalf = lanes::mul(maximum, half);
+    const lanes::Register capped = lanes::bitAnd(
+        lanes::bitOr(lanes::greater(maximum, zero), lanes::equal(maximum, zero)), lanes::greater(limited, maximumHalf));
+    return Select(capped, maximumHalf, limited);
+}
+
+// Four facing quads turned about their own z, without pivot or sheet frames: the one-particle
+// step's operations in its order, a particle a lane, so each corner comes out the same bits. The
+// library gives the sines and cosines, one particle at a time as there.
+void GenerateFacingFour(const ParticleSystemTempData& temp, const Matrix3x3f& basis,
+    const ParticleSystemParticles& particles, const ParticleSystemParticlesTempData& particlesTemp, unsigned i,
+    ParticleBillboardVertex* out)
+{
+    const Vector3f* p = particles.position.data() + i;
+    const LaneVector position = { lanes::set(p[0].x, p[1].x, p[2].x, p[3].x),
+        lanes::set(p[0].y, p[1].y, p[2].y, p[3].y), lanes::set(p[0].z, p[1].z, p[2].z, p[3].z) };
+    const float* sizes = particlesTemp.size.data() + i;
+    const lanes::Register size = lanes::set(sizes[0], sizes[1], sizes[2], sizes[3]);
+    float cosines[4], sines[4];
+    for (int j = 0; j < 4; ++j)
+    {
+        const float r = particles.rotation[i + j];
+        cosines[j] = std::cos(r);
+        sines[j] = std::sin(r);
+    }
+    const lanes::Register c = lanes::load(cosines);
+    const lanes::Register s = lanes::load(sines);
+
+    const Matrix4x4f& m = temp.localToWorld;
+    const auto row = [&position](const Matrix4x4f& matrix, int r)
+    {
+        return lanes::add(lanes::add(lanes::add(lanes::mul(lanes::splat(matrix.Get(r, 0)), position.x),
+                                         lanes::mul(lanes::splat(matrix.Get(r, 1)), position.y)),
+                              lanes::mul(lanes::splat(matrix.Get(r, 2)), position.z)),
+            lanes::splat(matrix.Get(r, 3)));
+    };
+    const LaneVector world = { row(m, 0), row(m, 1), row(m, 2) };
+    const lanes::Register halfSize = LaneLimitedHalfSize(temp, row(temp.localToCamera, 2), size);
+
+    const LaneVector b0 = LaneSplat(basis.GetColumn(0));
+    const LaneVector b1 = LaneSplat(basis.GetColumn(1));
+    const LaneVector column0 = LaneSub(LaneScale(b0, c), LaneScale(b1, s));
+    const LaneVector column1 = LaneAdd(LaneScale(b0, s), LaneScale(b1, c));
+    const LaneVector right = LaneScale(column0, halfSize);
+    const LaneVector up = LaneScale(column1, halfSize);
+    const LaneVector none = { lanes::zero(), lanes::zero(), lanes::zero() };
+    const LaneVector offsets[4]
+        = { LaneSub(up, right), LaneAdd(up, right), LaneSub(right, up), LaneSub(LaneSub(none, right), up) };
+
+    const lanes::Register weight = lanes::splat(temp.cornerNormalWeight);
+    const LaneVector na = LaneScale(LaneScale(offsets[0], LaneInvSqrt(LaneSquared(offsets[0]))), weight);
+    const LaneVector nb = LaneScale(LaneScale(offsets[1], LaneInvSqrt(LaneSquared(offsets[1]))), weight);
+    const LaneVector base = LaneSplat(temp.baseNormal);
+    const LaneVector normals[4] = { LaneAdd(base, na), LaneAdd(base, nb), LaneSub(base, na), LaneSub(base, nb) };
+
+    // Corner k's position and normal, x, y, z, for the four particles.
+    float corners[4][6][4];
+    for (int k = 0; k < 4; ++k)
+    {
+        const LaneVector cornerPosition = LaneAdd(world, offsets[k]);
+        const lanes::Register channels[6]
+            = { cornerPosition.x, cornerPosition.y, cornerPosition.z, normals[k].x, normals[k].y, normals[k].z };
+        for (int channel = 0; channel < 6; ++channel)
+            lanes::store(corners[k][channel], channels[channel]);
+    }
+    for (int j = 0; j < 4; ++j)
+    {
+        Vector3f cornerPositions[4], cornerNormals[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            cornerPositions[k] = Vector3f(corners[k][0][j], corners[k][1][j], corners[k][2][j]);
+            cornerNormals[k] = Vector3f(corners[k][3][j], corners[k][4][j], corners[k][5][j]);
+        }
+        WriteQuad(out + (i + j) * 4, cornerPositions, cornerNormals, particlesTemp.color[i + j], kPlainCornerUVs);
+    }
+}
+
 template<bool kPivot, int kRotation>
 void GenerateFacing(const ParticleSystemTempData& temp, const ParticleSystemRendererData& renderer,
     const ParticleSystemParticles& particles, const ParticleSystemParticlesTempData& particlesTemp, unsigned count,
@@ -214,7 +351,11 @@ void GenerateFacing(const ParticleSystemTempData& temp, const ParticleSystemRend
     if (shared && count != 0)
         RotatedBasis<kRotation>(basis, particles, 0, sharedColumns);
     Vector3f own[3];
-    for (unsigned i = 0; i < count; ++i)
+    unsigned i = 0;
+    if (!kPivot && kRotation == kRotateZ && !temp.hasSheetIndex)
+        for (; i + 4 <= count; i += 4)
+            GenerateFacingFour(temp, basis, particles, particlesTemp, i, out);
+    for (; i < count; ++i)
     {
         BillboardParticle p;
         ReadBillboardParticle(temp, particles, particlesTemp, i, p);

@@ -3,8 +3,18 @@
 #include "Modules/Animation/Legacy/AnimationState.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// Whether a state takes part in the blend of property curveIndex when no mask says so: it is used,
+// blends (not additive) and has a curve for the property.
+inline bool TakesPartInBlend(AnimationState& state, std::size_t curveIndex)
+{
+    AnimationState::Curve* table = state.GetCurves();
+    return state.ShouldUse() && table != nullptr && table[curveIndex] != nullptr
+        && state.GetBlendMode() == AnimationState::kBlend;
+}
 
 // The weight of each state for one bound property, over states in sampling order. With kUseMask a
 // state takes part when its bit of mask is set; otherwise when it is used, blends (not additive) and
@@ -41,11 +51,7 @@ void CalculateWeights(AnimationState* const* states, int count, int curveIndex, 
         if (kUseMask)
             takesPart = ((mask >> i) & 1u) != 0;
         else
-        {
-            AnimationState::Curve* table = const_cast<AnimationState&>(state).GetCurves();
-            takesPart = state.ShouldUse() && table != nullptr && table[curveIndex] != nullptr
-                && state.GetBlendMode() == AnimationState::kBlend;
-        }
+            takesPart = TakesPartInBlend(*states[i], static_cast<std::size_t>(curveIndex));
         if (!takesPart)
         {
             weights[i] = 0.0f;

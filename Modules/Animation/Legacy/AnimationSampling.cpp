@@ -333,10 +333,19 @@ void Animation::BlendGeneric()
 {
     const int count = static_cast<int>(m_AnimationStates.size());
     std::vector<float> weights(count, 0.0f);
+    // The weights of a property depend only on which states take part in it; neighbouring
+    // properties mostly share those, and then share the weights.
+    std::vector<std::uint8_t> takingPart(count, 0), weighed(count, 0);
     Object* remembered = nullptr;
     for (size_t k = 0; k < m_BoundCurves.size(); ++k)
     {
-        CalculateWeights<false>(m_AnimationStates.data(), count, static_cast<int>(k), weights.data(), 0);
+        for (int i = 0; i < count; ++i)
+            takingPart[i] = TakesPartInBlend(*m_AnimationStates[i], k) ? 1 : 0;
+        if (k == 0 || takingPart != weighed)
+        {
+            CalculateWeights<false>(m_AnimationStates.data(), count, static_cast<int>(k), weights.data(), 0);
+            weighed.swap(takingPart);
+        }
         AnimationState* const* states = m_AnimationStates.data();
         const float* w = weights.data();
         BlendOneProperty(

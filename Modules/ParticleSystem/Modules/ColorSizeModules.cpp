@@ -91,6 +91,13 @@ void TintColors(const MinMaxGradient& gradient, const ParticleSystemParticles& p
     }
     OptimizedGradient maxOptimized = {}, minOptimized = {};
     gradient.InitializeOptimized(maxOptimized, minOptimized);
+    // One gradient draws nothing: no random byte to make per particle.
+    if (gradient.minMaxState == kMMGGradient)
+    {
+        for (std::size_t i = from; i < to; ++i)
+            colors[i] *= EvaluateOptimizedGradient(maxOptimized, timeOf(i));
+        return;
+    }
     for (std::size_t i = from; i < to; ++i)
     {
         const std::uint8_t randomByte = GenerateRandomByte(particles.randomSeed[i] + seedOffset);

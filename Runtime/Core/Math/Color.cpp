@@ -1,18 +1,5 @@
 #include "Runtime/Core/Math/Color.h"
 
-static int FloorDivide256(int v)
-{
-    return v >= 0 ? v / 256 : -((-v + 255) / 256);
-}
-
-ColorRGBA32 Lerp(const ColorRGBA32& x, const ColorRGBA32& y, int f)
-{
-    ColorRGBA32 result;
-    for (int i = 0; i < 4; ++i)
-        result[i] = static_cast<std::uint8_t>(x[i] + FloorDivide256((y[i] - x[i]) * f));
-    return result;
-}
-
 ColorRGBAf DecodeRGBM(const ColorRGBA32& c, float range)
 {
     float m = static_cast<float>(range * c.a / 65025.0);

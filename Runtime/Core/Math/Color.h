@@ -177,8 +177,16 @@ private:
     static std::uint32_t SwapWordBytes(std::uint32_t w) { return ByteSwapped(w); }
 };
 
-// a + floor((b - a) * f / 256) per channel, f in 0..256.
-ColorRGBA32 Lerp(const ColorRGBA32& x, const ColorRGBA32& y, int f);
+// a + floor((b - a) * f / 256) per channel, f in 0..256. Inline: particle colours blend one per
+// particle a frame. The shift of a negative product rounds towards minus infinity on every compiler
+// the engine builds with (and by the language from C++20).
+inline ColorRGBA32 Lerp(const ColorRGBA32& x, const ColorRGBA32& y, int f)
+{
+    return ColorRGBA32(static_cast<std::uint8_t>(x.r + (((y.r - x.r) * f) >> 8)),
+        static_cast<std::uint8_t>(x.g + (((y.g - x.g) * f) >> 8)),
+        static_cast<std::uint8_t>(x.b + (((y.b - x.b) * f) >> 8)),
+        static_cast<std::uint8_t>(x.a + (((y.a - x.a) * f) >> 8)));
+}
 
 // (a * (b + 1)) >> 8 per channel.
 inline ColorRGBA32 operator*(const ColorRGBA32& x, const ColorRGBA32& y)

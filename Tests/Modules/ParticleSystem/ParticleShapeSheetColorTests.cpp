@@ -307,6 +307,39 @@ TEST(ColorModule, ConstantColourTintsEveryColourAsOneColourIsTinted)
     }
 }
 
+// The module's pass over a range colours each particle as its one-record form does (which reads the
+// gradient itself, not its flattened form: within one step a channel), for one gradient and for a
+// random blend of two, where each particle's random byte weighs the blend.
+TEST(ColorModule, GradientPassAgreesWithTheSingleRecordForm)
+{
+    const GradientNEW::ColorKey redToBlue[2] = { { ColorRGBAf(1, 0, 0, 1), 0.0f }, { ColorRGBAf(0, 0, 1, 1), 1.0f } };
+    const GradientNEW::ColorKey blackToWhite[2]
+        = { { ColorRGBAf(0, 0, 0, 1), 0.0f }, { ColorRGBAf(1, 1, 1, 1), 1.0f } };
+    const GradientNEW::AlphaKey fade[2] = { { 1.0f, 0.0f }, { 0.2f, 1.0f } };
+    const int kCount = 13;
+    for (int state : { kMMGGradient, kMMGRandomBetweenTwoGradients })
+    {
+        ColorModule module;
+        module.gradient.minMaxState = static_cast<std::int16_t>(state);
+        module.gradient.maxGradient.SetKeys(redToBlue, 2, fade, 2);
+        module.gradient.minGradient.SetKeys(blackToWhite, 2, fade, 2);
+        const ParticleSystemParticles particles = ParticlesAtAges(kCount);
+        std::vector<ColorRGBA32> colors(kCount, ColorRGBA32(255, 255, 255, 255));
+        module.Update(particles, colors.data(), 0, kCount);
+        for (int i = 0; i < kCount; ++i)
+        {
+            ParticleSystemParticle record = {};
+            record.startLifetime = 1.0f;
+            record.lifetime = 1.0f - particles.agePercent[i] * 0.01f;
+            record.randomSeed = particles.randomSeed[i];
+            ColorRGBA32 single(255, 255, 255, 255);
+            module.UpdateSingle(record, single);
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(single[c], colors[size_t(i)][c], 1) << state << " " << i << " " << c;
+        }
+    }
+}
+
 TEST(SizeModule, NegativeCurveValuesGiveSizeZero)
 {
     SizeModule module;

@@ -342,3 +342,81 @@ TEST_F(ParticleVertexGeneration, MeshParticlesCopyTheMeshWithSegmentRelativeIndi
     }
     meshes.DestroyAll();
 }
+
+namespace
+{
+// A camera-facing frame whose limits bite: particles near the camera have no drawn size (a negative
+// minimum), far ones are capped at the maximum; the emitter is scaled and moved, the camera turned.
+ParticleSystemTempData LimitedFacingFrame()
+{
+    ParticleSystemTempData temp = {};
+    temp.localToWorld = Matrix4x4f::identity;
+    temp.localToWorld.Get(0, 1) = 0.25f;
+    temp.localToWorld.Get(2, 0) = -0.5f;
+    temp.localToWorld.Get(0, 3) = 3.0f;
+    temp.localToWorld.Get(1, 3) = -2.0f;
+    temp.localToCamera = temp.localToWorld;
+    temp.localToCamera.Get(2, 3) = 4.0f;
+    temp.cameraToWorld = Matrix4x4f::identity;
+    temp.cameraToWorld.Get(0, 0) = temp.cameraToWorld.Get(1, 1) = 0.8f;
+    temp.cameraToWorld.Get(0, 1) = 0.6f;
+    temp.cameraToWorld.Get(1, 0) = -0.6f;
+    temp.worldToCamera = Matrix4x4f::identity;
+    temp.emitterRotation = Matrix4x4f::identity;
+    temp.tilesX = temp.tilesY = 1;
+    temp.orthographicSizeFactor[0] = -1.0f;
+    temp.perspectiveSizeFactor[0] = 0.2f;
+    temp.orthographicSizeFactor[1] = 2.0f;
+    temp.perspectiveSizeFactor[1] = 0.1f;
+    temp.cornerNormalWeight = 0.7f;
+    temp.baseNormal = Vector3f(0.0f, 0.1f, -1.0f);
+    temp.emitterScale = Vector3f(1.0f, 2.0f, 0.5f);
+    return temp;
+}
+
+struct FacingParticle
+{
+    Vector3f position;
+    float size;
+    float rotation;
+    ColorRGBA32 color;
+};
+
+std::vector<ParticleBillboardVertex> FacingCorners(const ParticleSystemTempData& temp,
+    const ParticleSystemRendererData& renderer, const std::vector<FacingParticle>& rows)
+{
+    const unsigned count = static_cast<unsigned>(rows.size());
+    ParticleSystemParticles particles;
+    particles.array_resize(count);
+    ParticleSystemParticlesTempData particlesTemp(count, false);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        particles.position[i] = rows[i].position;
+        particles.rotation[i] = rows[i].rotation;
+        particlesTemp.size[i] = rows[i].size;
+        particlesTemp.color[i] = rows[i].color;
+    }
+    std::vector<ParticleBillboardVertex> corners(4 * count);
+    GenerateBillboardParticles(temp, renderer, particles, particlesTemp, count, corners.data());
+    return corners;
+}
+} // namespace
+
+// A run of facing quads makes, particle for particle, the same corner bytes as each particle drawn
+// alone: whatever groups the run takes its particles in, and the ones left over.
+TEST(ParticleFacingQuads, ARunGivesEachParticleTheCornersItHasAlone)
+{
+    const ParticleSystemTempData temp = LimitedFacingFrame();
+    ParticleSystemRendererData renderer = ParticleSystemRendererData();
+    std::vector<FacingParticle> rows;
+    for (int i = 0; i < 11; ++i)
+        rows.push_back({ Vector3f(0.5f * float(i) - 2.0f, float(i % 3), 3.0f * float(i) - 9.0f),
+            i % 4 == 0 ? 0.0f : 0.4f * float(i * i), 0.7f * float(i) - 3.0f,
+            ColorRGBA32(static_cast<std::uint8_t>(20 * i), 255, static_cast<std::uint8_t>(255 - 20 * i), 128) });
+    const std::vector<ParticleBillboardVertex> run = FacingCorners(temp, renderer, rows);
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const std::vector<ParticleBillboardVertex> alone = FacingCorners(temp, renderer, { rows[i] });
+        EXPECT_EQ(0, std::memcmp(alone.data(), run.data() + 4 * i, 4 * sizeof(ParticleBillboardVertex))) << i;
+    }
+}

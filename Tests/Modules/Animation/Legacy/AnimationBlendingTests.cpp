@@ -3,7 +3,9 @@
 #include "Tests/Modules/Animation/Legacy/LegacyAnimationTestSupport.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -153,6 +155,41 @@ TEST_F(AnimationBlendingTest, AThirtyThirdUsedStateSwitchesToTheGenericBlend)
     m_Animation->Sample();
     EXPECT_TRUE(m_Animation->RebuildBoundStateMask()) << "32 used states that come last in the order";
     EXPECT_EQ(32, m_Animation->GetActiveStateCount());
+}
+
+// Neighbouring properties animated by different states get their own weights in the generic blend,
+// as in the masked one. The other node's base state follows the top layer's and takes 0.2 of it;
+// the child's comes after one that does not animate the child, so joins the top layer's group.
+TEST_F(AnimationBlendingTest, TheGenericBlendWeighsEachPropertyByTheStatesThatAnimateIt)
+{
+    TestSceneNode other = MakeNode("other", m_Root.transform);
+    const auto holdNodes
+        = [this](const char* name, std::initializer_list<std::pair<const char*, float>> nodes) -> AnimationClip&
+    {
+        AnimationClip& clip = MakeClip(name, kWrapClampForever);
+        for (const std::pair<const char*, float>& node : nodes)
+        {
+            AnimationCurveVec3 curve;
+            curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(node.second, 0.0f, 0.0f)));
+            curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(node.second, 0.0f, 0.0f)));
+            clip.AddPositionCurve(curve, VeltoStr(node.first));
+        }
+        clip.ClearCachedRange();
+        return clip;
+    };
+    Use(holdNodes("top", { { "child", 10.0f }, { "other", 10.0f } }), 1, 0.6f);
+    Use(holdNodes("childBase", { { "child", 2.0f } }), 0, 1.0f);
+    Use(holdNodes("otherBase", { { "other", 4.0f } }), 0, 0.5f);
+    m_Animation->Sample();
+    ASSERT_TRUE(m_Animation->RebuildBoundStateMask());
+    EXPECT_NEAR(5.0f, ChildPosition().x, 1e-4f) << "0.6 and 1 in one group, normalised";
+    EXPECT_NEAR(8.5f, other.transform->GetLocalPosition().x, 1e-4f) << "0.6 and 0.2, normalised";
+
+    m_Child.transform->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    other.transform->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    m_Animation->BlendGeneric();
+    EXPECT_NEAR(5.0f, ChildPosition().x, 1e-4f);
+    EXPECT_NEAR(8.5f, other.transform->GetLocalPosition().x, 1e-4f);
 }
 
 TEST_F(AnimationBlendingTest, MixingTransformsKeepAStateOffOtherTransforms)

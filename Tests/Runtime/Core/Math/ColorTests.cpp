@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 TEST(ColorRGBA32, ByteConversions)
@@ -51,6 +52,27 @@ TEST(ColorRGBA32, LerpAndProductPerChannel)
     EXPECT_EQ(b, Lerp(a, b, 256));
     // (a * (b + 1)) >> 8
     EXPECT_EQ(ColorRGBA32(255, 0, 0, 100), ColorRGBA32(255, 255, 10, 100) * ColorRGBA32(255, 0, 24, 255));
+}
+
+// Every channel pair a step apart in both directions at the weights that matter: the blend is
+// a + floor((b - a) * f / 256), also where the difference is negative.
+TEST(ColorRGBA32, LerpRoundsEveryChannelDown)
+{
+    for (int a = 0; a < 256; a += 15)
+        for (int b = 0; b < 256; b += 17)
+            for (int f : { 0, 1, 2, 127, 128, 129, 255, 256 })
+            {
+                const ColorRGBA32 x(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b),
+                    static_cast<std::uint8_t>(255 - a), static_cast<std::uint8_t>(255 - b));
+                const ColorRGBA32 y(static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(a),
+                    static_cast<std::uint8_t>(255 - b), static_cast<std::uint8_t>(255 - a));
+                const ColorRGBA32 blended = Lerp(x, y, f);
+                for (int c = 0; c < 4; ++c)
+                {
+                    const int expected = x[c] + static_cast<int>(std::floor((y[c] - x[c]) * f / 256.0));
+                    EXPECT_EQ(expected, blended[c]) << a << " " << b << " " << f << " " << c;
+                }
+            }
 }
 
 TEST(ColorRGBA32, SerializedAsOneWordWithVersion2)
