@@ -138,13 +138,22 @@ int AudioMixerFaderProcessCallback(
         // A linear ramp from the last block's gain to the target over exactly this block.
         const float current = data->currentGain.load(kMixerWordOrder);
         const float step = length > 0 ? (target - current) / static_cast<float>(length) : 0.0f;
-        for (unsigned int f = 0; f < length; ++f)
+        // A held gain is one product a sample, a loop the compiler runs four samples at a time.
+        if (step == 0.0f)
         {
-            const float gain = current + static_cast<float>(f) * step;
-            for (int c = 0; c < channels; ++c)
+            for (size_t k = 0; k < count; ++k)
+                out[k] = in[k] * current;
+        }
+        else
+        {
+            for (unsigned int f = 0; f < length; ++f)
             {
-                size_t k = static_cast<size_t>(f) * static_cast<size_t>(channels) + static_cast<size_t>(c);
-                out[k] = in[k] * gain;
+                const float gain = current + static_cast<float>(f) * step;
+                for (int c = 0; c < channels; ++c)
+                {
+                    size_t k = static_cast<size_t>(f) * static_cast<size_t>(channels) + static_cast<size_t>(c);
+                    out[k] = in[k] * gain;
+                }
             }
         }
         data->currentGain.store(target, kMixerWordOrder);
@@ -268,6 +277,11 @@ int AudioMixerDuckingGetFloatBufferCallback(VeltoAudioEffectState* state, const 
 
 namespace
 {
+// 10 log10(2) and log2(10): the curve works in base 2, whose logarithm and power cost half of the
+// decimal ones, and the decibels it is written in are taken in and out by these factors.
+const float kDecibelsPerOctave = 3.01029995663981f;
+const float kOctavesPerDecade = 3.32192809488736f;
+
 // The parts of the duck's gain curve that depend only on its parameters, worked out once a block
 // instead of once a sample.
 struct DuckCurve
@@ -277,7 +291,8 @@ struct DuckCurve
     float below;
     float above;
     float knee;
-    float kneeFactor;
+    // The knee's power of ten as a power of two: 10^(k x^2) is 2^(k log2(10) x^2).
+    float kneeOctaves;
 };
 
 DuckCurve MakeDuckCurve(float ratio, float knee, float makeupDecibels)
@@ -288,18 +303,21 @@ DuckCurve MakeDuckCurve(float ratio, float knee, float makeupDecibels)
     curve.below = std::pow(10.0f, -knee / 10.0f);
     curve.above = std::pow(10.0f, knee / 10.0f);
     curve.knee = knee;
-    curve.kneeFactor = curve.exponent * 0.025f / (knee > 0.0f ? knee : 1.0f);
+    curve.kneeOctaves = curve.exponent * 0.025f / (knee > 0.0f ? knee : 1.0f) * kOctavesPerDecade;
     return curve;
 }
 
+// Above the knee level^exponent, inside it 10^(kneeFactor x^2) with x the level in decibels above
+// the knee's lower end; both from one base-2 logarithm of the level and one base-2 power.
 float DuckCurveGain(const DuckCurve& curve, float level)
 {
     if (level < curve.below)
         return curve.makeup;
+    const float octaves = std::log2(level);
     if (level >= curve.above)
-        return curve.makeup * std::pow(level, curve.exponent);
-    const float x = 10.0f * std::log10(level) + curve.knee;
-    return curve.makeup * std::pow(10.0f, curve.kneeFactor * x * x);
+        return curve.makeup * std::exp2(curve.exponent * octaves);
+    const float x = kDecibelsPerOctave * octaves + curve.knee;
+    return curve.makeup * std::exp2(curve.kneeOctaves * x * x);
 }
 } // namespace
 

@@ -53,3 +53,35 @@ TEST(AudioMixerDuckTest, TheKneeIsContinuousAtBothEnds)
     EXPECT_EQ(1.0f, DuckGain(0.01f, ratio, knee, 0.0f));
     EXPECT_NEAR(std::pow(10.0f, 6.0f / 20.0f), DuckGain(0.01f, ratio, knee, 6.0f), 1e-6f);
 }
+
+// The curve as it is written in decibels: unity below the knee, a soft knee of a squared decibel
+// term, then the ratio's power law, times the make-up gain. The engine works it out in base 2; the
+// two differ by the rounding of a float exponent of at most about 20, a few parts in ten million.
+TEST(AudioMixerDuckTest, TheGainCurveFollowsItsDecibelForm)
+{
+    struct Case
+    {
+        float ratio, knee, makeup;
+    };
+    const Case cases[]
+        = { { 2.0f, 10.0f, 0.0f }, { 4.0f, 10.0f, 6.0f }, { 10.0f, 3.0f, -3.0f }, { 1.5f, 20.0f, 0.0f } };
+    for (const Case& c : cases)
+    {
+        const float exponent = (1.0f / c.ratio - 1.0f) / 2.0f;
+        const float makeup = std::pow(10.0f, c.makeup / 20.0f);
+        for (float decibels = -40.0f; decibels <= 40.0f; decibels += 0.37f)
+        {
+            const float level = std::pow(10.0f, decibels / 10.0f);
+            float expected = makeup;
+            if (level >= std::pow(10.0f, c.knee / 10.0f))
+                expected = makeup * std::pow(level, exponent);
+            else if (level >= std::pow(10.0f, -c.knee / 10.0f))
+            {
+                const float x = 10.0f * std::log10(level) + c.knee;
+                expected = makeup * std::pow(10.0f, exponent * 0.025f / c.knee * x * x);
+            }
+            EXPECT_NEAR(DuckGain(level, c.ratio, c.knee, c.makeup), expected, expected * 1e-5f)
+                << "ratio " << c.ratio << " knee " << c.knee << " at " << decibels << " dB";
+        }
+    }
+}
