@@ -1,5 +1,6 @@
 #include "Runtime/Audio/Mixer/AudioMixerSignalUnits.h"
 
+#include "Runtime/Audio/Mixer/AudioMixerDuckCurve.h"
 #include "Runtime/Audio/Mixer/AudioMixerUnitHelpers.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 
@@ -275,52 +276,6 @@ int AudioMixerDuckingGetFloatBufferCallback(VeltoAudioEffectState* state, const 
     return 0;
 }
 
-namespace
-{
-// 10 log10(2) and log2(10): the curve works in base 2, whose logarithm and power cost half of the
-// decimal ones, and the decibels it is written in are taken in and out by these factors.
-const float kDecibelsPerOctave = 3.01029995663981f;
-const float kOctavesPerDecade = 3.32192809488736f;
-
-// The parts of the duck's gain curve that depend only on its parameters, worked out once a block
-// instead of once a sample.
-struct DuckCurve
-{
-    float makeup;
-    float exponent;
-    float below;
-    float above;
-    float knee;
-    // The knee's power of ten as a power of two: 10^(k x^2) is 2^(k log2(10) x^2).
-    float kneeOctaves;
-};
-
-DuckCurve MakeDuckCurve(float ratio, float knee, float makeupDecibels)
-{
-    DuckCurve curve;
-    curve.makeup = std::pow(10.0f, makeupDecibels / 20.0f);
-    curve.exponent = (1.0f / ratio - 1.0f) / 2.0f;
-    curve.below = std::pow(10.0f, -knee / 10.0f);
-    curve.above = std::pow(10.0f, knee / 10.0f);
-    curve.knee = knee;
-    curve.kneeOctaves = curve.exponent * 0.025f / (knee > 0.0f ? knee : 1.0f) * kOctavesPerDecade;
-    return curve;
-}
-
-// Above the knee level^exponent, inside it 10^(kneeFactor x^2) with x the level in decibels above
-// the knee's lower end; both from one base-2 logarithm of the level and one base-2 power.
-float DuckCurveGain(const DuckCurve& curve, float level)
-{
-    if (level < curve.below)
-        return curve.makeup;
-    const float octaves = std::log2(level);
-    if (level >= curve.above)
-        return curve.makeup * std::exp2(curve.exponent * octaves);
-    const float x = kDecibelsPerOctave * octaves + curve.knee;
-    return curve.makeup * std::exp2(curve.kneeOctaves * x * x);
-}
-} // namespace
-
 float DuckGain(float level, float ratio, float knee, float makeupDecibels)
 {
     return DuckCurveGain(MakeDuckCurve(ratio, knee, makeupDecibels), level);
@@ -356,15 +311,28 @@ int AudioMixerDuckingProcessCallback(
     const size_t chained = std::min(count, capacity);
     const DuckCurve curve = MakeDuckCurve(ratio, knee, makeup);
     float envelope = words[0], gain = words[1];
-    for (size_t i = 0; i < count; ++i)
+    // A run of samples at a time: the envelope follows the detector sample by sample, then the
+    // curve takes the run's levels four at a time. Each run reads its input before it writes, so
+    // in may be out.
+    const size_t kRun = 64;
+    float levels[kRun], gains[kRun];
+    for (size_t start = 0; start < count; start += kRun)
     {
-        const float x = in[i];
-        const float side = i < chained ? state->sidechainbuffer[i] : x;
-        const float d = x + (side - x) * mix;
-        const float p = 1e-11f + d * d;
-        envelope += kMeterDenormalGuard + (p - envelope) * (p > envelope ? attack : release);
-        gain = DuckCurveGain(curve, envelope * scale);
-        out[i] = x * gain;
+        const size_t run = std::min(kRun, count - start);
+        for (size_t r = 0; r < run; ++r)
+        {
+            const size_t i = start + r;
+            const float x = in[i];
+            const float side = i < chained ? state->sidechainbuffer[i] : x;
+            const float d = x + (side - x) * mix;
+            const float p = 1e-11f + d * d;
+            envelope += kMeterDenormalGuard + (p - envelope) * (p > envelope ? attack : release);
+            levels[r] = envelope * scale;
+        }
+        DuckCurveGains(curve, levels, gains, run);
+        for (size_t r = 0; r < run; ++r)
+            out[start + r] = in[start + r] * gains[r];
+        gain = gains[run - 1];
     }
     words[0] = envelope;
     words[1] = gain;
