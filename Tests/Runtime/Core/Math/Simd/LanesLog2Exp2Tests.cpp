@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -73,5 +75,23 @@ TEST(LanesLog2Exp2, PowersPastTheNormalRangeAreClamped)
     EXPECT_EQ(std::ldexp(1.0f, -126), Exp2Of(-1000.0f));
     EXPECT_EQ(std::ldexp(1.0f, 126), Exp2Of(1000.0f));
     EXPECT_EQ(std::ldexp(1.0f, -126), Exp2Of(-INFINITY));
+}
+
+// Every form (SSE2, NEON, plain) gives the same bits: a digest of a sweep of logarithms and of
+// powers of them, the same on every processor the player builds for.
+TEST(LanesLog2Exp2, TheirBitsAreTheSameOnEveryForm)
+{
+    uint64_t digest = 1469598103934665603ull;
+    for (float x = 1e-37f; x < 3e38f; x *= 1.00731f)
+    {
+        const float logarithm = Log2Of(x);
+        const float power = Exp2Of(logarithm * 0.37f);
+        uint32_t bits[2];
+        std::memcpy(&bits[0], &logarithm, sizeof(float));
+        std::memcpy(&bits[1], &power, sizeof(float));
+        digest = (digest ^ bits[0]) * 1099511628211ull;
+        digest = (digest ^ bits[1]) * 1099511628211ull;
+    }
+    EXPECT_EQ(digest, 0xcec6f8c67adad7c5ull) << std::hex << digest;
 }
 } // namespace
