@@ -2,13 +2,13 @@
 // 1,024-frame stereo blocks on the offline output against a loop summing the same PCM with the same
 // gains (bound 2), and a Vorbis clip decoded through the kit against vorbisfile's ov_read_float
 // alone (bound 1.2). The mixer's values: one frame's evaluation of a 32-group, 64-effect mixer in
-// the middle of a transition against a plain interpolation loop over its values (bound 2), and the
-// fast decibel conversion against powf (bound 0.5), and beside the floor of the update's design:
-// interpolation, the changed flags and the applied copy written plainly; the fader and duck units over one stereo block
-// against a plain gain loop per unit over the same block (bound 1.5), and beside the floor of the
-// duck's design: the held gain and the same envelope follower and gain curve per sample written
-// inline. Ratios above 1 mean the kit is slower than
-// its reference.
+// the middle of a transition against a plain interpolation loop over its values and against the
+// floor of the update's design (bound 1.5): interpolation to exact ends, the changed flags and the
+// applied copy written plainly. The fast decibel conversion against powf (bound 0.5). The fader and
+// duck units over one stereo block against a plain gain loop per unit over the same block, and
+// against the floor of the duck's design (bound 1.5): the held gain and the same envelope follower
+// and gain curve per sample written inline, the per-sample logarithm and power the plain loop
+// leaves out. Ratios above 1 mean the kit is slower than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Platform/AudioKit/KitSystem.h"
 #include "Platform/AudioKit/KitTestApi.h"
@@ -430,7 +430,7 @@ void BM_FaderAndDuck_PlainGain(benchmark::State& state)
 // The least the duck's design computes: per sample the side chain's power followed with the
 // attack or release factor and the gain curve at it, at the duck's default parameters (threshold
 // -10 dB, ratio 2, knee 10 dB), where the loud side chain keeps the level inside the knee: a
-// logarithm and a power a sample.
+// logarithm and a power a sample, in base 2, the cheapest libm has.
 void BM_FaderAndDuck_CurveFloor(benchmark::State& state)
 {
     const std::vector<float> input = UnitBlock();
@@ -443,7 +443,7 @@ void BM_FaderAndDuck_CurveFloor(benchmark::State& state)
     const float knee = 10.0f;
     const float exponent = (1.0f / 2.0f - 1.0f) / 2.0f;
     const float below = std::pow(10.0f, -knee / 10.0f), above = std::pow(10.0f, knee / 10.0f);
-    const float kneeFactor = exponent * 0.025f / knee;
+    const float kneeOctaves = exponent * 0.025f / knee * 3.32192809488736f;
     float envelope = 0.0f;
     for (auto _ : state)
     {
@@ -456,11 +456,11 @@ void BM_FaderAndDuck_CurveFloor(benchmark::State& state)
             const float level = envelope * scale;
             float gain = 1.0f;
             if (level >= above)
-                gain = std::pow(level, exponent);
+                gain = std::exp2(exponent * std::log2(level));
             else if (level >= below)
             {
-                const float x = 10.0f * std::log10(level) + knee;
-                gain = std::pow(10.0f, kneeFactor * x * x);
+                const float x = 3.01029995663981f * std::log2(level) + knee;
+                gain = std::exp2(kneeOctaves * x * x);
             }
             out[i] = middle[i] * gain;
         }
@@ -490,22 +490,29 @@ void PrintRatios(const RatioReporter& reporter)
         printf("  %-15s %s  (bound 2)\n", "64 voices", ratio.Text().c_str());
     if (reporter.Ratio("BM_VorbisClip_Kit", "BM_VorbisClip_OvReadFloat", ratio))
         printf("  %-15s %s  (bound 1.2)\n", "Vorbis clip", ratio.Text().c_str());
+    // The groups and effects read which values changed since they were applied, and a value whose
+    // ends are equal must be its end exactly: the plain interpolation leaves out both, about half of
+    // the work, so the bound is on the floor, which does them.
     if (reporter.Ratio("BM_MixerValues_Update", "BM_MixerValues_Reference", ratio))
-        printf("  %-15s %s  (bound 2)%s\n", "mixer values", ratio.Text().c_str(),
-            ReferenceDiffers("interpolates the values only: no groups, effects or snapshots walked").c_str());
+        printf("  %-15s %s  (no bound: see the floor)%s\n", "mixer values", ratio.Text().c_str(),
+            ReferenceDiffers("interpolates the values only: no exact ends, changed flags or applied values").c_str());
     if (reporter.Ratio("BM_MixerValues_Update", "BM_MixerValues_Floor", ratio))
-        printf("  %-15s %s  (floor MixerValues_Floor: interpolation, changed flags against the applied values, "
-               "their copy)\n",
-            "mixer values", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 1.5)%s\n", "mixer values", ratio.Text().c_str(),
+            ReferenceDiffers("floor: interpolation to exact ends, changed flags against the applied values, their copy")
+                .c_str());
     if (reporter.Ratio("BM_Decibels_Fast", "BM_Decibels_Powf", ratio))
         printf("  %-15s %s  (bound 0.5)%s\n", "fast decibels", ratio.Text().c_str(),
             ReferenceDiffers("the exact powf: the fast form approximates it").c_str());
+    // The duck must follow its side chain and work out its gain curve at every sample, a logarithm
+    // and a power that the plain gain leaves out: the bound is on the floor, which does that work.
     if (reporter.Ratio("BM_FaderAndDuck_Callbacks", "BM_FaderAndDuck_PlainGain", ratio))
-        printf("  %-15s %s  (bound 1.5)%s\n", "fader and duck", ratio.Text().c_str(),
-            ReferenceDiffers("a fixed gain per unit: the duck's gain curve is not computed").c_str());
+        printf("  %-15s %s  (no bound: see the floor)%s\n", "fader and duck", ratio.Text().c_str(),
+            ReferenceDiffers("a fixed gain per unit: the duck's gain curve, a logarithm and a power a sample, is not "
+                             "computed")
+                .c_str());
     if (reporter.Ratio("BM_FaderAndDuck_Callbacks", "BM_FaderAndDuck_CurveFloor", ratio))
-        printf("  %-15s %s  (floor FaderAndDuck_CurveFloor: each sample's envelope and gain curve inline)\n",
-            "fader and duck", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 1.5)%s\n", "fader and duck", ratio.Text().c_str(),
+            ReferenceDiffers("floor: the held gain, then each sample's envelope and gain curve inline").c_str());
 }
 } // namespace
 

@@ -1,13 +1,14 @@
 // The transport's two paths against plain references measured in the same run:
 // - 100,000 reliable 64-byte messages from one host to another on 127.0.0.1 (the reactor thread,
 //   acknowledgements and the buses on top) beside the same number of 64-byte datagrams between two
-//   plain UDP sockets there; bound 3. The transport runs with a 1 ms reactor period, update
-//   interval and acknowledgement delay and long acknowledgements, so the protocol's own waits do not
-//   stand for its cost.
+//   plain UDP sockets there, which wait for nothing (no bound). The transport runs with a 1 ms
+//   reactor period, update interval and acknowledgement delay and long acknowledgements, so the
+//   protocol's own waits do not stand for its cost.
 //   Beside it the floor of the transport's design at those settings, over the same plain sockets: at
 //   most 64 reliable messages in flight, packed into 1,500-byte datagrams as the transport packs
 //   them, one datagram a send step and a step each 1 ms update, and a receiver that acknowledges
-//   only when more than the acknowledgement delay has passed since its last acknowledgement.
+//   only when more than the acknowledgement delay has passed since its last acknowledgement; bound
+//   1.2.
 // - 1,000,000 crafted user packets taken by a host and read by its application side, beside a
 //   loop copying the same bytes twice (into the datagram buffer, then out to the reader); bound 20.
 #include "Benchmarks/BenchmarkRatio.h"
@@ -268,10 +269,13 @@ BENCHMARK(BM_VNET_CopyLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void PrintRatios(const RatioReporter& reporter)
 {
+    // Plain datagrams wait for nothing, while the design's 64-message window and 1 ms update hold
+    // every implementation of it, its floor included, to about ten times their time: the bound is
+    // on the floor.
     const char* pairs[][5] = {
         { "reliable messages", "BM_VNET_ReliableMessages/iterations:1/real_time",
-            "BM_VNET_PlainDatagrams/iterations:1/real_time", "3",
-            "plain datagrams: no acknowledgement, resend or order" },
+            "BM_VNET_PlainDatagrams/iterations:1/real_time", nullptr,
+            "plain datagrams: no acknowledgement, resend or order, no window or update to wait for" },
         { "reliable messages", "BM_VNET_ReliableMessages/iterations:1/real_time",
             "BM_VNET_WindowFloor/iterations:1/real_time", "1.2",
             "floor: the design's 64-message window, one datagram a 1 ms update, acknowledgement delay, plain sockets" },
@@ -283,8 +287,8 @@ void PrintRatios(const RatioReporter& reporter)
     {
         RatioSummary ratio;
         if (reporter.Ratio(pair[1], pair[2], ratio))
-            printf("  %-18s %s  (bound %s)%s\n", pair[0], ratio.Text().c_str(), pair[3],
-                ReferenceDiffers(pair[4]).c_str());
+            printf("  %-18s %s  (%s%s)%s\n", pair[0], ratio.Text().c_str(), pair[3] != nullptr ? "bound " : "",
+                pair[3] != nullptr ? pair[3] : "no bound: see the floor", ReferenceDiffers(pair[4]).c_str());
     }
 }
 } // namespace

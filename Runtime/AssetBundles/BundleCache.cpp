@@ -73,13 +73,17 @@ bool ParseInteger(const std::string& line, int64_t& value)
     return true;
 }
 
-// Written through File with the waiting open, then marked; bytes written or 0.
+// Written through File with the waiting open, then marked; bytes written or 0. The file is
+// rewritten in place rather than truncated to nothing: a file system that flushes a file emptied
+// and written again when it is closed (ext4 does) makes the next truncation wait for that flush,
+// milliseconds on every cache hit that renews its entry's info file.
 int WriteTextFile(const std::string& path, const std::string& text)
 {
     File file;
-    if (!file.Open(path, kWritePermission, File::kWaitForFile))
+    if (!file.Open(path, kReadWritePermission, File::kWaitForFile))
         return 0;
-    const bool written = file.Write(text.data(), text.size());
+    const bool shortened = file.GetFileLength() <= text.size() || file.SetFileLength(text.size());
+    const bool written = shortened && file.Write(0, text.data(), text.size());
     file.Close();
     if (!written)
         return 0;

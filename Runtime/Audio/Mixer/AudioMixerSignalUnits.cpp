@@ -1,5 +1,6 @@
 #include "Runtime/Audio/Mixer/AudioMixerSignalUnits.h"
 
+#include "Runtime/Audio/Mixer/AudioMixerDuckCurve.h"
 #include "Runtime/Audio/Mixer/AudioMixerUnitHelpers.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 
@@ -138,13 +139,22 @@ int AudioMixerFaderProcessCallback(
         // A linear ramp from the last block's gain to the target over exactly this block.
         const float current = data->currentGain.load(kMixerWordOrder);
         const float step = length > 0 ? (target - current) / static_cast<float>(length) : 0.0f;
-        for (unsigned int f = 0; f < length; ++f)
+        // A held gain is one product a sample, a loop the compiler runs four samples at a time.
+        if (step == 0.0f)
         {
-            const float gain = current + static_cast<float>(f) * step;
-            for (int c = 0; c < channels; ++c)
+            for (size_t k = 0; k < count; ++k)
+                out[k] = in[k] * current;
+        }
+        else
+        {
+            for (unsigned int f = 0; f < length; ++f)
             {
-                size_t k = static_cast<size_t>(f) * static_cast<size_t>(channels) + static_cast<size_t>(c);
-                out[k] = in[k] * gain;
+                const float gain = current + static_cast<float>(f) * step;
+                for (int c = 0; c < channels; ++c)
+                {
+                    size_t k = static_cast<size_t>(f) * static_cast<size_t>(channels) + static_cast<size_t>(c);
+                    out[k] = in[k] * gain;
+                }
             }
         }
         data->currentGain.store(target, kMixerWordOrder);
@@ -266,43 +276,6 @@ int AudioMixerDuckingGetFloatBufferCallback(VeltoAudioEffectState* state, const 
     return 0;
 }
 
-namespace
-{
-// The parts of the duck's gain curve that depend only on its parameters, worked out once a block
-// instead of once a sample.
-struct DuckCurve
-{
-    float makeup;
-    float exponent;
-    float below;
-    float above;
-    float knee;
-    float kneeFactor;
-};
-
-DuckCurve MakeDuckCurve(float ratio, float knee, float makeupDecibels)
-{
-    DuckCurve curve;
-    curve.makeup = std::pow(10.0f, makeupDecibels / 20.0f);
-    curve.exponent = (1.0f / ratio - 1.0f) / 2.0f;
-    curve.below = std::pow(10.0f, -knee / 10.0f);
-    curve.above = std::pow(10.0f, knee / 10.0f);
-    curve.knee = knee;
-    curve.kneeFactor = curve.exponent * 0.025f / (knee > 0.0f ? knee : 1.0f);
-    return curve;
-}
-
-float DuckCurveGain(const DuckCurve& curve, float level)
-{
-    if (level < curve.below)
-        return curve.makeup;
-    if (level >= curve.above)
-        return curve.makeup * std::pow(level, curve.exponent);
-    const float x = 10.0f * std::log10(level) + curve.knee;
-    return curve.makeup * std::pow(10.0f, curve.kneeFactor * x * x);
-}
-} // namespace
-
 float DuckGain(float level, float ratio, float knee, float makeupDecibels)
 {
     return DuckCurveGain(MakeDuckCurve(ratio, knee, makeupDecibels), level);
@@ -338,15 +311,28 @@ int AudioMixerDuckingProcessCallback(
     const size_t chained = std::min(count, capacity);
     const DuckCurve curve = MakeDuckCurve(ratio, knee, makeup);
     float envelope = words[0], gain = words[1];
-    for (size_t i = 0; i < count; ++i)
+    // A run of samples at a time: the envelope follows the detector sample by sample, then the
+    // curve takes the run's levels four at a time. Each run reads its input before it writes, so
+    // in may be out.
+    const size_t kRun = 64;
+    float levels[kRun], gains[kRun];
+    for (size_t start = 0; start < count; start += kRun)
     {
-        const float x = in[i];
-        const float side = i < chained ? state->sidechainbuffer[i] : x;
-        const float d = x + (side - x) * mix;
-        const float p = 1e-11f + d * d;
-        envelope += kMeterDenormalGuard + (p - envelope) * (p > envelope ? attack : release);
-        gain = DuckCurveGain(curve, envelope * scale);
-        out[i] = x * gain;
+        const size_t run = std::min(kRun, count - start);
+        for (size_t r = 0; r < run; ++r)
+        {
+            const size_t i = start + r;
+            const float x = in[i];
+            const float side = i < chained ? state->sidechainbuffer[i] : x;
+            const float d = x + (side - x) * mix;
+            const float p = 1e-11f + d * d;
+            envelope += kMeterDenormalGuard + (p - envelope) * (p > envelope ? attack : release);
+            levels[r] = envelope * scale;
+        }
+        DuckCurveGains(curve, levels, gains, run);
+        for (size_t r = 0; r < run; ++r)
+            out[start + r] = in[start + r] * gains[r];
+        gain = gains[run - 1];
     }
     words[0] = envelope;
     words[1] = gain;

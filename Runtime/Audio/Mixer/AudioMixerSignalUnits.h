@@ -94,7 +94,7 @@ int AudioMixerDuckingGetFloatBufferCallback(VeltoAudioEffectState* state, const 
 int AudioMixerDuckingProcessCallback(
     VeltoAudioEffectState* state, float* in, float* out, unsigned int length, int inChannels, int outChannels);
 // The duck's gain for a detector level l (mean square scaled by the threshold), as the process
-// applies it.
+// applies it to a few units in the last place (the process takes four levels at a time).
 float DuckGain(float level, float ratio, float knee, float makeupDecibels);
 } // namespace mixer
 } // namespace audio

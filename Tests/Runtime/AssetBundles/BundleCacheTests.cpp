@@ -171,6 +171,36 @@ TEST_F(BundleCacheTest, FoldersPastTheDelayAreDeletedWhenTheIndexIsRead)
     EXPECT_EQ(Current().GetFreeBytes(), 0);
 }
 
+// The info file is rewritten in place: whatever it held before, it holds exactly the new text.
+TEST_F(BundleCacheTest, ARewrittenInfoFileHoldsOnlyTheNewText)
+{
+    const std::string folder = Path("entry");
+    ASSERT_TRUE(CreateDirectoryRecursive(folder));
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> files;
+        int64_t time;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "a new file", { "__data" }, 1234, "-1\n1234\n1\n__data\n" },
+        { "a longer text", { "__data", "CAB-1.resS" }, 123456789, "-1\n123456789\n2\n__data\nCAB-1.resS\n" },
+        { "a shorter text", { "__data" }, 7, "-1\n7\n1\n__data\n" },
+        { "the same length", { "__data" }, 8, "-1\n8\n1\n__data\n" },
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CachingManager::WriteInfoFile(folder, c.files, c.time), static_cast<int>(c.text.size())) << c.what;
+        EXPECT_EQ(ReadText(folder + "/__info"), c.text) << c.what;
+        int64_t time = 0;
+        std::vector<std::string> files;
+        EXPECT_TRUE(CachingManager::ReadInfoFile(folder, &time, &files)) << c.what;
+        EXPECT_EQ(time, c.time) << c.what;
+        EXPECT_EQ(files, c.files) << c.what;
+    }
+}
+
 TEST_F(BundleCacheTest, NamesThatCouldLeaveTheRootAreRefused)
 {
     const std::string outside = Path("outside");

@@ -127,6 +127,48 @@ TEST_F(AudioMixerRuntimeTest, ALinearTransitionIsHalfWayAtHalfItsTime)
     EXPECT_EQ(0.0f, GetLiveValue(memory, kMusicVolume));
 }
 
+// However often the values are committed, each evaluation gives the same values, and its flags
+// compare them with the values committed last.
+TEST_F(AudioMixerRuntimeTest, TheValuesDoNotDependOnHowOftenTheyAreCommitted)
+{
+    AudioMixerMemory& everyFrame = Create();
+    AudioMixerMemory* sometimes = CreateAudioMixerMemory(*m_Constant, m_Allocator, 0);
+    ASSERT_NE(sometimes, nullptr);
+    const uint32_t count = everyFrame.valueCount;
+    std::vector<float> committedEveryFrame(count, -INFINITY), committedSometimes(count, -INFINITY);
+    const int weights[] = { 0, 1 };
+    const float mix[] = { 0.25f, 0.75f };
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        for (AudioMixerMemory* memory : { &everyFrame, sometimes })
+        {
+            if (frame == 0)
+                TransitionToSnapshot(*memory, 1, 10 * kBlockSeconds);
+            else if (frame == 15)
+                SetWeightedMix(*memory, weights, mix, 2, 5 * kBlockSeconds);
+            else if (frame == 25)
+                TransitionToSnapshot(*memory, 0, 0.0f);
+            EvaluateAudioMixerValues(*memory, kBlockSeconds);
+        }
+        for (uint32_t j = 0; j < count; ++j)
+        {
+            ASSERT_EQ(everyFrame.liveValues[j], sometimes->liveValues[j]) << "frame " << frame << ", value " << j;
+            EXPECT_EQ(everyFrame.changed[j], everyFrame.liveValues[j] != committedEveryFrame[j])
+                << "frame " << frame << ", value " << j;
+            EXPECT_EQ(sometimes->changed[j], sometimes->liveValues[j] != committedSometimes[j])
+                << "frame " << frame << ", value " << j;
+        }
+        CommitAudioMixerValues(everyFrame);
+        committedEveryFrame.assign(everyFrame.liveValues, everyFrame.liveValues + count);
+        if (frame % 3 == 0)
+        {
+            CommitAudioMixerValues(*sometimes);
+            committedSometimes.assign(sometimes->liveValues, sometimes->liveValues + count);
+        }
+    }
+    DestroyAudioMixerMemory(sometimes, m_Allocator);
+}
+
 TEST_F(AudioMixerRuntimeTest, JumpTransitionsHoldOrJumpAtTheirEnd)
 {
     OverrideTransitions({ kTransitionJumpAtEnd, kTransitionJumpAtStart }, { kMusicVolume, kMusicPitch });
