@@ -396,9 +396,15 @@ void BM_Nearest_ScanEveryPolygon(benchmark::State& state)
         }
 }
 
-// 1,000 agents spread over a 64 x 64 m floor, each collecting the others within 6 m.
+// 1,000 agents spread over a 64 x 64 m floor, each collecting the others within 6 m. Both sides
+// count the neighbours they found, which must agree.
 const int kBenchAgents = 1000;
 const float kNeighbourRange = 6.0f;
+// Cells as wide as the range, so a query reads 3 x 3 cells: with cells of a quarter of it the same
+// query read 81, and the grid lost to the every-pair test.
+const float kNeighbourCell = kNeighbourRange;
+// Room for every item of the 3 x 3 cells, so no query is cut short of neighbours it should find.
+const int kMaxNeighbourIds = 256;
 std::vector<float> BenchAgentPositions()
 {
     std::vector<float> positions(2 * kBenchAgents);
@@ -416,23 +422,26 @@ void BM_Neighbours_ProximityGrid(benchmark::State& state)
     const std::vector<float> positions = BenchAgentPositions();
     dtProximityGrid grid;
     grid.init(kBenchAgents * 4);
+    int lastFound = 0;
     for (auto _ : state)
     {
-        grid.resetCellSize(1.5f, 1.5f);
+        grid.resetCellSize(kNeighbourCell, kNeighbourCell);
         for (int i = 0; i < kBenchAgents; ++i)
         {
             const float x = positions[2 * i], z = positions[2 * i + 1];
             const float bounds[4] = { x - 0.5f, z - 0.5f, x + 0.5f, z + 0.5f };
             grid.addItem((unsigned short)i, bounds);
         }
+        // As the crowd packs it after adding its agents each frame.
+        grid.packItems();
         int found = 0;
         for (int i = 0; i < kBenchAgents; ++i)
         {
             const float x = positions[2 * i], z = positions[2 * i + 1];
             const float bounds[4]
                 = { x - kNeighbourRange, z - kNeighbourRange, x + kNeighbourRange, z + kNeighbourRange };
-            unsigned short ids[32];
-            const int count = grid.queryItems(bounds, ids, 32);
+            unsigned short ids[kMaxNeighbourIds];
+            const int count = grid.queryItems(bounds, ids, kMaxNeighbourIds);
             for (int k = 0; k < count; ++k)
             {
                 const float dx = positions[2 * ids[k]] - x, dz = positions[2 * ids[k] + 1] - z;
@@ -440,12 +449,15 @@ void BM_Neighbours_ProximityGrid(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(found);
+        lastFound = found;
     }
+    state.counters["found"] = lastFound;
 }
 
 void BM_Neighbours_EveryPair(benchmark::State& state)
 {
     const std::vector<float> positions = BenchAgentPositions();
+    int lastFound = 0;
     for (auto _ : state)
     {
         int found = 0;
@@ -459,7 +471,9 @@ void BM_Neighbours_EveryPair(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(found);
+        lastFound = found;
     }
+    state.counters["found"] = lastFound;
 }
 
 // 1,000 agents walking to random points of a 64 x 64 m mesh, frames of 0.1 s.
