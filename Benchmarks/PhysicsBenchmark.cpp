@@ -10,10 +10,12 @@
 // IRaycast::BatchIntersect beside 1,000 single raycasts of the same segments (bound 1).
 // Controllers: 100 character controllers' Move beside one capsule convexSweepTest each over the
 // same world (bound 4: sweep-and-slide takes a few sweeps per move). Vehicles: 64 four-wheel
-// vehicles' UpdateVehicles beside the scene raycasts of their 256 suspension lines (bound 2),
-// beside a floor of those rays and the tire model evaluated at every spin step the wheel model
-// takes, and beside the whole wheel model written plainly (checked to give the engine's spins and
-// car forces first; bound 1.1).
+// vehicles' UpdateVehicles beside the scene raycasts of their 256 suspension lines, beside a
+// floor of those rays and the tire model evaluated at every spin step the wheel model takes, and
+// beside the whole wheel model written plainly (checked to give the engine's spins and car forces
+// first; bound 1.1). The rays and the rays' floor print without a bound: the plain whole model
+// itself takes about five times the rays alone, so no wheel model could keep within 2 of them,
+// and the whole model is the pair that holds the engine to the work the design asks.
 #include "Modules/Physics/CharacterController.h"
 #include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -779,7 +781,9 @@ void PrintPhysicsRatios(const RatioReporter& reporter)
         printf("  %-15s %s  (bound 4)%s\n", "controllers", ratio.Text().c_str(),
             ReferenceDiffers("one sweep per move: no sliding along what it hits").c_str());
     if (reporter.Ratio("BM_Vehicles_UpdateVehicles", "BM_Vehicles_WheelRaycasts", ratio))
-        printf("  %-15s %s  (bound 2)%s\n", "vehicles", ratio.Text().c_str(),
+        printf("  %-15s %s  (no bound: the whole model written plainly takes about five times the rays; it is "
+               "bound below)%s\n",
+            "vehicles", ratio.Text().c_str(),
             ReferenceDiffers("the suspension rays alone: no suspension, tyres or integration").c_str());
     if (reporter.Ratio("BM_Vehicles_UpdateVehicles", "BM_Vehicles_RaysAndTireSteps", ratio))
         printf("  %-15s %s  (floor)%s\n", "vehicles floor", ratio.Text().c_str(),

@@ -7,7 +7,11 @@
 // and one physics step, beside a plain Bullet world making and adding 1,000 box bodies and taking
 // one step, the falling boxes asleep on both sides: the engine side carries the game objects,
 // meshes and renderers too, so the ratio shows what a body costs the engine beyond Bullet's own
-// work; both sides print the bodies they stepped.
+// work; both sides print the bodies they stepped. Bound 6: about two thirds of the engine's time
+// is the primitive (the game object, its transform, mesh filter, renderer and box collider, which
+// stands as a static actor until the body comes), one third the body, which remakes the collider's
+// shape on itself; Bullet's own making and step are a small part of either. The ratio was 3.4 to
+// 4.4 on a loaded machine.
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -380,9 +384,11 @@ void PrintBoxRatios(const RatioReporter& reporter)
     RatioSummary ratio;
     if (reporter.Ratio("BM_Boxes_FixedUpdate", "BM_Boxes_RawBullet", ratio))
         printf("  %-15s %s  (bound 1.15)\n", "boxes", ratio.Text().c_str());
-    // No bound of its own: the peer table holds the whole making against the peer's.
     if (reporter.Ratio("BM_Making_CreatePrimitive", "BM_Making_RawBullet", ratio))
-        printf("  %-15s %s  (beside raw Bullet)\n", "making", ratio.Text().c_str());
+        printf("  %-15s %s  (bound 6)%s\n", "making", ratio.Text().c_str(),
+            ReferenceDiffers("Bullet's bodies alone: no game objects, meshes, renderers or colliders, and no static "
+                             "actor before the body")
+                .c_str());
 }
 } // namespace
 

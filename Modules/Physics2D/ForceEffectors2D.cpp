@@ -120,14 +120,20 @@ void AreaEffector2D::ContactUpdateCallback(float timeStep)
     if (!m_UseGlobalAngle)
         angle += EffectorZAngle(*this);
     const b2Vec2 force(std::cos(angle) * magnitude, std::sin(angle) * magnitude);
+    // The settings read once: the bodies' writes could alias them, so the loop would read them
+    // again for every body. A drag of zero changes nothing, so without drag none is applied.
+    const float drag = m_Drag, angularDrag = m_AngularDrag;
+    const bool damps = drag > 0.0f || angularDrag > 0.0f;
+    const bool atCentre = m_ForceTarget == 0;
     for (const EffectorContact& record : m_Contacts)
     {
         b2Body* body = record.m_OtherBody;
-        if (m_ForceTarget == 0)
+        if (atCentre)
             ApplyForceToCenterWaking(body, force);
         else
             ApplyForceWaking(body, force, ChildBoundsCenter(record.m_OtherFixture, record.m_OtherChildIndex));
-        ApplyDrag(body, timeStep, m_Drag, m_AngularDrag);
+        if (damps)
+            ApplyDrag(body, timeStep, drag, angularDrag);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "Modules/AI/NavMesh/NavMeshAlloc.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -15,8 +17,31 @@ inline int FloorToInt(float v)
     return int(std::floor(v));
 }
 
-// The ids a query has given so far, so an item spanning several of its cells is given once: an
-// open-addressed set on the stack in place of a scan of the output for every item met.
+// The ids a query has given so far, so an item spanning several of its cells is given once: one
+// bit an id on the stack, cleared up to the grid's largest id, where the ids are few enough.
+class GivenIdBits
+{
+public:
+    static const int kMaxIds = 4096;
+
+    explicit GivenIdBits(int maxId) { std::memset(m_Words, 0, sizeof(uint64_t) * size_t(maxId / 64 + 1)); }
+    // False when id was given before.
+    bool add(unsigned short id)
+    {
+        uint64_t& word = m_Words[id >> 6];
+        const uint64_t bit = uint64_t(1) << (id & 63);
+        if ((word & bit) != 0)
+            return false;
+        word |= bit;
+        return true;
+    }
+
+private:
+    uint64_t m_Words[kMaxIds / 64];
+};
+
+// The same as an open-addressed set of the ids given, for a grid of larger ids: in place of a scan
+// of the output for every item met.
 class GivenIds
 {
 public:
@@ -54,7 +79,9 @@ dtProximityGrid::dtProximityGrid()
     , m_BucketsSize(0)
     , m_Packed(nullptr)
     , m_PackedStarts(nullptr)
-    , m_IsPacked(false)
+    , m_CellsWide(0)
+    , m_MaxId(-1)
+    , m_Layout(kChains)
 {
     m_Bounds[0] = m_Bounds[1] = 0xffff;
     m_Bounds[2] = m_Bounds[3] = -0xffff;
@@ -75,7 +102,7 @@ void dtProximityGrid::release()
     m_Buckets = nullptr;
     m_Packed = nullptr;
     m_PackedStarts = nullptr;
-    m_IsPacked = false;
+    m_Layout = kChains;
     m_PoolSize = m_BucketsSize = m_PoolHead = 0;
 }
 
@@ -106,7 +133,8 @@ void dtProximityGrid::clear()
     if (m_Buckets)
         std::memset(m_Buckets, 0xff, sizeof(unsigned short) * size_t(m_BucketsSize));
     m_PoolHead = 0;
-    m_IsPacked = false;
+    m_MaxId = -1;
+    m_Layout = kChains;
     m_Bounds[0] = m_Bounds[1] = 0xffff;
     m_Bounds[2] = m_Bounds[3] = -0xffff;
 }
@@ -133,7 +161,8 @@ void dtProximityGrid::addItem(unsigned short id, const float* bounds)
 {
     if (m_BucketsSize == 0)
         return;
-    m_IsPacked = false;
+    m_Layout = kChains;
+    m_MaxId = id > m_MaxId ? id : m_MaxId;
     const int x0 = FloorToInt(bounds[0] * m_InvCellX), z0 = FloorToInt(bounds[1] * m_InvCellZ);
     const int x1 = FloorToInt(bounds[2] * m_InvCellX), z1 = FloorToInt(bounds[3] * m_InvCellZ);
     m_Bounds[0] = x0 < m_Bounds[0] ? x0 : m_Bounds[0];
@@ -158,35 +187,61 @@ void dtProximityGrid::addItem(unsigned short id, const float* bounds)
     }
 }
 
+bool dtProximityGrid::fitsCellTable() const
+{
+    // The items keep their cells in shorts: beyond them a cell's index could not be rebuilt.
+    if (m_Bounds[0] > m_Bounds[2] || m_Bounds[1] > m_Bounds[3] || m_Bounds[0] < SHRT_MIN || m_Bounds[1] < SHRT_MIN
+        || m_Bounds[2] > SHRT_MAX || m_Bounds[3] > SHRT_MAX)
+        return false;
+    const long long cells = (long long)(m_Bounds[2] - m_Bounds[0] + 1) * (long long)(m_Bounds[3] - m_Bounds[1] + 1);
+    return cells <= m_BucketsSize;
+}
+
 void dtProximityGrid::packItems()
 {
     if (m_BucketsSize == 0)
         return;
-    // A counting sort by bucket. A chain runs from the item added last to the first, so the pool
-    // is walked backwards to keep that order within a bucket.
-    std::memset(m_PackedStarts, 0, sizeof(unsigned short) * size_t(m_BucketsSize + 1));
+    // Where the bounds' cells fit the buckets' room a cell's items are found by its index alone,
+    // with no hash and no other cells' items to step over.
+    const bool byCell = fitsCellTable();
+    m_CellsWide = byCell ? m_Bounds[2] - m_Bounds[0] + 1 : 0;
+    const int slots = byCell ? m_CellsWide * (m_Bounds[3] - m_Bounds[1] + 1) : m_BucketsSize;
+    const auto slotOf
+        = [this, byCell](const Item& item) { return byCell ? cellOf(item.x, item.z) : bucketOf(item.x, item.z); };
+    // A counting sort by slot. A chain runs from the item added last to the first, so the pool
+    // is walked backwards to keep that order within a cell.
+    std::memset(m_PackedStarts, 0, sizeof(unsigned short) * size_t(slots + 1));
     for (int i = 0; i < m_PoolHead; ++i)
-        ++m_PackedStarts[bucketOf(m_Pool[i].x, m_Pool[i].z) + 1];
-    for (int b = 0; b < m_BucketsSize; ++b)
+        ++m_PackedStarts[slotOf(m_Pool[i]) + 1];
+    for (int b = 0; b < slots; ++b)
         m_PackedStarts[b + 1] = (unsigned short)(m_PackedStarts[b + 1] + m_PackedStarts[b]);
-    // Each bucket fills from its start; the starts are restored by the shift afterwards.
+    // Each slot fills from its start; the starts are restored by the shift afterwards.
     for (int i = m_PoolHead - 1; i >= 0; --i)
     {
         const Item& item = m_Pool[i];
-        PackedItem& packed = m_Packed[m_PackedStarts[bucketOf(item.x, item.z)]++];
+        PackedItem& packed = m_Packed[m_PackedStarts[slotOf(item)]++];
         packed.id = item.id;
         packed.x = item.x;
         packed.z = item.z;
     }
-    std::memmove(m_PackedStarts + 1, m_PackedStarts, sizeof(unsigned short) * size_t(m_BucketsSize));
+    std::memmove(m_PackedStarts + 1, m_PackedStarts, sizeof(unsigned short) * size_t(slots));
     m_PackedStarts[0] = 0;
-    m_IsPacked = true;
+    m_Layout = byCell ? kPackedCells : kPackedBuckets;
 }
 
 template<typename Given>
 void dtProximityGrid::appendCell(int x, int z, unsigned short* ids, int& count, int maxIds, Given& given) const
 {
-    if (m_IsPacked)
+    if (m_Layout == kPackedCells)
+    {
+        const int cell = cellOf(x, z);
+        const PackedItem* end = m_Packed + m_PackedStarts[cell + 1];
+        for (const PackedItem* item = m_Packed + m_PackedStarts[cell]; item != end && count < maxIds; ++item)
+            if (given(item->id, ids, count))
+                ids[count++] = item->id;
+        return;
+    }
+    if (m_Layout == kPackedBuckets)
     {
         const int bucket = bucketOf(x, z);
         const PackedItem* end = m_Packed + m_PackedStarts[bucket + 1];
@@ -222,7 +277,13 @@ int dtProximityGrid::queryItems(const float* bounds, unsigned short* ids, int ma
         appendCell(x0, z0, ids, count, maxIds, any);
         return count;
     }
-    if (maxIds <= GivenIds::kMaxIds)
+    if (m_MaxId < GivenIdBits::kMaxIds)
+    {
+        GivenIdBits given(m_MaxId);
+        auto once = [&given](unsigned short id, const unsigned short*, int) { return given.add(id); };
+        spiralCells(x0, z0, x1, z1, ids, count, maxIds, once);
+    }
+    else if (maxIds <= GivenIds::kMaxIds)
     {
         GivenIds given;
         auto once = [&given](unsigned short id, const unsigned short*, int) { return given.add(id); };

@@ -128,3 +128,77 @@ TEST(ProximityGridTest, PackedItemsAnswerEveryQueryAsTheChainsDo)
     const std::vector<unsigned short> one = run(queries[3]);
     EXPECT_NE(one.end(), std::find(one.begin(), one.end(), 500));
 }
+
+// Packing picks its layout from the bounds and the query its set of given ids from the ids: a
+// table of cells where the bounds fit the buckets' room, buckets where they do not (far apart or
+// beyond the cells a short holds), and a hashed set for ids too large for the bits. Whatever the
+// choice, every query lists the same ids in the same order as the chains, an id added twice
+// included.
+TEST(ProximityGridTest, EveryPackedLayoutAnswersAsTheChainsDo)
+{
+    struct Case
+    {
+        const char* name;
+        float spread; // items lie within spread of the centre on both axes
+        float centre;
+        float cell;
+        unsigned short firstId;
+    };
+    const Case cases[] = {
+        { "cell table, negative cells", 15.0f, 0.0f, 1.5f, 0 },
+        { "buckets: bounds wider than the buckets", 2000.0f, 0.0f, 1.5f, 0 },
+        { "buckets: cells beyond a short", 15.0f, 20000.0f, 0.5f, 0 }, // 40,000 cells from the origin
+        { "cell table, ids past the bits", 15.0f, 0.0f, 1.5f, 60000 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dtProximityGrid grid;
+        ASSERT_TRUE(grid.init(8192));
+        grid.resetCellSize(c.cell, c.cell);
+        unsigned seed = 7u;
+        const auto next = [&seed](float range)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            return float(seed >> 8) / float(1u << 24) * range;
+        };
+        std::vector<std::vector<float>> boxes;
+        for (int i = 0; i < 150; ++i)
+        {
+            // Every fifth item near the centre, so the wide cases have crowded cells too.
+            const float spread = i % 5 == 0 ? 10.0f : c.spread;
+            const float x = c.centre + next(2.0f * spread) - spread, z = c.centre + next(2.0f * spread) - spread;
+            const float half = 0.2f + next(2.0f);
+            boxes.push_back({ x - half, z - half, x + half, z + half });
+            grid.addItem((unsigned short)(c.firstId + i), boxes.back().data());
+        }
+        grid.addItem(c.firstId, boxes[40].data()); // an id with two items
+        std::vector<std::vector<float>> queries = { { -12.0f, -12.0f, 12.0f, 12.0f }, { -3.0f, -4.0f, 2.0f, 1.0f },
+            { 0.1f, 0.1f, 0.2f, 0.2f }, { -30.0f, -2.0f, 30.0f, 2.0f } };
+        for (std::vector<float>& q : queries)
+            for (float& v : q)
+                v += c.centre;
+        for (int i = 0; i < 150; i += 7)
+            queries.push_back(boxes[size_t(i)]);
+        const auto run = [&grid](const std::vector<float>& q, int maxIds)
+        {
+            unsigned short ids[300];
+            return std::vector<unsigned short>(ids, ids + grid.queryItems(q.data(), ids, maxIds));
+        };
+        std::vector<std::vector<unsigned short>> chained;
+        for (const std::vector<float>& q : queries)
+            for (const int maxIds : { 300, 64, 5 })
+                chained.push_back(run(q, maxIds));
+        grid.packItems();
+        size_t answer = 0;
+        for (size_t q = 0; q < queries.size(); ++q)
+            for (const int maxIds : { 300, 64, 5 })
+                EXPECT_EQ(chained[answer++], run(queries[q], maxIds)) << "query " << q << " limit " << maxIds;
+        // Cells beyond a short are lost to the chains as well; packed, they must not be looked up
+        // outside the table.
+        if (c.centre == 0.0f)
+        {
+            EXPECT_GT(chained[0].size(), 20u);
+        }
+    }
+}

@@ -58,6 +58,37 @@ TEST_F(Effector2DTest, AreaForceOfTheFirstStepUsesTheFirstDraw)
     EXPECT_NEAR(12.3366f, magnitude, 1e-3f);
 }
 
+// The area's drags each damp on their own: a linear drag with no angular drag, and the other way
+// round, as well as both and neither.
+TEST_F(Effector2DTest, AreaDragsDampEachMotionOnItsOwn)
+{
+    struct Case
+    {
+        float drag;
+        float angularDrag;
+    };
+    const Case cases[] = { { 0.0f, 0.0f }, { 5.0f, 0.0f }, { 0.0f, 5.0f }, { 5.0f, 5.0f } };
+    TestSceneNode field = MakeNode("field");
+    AreaEffector2D& area = MakeEffector<AreaEffector2D>(field, Vector2f(10.0f, 10.0f), true);
+    area.SetForceMagnitude(0.0f);
+    TestSceneNode thing = MakeNode("thing");
+    Rigidbody2D& body = MakeBox(thing, 0.0f);
+    Step();
+    ASSERT_EQ(1u, area.GetContacts().size());
+    const float timeStep = 0.02f;
+    for (const Case& c : cases)
+    {
+        area.SetDrag(c.drag);
+        area.SetAngularDrag(c.angularDrag);
+        body.GetBody()->SetLinearVelocity(b2Vec2(4.0f, 0.0f));
+        body.GetBody()->SetAngularVelocity(2.0f);
+        area.ContactUpdateCallback(timeStep);
+        EXPECT_FLOAT_EQ(4.0f / (1.0f + timeStep * c.drag), body.GetBody()->GetLinearVelocity().x) << c.drag;
+        EXPECT_FLOAT_EQ(2.0f / (1.0f + timeStep * c.angularDrag), body.GetBody()->GetAngularVelocity())
+            << c.angularDrag;
+    }
+}
+
 TEST(PointEffector2DFallOff, InverseSquaredFallsOffOutsideTheUnitDistance)
 {
     EXPECT_FLOAT_EQ(1.0f / 16.0f, PointEffector2D::FallOff(PointEffector2D::kInverseSquared, 4.0f, 1.0f));
