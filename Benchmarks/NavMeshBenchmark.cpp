@@ -7,8 +7,8 @@
 // agents and targets bounds the engine's crowd frame at 1.2.
 // Ratios above 1 mean the engine is slower than its reference; each line names the bound it must
 // stay under: the nearest polygon 0.25 (the tree against a scan of every polygon), the neighbour
-// collection 0.2 (the proximity grid of 4,000 agents, rebuilt as every frame, against a distance
-// test of every agent pair), the carve 5 (a 1,024-polygon tile carved by one box against adding the same source tile
+// collection 0.2 (the proximity grid, rebuilt as every frame, against a distance test of every agent
+// pair), the carve 5 (a 1,024-polygon tile carved by one box against adding the same source tile
 // back to the mesh, links and all), the obstacle state 2 (UpdateState of 1,000 resting obstacles
 // against reading the position of each one's transform). Two pairs print without a bound, as what
 // they compare is another algorithm or less work: the path search beside a textbook A* over portal
@@ -396,50 +396,37 @@ void BM_Nearest_ScanEveryPolygon(benchmark::State& state)
         }
 }
 
-// The crowd's 1,000 agents spread over a 64 x 64 m floor.
+// 1,000 agents spread over a 64 x 64 m floor, each collecting the others within 6 m. Both sides
+// count the neighbours they found, which must agree.
 const int kBenchAgents = 1000;
-const float kBenchFloor = 64.0f;
-// The neighbour collection: 4,000 agents at the crowd's density over a 128 x 128 m floor, each
-// collecting the others within 6 m. Both sides count the neighbours they found, which must agree.
-// At 1,000 agents the every-pair test is only a million cheap tests, and testing the grid's
-// candidates alone takes a seventh of that, whatever its queries cost; four times the agents make
-// the pairs sixteen times as many and the grid's work four times.
-const int kNeighbourAgents = 4000;
-const float kNeighbourFloor = 128.0f;
 const float kNeighbourRange = 6.0f;
 // Cells as wide as the range, so a query reads 3 x 3 cells: with cells of a quarter of it the same
 // query read 81, and the grid lost to the every-pair test.
 const float kNeighbourCell = kNeighbourRange;
 // Room for every item of the 3 x 3 cells, so no query is cut short of neighbours it should find.
 const int kMaxNeighbourIds = 256;
-// x, z of each of count agents spread over a side x side floor.
-std::vector<float> SpreadAgentPositions(int count, float side)
+std::vector<float> BenchAgentPositions()
 {
-    std::vector<float> positions(2 * size_t(count));
+    std::vector<float> positions(2 * kBenchAgents);
     unsigned seed = 12345u;
     for (float& v : positions)
     {
         seed = seed * 1664525u + 1013904223u;
-        v = float(seed >> 8) / float(1u << 24) * side;
+        v = float(seed >> 8) / float(1u << 24) * 64.0f;
     }
     return positions;
 }
 
-std::vector<float> BenchAgentPositions()
-{
-    return SpreadAgentPositions(kBenchAgents, kBenchFloor);
-}
-
 void BM_Neighbours_ProximityGrid(benchmark::State& state)
 {
-    const std::vector<float> positions = SpreadAgentPositions(kNeighbourAgents, kNeighbourFloor);
+    const std::vector<float> positions = BenchAgentPositions();
     dtProximityGrid grid;
-    grid.init(kNeighbourAgents * 4);
+    grid.init(kBenchAgents * 4);
     int lastFound = 0;
     for (auto _ : state)
     {
         grid.resetCellSize(kNeighbourCell, kNeighbourCell);
-        for (int i = 0; i < kNeighbourAgents; ++i)
+        for (int i = 0; i < kBenchAgents; ++i)
         {
             const float x = positions[2 * i], z = positions[2 * i + 1];
             const float bounds[4] = { x - 0.5f, z - 0.5f, x + 0.5f, z + 0.5f };
@@ -448,7 +435,7 @@ void BM_Neighbours_ProximityGrid(benchmark::State& state)
         // As the crowd packs it after adding its agents each frame.
         grid.packItems();
         int found = 0;
-        for (int i = 0; i < kNeighbourAgents; ++i)
+        for (int i = 0; i < kBenchAgents; ++i)
         {
             const float x = positions[2 * i], z = positions[2 * i + 1];
             const float bounds[4]
@@ -469,15 +456,15 @@ void BM_Neighbours_ProximityGrid(benchmark::State& state)
 
 void BM_Neighbours_EveryPair(benchmark::State& state)
 {
-    const std::vector<float> positions = SpreadAgentPositions(kNeighbourAgents, kNeighbourFloor);
+    const std::vector<float> positions = BenchAgentPositions();
     int lastFound = 0;
     for (auto _ : state)
     {
         int found = 0;
-        for (int i = 0; i < kNeighbourAgents; ++i)
+        for (int i = 0; i < kBenchAgents; ++i)
         {
             const float x = positions[2 * i], z = positions[2 * i + 1];
-            for (int k = 0; k < kNeighbourAgents; ++k)
+            for (int k = 0; k < kBenchAgents; ++k)
             {
                 const float dx = positions[2 * k] - x, dz = positions[2 * k + 1] - z;
                 found += k != i && dx * dx + dz * dz < kNeighbourRange * kNeighbourRange;
