@@ -105,6 +105,8 @@ inline uint32_t PutChannel(uint32_t value, bool present, int fromBits, int bits,
     return v << shift;
 }
 
+// Every row function takes the row's count and step into locals first: its byte stores may alias
+// the row info, which would otherwise be read again at every pixel.
 template<TextureFormat Source, TextureFormat Destination>
 void ConvertRow(const prcore::InnerInfo* info)
 {
@@ -113,7 +115,8 @@ void ConvertRow(const prcore::InnerInfo* info)
     const uint8_t* luminance = prcore::GetLuminanceTable();
     const uint8_t* from = static_cast<const uint8_t*>(info->source);
     uint8_t* to = static_cast<uint8_t*>(info->dest);
-    for (int i = 0; i < info->count; ++i, from += s.bytes, to += d.bytes)
+    const int count = info->count;
+    for (int i = 0; i < count; ++i, from += s.bytes, to += d.bytes)
     {
         const uint32_t pixel = LoadPixel<s.bytes>(from);
         uint32_t r, g, b, a = 0;
@@ -219,7 +222,11 @@ void PointSampleRow(const prcore::InnerInfo* info)
     const uint8_t* from = static_cast<const uint8_t*>(info->source);
     uint8_t* to = static_cast<uint8_t*>(info->dest);
     uint32_t x = info->u;
-    for (int i = 0; i < info->count; ++i, x += info->du, to += Bytes)
+    // The row\'s bounds in locals: the byte stores may alias the row info, which would
+    // otherwise be read again at every pixel.
+    const int count = info->count;
+    const uint32_t du = info->du;
+    for (int i = 0; i < count; ++i, x += du, to += Bytes)
         memcpy(to, from + (x >> 16) * Bytes, Bytes);
 }
 
@@ -239,7 +246,11 @@ void BilinearRow8(const prcore::InnerInfo* info)
     uint8_t* to = static_cast<uint8_t*>(info->dest);
     const uint32_t fy = (info->v >> 8) & 0xFF;
     uint32_t x = info->u;
-    for (int i = 0; i < info->count; ++i, x += info->du, to += Bytes)
+    // The row\'s bounds in locals: the byte stores may alias the row info, which would
+    // otherwise be read again at every pixel.
+    const int count = info->count;
+    const uint32_t du = info->du;
+    for (int i = 0; i < count; ++i, x += du, to += Bytes)
     {
         const uint32_t xi = x >> 16;
         const uint32_t fx = (x >> 8) & 0xFF;
@@ -273,7 +284,11 @@ void BilinearRow32(const prcore::InnerInfo* info)
     uint8_t* to = static_cast<uint8_t*>(info->dest);
     const uint32_t fy = (info->v >> 8) & 0xFF;
     uint32_t x = info->u;
-    for (int i = 0; i < info->count; ++i, x += info->du, to += 4)
+    // The row\'s bounds in locals: the byte stores may alias the row info, which would
+    // otherwise be read again at every pixel.
+    const int count = info->count;
+    const uint32_t du = info->du;
+    for (int i = 0; i < count; ++i, x += du, to += 4)
     {
         const uint32_t xi = x >> 16;
         const uint32_t fx = (x >> 8) & 0xFF;
@@ -301,7 +316,11 @@ void BilinearRow16(const prcore::InnerInfo* info)
     const int bits[4] = { F0Bits, F1Bits, F2Bits, F3Bits };
     const int shifts[4] = { F0Shift, F1Shift, F2Shift, F3Shift };
     uint32_t x = info->u;
-    for (int i = 0; i < info->count; ++i, x += info->du, to += 2)
+    // The row\'s bounds in locals: the byte stores may alias the row info, which would
+    // otherwise be read again at every pixel.
+    const int count = info->count;
+    const uint32_t du = info->du;
+    for (int i = 0; i < count; ++i, x += du, to += 2)
     {
         const uint32_t xi = x >> 16;
         const uint32_t fx = (x >> (16 - WeightBits)) & (kOne - 1);
