@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -15,6 +16,53 @@ const int kSplatFixedOne = 65536;
 inline int SplatWrapAdd(int a, int b, int mask)
 {
     return static_cast<int>((static_cast<unsigned>(a) + static_cast<unsigned>(b)) & static_cast<unsigned>(mask));
+}
+
+// Two channels of a texel weighed in one multiply: bits holds them as bytes at bits 0 and 16 (a
+// texel's word gives channels 0 and 2, the word shifted down by 8 gives 1 and 3). A product of two
+// bytes fits in its 16 bits, so neither spills into the other, and the shift and mask leave each
+// channel times weight over 256, rounded down. The blend puts the bytes back in the order it read
+// them, so the channels land where they came from on either byte order.
+inline uint32_t WeighChannelPair(uint32_t bits, uint32_t weight)
+{
+    return (((bits & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+}
+// How many layers' weighed pairs one word sums before its 16-bit halves could carry: each adds at
+// most 254.
+const int kPairedLayers = 0xFFFF / 254;
+
+// One row of the byte blend from its gathered samples (layers of them at each texel) and its
+// weights. Layers is the count when it is 0; the usual counts of one alphamap are their own
+// instances, whose layer loop unrolls.
+template<int kLayers>
+void BlendByteRow(const uint32_t* samples, const uint8_t* weightRow, const size_t* weightColumns, int side,
+    int runtimeLayers, ColorRGBA32* outRow)
+{
+    const int layers = kLayers != 0 ? kLayers : runtimeLayers;
+    for (int c = 0; c < side; ++c)
+    {
+        const uint8_t* weight = weightRow + weightColumns[c];
+        const uint32_t* texel = samples + static_cast<size_t>(c) * layers;
+        int sum[4] = { 0, 0, 0, 0 };
+        for (int first = 0; first < layers; first += kPairedLayers)
+        {
+            const int end = std::min(layers, first + kPairedLayers);
+            uint32_t evenChannels = 0, oddChannels = 0;
+            for (int k = first; k < end; ++k)
+            {
+                evenChannels += WeighChannelPair(texel[k], weight[k]);
+                oddChannels += WeighChannelPair(texel[k] >> 8, weight[k]);
+            }
+            sum[0] += static_cast<int>(evenChannels & 0xFFFF);
+            sum[1] += static_cast<int>(oddChannels & 0xFFFF);
+            sum[2] += static_cast<int>(evenChannels >> 16);
+            sum[3] += static_cast<int>(oddChannels >> 16);
+        }
+        const uint32_t packed = static_cast<uint32_t>(std::min(sum[0], 255))
+            | static_cast<uint32_t>(std::min(sum[1], 255)) << 8 | static_cast<uint32_t>(std::min(sum[2], 255)) << 16
+            | static_cast<uint32_t>(std::min(sum[3], 255)) << 24;
+        std::memcpy(&outRow[c], &packed, sizeof(packed));
+    }
 }
 
 uint8_t SplatSaturateByte(float value)
@@ -86,55 +134,59 @@ void SplatBaseMap::Blend(Sampler* samplers, int layers, const uint8_t* weights, 
     dynamic_array<size_t> weightColumns(static_cast<size_t>(side), kMemTempAlloc);
     for (int c = 0; c < side; ++c)
         weightColumns[c] = static_cast<size_t>((static_cast<long long>(c) * alphaStep) >> 16) * layers;
-    dynamic_array<int> sums(static_cast<size_t>(side) * 4, kMemTempAlloc);
     dynamic_array<float> squares(static_cast<size_t>(side) * 4, kMemTempAlloc);
+    // The byte blend's samples of one row, every layer's beside each other at each texel.
+    dynamic_array<uint32_t> samples(linear ? 0 : static_cast<size_t>(side) * layers, kMemTempAlloc);
     for (int r = 0; r < side; ++r)
     {
         const int alphaRow = static_cast<int>((static_cast<long long>(r) * alphaStep) >> 16);
         const uint8_t* weightRow = weights + static_cast<size_t>(alphaRow) * alphamapResolution * layers;
         ColorRGBA32* outRow = out.data() + static_cast<size_t>(r) * side;
-        // Layer by layer over the row, each adding its weighed texels to the row's sums.
         if (!linear)
-            std::fill(sums.begin(), sums.end(), 0);
-        else
-            std::fill(squares.begin(), squares.end(), 0.0f);
-        for (int k = 0; k < layers; ++k)
         {
-            const Sampler& s = samplers[k];
-            const ColorRGBA32* row = s.pixels + s.width * (s.y >> 16);
-            int x = SplatWrapAdd(s.xStart, s.xStep / 2, s.xMask);
-            if (!linear && alphaStep == kSplatFixedOne)
+            // Each layer's samples of the row are gathered first, in a walk with nothing else to
+            // carry; then every layer at each texel in turn, the four sums in registers and the
+            // texel written once. The sums are of integers, so their order changes nothing.
+            for (int k = 0; k < layers; ++k)
             {
-                // An alphamap of the base map's size, the default: its texels are read in turn.
-                int* sum = sums.data();
-                const uint8_t* weight = weightRow + k;
-                for (int c = 0; c < side; ++c, sum += 4, weight += layers)
+                const Sampler& s = samplers[k];
+                const ColorRGBA32* row = s.pixels + s.width * (s.y >> 16);
+                int x = SplatWrapAdd(s.xStart, s.xStep / 2, s.xMask);
+                uint32_t* sample = samples.data() + k;
+                for (int c = 0; c < side; ++c, sample += layers)
                 {
-                    const ColorRGBA32& texel = row[x >> 16];
-                    const int w = *weight;
-                    sum[0] += (texel.r * w) >> 8;
-                    sum[1] += (texel.g * w) >> 8;
-                    sum[2] += (texel.b * w) >> 8;
-                    sum[3] += (texel.a * w) >> 8;
+                    std::memcpy(sample, &row[x >> 16], sizeof(*sample));
                     x = SplatWrapAdd(x, s.xStep, s.xMask);
                 }
             }
-            else if (!linear)
+            switch (layers)
             {
-                int* sum = sums.data();
-                for (int c = 0; c < side; ++c, sum += 4)
-                {
-                    const ColorRGBA32& texel = row[x >> 16];
-                    const int w = weightRow[weightColumns[c] + k];
-                    sum[0] += (texel.r * w) >> 8;
-                    sum[1] += (texel.g * w) >> 8;
-                    sum[2] += (texel.b * w) >> 8;
-                    sum[3] += (texel.a * w) >> 8;
-                    x = SplatWrapAdd(x, s.xStep, s.xMask);
-                }
+            case 1:
+                BlendByteRow<1>(samples.data(), weightRow, weightColumns.data(), side, layers, outRow);
+                break;
+            case 2:
+                BlendByteRow<2>(samples.data(), weightRow, weightColumns.data(), side, layers, outRow);
+                break;
+            case 3:
+                BlendByteRow<3>(samples.data(), weightRow, weightColumns.data(), side, layers, outRow);
+                break;
+            case 4:
+                BlendByteRow<4>(samples.data(), weightRow, weightColumns.data(), side, layers, outRow);
+                break;
+            default:
+                BlendByteRow<0>(samples.data(), weightRow, weightColumns.data(), side, layers, outRow);
+                break;
             }
-            else
+        }
+        else
+        {
+            // Layer by layer over the row, each adding its weighed squares to the row's sums.
+            std::fill(squares.begin(), squares.end(), 0.0f);
+            for (int k = 0; k < layers; ++k)
             {
+                const Sampler& s = samplers[k];
+                const ColorRGBA32* row = s.pixels + s.width * (s.y >> 16);
+                int x = SplatWrapAdd(s.xStart, s.xStep / 2, s.xMask);
                 float* square = squares.data();
                 for (int c = 0; c < side; ++c, square += 4)
                 {
@@ -149,17 +201,6 @@ void SplatBaseMap::Blend(Sampler* samplers, int layers, const uint8_t* weights, 
                     x = SplatWrapAdd(x, s.xStep, s.xMask);
                 }
             }
-        }
-        if (!linear)
-        {
-            const int* sum = sums.data();
-            for (int c = 0; c < side; ++c, sum += 4)
-                outRow[c] = ColorRGBA32(static_cast<uint8_t>(std::min(sum[0], 255)),
-                    static_cast<uint8_t>(std::min(sum[1], 255)), static_cast<uint8_t>(std::min(sum[2], 255)),
-                    static_cast<uint8_t>(std::min(sum[3], 255)));
-        }
-        else
-        {
             const float* square = squares.data();
             for (int c = 0; c < side; ++c, square += 4)
                 outRow[c] = ColorRGBA32(SplatSaturateByte(std::sqrt(square[0]) * 255.0f),

@@ -262,8 +262,17 @@ void SplatDatabase::GetAlphamaps(dynamic_array<uint8_t>& out, bool allowLoadFrom
         uint8_t* weight = out.data() + 4 * i;
         // A texel's bytes are its channels in order, r first.
         static_assert(sizeof(ColorRGBA32) == 4, "four channel bytes");
-        for (size_t p = 0; p < texels; ++p, weight += layers)
-            std::memcpy(weight, &pixels[p], static_cast<size_t>(channels));
+        // A copy of a count known only at run time is a call per texel: the usual counts are
+        // copied by fixed sizes, and one alphamap holding exactly four layers is the weights as
+        // they are.
+        if (channels == 4 && layers == 4)
+            std::memcpy(weight, pixels.data(), texels * sizeof(ColorRGBA32));
+        else if (channels == 4)
+            for (size_t p = 0; p < texels; ++p, weight += layers)
+                std::memcpy(weight, &pixels[p], 4);
+        else
+            for (size_t p = 0; p < texels; ++p, weight += layers)
+                std::memcpy(weight, &pixels[p], static_cast<size_t>(channels));
     }
 }
 
