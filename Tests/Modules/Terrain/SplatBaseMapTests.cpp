@@ -355,6 +355,39 @@ TEST_F(SplatDatabaseTest, TwoLayersBlendByTheirPaintedWeights)
     EXPECT_EQ(ColorRGBA32(0, 0, 199, 254), BaseMapTexel(50, 20));
 }
 
+TEST_F(SplatDatabaseTest, ALayerBlendsTheSameWhetherItsTexelsAreReadInPlaceOrConverted)
+{
+    // A 128 patterned layer over a 64 base map is read from its first mip: held as RGBA32 it is
+    // sampled where it lies, held as ARGB32 it is converted first. Both give the same base map.
+    Splats().Init(16, 64);
+    std::vector<ColorRGBA32> pattern;
+    for (int i = 0; i < 128 * 128; ++i)
+        pattern.push_back(ColorRGBA32(static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i >> 5),
+            static_cast<uint8_t>(i * 13 + 5), static_cast<uint8_t>(255 - i % 256)));
+    std::vector<std::vector<ColorRGBA32>> baseMaps;
+    for (TextureFormat format : { kTexFormatRGBA32, kTexFormatARGB32 })
+    {
+        Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(texture);
+        texture->Reset();
+        ASSERT_TRUE(texture->InitTexture(128, 128, format));
+        m_Textures.push_back(texture);
+        texture->SetPixels32(0, pattern.data(), static_cast<int>(pattern.size()));
+        texture->RebuildMipMap();
+        texture->UpdateImageData();
+        std::vector<SplatPrototype> layers = Layers(1, texture);
+        layers[0].tileSize = Vector2f(100.0f, 100.0f);
+        Splats().SetSplatPrototypes(layers);
+        Splats().RecalculateBasemap(false);
+        Texture2D* baseMap = Splats().GetBasemap();
+        ASSERT_NE(nullptr, baseMap);
+        baseMaps.emplace_back(static_cast<size_t>(64 * 64));
+        ASSERT_TRUE(baseMap->GetPixels32(0, baseMaps.back().data(), 64 * 64));
+    }
+    for (size_t i = 0; i < baseMaps[0].size(); ++i)
+        ASSERT_EQ(baseMaps[1][i].AsUInt32(), baseMaps[0][i].AsUInt32()) << "texel " << i;
+}
+
 TEST_F(SplatDatabaseTest, AMissingLayerTextureIsReportedAndBlendsWhite)
 {
     Splats().Init(16, 64);
