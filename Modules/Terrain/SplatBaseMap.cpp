@@ -31,14 +31,48 @@ inline uint32_t WeighChannelPair(uint32_t bits, uint32_t weight)
 // most 254.
 const int kPairedLayers = 0xFFFF / 254;
 
-// One row of the byte blend from its gathered samples (layers of them at each texel) and its
-// weights. Layers is the count when it is 0; the usual counts of one alphamap are their own
-// instances, whose layer loop unrolls.
+// One row of the byte blend: every layer's samples of the row gathered into samples, each texel's
+// beside each other, in walks with nothing else to carry; then every layer at each texel in turn,
+// the sums in registers and the texel written once. The sums are of integers, so their order
+// changes nothing. Layers is the count when it is 0; the usual counts of one alphamap are their
+// own instances, whose layer loops unroll.
 template<int kLayers>
-void BlendByteRow(const uint32_t* samples, const uint8_t* weightRow, const size_t* weightColumns, int side,
-    int runtimeLayers, ColorRGBA32* outRow)
+void BlendByteRow(const SplatBaseMap::Sampler* samplers, uint32_t* samples, const uint8_t* weightRow,
+    const size_t* weightColumns, int side, int runtimeLayers, ColorRGBA32* outRow)
 {
     const int layers = kLayers != 0 ? kLayers : runtimeLayers;
+    if (kLayers != 0)
+    {
+        // The layers walk their rows side by side, their places in registers: the walks' chains
+        // of adds overlap rather than one waiting on the next.
+        const ColorRGBA32* rows[kLayers != 0 ? kLayers : 1];
+        int places[kLayers != 0 ? kLayers : 1];
+        for (int k = 0; k < kLayers; ++k)
+        {
+            rows[k] = samplers[k].pixels + samplers[k].width * (samplers[k].y >> 16);
+            places[k] = SplatWrapAdd(samplers[k].xStart, samplers[k].xStep / 2, samplers[k].xMask);
+        }
+        uint32_t* sample = samples;
+        for (int c = 0; c < side; ++c)
+            for (int k = 0; k < kLayers; ++k, ++sample)
+            {
+                std::memcpy(sample, &rows[k][places[k] >> 16], sizeof(*sample));
+                places[k] = SplatWrapAdd(places[k], samplers[k].xStep, samplers[k].xMask);
+            }
+    }
+    else
+        for (int k = 0; k < layers; ++k)
+        {
+            const SplatBaseMap::Sampler& s = samplers[k];
+            const ColorRGBA32* row = s.pixels + s.width * (s.y >> 16);
+            int x = SplatWrapAdd(s.xStart, s.xStep / 2, s.xMask);
+            uint32_t* sample = samples + k;
+            for (int c = 0; c < side; ++c, sample += layers)
+            {
+                std::memcpy(sample, &row[x >> 16], sizeof(*sample));
+                x = SplatWrapAdd(x, s.xStep, s.xMask);
+            }
+        }
     for (int c = 0; c < side; ++c)
     {
         const uint8_t* weight = weightRow + weightColumns[c];
@@ -144,37 +178,22 @@ void SplatBaseMap::Blend(Sampler* samplers, int layers, const uint8_t* weights, 
         ColorRGBA32* outRow = out.data() + static_cast<size_t>(r) * side;
         if (!linear)
         {
-            // Each layer's samples of the row are gathered first, in a walk with nothing else to
-            // carry; then every layer at each texel in turn, the four sums in registers and the
-            // texel written once. The sums are of integers, so their order changes nothing.
-            for (int k = 0; k < layers; ++k)
-            {
-                const Sampler& s = samplers[k];
-                const ColorRGBA32* row = s.pixels + s.width * (s.y >> 16);
-                int x = SplatWrapAdd(s.xStart, s.xStep / 2, s.xMask);
-                uint32_t* sample = samples.data() + k;
-                for (int c = 0; c < side; ++c, sample += layers)
-                {
-                    std::memcpy(sample, &row[x >> 16], sizeof(*sample));
-                    x = SplatWrapAdd(x, s.xStep, s.xMask);
-                }
-            }
             switch (layers)
             {
             case 1:
-                BlendByteRow<1>(samples.data(), weightRow, weightColumns.data(), side, layers, outRow);
+                BlendByteRow<1>(samplers, samples.data(), weightRow, weightColumns.data(), side, layers, outRow);
                 break;
             case 2:
-                BlendByteRow<2>(samples.data(), weightRow, weightColumns.data(), side, layers, outRow);
+                BlendByteRow<2>(samplers, samples.data(), weightRow, weightColumns.data(), side, layers, outRow);
                 break;
             case 3:
-                BlendByteRow<3>(samples.data(), weightRow, weightColumns.data(), side, layers, outRow);
+                BlendByteRow<3>(samplers, samples.data(), weightRow, weightColumns.data(), side, layers, outRow);
                 break;
             case 4:
-                BlendByteRow<4>(samples.data(), weightRow, weightColumns.data(), side, layers, outRow);
+                BlendByteRow<4>(samplers, samples.data(), weightRow, weightColumns.data(), side, layers, outRow);
                 break;
             default:
-                BlendByteRow<0>(samples.data(), weightRow, weightColumns.data(), side, layers, outRow);
+                BlendByteRow<0>(samplers, samples.data(), weightRow, weightColumns.data(), side, layers, outRow);
                 break;
             }
         }
