@@ -1,6 +1,7 @@
 #include "Modules/Terrain/SplatBaseMap.h"
 
 #include "Runtime/Core/Math/ScalarMath.h"
+#include "Runtime/Core/Math/Simd/Form.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,35 @@ inline uint32_t WeighChannelPair(uint32_t bits, uint32_t weight)
 // How many layers' weighed pairs one word sums before its 16-bit halves could carry: each adds at
 // most 254.
 const int kPairedLayers = 0xFFFF / 254;
+
+#if VELTO_SIMD_SSE2
+// The weighing of four layers' gathered samples in SSE2, the plain form's arithmetic lane for
+// lane: a texel's four samples are sixteen bytes, widened to 16-bit lanes two layers at a time,
+// each lane times its layer's weight (a product of bytes fits 16 bits) shifted down by 8, the four
+// layers' lanes summed and packed back to bytes, which holds each sum at 255.
+void WeighFourLayerRowSSE2(
+    const uint32_t* samples, const uint8_t* weightRow, const size_t* weightColumns, int side, ColorRGBA32* outRow)
+{
+    const __m128i zero = _mm_setzero_si128();
+    for (int c = 0; c < side; ++c)
+    {
+        const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + static_cast<size_t>(c) * 4));
+        uint32_t weightBytes;
+        std::memcpy(&weightBytes, weightRow + weightColumns[c], sizeof(weightBytes));
+        // The weights as 16-bit lanes, each repeated for its layer's four channels.
+        const __m128i weights = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(weightBytes)), zero);
+        const __m128i pairs = _mm_unpacklo_epi16(weights, weights);
+        const __m128i firstTwo = _mm_unpacklo_epi32(pairs, pairs);
+        const __m128i lastTwo = _mm_unpackhi_epi32(pairs, pairs);
+        const __m128i first = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), firstTwo), 8);
+        const __m128i last = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), lastTwo), 8);
+        __m128i sums = _mm_add_epi16(first, last);
+        sums = _mm_add_epi16(sums, _mm_srli_si128(sums, 8));
+        const uint32_t packed = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sums, sums)));
+        std::memcpy(&outRow[c], &packed, sizeof(packed));
+    }
+}
+#endif
 
 // One row of the byte blend: every layer's samples of the row gathered into samples, each texel's
 // beside each other, in walks with nothing else to carry; then every layer at each texel in turn,
@@ -73,6 +103,13 @@ void BlendByteRow(const SplatBaseMap::Sampler* samplers, uint32_t* samples, cons
                 x = SplatWrapAdd(x, s.xStep, s.xMask);
             }
         }
+#if VELTO_SIMD_SSE2
+    if (kLayers == 4)
+    {
+        WeighFourLayerRowSSE2(samples, weightRow, weightColumns, side, outRow);
+        return;
+    }
+#endif
     for (int c = 0; c < side; ++c)
     {
         const uint8_t* weight = weightRow + weightColumns[c];
