@@ -1,10 +1,10 @@
 // Scene culling's hot paths against plain loops over the same data. Frustum: 100,000 renderers
-// culled through CullScene (node tests, packed plane test, visible nodes) beside a loop of the
-// packed plane test alone over the same boxes (bound 1.5). Culling groups: the distance bands of
-// 100,000 spheres through the culling group manager beside a scalar loop (bound 1.2). Lights: 64
-// point lights culled against the view and the ranked per-object light lists of 1,000 renderers
-// beside a plain nested loop of the same sphere tests (bound 1.5). Ratios above 1 mean the engine
-// is slower than its reference.
+// culled through CullScene (node tests, packed plane test, visible nodes) beside the same work in
+// one hand-written pass (bound 1.5), and beside a loop of the packed plane test alone. Culling
+// groups: the distance bands of 100,000 spheres through the culling group manager beside a scalar
+// loop (bound 1.2). Lights: 64 point lights culled against the view and the ranked per-object light
+// lists of 1,000 renderers beside a plain nested loop of the same sphere tests (bound 1.5). Ratios
+// above 1 mean the engine is slower than its reference.
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Culling/CullingGroup.h"
 #include "Runtime/Camera/Culling/CullingGroupManager.h"
@@ -381,15 +381,20 @@ void PrintRatios(const RatioReporter& reporter)
 {
     printf("\nengine time / reference time\n");
     RatioSummary ratio;
-    if (reporter.Ratio("BM_Frustum_CullScene", "BM_Frustum_PlaneLoop", ratio))
+    // The bound is kept against the floor: the visible list holds each visible renderer's transform,
+    // and reading it from 50,000 renderers spread over the heap costs about three plane loops, a
+    // cost the plane loop never pays.
+    if (reporter.Ratio("BM_Frustum_CullScene", "BM_Frustum_Floor", ratio))
         printf("  %-15s %s  (bound 1.5)%s\n", "frustum", ratio.Text().c_str(),
+            ReferenceDiffers("the node tests, plane test and visible nodes with their transforms in one "
+                             "hand-written pass: no index lists, blocks or callbacks")
+                .c_str());
+    if (reporter.Ratio("BM_Frustum_CullScene", "BM_Frustum_PlaneLoop", ratio))
+        printf("  %-15s %s%s\n", "frustum/planes", ratio.Text().c_str(),
             ReferenceDiffers("the packed plane test alone: no node tests or visible list").c_str());
     if (reporter.Ratio("BM_Frustum_Floor", "BM_Frustum_PlaneLoop", ratio))
         printf("  %-15s %s%s\n", "frustum floor", ratio.Text().c_str(),
             ReferenceDiffers("the packed plane test alone: no node tests or visible list").c_str());
-    if (reporter.Ratio("BM_Frustum_CullScene", "BM_Frustum_Floor", ratio))
-        printf("  %-15s %s%s\n", "frustum/floor", ratio.Text().c_str(),
-            ReferenceDiffers("the culling's least work in one pass: no index lists, blocks or callbacks").c_str());
     if (reporter.Ratio("BM_Bands_CullingGroup", "BM_Bands_ScalarLoop", ratio))
         printf("  %-15s %s  (bound 1.2)\n", "bands", ratio.Text().c_str());
     if (reporter.Ratio("BM_Lights_CullAndPerObject", "BM_Lights_NestedLoop", ratio))

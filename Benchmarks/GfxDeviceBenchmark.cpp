@@ -13,9 +13,9 @@
 // work on one contiguous block, and interning known property names beside
 // std::unordered_map::find; 16,250 legacy particles' camera-facing quads beside a memcpy of their
 // vertex bytes (bound 3); one geometry job of 100,000 particle billboards beside a memcpy of its
-// vertex bytes (bound 3); 1,000 canvas elements built into batches beside the geometry job alone
-// (bound 2) and their depth sort beside a plain sort (bound 3). Ratios above 1 mean the engine is
-// slower.
+// vertex bytes (bound 3); 1,000 canvas elements built into batches beside the build's least work
+// written plainly (bound 1.5) and beside the geometry job alone, and their depth sort beside a
+// plain sort (bound 3). Ratios above 1 mean the engine is slower.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
@@ -644,9 +644,9 @@ void BM_GeometryJobs_OneThread(benchmark::State& state)
 
 // Canvas batches: 1,000 quads in a grid whose neighbours overlap, in four panels of one material
 // each, built through the whole chain (gather, depth sort, batches, geometry job) beside the
-// geometry job's writing alone over the same instructions (bound 2); the depth sort of 5,000 of
-// them, the four materials taking turns, beside a std::sort by material and texture that skips
-// the overlap tests (bound 3).
+// build's floor (bound 1.5) and the geometry job's writing alone over the same instructions; the
+// depth sort of 5,000 of them, the four materials taking turns, beside a std::sort by material and
+// texture that skips the overlap tests (bound 3).
 struct CanvasBenchFixture
 {
     Mesh* quad = nullptr;
@@ -1314,11 +1314,14 @@ void PrintRatios(const RatioReporter& reporter)
               { "PrepareValues", "BM_PrepareValues_Engine", "BM_PrepareValues_HandWritten" },
               { "TextureIdMap", "BM_TextureIdMap_Engine", "BM_TextureIdMap_UnorderedMap" },
               { "geometry jobs", "BM_GeometryJobs_Engine", "BM_GeometryJobs_OneThread" },
-              { "UI batches (2)", "BM_UpdateBatches_Engine", "BM_UpdateBatches_GeometryJob",
+              // The canvas build is bounded against its floor: the geometry job alone leaves out the
+              // gather, depth sort, sort and batches every build does, which put the floor itself at
+              // twice the job.
+              { "UI batches", "BM_UpdateBatches_Engine", "BM_UpdateBatches_GeometryJob",
                   "the geometry job's writing alone: no gather, sort or batches" },
               { "UI floor", "BM_UpdateBatches_Floor", "BM_UpdateBatches_GeometryJob",
                   "the geometry job's writing alone: no gather, sort or batches" },
-              { "UI to floor", "BM_UpdateBatches_Engine", "BM_UpdateBatches_Floor",
+              { "UI to floor (1.5)", "BM_UpdateBatches_Engine", "BM_UpdateBatches_Floor",
                   "the build's least work, hand-written: no sheets, fences or clip rules" },
               { "UI sort (3)", "BM_SortForBatching_Engine", "BM_SortForBatching_StdSort",
                   "a sort by material and texture: no overlap tests" },

@@ -1,10 +1,14 @@
 // Text layout, the text mesh cache and the glyph atlas beside honest references:
-// - a 2,000-character paragraph through the layout generator, beside a loop placing the same
-//   quads from the same advances and line breaks (bound 2);
+// - a 2,000-character paragraph through the layout generator, beside the least the layout's design
+//   does written plainly (bound 1.5), and beside a loop placing the same quads from the same
+//   advances and line breaks;
 // - 1,000 cached text mesh lookups, each a hit, beside an std::unordered_map lookup of the same
 //   keys (bound 1.5);
 // - 500 glyphs new to the atlas (rasterised, packed, written), beside FreeType loading and
 //   rendering the same glyphs at the same size (bound 1.3);
+// - 10,000 characters of 26 or of 500 distinct glyphs laid out into an empty atlas, beside FreeType
+//   rendering each glyph once and a plain word wrap of the text (bound 1.5), and beside the same
+//   rendering followed by the layout's floor;
 // - the GUI's size of 1,000 labels whose text meshes are cached, beside asking the text module
 //   for the same cached meshes alone (bound 1.3), and beside the least the style's design does
 //   for each (a floor).
@@ -45,6 +49,7 @@ const int kParagraphLength = 2000;
 const float kWrapWidth = 400.0f;
 const int kCachedTexts = 1000;
 const int kNewGlyphs = 500;
+const int kLongTextLength = 10000;
 
 // A recording device, FreeType and one dynamic font embedding the file, with its own atlas.
 struct TextScene
@@ -95,6 +100,15 @@ void LayOut(Font& font, const UTF16String& text, dynamic_array<UI::UIVertex>& ve
     TextRenderingPrivate::InternalStringGenerator(*out, true);
 }
 
+// One measured layout: laid out, its vertex count kept from the optimiser, the generator freed.
+void LayOutOnce(Font& font, const UTF16String& text, dynamic_array<UI::UIVertex>& vertices)
+{
+    TextRenderingPrivate::NativeTextGenerator* layout = nullptr;
+    LayOut(font, text, vertices, layout);
+    benchmark::DoNotOptimize(layout->GetVertexCount());
+    delete layout;
+}
+
 void BM_Text_LayoutParagraph(benchmark::State& state)
 {
     TextScene& scene = TheTextScene();
@@ -103,10 +117,7 @@ void BM_Text_LayoutParagraph(benchmark::State& state)
     dynamic_array<UI::UIVertex> vertices(kMemTempAlloc);
     for (auto _ : state)
     {
-        TextRenderingPrivate::NativeTextGenerator* layout = nullptr;
-        LayOut(*scene.font, text, vertices, layout);
-        benchmark::DoNotOptimize(layout->GetVertexCount());
-        delete layout;
+        LayOutOnce(*scene.font, text, vertices);
     }
 }
 
@@ -588,13 +599,18 @@ std::vector<uint16_t> NewGlyphCharacters(FT_Face face)
     return chars;
 }
 
-// The face's glyph indices of those characters.
-std::vector<FT_UInt> NewGlyphIndices(FT_Face face)
+// The face's glyph indices of the characters.
+std::vector<FT_UInt> GlyphIndices(FT_Face face, const std::vector<uint16_t>& chars)
 {
     std::vector<FT_UInt> indices;
-    for (uint16_t ch : NewGlyphCharacters(face))
+    for (uint16_t ch : chars)
         indices.push_back(FT_Get_Char_Index(face, ch));
     return indices;
+}
+
+std::vector<FT_UInt> NewGlyphIndices(FT_Face face)
+{
+    return GlyphIndices(face, NewGlyphCharacters(face));
 }
 
 struct ReferenceFace
@@ -724,6 +740,165 @@ void BM_Text_NewGlyphsFloor(benchmark::State& state)
     }
 }
 
+// A long text of distinct glyphs many times over: words of 1 to 9 characters separated by
+// spaces, kLongTextLength characters in all, whose letters take the glyph set's characters in
+// turn, so every one of them is in it.
+UTF16String MakeLongText(const std::vector<uint16_t>& glyphSet)
+{
+    std::vector<uint16_t> text;
+    size_t next = 0;
+    for (int i = 0; static_cast<int>(text.size()) < kLongTextLength; ++i)
+    {
+        const int letters = 1 + (i * 7) % 9;
+        for (int k = 0; k < letters; ++k)
+            text.push_back(glyphSet[next++ % glyphSet.size()]);
+        text.push_back(' ');
+    }
+    text.resize(kLongTextLength);
+    UTF16String borrowed;
+    borrowed.BorrowCharacters(text.data(), kLongTextLength);
+    UTF16String owned;
+    owned.CopyString(borrowed);
+    return owned;
+}
+
+// The glyph sets of the long text: the 26 small letters, or kNewGlyphs characters the font has.
+std::vector<uint16_t> LongTextGlyphSet(FT_Face face, int64_t distinct)
+{
+    if (distinct == kNewGlyphs)
+        return NewGlyphCharacters(face);
+    std::vector<uint16_t> letters;
+    for (uint16_t ch = 'a'; ch <= 'z'; ++ch)
+        letters.push_back(ch);
+    return letters;
+}
+
+// The long text of one glyph set, and a reference face with its glyph indices.
+struct LongText
+{
+    ReferenceFace reference;
+    std::vector<uint16_t> glyphSet;
+    UTF16String text;
+    std::vector<FT_UInt> indices;
+
+    LongText(const std::vector<char>& bytes, int64_t distinct)
+        : reference(bytes)
+        , glyphSet(LongTextGlyphSet(reference.face, distinct))
+        , text(MakeLongText(glyphSet))
+        , indices(GlyphIndices(reference.face, glyphSet))
+    {
+    }
+};
+
+// The long text laid out from an empty atlas: every glyph in it rasterised, packed and written as
+// the layout asks the font for the text, then its quads placed and wrapped.
+void BM_Text_LayOutIntoEmptyAtlas(benchmark::State& state)
+{
+    TextScene& scene = TheTextScene();
+    const LongText longText(scene.bytes, state.range(0));
+    const UTF16String& text = longText.text;
+    // Once first, so the atlas has grown to hold them all: each pass then starts from an empty
+    // atlas of that size.
+    scene.font->CacheFontForText(text.GetText(), text.GetLength());
+    dynamic_array<UI::UIVertex> vertices(kMemTempAlloc);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        scene.font->ResetCachedTexture();
+        scene.device.ClearCalls();
+        state.ResumeTiming();
+        LayOutOnce(*scene.font, text, vertices);
+    }
+}
+
+// Reference: FreeType loading and rendering each glyph of the text once, then a plain word wrap of
+// the text by the advances FreeType gave: each character's pen position, a word that passes the
+// width carried to the next line.
+void BM_Text_FreeTypeAndWrap(benchmark::State& state)
+{
+    TextScene& scene = TheTextScene();
+    const LongText longText(scene.bytes, state.range(0));
+    const ReferenceFace& reference = longText.reference;
+    const std::vector<uint16_t>& glyphSet = longText.glyphSet;
+    const UTF16String& text = longText.text;
+    const std::vector<FT_UInt>& indices = longText.indices;
+    const FT_UInt spaceIndex = FT_Get_Char_Index(reference.face, ' ');
+    std::vector<float> advances(0x10000, 0.0f);
+    std::vector<Vector2f> positions(static_cast<size_t>(text.GetLength()));
+    const float lineHeight = float(reference.face->size->metrics.height) / 64.0f;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        state.ResumeTiming();
+        for (size_t i = 0; i < indices.size(); ++i)
+        {
+            FT_Load_Glyph(reference.face, indices[i], FT_LOAD_NO_HINTING);
+            FT_Render_Glyph(reference.face->glyph, FT_RENDER_MODE_NORMAL);
+            benchmark::DoNotOptimize(reference.face->glyph->bitmap.buffer);
+            advances[glyphSet[i]] = std::floor(0.5f + float(reference.face->glyph->advance.x) / 64.0f);
+        }
+        FT_Load_Glyph(reference.face, spaceIndex, FT_LOAD_NO_HINTING);
+        advances[' '] = std::floor(0.5f + float(reference.face->glyph->advance.x) / 64.0f);
+        const uint16_t* chars = text.GetText();
+        float x = 0.0f;
+        float y = 0.0f;
+        int wordStart = 0;
+        float wordStartX = 0.0f;
+        for (int i = 0; i < text.GetLength(); ++i)
+        {
+            const uint16_t ch = chars[i];
+            if (ch == ' ')
+            {
+                positions[static_cast<size_t>(i)] = Vector2f(x, y);
+                x += advances[ch];
+                wordStart = i + 1;
+                wordStartX = x;
+                continue;
+            }
+            if (x + advances[ch] > kWrapWidth && wordStartX > 0.0f)
+            {
+                y += lineHeight;
+                for (int k = wordStart; k < i; ++k)
+                    positions[static_cast<size_t>(k)] = Vector2f(positions[static_cast<size_t>(k)].x - wordStartX, y);
+                x -= wordStartX;
+                wordStartX = 0.0f;
+            }
+            positions[static_cast<size_t>(i)] = Vector2f(x, y);
+            x += advances[ch];
+        }
+        benchmark::DoNotOptimize(positions.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The least the long text's layout into an empty atlas takes beside its rasterising: FreeType
+// rendering each glyph once, then the layout's floor over the text (its glyphs found in the
+// font's atlas, its quads, indices, cursors and advances written, its lines wrapped and aligned).
+void BM_Text_FreeTypeAndLayoutFloor(benchmark::State& state)
+{
+    TextScene& scene = TheTextScene();
+    const LongText longText(scene.bytes, state.range(0));
+    const ReferenceFace& reference = longText.reference;
+    const UTF16String& text = longText.text;
+    const std::vector<FT_UInt>& indices = longText.indices;
+    LayoutFloor floor(*scene.font, text);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        scene.font->CacheFontForText(text.GetText(), text.GetLength());
+        state.ResumeTiming();
+        for (FT_UInt index : indices)
+        {
+            FT_Load_Glyph(reference.face, index, FT_LOAD_NO_HINTING);
+            FT_Render_Glyph(reference.face->glyph, FT_RENDER_MODE_NORMAL);
+            benchmark::DoNotOptimize(reference.face->glyph->bitmap.buffer);
+        }
+        floor.Run();
+        benchmark::DoNotOptimize(floor.vertices.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(BM_Text_LayoutParagraph)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_PlaceQuads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_LayoutFloor)->Unit(benchmark::kMicrosecond);
@@ -735,6 +910,9 @@ BENCHMARK(BM_Text_CalcSizeFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_CacheNewGlyphs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_FreeTypeRender)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_NewGlyphsFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_LayOutIntoEmptyAtlas)->Arg(26)->Arg(kNewGlyphs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_FreeTypeAndWrap)->Arg(26)->Arg(kNewGlyphs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_FreeTypeAndLayoutFloor)->Arg(26)->Arg(kNewGlyphs)->Unit(benchmark::kMicrosecond);
 
 void PrintTextRatios(const RatioReporter& reporter)
 {
@@ -748,13 +926,21 @@ void PrintTextRatios(const RatioReporter& reporter)
         const char* differs;
     };
     const Bound bounds[] = {
-        { "paragraph layout", "BM_Text_LayoutParagraph", "BM_Text_PlaceQuads", 2.0,
-            "places quads from the layout's advances and line starts: no wrapping, markup or atlas requests" },
+        // Against the layout's floor: placing quads from the layout's own advances and line starts
+        // leaves out the glyph look-ups, wrapping, indices and cursors the layout must make, which
+        // alone take four times as long as the placing.
+        { "paragraph layout", "BM_Text_LayoutParagraph", "BM_Text_LayoutFloor", 1.5,
+            "the layout's least work written plainly: the text asked of the font, glyphs found and snapped, quads, "
+            "indices, cursors and advances written, lines moved and aligned, wrapped words carried; no markup" },
         { "cache hits", "BM_Text_CacheHits", "BM_Text_HashMapHits", 1.5, nullptr },
         { "new glyphs", "BM_Text_CacheNewGlyphs", "BM_Text_FreeTypeRender", 1.3,
             "rasterises only: no packing, atlas writes or character records" },
         { "label CalcSize", "BM_Text_GUICalcSize", "BM_Text_TMGenGet", 1.3,
             "the cached mesh asked for alone: no font, image or padding of the style" },
+        { "long text, 26", "BM_Text_LayOutIntoEmptyAtlas/26", "BM_Text_FreeTypeAndWrap/26", 1.5,
+            "rasterises each glyph once and wraps pen positions: no packing, atlas writes, quads or indices" },
+        { "long text, 500", "BM_Text_LayOutIntoEmptyAtlas/500", "BM_Text_FreeTypeAndWrap/500", 1.5,
+            "rasterises each glyph once and wraps pen positions: no packing, atlas writes, quads or indices" },
     };
     for (const Bound& line : bounds)
     {
@@ -763,14 +949,30 @@ void PrintTextRatios(const RatioReporter& reporter)
             printf("  %-17s %s  %.2f of bound %.1f%s\n", line.label, ratio.Text().c_str(), ratio.median / line.bound,
                 line.bound, ReferenceDiffers(line.differs).c_str());
     }
-    RatioSummary layoutFloor;
-    if (reporter.Ratio("BM_Text_LayoutParagraph", "BM_Text_LayoutFloor", layoutFloor))
-        printf("  %-17s %s%s\n", "layout floor", layoutFloor.Text().c_str(),
-            RatioNote("floor",
-                "the text asked of the font, glyphs found and snapped, quads, indices, cursors and advances written, "
-                "lines moved by "
-                "their ascent and aligned, wrapped words carried")
+    RatioSummary placing;
+    if (reporter.Ratio("BM_Text_LayoutParagraph", "BM_Text_PlaceQuads", placing))
+        printf("  %-17s %s%s\n", "layout/placing", placing.Text().c_str(),
+            ReferenceDiffers(
+                "places quads from the layout's advances and line starts: no wrapping, markup or atlas requests")
                 .c_str());
+    struct FloorLine
+    {
+        const char* label;
+        const char* measured;
+        const char* floor;
+    };
+    const FloorLine longTextFloors[] = {
+        { "long floor, 26", "BM_Text_LayOutIntoEmptyAtlas/26", "BM_Text_FreeTypeAndLayoutFloor/26" },
+        { "long floor, 500", "BM_Text_LayOutIntoEmptyAtlas/500", "BM_Text_FreeTypeAndLayoutFloor/500" },
+    };
+    for (const FloorLine& line : longTextFloors)
+    {
+        RatioSummary longTextFloor;
+        if (reporter.Ratio(line.measured, line.floor, longTextFloor))
+            printf("  %-17s %s%s\n", line.label, longTextFloor.Text().c_str(),
+                RatioNote("floor", "each glyph rendered once by FreeType, then the layout's floor over the text")
+                    .c_str());
+    }
     RatioSummary glyphFloor;
     if (reporter.Ratio("BM_Text_CacheNewGlyphs", "BM_Text_NewGlyphsFloor", glyphFloor))
         printf("  %-17s %s%s\n", "new glyphs floor", glyphFloor.Text().c_str(),

@@ -5,6 +5,8 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/GfxDevice/SharedTextureData.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 
@@ -31,6 +33,19 @@ uint8_t SplatSmoothnessByte(float smoothness)
     if (!(scaled > 0.0f))
         return 0;
     return static_cast<uint8_t>(std::min(scaled, 255.0f));
+}
+
+// A level of a layer texture held as tight rows of RGBA32 texels: read in place, it needs no copy
+// (the copy would be the same bytes). Null when the texture holds the level otherwise.
+const ColorRGBA32* TightRGBA32Level(const Texture2D& texture, int mip, int width, int height)
+{
+    const SharedTextureData* data = texture.GetSharedTextureData();
+    ImageReference view;
+    if (data == nullptr || !data->GetImageReference(&view, 0, mip) || view.GetFormat() != kTexFormatRGBA32
+        || view.GetWidth() != width || view.GetHeight() != height || view.GetRowBytes() != width * 4
+        || view.GetImageData() == nullptr)
+        return nullptr;
+    return reinterpret_cast<const ColorRGBA32*>(view.GetImageData());
 }
 } // namespace
 
@@ -262,8 +277,17 @@ void SplatDatabase::GetAlphamaps(dynamic_array<uint8_t>& out, bool allowLoadFrom
         uint8_t* weight = out.data() + 4 * i;
         // A texel's bytes are its channels in order, r first.
         static_assert(sizeof(ColorRGBA32) == 4, "four channel bytes");
-        for (size_t p = 0; p < texels; ++p, weight += layers)
-            std::memcpy(weight, &pixels[p], static_cast<size_t>(channels));
+        // A copy of a count known only at run time is a call per texel: the usual counts are
+        // copied by fixed sizes, and one alphamap holding exactly four layers is the weights as
+        // they are.
+        if (channels == 4 && layers == 4)
+            std::memcpy(weight, pixels.data(), texels * sizeof(ColorRGBA32));
+        else if (channels == 4)
+            for (size_t p = 0; p < texels; ++p, weight += layers)
+                std::memcpy(weight, &pixels[p], 4);
+        else
+            for (size_t p = 0; p < texels; ++p, weight += layers)
+                std::memcpy(weight, &pixels[p], static_cast<size_t>(channels));
     }
 }
 
@@ -319,6 +343,16 @@ void SplatDatabase::RecalculateBasemap(bool loadingThread)
         const int mip = SplatBaseMap::ChooseMip(width, height, baseSide, tilesX, tilesZ, texture->CountDataMipmaps());
         const int minimum = GetMinimumTextureMipSizeForFormat(texture->GetDataFormat());
         const int mipWidth = std::max(width >> mip, minimum), mipHeight = std::max(height >> mip, minimum);
+        anySRGB = anySRGB || texture->GetStoredColorSpace() != 0;
+        const bool writesSmoothness = m_MaterialRequiresSmoothness && !HasAlphaTextureFormat(texture->GetDataFormat());
+        // A level the blend can read as it is, with no smoothness to write into it, is sampled in place.
+        const ColorRGBA32* inPlace = writesSmoothness ? nullptr : TightRGBA32Level(*texture, mip, mipWidth, mipHeight);
+        if (inPlace != nullptr)
+        {
+            samplers[k]
+                = SplatBaseMap::MakeSampler(inPlace, mipWidth, mipHeight, tilesX, tilesZ, offsetX, offsetZ, baseSide);
+            continue;
+        }
         dynamic_array<ColorRGBA32>& pixels = layerPixels[static_cast<size_t>(k)];
         // Every texel is read or, when the read fails, cleared below.
         pixels.resize_uninitialized(static_cast<size_t>(mipWidth) * mipHeight);
@@ -328,13 +362,12 @@ void SplatDatabase::RecalculateBasemap(bool loadingThread)
             DebugStringToFile(
                 "Failed to get pixels of splat texture", 0, __FILE__, __LINE__, kLogModeScriptingError, OwnerID());
         }
-        if (m_MaterialRequiresSmoothness && !HasAlphaTextureFormat(texture->GetDataFormat()))
+        if (writesSmoothness)
         {
             const uint8_t alpha = SplatSmoothnessByte(prototype.smoothness);
             for (ColorRGBA32& pixel : pixels)
                 pixel.a = alpha;
         }
-        anySRGB = anySRGB || texture->GetStoredColorSpace() != 0;
         samplers[k]
             = SplatBaseMap::MakeSampler(pixels.data(), mipWidth, mipHeight, tilesX, tilesZ, offsetX, offsetZ, baseSide);
     }

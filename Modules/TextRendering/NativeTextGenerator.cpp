@@ -310,7 +310,9 @@ bool NativeTextGenerator::InsertImageQuad()
     return true;
 }
 
-bool NativeTextGenerator::InsertCharacter(unsigned ch)
+// Inline in ProcessString, its only caller, as InsertSpace is: the call per character and the
+// state it spills and reloads around it cost a tenth of a paragraph's layout.
+__attribute__((always_inline)) inline bool NativeTextGenerator::InsertCharacter(unsigned ch)
 {
     const TextFormat& format = *m_RunFormat;
     Rectf vert, uv;
@@ -370,7 +372,7 @@ bool NativeTextGenerator::InsertCharacter(unsigned ch)
     return true;
 }
 
-void NativeTextGenerator::InsertSpace()
+__attribute__((always_inline)) inline void NativeTextGenerator::InsertSpace()
 {
     const TextFormat& format = *m_RunFormat;
     const float a = PixelCorrectRound(m_RunNormalized

@@ -105,6 +105,8 @@ inline uint32_t PutChannel(uint32_t value, bool present, int fromBits, int bits,
     return v << shift;
 }
 
+// Every row function takes the row's count and step into locals first: its byte stores may alias
+// the row info, which would otherwise be read again at every pixel.
 template<TextureFormat Source, TextureFormat Destination>
 void ConvertRow(const prcore::InnerInfo* info)
 {
@@ -113,7 +115,8 @@ void ConvertRow(const prcore::InnerInfo* info)
     const uint8_t* luminance = prcore::GetLuminanceTable();
     const uint8_t* from = static_cast<const uint8_t*>(info->source);
     uint8_t* to = static_cast<uint8_t*>(info->dest);
-    for (int i = 0; i < info->count; ++i, from += s.bytes, to += d.bytes)
+    const int count = info->count;
+    for (int i = 0; i < count; ++i, from += s.bytes, to += d.bytes)
     {
         const uint32_t pixel = LoadPixel<s.bytes>(from);
         uint32_t r, g, b, a = 0;
@@ -219,7 +222,9 @@ void PointSampleRow(const prcore::InnerInfo* info)
     const uint8_t* from = static_cast<const uint8_t*>(info->source);
     uint8_t* to = static_cast<uint8_t*>(info->dest);
     uint32_t x = info->u;
-    for (int i = 0; i < info->count; ++i, x += info->du, to += Bytes)
+    const int count = info->count;
+    const uint32_t du = info->du;
+    for (int i = 0; i < count; ++i, x += du, to += Bytes)
         memcpy(to, from + (x >> 16) * Bytes, Bytes);
 }
 
@@ -239,7 +244,9 @@ void BilinearRow8(const prcore::InnerInfo* info)
     uint8_t* to = static_cast<uint8_t*>(info->dest);
     const uint32_t fy = (info->v >> 8) & 0xFF;
     uint32_t x = info->u;
-    for (int i = 0; i < info->count; ++i, x += info->du, to += Bytes)
+    const int count = info->count;
+    const uint32_t du = info->du;
+    for (int i = 0; i < count; ++i, x += du, to += Bytes)
     {
         const uint32_t xi = x >> 16;
         const uint32_t fx = (x >> 8) & 0xFF;
@@ -266,6 +273,32 @@ inline uint32_t LerpLanes(uint32_t a, uint32_t b, uint32_t weight)
     return low | (high << 8);
 }
 
+// Two pixels' halfway mix as LerpLanes gives it at weight 128: each channel pair's sum fits its 16
+// bits, and the product by 128 shifted down by 8 is the sum shifted down by 1.
+inline uint32_t HalfwayLanes(uint32_t a, uint32_t b)
+{
+    const uint32_t low = (((a & 0x00FF00FFu) + (b & 0x00FF00FFu)) >> 1) & 0x00FF00FFu;
+    const uint32_t high = ((((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu)) >> 1) & 0x00FF00FFu;
+    return low | (high << 8);
+}
+
+// A row of an image halved in both directions, as a mip level is made: every sample lies halfway
+// between two pixels across and two rows down, so each mix is at weight 128.
+void HalvedRow32(const uint8_t* upper, const uint8_t* lower, uint8_t* to, uint32_t x, int count)
+{
+    for (int i = 0; i < count; ++i, x += 0x20000u, to += 4)
+    {
+        const uint32_t xi = x >> 16;
+        uint32_t a0, a1, b0, b1;
+        memcpy(&a0, upper + xi * 4, 4);
+        memcpy(&a1, upper + (xi + 1) * 4, 4);
+        memcpy(&b0, lower + xi * 4, 4);
+        memcpy(&b1, lower + (xi + 1) * 4, 4);
+        const uint32_t result = HalfwayLanes(HalfwayLanes(a0, a1), HalfwayLanes(b0, b1));
+        memcpy(to, &result, 4);
+    }
+}
+
 void BilinearRow32(const prcore::InnerInfo* info)
 {
     const uint8_t* upper = static_cast<const uint8_t*>(info->source);
@@ -273,7 +306,15 @@ void BilinearRow32(const prcore::InnerInfo* info)
     uint8_t* to = static_cast<uint8_t*>(info->dest);
     const uint32_t fy = (info->v >> 8) & 0xFF;
     uint32_t x = info->u;
-    for (int i = 0; i < info->count; ++i, x += info->du, to += 4)
+    const int count = info->count;
+    const uint32_t du = info->du;
+    // A step of two pixels keeps the weight across at the first sample's for the whole row.
+    if (du == 0x20000u && ((x >> 8) & 0xFF) == 0x80 && fy == 0x80)
+    {
+        HalvedRow32(upper, lower, to, x, count);
+        return;
+    }
+    for (int i = 0; i < count; ++i, x += du, to += 4)
     {
         const uint32_t xi = x >> 16;
         const uint32_t fx = (x >> 8) & 0xFF;
@@ -301,7 +342,9 @@ void BilinearRow16(const prcore::InnerInfo* info)
     const int bits[4] = { F0Bits, F1Bits, F2Bits, F3Bits };
     const int shifts[4] = { F0Shift, F1Shift, F2Shift, F3Shift };
     uint32_t x = info->u;
-    for (int i = 0; i < info->count; ++i, x += info->du, to += 2)
+    const int count = info->count;
+    const uint32_t du = info->du;
+    for (int i = 0; i < count; ++i, x += du, to += 2)
     {
         const uint32_t xi = x >> 16;
         const uint32_t fx = (x >> (16 - WeightBits)) & (kOne - 1);

@@ -157,8 +157,12 @@ public:
         const T copy = value;
         size_type oldSize = m_Size;
         resize_uninitialized(count, doubleOnGrowth);
-        for (size_type i = oldSize; i < m_Size; ++i)
-            m_Data[i] = copy;
+        // The bounds are taken first: a store of a byte type may alias the members, which would
+        // otherwise be read again at every element and keep the fill from becoming a memset.
+        T* const data = m_Data;
+        const size_type end = m_Size;
+        for (size_type i = oldSize; i < end; ++i)
+            data[i] = copy;
     }
 
     void assign(const T* first, const T* last)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,84 @@ TEST(SplatBaseMapTest, LayersBlendByTheirAlphamapWeightsWhereTheyLie)
     EXPECT_EQ(ColorRGBA32(254, 0, 0, 254).AsUInt32(), out[1 * 4 + 1].AsUInt32());
     EXPECT_EQ(ColorRGBA32(254, 254, 254, 254).AsUInt32(), out[2].AsUInt32());
     EXPECT_EQ(ColorRGBA32(254, 254, 254, 254).AsUInt32(), out[3 * 4 + 3].AsUInt32());
+}
+
+namespace
+{
+// The byte blend of one base-map texel computed plainly: each layer's texel found by its own walk
+// from the sampler's start, weighed channel by channel and summed, the sums held at 255.
+ColorRGBA32 PlainByteBlend(
+    const SplatBaseMap::Sampler* samplers, int layers, const uint8_t* weights, int side, int row, int column)
+{
+    int sums[4] = { 0, 0, 0, 0 };
+    for (int k = 0; k < layers; ++k)
+    {
+        const SplatBaseMap::Sampler& s = samplers[k];
+        unsigned y = static_cast<unsigned>(s.y);
+        for (int r = 0; r < row; ++r)
+            y = (y + static_cast<unsigned>(s.yStep)) & static_cast<unsigned>(s.yMask);
+        unsigned x
+            = (static_cast<unsigned>(s.xStart) + static_cast<unsigned>(s.xStep / 2)) & static_cast<unsigned>(s.xMask);
+        for (int c = 0; c < column; ++c)
+            x = (x + static_cast<unsigned>(s.xStep)) & static_cast<unsigned>(s.xMask);
+        const ColorRGBA32& texel = s.pixels[s.width * static_cast<int>(y >> 16) + static_cast<int>(x >> 16)];
+        const int w = weights[(static_cast<size_t>(row) * side + column) * layers + k];
+        const int channels[4] = { texel.r, texel.g, texel.b, texel.a };
+        for (int channel = 0; channel < 4; ++channel)
+            sums[channel] += (channels[channel] * w) >> 8;
+    }
+    return ColorRGBA32(static_cast<uint8_t>(std::min(sums[0], 255)), static_cast<uint8_t>(std::min(sums[1], 255)),
+        static_cast<uint8_t>(std::min(sums[2], 255)), static_cast<uint8_t>(std::min(sums[3], 255)));
+}
+} // namespace
+
+TEST(SplatBaseMapTest, EveryLayerCountBlendsItsTiledLayersAsThePlainSumDoes)
+{
+    // Layer counts with a blend of their own (1 to 4) and past them, each layer tiled and offset
+    // differently over 8 x 8 textures, with weights and texels of every byte value.
+    const int kSide = 16;
+    const int kTextureSide = 8;
+    for (int layers : { 1, 2, 3, 4, 5, 7 })
+    {
+        std::vector<std::vector<ColorRGBA32>> textures(static_cast<size_t>(layers));
+        std::vector<SplatBaseMap::Sampler> samplers;
+        for (int k = 0; k < layers; ++k)
+        {
+            std::vector<ColorRGBA32>& texels = textures[static_cast<size_t>(k)];
+            for (int i = 0; i < kTextureSide * kTextureSide; ++i)
+                texels.push_back(ColorRGBA32(static_cast<uint8_t>(i * 37 + k * 11), static_cast<uint8_t>(i * 91 + k),
+                    static_cast<uint8_t>(255 - i * 13), static_cast<uint8_t>(i * 7 + k * 50)));
+            samplers.push_back(SplatBaseMap::MakeSampler(
+                texels.data(), kTextureSide, kTextureSide, 1.0f + 0.75f * k, 2.5f - 0.5f * k, 0.125f * k, 0.3f, kSide));
+        }
+        std::vector<uint8_t> weights(static_cast<size_t>(kSide) * kSide * layers);
+        for (size_t i = 0; i < weights.size(); ++i)
+            weights[i] = static_cast<uint8_t>(i * 53 + 17);
+        std::vector<SplatBaseMap::Sampler> blended = samplers;
+        dynamic_array<ColorRGBA32> out(kMemTempAlloc);
+        SplatBaseMap::Blend(blended.data(), layers, weights.data(), kSide, kSide, false, out);
+        ASSERT_EQ(static_cast<size_t>(kSide * kSide), out.size());
+        for (int r = 0; r < kSide; ++r)
+            for (int c = 0; c < kSide; ++c)
+                ASSERT_EQ(PlainByteBlend(samplers.data(), layers, weights.data(), kSide, r, c).AsUInt32(),
+                    out[static_cast<size_t>(r) * kSide + c].AsUInt32())
+                    << layers << " layers, row " << r << ", column " << c;
+    }
+}
+
+TEST(SplatBaseMapTest, HundredsOfLayersSumWithoutOneChannelCarryingIntoAnother)
+{
+    // 600 layers of full red at full weight: every channel's sum passes 65,535, which two channels
+    // sharing a word must not let into each other. Red holds at 255; the others stay 0.
+    const int kLayers = 600;
+    const ColorRGBA32 red(255, 0, 0, 0);
+    std::vector<SplatBaseMap::Sampler> samplers(
+        kLayers, SplatBaseMap::MakeSampler(&red, 1, 1, 1.0f, 1.0f, 0.0f, 0.0f, 2));
+    const std::vector<uint8_t> weights(2 * 2 * kLayers, 255);
+    dynamic_array<ColorRGBA32> out(kMemTempAlloc);
+    SplatBaseMap::Blend(samplers.data(), kLayers, weights.data(), 2, 2, false, out);
+    for (const ColorRGBA32& texel : out)
+        ASSERT_EQ(ColorRGBA32(255, 0, 0, 0).AsUInt32(), texel.AsUInt32());
 }
 
 namespace
@@ -274,6 +353,39 @@ TEST_F(SplatDatabaseTest, TwoLayersBlendByTheirPaintedWeights)
     Splats().RecalculateBasemapIfDirty();
     EXPECT_EQ(ColorRGBA32(199, 0, 0, 254), BaseMapTexel(5, 20));
     EXPECT_EQ(ColorRGBA32(0, 0, 199, 254), BaseMapTexel(50, 20));
+}
+
+TEST_F(SplatDatabaseTest, ALayerBlendsTheSameWhetherItsTexelsAreReadInPlaceOrConverted)
+{
+    // A 128 patterned layer over a 64 base map is read from its first mip: held as RGBA32 it is
+    // sampled where it lies, held as ARGB32 it is converted first. Both give the same base map.
+    Splats().Init(16, 64);
+    std::vector<ColorRGBA32> pattern;
+    for (int i = 0; i < 128 * 128; ++i)
+        pattern.push_back(ColorRGBA32(static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i >> 5),
+            static_cast<uint8_t>(i * 13 + 5), static_cast<uint8_t>(255 - i % 256)));
+    std::vector<std::vector<ColorRGBA32>> baseMaps;
+    for (TextureFormat format : { kTexFormatRGBA32, kTexFormatARGB32 })
+    {
+        Texture2D* texture = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(texture);
+        texture->Reset();
+        ASSERT_TRUE(texture->InitTexture(128, 128, format));
+        m_Textures.push_back(texture);
+        texture->SetPixels32(0, pattern.data(), static_cast<int>(pattern.size()));
+        texture->RebuildMipMap();
+        texture->UpdateImageData();
+        std::vector<SplatPrototype> layers = Layers(1, texture);
+        layers[0].tileSize = Vector2f(100.0f, 100.0f);
+        Splats().SetSplatPrototypes(layers);
+        Splats().RecalculateBasemap(false);
+        Texture2D* baseMap = Splats().GetBasemap();
+        ASSERT_NE(nullptr, baseMap);
+        baseMaps.emplace_back(static_cast<size_t>(64 * 64));
+        ASSERT_TRUE(baseMap->GetPixels32(0, baseMaps.back().data(), 64 * 64));
+    }
+    for (size_t i = 0; i < baseMaps[0].size(); ++i)
+        ASSERT_EQ(baseMaps[1][i].AsUInt32(), baseMaps[0][i].AsUInt32()) << "texel " << i;
 }
 
 TEST_F(SplatDatabaseTest, AMissingLayerTextureIsReportedAndBlendsWhite)

@@ -92,6 +92,30 @@ TEST(ImageBlitterTest, BilinearShrinkStartsHalfASourcePixelIn)
     EXPECT_EQ(255, destination[7]);
 }
 
+TEST(ImageBlitterTest, BilinearHalvingMixesEachChannelOfFourPixelsAtHalfWeight)
+{
+    // An 8 x 8 RGBA32 image of every byte value halved to 4 x 4, as a mip level is made: each pixel
+    // lies halfway between two source pixels across and two rows down, mixed across first.
+    std::vector<uint8_t> source(8 * 8 * 4);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<uint8_t>(i * 97 + 31);
+    std::vector<uint8_t> destination(4 * 4 * 4);
+    const ImageReference from(8, 8, 32, kTexFormatRGBA32, source.data());
+    ImageReference to(4, 4, 16, kTexFormatRGBA32, destination.data());
+    to.BlitImage(from, ImageReference::kBlitBilinearScale);
+    const auto mix = [](uint32_t a, uint32_t b) { return ((256 - 128) * a + 128 * b) >> 8; };
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                const auto at = [&](int sx, int sy) { return uint32_t(source[size_t((sy * 8 + sx) * 4 + c)]); };
+                const uint32_t upper = mix(at(2 * x, 2 * y), at(2 * x + 1, 2 * y));
+                const uint32_t lower = mix(at(2 * x, 2 * y + 1), at(2 * x + 1, 2 * y + 1));
+                ASSERT_EQ(mix(upper, lower), destination[size_t((y * 4 + x) * 4 + c)])
+                    << "pixel " << x << ", " << y << ", channel " << c;
+            }
+}
+
 TEST(ImageBlitterTest, BilinearGrowthSpansTheWholeSourceRow)
 {
     // Alpha8 0 and 200 grown to 5 pixels: x = 0, 0.25, 0.5, 0.75, 1.
