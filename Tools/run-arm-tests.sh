@@ -17,9 +17,10 @@
 # --whole also runs, under qemu-arm, the test programs that need no GL context (one shard a core) and
 # the demo game made by the x86-64 build's game-data builder (in DIR, build by default), played by
 # the armhf player and host stand-in on the null device to its script's second report, compared with
-# the x86-64 player's. These do not pass yet: the engine's memory layer is laid out for a 64-bit
-# address space (glibc's armhf heap gives 8-byte alignment where the default allocator expects 16,
-# TLSF's 32-bit granularity), so the programs fail from their first allocations; CI leaves them out.
+# the x86-64 player's. Death tests fork their child here (the host starts no armhf program afresh),
+# so a case whose child must hold the process's first state skips in its shard and runs afterwards
+# in a process of its own. GL programs are left out (Mesa's llvmpipe would run under the emulator
+# too). CI runs --whole only where the machine has the cores for it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -111,12 +112,13 @@ while read -r program environment; do
         *GLES*) echo "ARM $name: left out, it needs a GL context"; continue ;;
     esac
     start=$SECONDS
+    rm -f "$build_dir/$name".*.log
     pids=()
     for ((shard = 0; shard < shards; shard++)); do
         # shellcheck disable=SC2086 # the environment is a list of VAR=value words
         # Death tests fork without a new exec: the host runs no armhf program but through qemu-arm.
         # The environment chooses it, so that the cases that ask for a fresh child follow it too.
-        env $environment GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" GTEST_DEATH_TEST_STYLE=fast \
+        env $environment GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" GTEST_DEATH_TEST_STYLE=fast timeout 3600 \
             qemu-arm "$program" --gtest_brief=1 >"$build_dir/$name.$shard.log" 2>&1 &
         pids+=($!)
     done
@@ -128,9 +130,21 @@ while read -r program environment; do
             tail -n 5 "$build_dir/$name.$shard.log"
         fi
     done
+    # The cases that skipped for want of a fresh death-test child, each alone in a process.
+    alone=()
+    mapfile -t alone < <(cat "$build_dir/$name".*.log | sed -nE 's/^needs a fresh death-test child: run ([A-Za-z0-9_]+\.[A-Za-z0-9_]+) alone$/\1/p' | sort -u)
+    for one in "${alone[@]}"; do
+        # shellcheck disable=SC2086 # the environment is a list of VAR=value words
+        if ! env $environment GTEST_DEATH_TEST_STYLE=fast timeout 600 qemu-arm "$program" --gtest_brief=1 \
+            --gtest_filter="$one" >"$build_dir/$name.alone.$one.log" 2>&1; then
+            failed=1
+            tail -n 20 "$build_dir/$name.alone.$one.log"
+        fi
+    done
     passed="$(cat "$build_dir/$name".*.log | grep -E '^\[  PASSED  \] [0-9]+' | awk '{ n += $4 } END { print n + 0 }')"
     if [ $failed -eq 0 ]; then
-        echo "ARM $name: $passed tests passed in $((SECONDS - start))s, $shards shards under qemu-arm"
+        echo "ARM $name: $passed tests passed in $((SECONDS - start))s, $shards shards under qemu-arm" \
+            "(${#alone[@]} that skipped in their shard run alone)"
     else
         echo "ARM $name: failed under qemu-arm ($passed passed; logs: $build_dir/$name.*.log)"
         status=1
@@ -150,7 +164,8 @@ mkdir -p "$demo/storage-arm" "$demo/storage-x86"
 steps=(--no-graphics --wait-for "DemoBehaviour: at 1500 ms" --wait 0.2 --quit)
 report='DemoBehaviour: at [0-9]+ ms the yellow cube'
 start=$SECONDS
-if ! qemu-arm "$build_dir/velto-host" "$build_dir/libVeltoPlayer.so" "$demo/app" "$demo/storage-arm" "${steps[@]}" \
+# The gamepad client library beside the player, as the x86-64 run finds it.
+if ! qemu-arm -E LD_LIBRARY_PATH="$build_dir" "$build_dir/velto-host" "$build_dir/libVeltoPlayer.so" "$demo/app" "$demo/storage-arm" "${steps[@]}" \
     >"$demo/arm.log" 2>&1 || [ "$(grep -cE "$report" "$demo/arm.log")" -ne 2 ]; then
     tail -n 40 "$demo/arm.log"
     echo "ARM demo: the armhf player did not play the x86-64 build's demo to its script's report"
@@ -169,6 +184,13 @@ echo "ARM demo: the x86-64 build's demo played by the armhf player under qemu-ar
 if [ -n "$x86_reports" ] && [ "$(cube "$arm_reports")" != "$(cube "$x86_reports")" ]; then
     echo "$x86_reports"
     echo "ARM demo: the yellow cube falls otherwise on ARM than on x86-64"
+    exit 1
+fi
+# Where the camera sees each object depends on no frame's length either.
+points() { grep -E 'DemoBehaviour: point ' "$1" || true; }
+if [ -n "$x86_reports" ] && ! diff <(points "$demo/x86.log") <(points "$demo/arm.log") >"$demo/points.diff"; then
+    cat "$demo/points.diff"
+    echo "ARM demo: the camera sees the scene otherwise on ARM than on x86-64"
     exit 1
 fi
 exit $status
