@@ -10,17 +10,20 @@
 # --build adds the whole player's cross build: Tools/setup-armhf-root.sh lays out Debian's armhf
 # libraries, then libVeltoPlayer.so, the host stand-in, the game-data builder and the native test
 # programs are built in build-arm. No warning may appear (the engine's own code builds with -Werror;
-# any other is listed and fails the run), and readelf must show the library's NEON attribute. It is a
-# third build of the engine beside the x86-64 ones, so without an option it runs only where the
-# machine has VELTO_ARM_MIN_CORES cores (8, as the fuzz build decides), and the run says which it did.
+# any other is listed and fails the run), and readelf must show the library's NEON attribute.
 #
 # --whole also runs, under qemu-arm, the test programs that need no GL context (one shard a core) and
 # the demo game made by the x86-64 build's game-data builder (in DIR, build by default), played by
-# the armhf player and host stand-in on the null device to its script's second report, compared with
-# the x86-64 player's. Death tests fork their child here (the host starts no armhf program afresh),
-# so a case whose child must hold the process's first state skips in its shard and runs afterwards
-# in a process of its own. GL programs are left out (Mesa's llvmpipe would run under the emulator
-# too). CI runs --whole only where the machine has the cores for it.
+# the armhf player and host stand-in on the null device to its script's second report; its cube's
+# fall and where its camera sees each object must be those of the x86-64 player. Death tests fork
+# their child here (the host starts no armhf program afresh), so a case whose child must hold the
+# process's first state skips in its shard and then runs in a process of its own. The GL programs
+# are left out: they run under the emulator with the armhf llvmpipe, but take minutes and several
+# of their cases do not pass there yet.
+#
+# The cross build is a third build of the engine beside the x86-64 ones, so without an option
+# --whole runs only where the machine has VELTO_ARM_MIN_CORES cores (8, as the fuzz build decides),
+# and the math and kernel tests alone elsewhere; the run says which it did.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -40,8 +43,8 @@ cores="$(nproc)"
 min_cores="${VELTO_ARM_MIN_CORES:-8}"
 if [ "$mode" = auto ]; then
     if [ "$cores" -ge "$min_cores" ]; then
-        mode=build
-        echo "ARM: the math and kernel tests and the whole player's cross build, $cores cores (the build needs $min_cores)"
+        mode=whole
+        echo "ARM: the math and kernel tests, the whole player's cross build and its tests, $cores cores (the build needs $min_cores)"
     else
         mode=math
         echo "ARM: the math and kernel tests only, $cores cores (the whole player's cross build needs $min_cores)"
@@ -109,7 +112,7 @@ while read -r program environment; do
     [ -n "$program" ] || continue
     name="$(basename "$program")"
     case "$name" in
-        *GLES*) echo "ARM $name: left out, it needs a GL context"; continue ;;
+        *GLES*) echo "ARM $name: left out, its GL context would be the armhf llvmpipe under emulation"; continue ;;
     esac
     start=$SECONDS
     rm -f "$build_dir/$name".*.log
@@ -159,8 +162,12 @@ fi
 demo="$build_dir/demo"
 rm -rf "$demo"
 mkdir -p "$demo/storage-arm" "$demo/storage-x86"
-"$x86_build/velto-make-game" "$demo/app" --engine "$x86_build/Managed/VeltoEngine.dll" \
-    --scripts "$x86_build/Demo/Assembly-CSharp.dll" --showcase >"$demo/make.log" 2>&1
+if ! "$x86_build/velto-make-game" "$demo/app" --engine "$x86_build/Managed/VeltoEngine.dll" \
+    --scripts "$x86_build/Demo/Assembly-CSharp.dll" --showcase >"$demo/make.log" 2>&1; then
+    tail -n 20 "$demo/make.log"
+    echo "ARM demo: the x86-64 game-data builder did not make the demo"
+    exit 1
+fi
 steps=(--no-graphics --wait-for "DemoBehaviour: at 1500 ms" --wait 0.2 --quit)
 report='DemoBehaviour: at [0-9]+ ms the yellow cube'
 start=$SECONDS
