@@ -18,8 +18,9 @@
 # fall and where its camera sees each object must be those of the x86-64 player. Death tests fork
 # their child here (the host starts no armhf program afresh), so a case whose child must hold the
 # process's first state skips in its shard and then runs in a process of its own. The GL programs
-# are left out: they run under the emulator with the armhf llvmpipe, but take minutes and several
-# of their cases do not pass there yet.
+# are left out: they run under the emulator on the armhf Mesa, in minutes, but llvmpipe's armhf
+# code under emulation misdraws (the skinning shader's normals come back not unit length) and
+# softpipe has no multisampling, so some of their cases fail on one driver or the other.
 #
 # The cross build is a third build of the engine beside the x86-64 ones, so without an option
 # --whole runs only where the machine has VELTO_ARM_MIN_CORES cores (8, as the fuzz build decides),
