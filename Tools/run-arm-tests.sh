@@ -10,16 +10,21 @@
 # --build adds the whole player's cross build: Tools/setup-armhf-root.sh lays out Debian's armhf
 # libraries, then libVeltoPlayer.so, the host stand-in, the game-data builder and the native test
 # programs are built in build-arm. No warning may appear (the engine's own code builds with -Werror;
-# any other is listed and fails the run), and readelf must show the library's NEON attribute. It is a
-# third build of the engine beside the x86-64 ones, so without an option it runs only where the
-# machine has VELTO_ARM_MIN_CORES cores (8, as the fuzz build decides), and the run says which it did.
+# any other is listed and fails the run), and readelf must show the library's NEON attribute.
 #
 # --whole also runs, under qemu-arm, the test programs that need no GL context (one shard a core) and
 # the demo game made by the x86-64 build's game-data builder (in DIR, build by default), played by
-# the armhf player and host stand-in on the null device to its script's second report, compared with
-# the x86-64 player's. These do not pass yet: the engine's memory layer is laid out for a 64-bit
-# address space (glibc's armhf heap gives 8-byte alignment where the default allocator expects 16,
-# TLSF's 32-bit granularity), so the programs fail from their first allocations; CI leaves them out.
+# the armhf player and host stand-in on the null device to its script's second report; its cube's
+# fall and where its camera sees each object must be those of the x86-64 player. Death tests fork
+# their child here (the host starts no armhf program afresh), so a case whose child must hold the
+# process's first state skips in its shard and then runs in a process of its own. The GL programs
+# are left out: they run under the emulator on the armhf Mesa, in minutes, but llvmpipe's armhf
+# code under emulation misdraws (the skinning shader's normals come back not unit length) and
+# softpipe has no multisampling, so some of their cases fail on one driver or the other.
+#
+# The cross build is a third build of the engine beside the x86-64 ones, so without an option
+# --whole runs only where the machine has VELTO_ARM_MIN_CORES cores (8, as the fuzz build decides),
+# and the math and kernel tests alone elsewhere; the run says which it did.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -39,8 +44,8 @@ cores="$(nproc)"
 min_cores="${VELTO_ARM_MIN_CORES:-8}"
 if [ "$mode" = auto ]; then
     if [ "$cores" -ge "$min_cores" ]; then
-        mode=build
-        echo "ARM: the math and kernel tests and the whole player's cross build, $cores cores (the build needs $min_cores)"
+        mode=whole
+        echo "ARM: the math and kernel tests, the whole player's cross build and its tests, $cores cores (the build needs $min_cores)"
     else
         mode=math
         echo "ARM: the math and kernel tests only, $cores cores (the whole player's cross build needs $min_cores)"
@@ -108,15 +113,16 @@ while read -r program environment; do
     [ -n "$program" ] || continue
     name="$(basename "$program")"
     case "$name" in
-        *GLES*) echo "ARM $name: left out, it needs a GL context"; continue ;;
+        *GLES*) echo "ARM $name: left out, its GL context would be the armhf llvmpipe under emulation"; continue ;;
     esac
     start=$SECONDS
+    rm -f "$build_dir/$name".*.log
     pids=()
     for ((shard = 0; shard < shards; shard++)); do
         # shellcheck disable=SC2086 # the environment is a list of VAR=value words
         # Death tests fork without a new exec: the host runs no armhf program but through qemu-arm.
         # The environment chooses it, so that the cases that ask for a fresh child follow it too.
-        env $environment GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" GTEST_DEATH_TEST_STYLE=fast \
+        env $environment GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" GTEST_DEATH_TEST_STYLE=fast timeout 3600 \
             qemu-arm "$program" --gtest_brief=1 >"$build_dir/$name.$shard.log" 2>&1 &
         pids+=($!)
     done
@@ -128,9 +134,21 @@ while read -r program environment; do
             tail -n 5 "$build_dir/$name.$shard.log"
         fi
     done
+    # The cases that skipped for want of a fresh death-test child, each alone in a process.
+    alone=()
+    mapfile -t alone < <(cat "$build_dir/$name".*.log | sed -nE 's/^needs a fresh death-test child: run ([A-Za-z0-9_]+\.[A-Za-z0-9_]+) alone$/\1/p' | sort -u)
+    for one in "${alone[@]}"; do
+        # shellcheck disable=SC2086 # the environment is a list of VAR=value words
+        if ! env $environment GTEST_DEATH_TEST_STYLE=fast timeout 600 qemu-arm "$program" --gtest_brief=1 \
+            --gtest_filter="$one" >"$build_dir/$name.alone.$one.log" 2>&1; then
+            failed=1
+            tail -n 20 "$build_dir/$name.alone.$one.log"
+        fi
+    done
     passed="$(cat "$build_dir/$name".*.log | grep -E '^\[  PASSED  \] [0-9]+' | awk '{ n += $4 } END { print n + 0 }')"
     if [ $failed -eq 0 ]; then
-        echo "ARM $name: $passed tests passed in $((SECONDS - start))s, $shards shards under qemu-arm"
+        echo "ARM $name: $passed tests passed in $((SECONDS - start))s, $shards shards under qemu-arm" \
+            "(${#alone[@]} that skipped in their shard run alone)"
     else
         echo "ARM $name: failed under qemu-arm ($passed passed; logs: $build_dir/$name.*.log)"
         status=1
@@ -145,12 +163,17 @@ fi
 demo="$build_dir/demo"
 rm -rf "$demo"
 mkdir -p "$demo/storage-arm" "$demo/storage-x86"
-"$x86_build/velto-make-game" "$demo/app" --engine "$x86_build/Managed/VeltoEngine.dll" \
-    --scripts "$x86_build/Demo/Assembly-CSharp.dll" --showcase >"$demo/make.log" 2>&1
+if ! "$x86_build/velto-make-game" "$demo/app" --engine "$x86_build/Managed/VeltoEngine.dll" \
+    --scripts "$x86_build/Demo/Assembly-CSharp.dll" --showcase >"$demo/make.log" 2>&1; then
+    tail -n 20 "$demo/make.log"
+    echo "ARM demo: the x86-64 game-data builder did not make the demo"
+    exit 1
+fi
 steps=(--no-graphics --wait-for "DemoBehaviour: at 1500 ms" --wait 0.2 --quit)
 report='DemoBehaviour: at [0-9]+ ms the yellow cube'
 start=$SECONDS
-if ! qemu-arm "$build_dir/velto-host" "$build_dir/libVeltoPlayer.so" "$demo/app" "$demo/storage-arm" "${steps[@]}" \
+# The gamepad client library beside the player, as the x86-64 run finds it.
+if ! qemu-arm -E LD_LIBRARY_PATH="$build_dir" "$build_dir/velto-host" "$build_dir/libVeltoPlayer.so" "$demo/app" "$demo/storage-arm" "${steps[@]}" \
     >"$demo/arm.log" 2>&1 || [ "$(grep -cE "$report" "$demo/arm.log")" -ne 2 ]; then
     tail -n 40 "$demo/arm.log"
     echo "ARM demo: the armhf player did not play the x86-64 build's demo to its script's report"
@@ -169,6 +192,13 @@ echo "ARM demo: the x86-64 build's demo played by the armhf player under qemu-ar
 if [ -n "$x86_reports" ] && [ "$(cube "$arm_reports")" != "$(cube "$x86_reports")" ]; then
     echo "$x86_reports"
     echo "ARM demo: the yellow cube falls otherwise on ARM than on x86-64"
+    exit 1
+fi
+# Where the camera sees each object depends on no frame's length either.
+points() { grep -E 'DemoBehaviour: point ' "$1" || true; }
+if [ -n "$x86_reports" ] && ! diff <(points "$demo/x86.log") <(points "$demo/arm.log") >"$demo/points.diff"; then
+    cat "$demo/points.diff"
+    echo "ARM demo: the camera sees the scene otherwise on ARM than on x86-64"
     exit 1
 fi
 exit $status

@@ -1,12 +1,14 @@
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 
+#include <dlfcn.h>
 #include <mutex>
 #include <pthread.h>
 
@@ -83,6 +85,64 @@ AttachedThread s_Attached[kMaxAttachedThreads];
 int s_NextHandle = 1;
 int s_Handles[kMaxAttachedThreads];
 
+// A thread the runtime did not start joins the collector's table of threads when it attaches, and
+// has to leave it before it ends: the collector stops the world by signalling every thread in the
+// table and waits until each has answered, and the C library no longer reports a thread that has
+// ended (pthread_kill answers 0 rather than ESRCH), so an ended thread left in the table stops the
+// next collection for ever. The runtime's x86-64 build removes such a thread itself as it ends (with
+// its thread-local allocation); its armhf build has none and leaves the thread in the table. There
+// the engine removes it the way the runtime's own threads leave, once the thread has run everything.
+struct CollectorThreadFunctions
+{
+    int (*isRegistered)() = nullptr;
+    void (*leave)(void*) = nullptr;
+};
+
+CollectorThreadFunctions FindCollectorThreadFunctions()
+{
+    CollectorThreadFunctions functions;
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&mono_thread_attach), &info) == 0 || info.dli_fname == nullptr)
+        return functions;
+    void* library = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    if (library == nullptr)
+        return functions;
+    // Where the runtime removes ended threads itself, a second removal would free its record twice.
+    if (dlsym(library, "GC_thread_deregister_foreign") == nullptr)
+    {
+        functions.isRegistered = reinterpret_cast<int (*)()>(dlsym(library, "GC_thread_is_registered"));
+        functions.leave = reinterpret_cast<void (*)(void*)>(dlsym(library, "GC_thread_exit_proc"));
+        if (functions.isRegistered == nullptr || functions.leave == nullptr)
+            functions = CollectorThreadFunctions();
+    }
+    dlclose(library);
+    return functions;
+}
+
+const CollectorThreadFunctions& GetCollectorThreadFunctions()
+{
+    static const CollectorThreadFunctions s_Functions = FindCollectorThreadFunctions();
+    return s_Functions;
+}
+
+bool CollectorListsThisThread()
+{
+    const CollectorThreadFunctions& functions = GetCollectorThreadFunctions();
+    return functions.isRegistered != nullptr && functions.isRegistered() != 0;
+}
+
+// Lives as long as its thread; a thread's own objects go before the runtime's per-thread clean-up.
+struct CollectorLeaveAtThreadEnd
+{
+    bool armed = false;
+    ~CollectorLeaveAtThreadEnd()
+    {
+        if (armed && CollectorListsThisThread())
+            GetCollectorThreadFunctions().leave(nullptr);
+    }
+};
+thread_local CollectorLeaveAtThreadEnd t_CollectorLeave;
+
 int FindEntry(pthread_t self)
 {
     for (int index = 0; index < kMaxAttachedThreads; ++index)
@@ -110,7 +170,10 @@ int AttachScriptingThread(MonoDomain* domain)
             continue;
         s_Attached[index].thread = self;
         s_Attached[index].used = true;
+        const bool listedBefore = CollectorListsThisThread();
         s_Attached[index].managed = scripting_thread_attach(domain);
+        if (!listedBefore && CollectorListsThisThread())
+            t_CollectorLeave.armed = true;
         s_Attached[index].count = 1;
         s_Handles[index] = s_NextHandle++;
         return s_Handles[index];

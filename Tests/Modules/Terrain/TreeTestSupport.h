@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Modules/Terrain/ImposterRenderTexture.h"
+#include "Modules/Terrain/SpeedTreeWindManager.h"
 #include "Modules/Terrain/WindZone.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
 
 // While it lives, tree imposters make their cameras in the given scene (the registry of a test
@@ -31,6 +33,34 @@ public:
 private:
     bool m_SavedRenderToTexture;
     static inline RendererTestScene* s_Scene = nullptr;
+};
+
+// While it lives, the tree wind manager is one of its own: one that earlier cases used (start-up
+// makes one) still holds their zones until its next update. A manager that was there before comes
+// back, empty, and the frame's wind slot as it was.
+class FreshWindManagerScope
+{
+public:
+    FreshWindManagerScope()
+        : m_HadManager(SpeedTreeWindManager::GetInstancePtr() != nullptr)
+        , m_SavedSlot(gPlayerLoopCallbacks.slots[kPlayerLoopWindUpdate])
+    {
+        SpeedTreeWindManager::StaticDestroy();
+        SpeedTreeWindManager::StaticInitialize();
+    }
+    ~FreshWindManagerScope()
+    {
+        SpeedTreeWindManager::StaticDestroy();
+        if (m_HadManager)
+            SpeedTreeWindManager::StaticInitialize();
+        gPlayerLoopCallbacks.slots[kPlayerLoopWindUpdate] = m_SavedSlot;
+    }
+    FreshWindManagerScope(const FreshWindManagerScope&) = delete;
+    FreshWindManagerScope& operator=(const FreshWindManagerScope&) = delete;
+
+private:
+    bool m_HadManager;
+    PlayerLoopCallback m_SavedSlot;
 };
 
 // A zone on a game object of its own, listed by the wind manager; the caller removes it.

@@ -58,8 +58,7 @@ protected:
     void SetUp() override
     {
         GetGraphicsCaps().hasRenderToTexture = false;
-        m_OwnsManager = SpeedTreeWindManager::GetInstancePtr() == nullptr;
-        SpeedTreeWindManager::StaticInitialize();
+        m_WindManager = std::make_unique<FreshWindManagerScope>();
 
         m_Asset = VELTO_NEW(SpeedTreeWindAsset, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
         Object::AllocateAndAssignInstanceID(m_Asset);
@@ -96,8 +95,7 @@ protected:
         DestroySingleObject(m_Asset);
         DestroySingleObject(m_Billboard);
         DestroySingleObject(m_WindMaterial);
-        if (m_OwnsManager)
-            SpeedTreeWindManager::StaticDestroy();
+        m_WindManager.reset();
     }
     SpeedTreeWindManager& Manager() { return SpeedTreeWindManager::GetInstance(); }
 
@@ -208,7 +206,7 @@ protected:
     std::unique_ptr<TreeRenderer> m_Renderer;
     dynamic_array<SceneNode, 4> m_Nodes { kMemTempAlloc };
     dynamic_array<AABB, 4> m_Bounds { kMemTempAlloc };
-    bool m_OwnsManager = false;
+    std::unique_ptr<FreshWindManagerScope> m_WindManager;
 };
 } // namespace
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace
@@ -27,8 +28,7 @@ class WindZoneTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_OwnsManager = SpeedTreeWindManager::GetInstancePtr() == nullptr;
-        SpeedTreeWindManager::StaticInitialize();
+        m_WindManager = std::make_unique<FreshWindManagerScope>();
         m_Asset = VELTO_NEW(SpeedTreeWindAsset, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
         Object::AllocateAndAssignInstanceID(m_Asset);
     }
@@ -37,8 +37,7 @@ protected:
         for (WindZone* zone : m_Zones)
             WindManager::GetInstance().Remove(*zone);
         DestroySingleObject(m_Asset);
-        if (m_OwnsManager)
-            SpeedTreeWindManager::StaticDestroy();
+        m_WindManager.reset();
     }
     WindZone& MakeZone(int mode, const Vector3f& position, float windMain = 1.0f, float radius = 20.0f)
     {
@@ -51,7 +50,7 @@ protected:
     CameraTestScene m_Scene { false };
     std::vector<WindZone*> m_Zones;
     SpeedTreeWindAsset* m_Asset = nullptr;
-    bool m_OwnsManager = false;
+    std::unique_ptr<FreshWindManagerScope> m_WindManager;
 };
 
 float WindSheetValue(const ShaderPropertySheet& sheet, const char* name, int component)
@@ -267,10 +266,7 @@ TEST_F(WindZoneTest, FilledSheetsCarryTheCallersClocksAndAZeroSheetIsLeftAlone)
 
 TEST_F(WindZoneTest, TheManagerRunsInTheWindSlotOfTheFrame)
 {
-    // Only a manager this case made shows where start-up puts the step; cases before may have
-    // emptied the slots since the process made its own.
-    if (!m_OwnsManager)
-        GTEST_SKIP() << "the process made the manager before this case";
+    // The case's own manager shows where start-up puts the step.
     EXPECT_NE(nullptr, gPlayerLoopCallbacks.slots[kPlayerLoopWindUpdate]);
 }
 

@@ -97,7 +97,7 @@ TEST(AudioKitSoundTest, BadBytesAnswerTheFormatErrorAndASampleBankTypeIsRefused)
     EXPECT_EQ(
         FMOD_OK, kit.system->createSound(reinterpret_cast<const char*>(wav.data()), FMOD_OPENMEMORY, &info, &sound));
     // A record of another size is refused rather than read past its end.
-    info.cbsize = 136;
+    info.cbsize = static_cast<int>(sizeof(info) - sizeof(void*));
     EXPECT_EQ(FMOD_ERR_INVALID_PARAM,
         kit.system->createSound(reinterpret_cast<const char*>(wav.data()), FMOD_OPENMEMORY, &info, &sound));
 }

@@ -61,7 +61,8 @@ TEST(TextureBinding, EveryTextureCallIsBoundAndEachClassHasItsCount)
     ExpectClassesBound(classes);
     // The render buffer value is an id and a pointer-sized surface on both sides.
     EXPECT_EQ(static_cast<int>(sizeof(ScriptingRenderBuffer)), ManagedValueSize("VeltoEngine", "RenderBuffer"));
-    EXPECT_EQ(16u, sizeof(ScriptingRenderBuffer));
+    // The id is padded to the pointer's alignment: 16 bytes on x86-64, 8 on the TV.
+    EXPECT_EQ(2 * sizeof(void*), sizeof(ScriptingRenderBuffer));
 }
 
 TEST(TextureBinding, ATextureTooWideRaisesAndLeavesNoObject)

@@ -3,6 +3,7 @@
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Files/LocalFileSystemPosix.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/DeathTestStyle.h"
 #include "Tests/Helpers/TemporaryFolderTest.h"
 
 #include <algorithm>
@@ -36,9 +37,10 @@ protected:
 
 TEST(LocalFileSystemPosixClock, TimeSinceStartupIsZeroOnTheFirstCallAndGrowsAfter)
 {
-    // The first call of the process is needed: a fresh child process makes it.
-    EXPECT_EXIT(CheckTheFirstCallsOfTheClock(), testing::ExitedWithCode(0), "");
     EXPECT_EQ(TimeToNanoseconds(12345u), 12345u);
+    // The first call of the process is needed: a fresh child process makes it.
+    VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
+    EXPECT_EXIT(CheckTheFirstCallsOfTheClock(), testing::ExitedWithCode(0), "");
 }
 
 TEST(LocalFileSystemPosixErrors, ErrnoConvertsToFileSystemErrors)

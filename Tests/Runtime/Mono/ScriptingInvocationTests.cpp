@@ -108,6 +108,56 @@ TEST(ScriptingThreads, AThreadAttachedTwiceIsDetachedByTheSecondDetachOnly)
     EXPECT_EQ((std::vector<bool> { false, true, true, true, false }), attached);
 }
 
+// The collector stops the world by signalling every thread it lists and waiting for each to answer:
+// a thread of the engine that attached (once or again after a detach) and then ended must not be
+// listed any more, or the collection waits for it for ever. Threads in turn, so that a later one
+// may be given an earlier one's descriptor.
+TEST(ScriptingThreads, ThreadsThatAttachedAndEndedLetTheNextCollectionStopTheWorld)
+{
+    ASSERT_TRUE(MonoStarted());
+    for (int round = 0; round < 3; ++round)
+    {
+        std::thread worker(
+            [round]()
+            {
+                for (int attachment = 0; attachment <= round; ++attachment)
+                {
+                    const int handle = AttachScriptingThread(mono_get_root_domain());
+                    scripting_object_new(TestScriptClass("Calls"));
+                    DetachScriptingThread(handle);
+                }
+            });
+        worker.join();
+        mono_gc_collect(mono_gc_max_generation());
+    }
+    // A collection while a detached thread is still alive stops and scans it as before.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool detached = false;
+    bool release = false;
+    std::thread waiter(
+        [&]()
+        {
+            DetachScriptingThread(AttachScriptingThread(mono_get_root_domain()));
+            std::unique_lock<std::mutex> guard(lock);
+            detached = true;
+            changed.notify_all();
+            changed.wait(guard, [&]() { return release; });
+        });
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&]() { return detached; });
+    }
+    mono_gc_collect(mono_gc_max_generation());
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        release = true;
+    }
+    changed.notify_all();
+    waiter.join();
+    mono_gc_collect(mono_gc_max_generation());
+}
+
 // Four threads fill the attachment table; a fifth stays unattached and makes no managed call.
 TEST(ScriptingThreads, AFifthThreadIsNotAttachedAndItsCallsLogInsteadOfRunning)
 {

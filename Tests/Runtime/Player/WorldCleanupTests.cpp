@@ -134,7 +134,7 @@ void CleanUpEverythingAndCheck()
 TEST(WorldCleanup, EverythingIsDeletedAndTheManagersGoFromTheLastSlotDownBeforeTheRest)
 {
     // A fresh process: what earlier tests left in this one must not be part of the clean-up.
-    UseFreshDeathTestChildren();
+    VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
     EXPECT_EXIT(CleanUpEverythingAndCheck(), ::testing::ExitedWithCode(0), "");
 }
 
@@ -177,6 +177,6 @@ void CleanUpWithRenderingHooksAndCheck()
 
 TEST(WorldCleanup, TheGrabTexturesGoBeforeTheObjectsAndTheMaterialPropertiesAfterThem)
 {
-    UseFreshDeathTestChildren();
+    VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
     EXPECT_EXIT(CleanUpWithRenderingHooksAndCheck(), ::testing::ExitedWithCode(0), "");
 }

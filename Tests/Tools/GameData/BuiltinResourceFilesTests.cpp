@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Helpers/DeathTestStyle.h"
 #include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
@@ -226,10 +227,12 @@ void BuiltinResourceFilesTest::FindShadersByName()
 
 TEST_F(BuiltinResourceFilesTest, EveryRowButThoseLeftToOtherWorkLoadsAsItsClassAndTheDefaultMaterialsNameTheirShaders)
 {
+    VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
     EXPECT_EXIT(LoadEveryRow(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BuiltinResourceFilesTest, TheMapperNamesEveryShaderOfBothFilesAndFormerNamesFindTheirCurrentOne)
 {
+    VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
     EXPECT_EXIT(FindShadersByName(), ::testing::ExitedWithCode(0), "");
 }

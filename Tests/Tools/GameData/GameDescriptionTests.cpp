@@ -41,6 +41,7 @@
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Helpers/DeathTestStyle.h"
 #include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
@@ -634,11 +635,13 @@ void CheckDescribedClipLoads()
 
 TEST(GameDescriptionTest, TheCheckedInSchemaIsTheOneTheBuilderMakes)
 {
+    VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
     EXPECT_EXIT(CheckSchemaIsCheckedIn(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(GameDescriptionTest, EachFaultIsAnErrorNamingTheFileAndThePlaceAndLeavesTheGameAsItWas)
 {
+    VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
     EXPECT_EXIT(CheckFaults(), ::testing::ExitedWithCode(0), "");
 }
 
@@ -649,25 +652,30 @@ class GameDescriptionLoadTest : public ShaderAssetTest
 
 TEST_F(GameDescriptionLoadTest, EveryComponentLoadsThroughThePersistentManagerWithItsValuesReferencesAndHierarchy)
 {
+    VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
     EXPECT_EXIT(CheckEveryComponentLoads(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GameDescriptionLoadTest, AModelAnImageAndASoundItNamesAreImportedAndLoadBack)
 {
+    VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
     EXPECT_EXIT(CheckImportedAssetsLoad(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GameDescriptionLoadTest, AControllerItDescribesLoadsWithItsStatesParametersAndTransitions)
 {
+    VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
     EXPECT_EXIT(CheckControllerLoads(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GameDescriptionLoadTest, ASceneBakesItsNavigationFromItsStaticMeshesWhereTheyStand)
 {
+    VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
     EXPECT_EXIT(CheckNavigationLoads(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GameDescriptionLoadTest, ALegacyClipItDescribesLoadsWithItsCurves)
 {
+    VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
     EXPECT_EXIT(CheckDescribedClipLoads(), ::testing::ExitedWithCode(0), "");
 }

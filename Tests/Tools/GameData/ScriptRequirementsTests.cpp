@@ -6,6 +6,7 @@
 
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Tests/Helpers/DeathTestStyle.h"
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -104,5 +105,6 @@ void CheckRequirements()
 
 TEST(ScriptRequirementsTest, AScriptTheBuilderPlacesGetsWhatItRequiresBeforeItAsAddComponentWouldGiveIt)
 {
+    VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
     EXPECT_EXIT(CheckRequirements(), ::testing::ExitedWithCode(0), "");
 }

@@ -360,8 +360,9 @@ TEST_F(DynamicHeapAllocatorTest, DoubleFreeIsReportedAndLeavesThePoolAndItsLiveB
 
 TEST_F(DynamicHeapAllocatorTest, FullPoolsAddNewOnesAndAPoolThatServesMovesToTheFront)
 {
-    // Alignment 8 needs no slack, so a freed block serves the next request of its size.
-    const int alignment = 8;
+    // The word alignment every block has needs no slack, so a freed block serves the next request
+    // of its size.
+    const int alignment = static_cast<int>(tlsf_align_size());
     const size_t poolSize = 64 * KiB;
     Heap heap(poolSize, 0, true, nullptr, "TestHeap");
     std::vector<void*> first, second;

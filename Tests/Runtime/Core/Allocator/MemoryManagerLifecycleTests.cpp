@@ -67,6 +67,6 @@ void ShutDownAndStartAgain()
 
 TEST(MemoryManagerDeathTest, ShutDownMapsEveryLabelToTheFallbackAndStartUpRestoresTheAllocators)
 {
-    UseFreshDeathTestChildren();
+    VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
     EXPECT_EXIT(ShutDownAndStartAgain(), testing::ExitedWithCode(0), "");
 }

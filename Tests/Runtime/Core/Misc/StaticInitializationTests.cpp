@@ -157,7 +157,7 @@ int CheckLoadTimeState()
 
 TEST(StaticInitializationDeathTest, LoadTimeRegistersRecordsAndBuildsNothing)
 {
-    UseFreshDeathTestChildren();
+    VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
     EXPECT_EXIT(_exit(CheckLoadTimeState() == 0 ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 } // namespace
