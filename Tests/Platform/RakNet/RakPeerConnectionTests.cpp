@@ -9,6 +9,15 @@
 namespace
 {
 using namespace RakPeerTest;
+
+unsigned short BoundPort(int descriptor)
+{
+    sockaddr_in address = {};
+    socklen_t length = sizeof(address);
+    if (getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    return ntohs(address.sin_port);
+}
 } // namespace
 
 TEST(RakPeerConnectionTest, APeerThatKnowsThePasswordIsAcceptedOnBothSides)
@@ -61,11 +70,14 @@ TEST(RakPeerConnectionTest, RefusedAndUnansweredConnectsEndWithTheirEvent)
         SCOPED_TRACE(row.name);
         LoopbackPeer server(4, row.maxIncoming);
         LoopbackPeer client;
-        const unsigned short port = server.Port();
         if (row.serverPassword != nullptr)
             server->SetIncomingPassword(row.serverPassword, static_cast<int>(strlen(row.serverPassword)));
-        if (!row.listening)
-            server->Shutdown(0);
+        // Nobody answers on a port a silent socket holds. A port let go of instead could be taken
+        // by a peer of another test process before the connect reaches it.
+        int family = 0;
+        UdpSocket silent(row.listening ? -1 : CreateUdpSocket("127.0.0.1", 0, &family), family);
+        const unsigned short port = row.listening ? server.Port() : BoundPort(silent.GetDescriptor());
+        ASSERT_NE(port, 0);
         const int length = row.clientPassword != nullptr ? static_cast<int>(strlen(row.clientPassword)) : 0;
         ASSERT_TRUE(client->Connect("127.0.0.1", port, row.clientPassword, length, 0, 3, 20));
         ASSERT_TRUE(PumpUntil({ &server, &client }, [&] { return client.Got(row.expected); }));
