@@ -755,6 +755,60 @@ void BM_MixerFloor(benchmark::State& state)
     kelvora::animation::DestroyAnimationNodeState(blended, allocator);
 }
 
+// The mixer's work written plainly, without the engine's value arrays: per clip its time (these
+// clips do not loop, so it is clamped to the clip), the clip sampled into its output, each position
+// slot's three curves named by the bindings summed by weight; then the weight the clips left
+// filled from the defaults, and the slots no clip wrote taken from them.
+void BM_MixerPlainFloor(benchmark::State& state)
+{
+    MixerScene& scene = BenchmarkMixer();
+    MixerClipBuffers buffers(scene);
+    std::vector<float> blended(4 * kMixerTransformCount);
+    std::vector<float> weights(kMixerTransformCount);
+    const float* defaults = reinterpret_cast<const float*>(scene.defaults->m_PositionValues.Get());
+    const float weight = 1.0f / kMixerClipCount;
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < 1000; ++frame)
+        {
+            std::fill(blended.begin(), blended.end(), 0.0f);
+            std::fill(weights.begin(), weights.end(), 0.0f);
+            for (size_t c = 0; c < scene.clips.size(); ++c)
+            {
+                const kelvora::animation::ClipMuscleConstant& muscle = *scene.clips[c]->GetRuntimeAsset();
+                kelvora::animation::ClipInput input;
+                input.m_Time = std::min(std::max(0.001f * float(frame), muscle.m_StartTime), muscle.m_StopTime);
+                kelvora::animation::EvaluateClip(*muscle.m_Clip, input, *buffers.memories[c], *buffers.outputs[c]);
+                const float* curves = buffers.outputs[c]->m_Values.Get();
+                const int16_t* index = scene.entries[c].m_Bindings.m_PositionIndex;
+                for (int i = 0; i < kMixerTransformCount; ++i)
+                {
+                    const int b = index[i];
+                    if (b == -1)
+                        continue;
+                    float* slot = &blended[size_t(4 * i)];
+                    slot[0] += curves[b] * weight;
+                    slot[1] += curves[b + 1] * weight;
+                    slot[2] += curves[b + 2] * weight;
+                    weights[size_t(i)] += weight;
+                }
+            }
+            for (int i = 0; i < kMixerTransformCount; ++i)
+            {
+                float* slot = &blended[size_t(4 * i)];
+                const float* fallback = defaults + 4 * i;
+                const float written = weights[size_t(i)];
+                if (written == 0.0f)
+                    std::copy(fallback, fallback + 4, slot);
+                else if (written < 1.0f)
+                    for (int k = 0; k < 4; ++k)
+                        slot[k] += fallback[k] * (1.0f - written);
+            }
+        }
+        benchmark::DoNotOptimize(blended[0]);
+    }
+}
+
 // A node that only counts what reaches it.
 class CountingPlayable : public Playable
 {
@@ -1696,7 +1750,7 @@ void PrintAnimationRatios(const RatioReporter& reporter)
         { "BM_LegacyAnimationUpdate", "BM_LegacySampleAndWrite", 8.0,
             "sampling and blending by hand: no states, events or culling" },
         { "BM_LegacyBlendGeneric", "BM_LegacyBlendOptimized", 2.0, nullptr },
-        { "BM_MixerEvaluate", "BM_MixerClipsAlone", 1.5, "the clips alone: nothing mixed" },
+        { "BM_MixerEvaluate", "BM_MixerPlainFloor", 1.2, nullptr },
         { "BM_DirectorGraphs", "BM_DirectorPlainLoop", 10.0, "calls the same nodes: no graph prepared or traversed" },
         { "BM_ControllerEvaluate", "BM_ControllerTreeAlone", 5.0,
             "one layer's tree alone: no states, transitions or playables" },
@@ -1723,20 +1777,18 @@ void PrintAnimationRatios(const RatioReporter& reporter)
         double bound;
         const char* what;
     };
-    const Part parts[] = { { "BM_MixerEvaluate", "BM_MixerFloor", "BM_MixerClipsAlone", 1.5,
-                               "the design's floor: the clips sampled, their values taken by the bindings and "
-                               "blended, no playables" },
-        { "BM_ControllerEvaluate", "BM_ControllerTrees", "BM_ControllerTreeAlone", 5.0,
-            "the machines' trees alone, current and next state's as evaluated: no states, transitions or "
-            "playables" },
-        { "BM_ControllerEvaluate", "BM_ControllerTransitionPlayables", "BM_ControllerTreeAlone", 5.0,
-            "the playables the machines' transitions make and destroy alone: no trees, states or weights" },
-        { "BM_ControllerEvaluate", "BM_ControllerFloor", "BM_ControllerTreeAlone", 5.0,
-            "the design's floor: the trees, times, exit-time tests, weights, messages and transitions' playables "
-            "these machines need, written plainly" },
-        { "BM_AnimatorPasses", "BM_AnimatorFloor", "BM_AnimatorGraphsAlone", 2.0,
-            "the design's floor: the graphs, each bone's bound values stored on compare, then every root's "
-            "changes sent, written plainly" } };
+    const Part parts[]
+        = { { "BM_ControllerEvaluate", "BM_ControllerTrees", "BM_ControllerTreeAlone", 5.0,
+                "the machines' trees alone, current and next state's as evaluated: no states, transitions or "
+                "playables" },
+              { "BM_ControllerEvaluate", "BM_ControllerTransitionPlayables", "BM_ControllerTreeAlone", 5.0,
+                  "the playables the machines' transitions make and destroy alone: no trees, states or weights" },
+              { "BM_ControllerEvaluate", "BM_ControllerFloor", "BM_ControllerTreeAlone", 5.0,
+                  "the design's floor: the trees, times, exit-time tests, weights, messages and transitions' playables "
+                  "these machines need, written plainly" },
+              { "BM_AnimatorPasses", "BM_AnimatorFloor", "BM_AnimatorGraphsAlone", 2.0,
+                  "the design's floor: the graphs, each bone's bound values stored on compare, then every root's "
+                  "changes sent, written plainly" } };
     for (const Part& line : parts)
     {
         RatioSummary partRatio;
@@ -1746,6 +1798,18 @@ void PrintAnimationRatios(const RatioReporter& reporter)
         printf("  %s / %s: %s, %.2f of bound %.1f (%s)\n", line.part, line.reference, partRatio.Text().c_str(),
             partRatio.median / line.bound, line.bound, line.what);
         printf("  %s / %s: %s, the path beside it\n", line.path, line.part, pathRatio.Text().c_str());
+    }
+    // The clips alone leave out the values the mixer must take from them by the bindings and blend,
+    // so they bound nothing: the mixer is bounded against that work written plainly.
+    const char* mixerUnbounded[][3]
+        = { { "BM_MixerEvaluate", "BM_MixerClipsAlone", "the clips alone: nothing taken by the bindings or blended" },
+              { "BM_MixerFloor", "BM_MixerClipsAlone", "the clips alone: nothing taken by the bindings or blended" },
+              { "BM_MixerEvaluate", "BM_MixerFloor", "the engine's value calls straight: no playables" } };
+    for (const auto& line : mixerUnbounded)
+    {
+        RatioSummary ratio;
+        if (reporter.Ratio(line[0], line[1], ratio))
+            printf("  %s / %s: %s, no bound (%s)\n", line[0], line[1], ratio.Text().c_str(), line[2]);
     }
     RatioSummary floor;
     if (reporter.Ratio("BM_LegacyAnimationUpdate", "BM_LegacyDirectWrite", floor))
@@ -1770,6 +1834,7 @@ BENCHMARK(BM_LegacyBlendGeneric)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixerEvaluate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixerClipsAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixerFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixerPlainFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectorGraphs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DirectorPlainLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnimatorSkinMatrices)->Unit(benchmark::kNanosecond);

@@ -602,7 +602,7 @@ void PrintRatios(const RatioReporter& reporter)
         std::printf("ratio %-24s %s of %s, %.2f of bound %.1f\n", "ParticleCurveEvaluateOptimized",
             curveRatio.Text().c_str(), "ParticleCurveEvaluateCached", curveRatio.median / kOptimizedCurveBound,
             kOptimizedCurveBound);
-    const char* bounded[][2] = { { "NormalizeExact", "NormalizeEstimate" }, { "RsqrtExact", "RsqrtEstimate" } };
+    const char* bounded[][2] = { { "NormalizeExact", "NormalizeEstimate" } };
     const double kExactBound = 1.3;
     for (const auto& pair : bounded)
     {
@@ -618,6 +618,21 @@ void PrintRatios(const RatioReporter& reporter)
             std::printf("ratio %-24s %s of %s (floor: the square root and division alone)\n", pair[0],
                 floor.Text().c_str(), floorName.c_str());
     }
+    // The reciprocal square root is the square root and the division themselves: the estimate
+    // leaves out the correct rounding the engine gives on every processor, so the exact form is
+    // bounded against the same two instructions written by hand, and the estimate bounds nothing.
+    const double kRsqrtFloorBound = 1.1;
+    RatioSummary rsqrtFloor;
+    if (reporter.Ratio("RsqrtExact", "RsqrtExactFloor", rsqrtFloor))
+        std::printf("ratio %-24s %s of %s, %.2f of bound %.1f%s\n", "RsqrtExact", rsqrtFloor.Text().c_str(),
+            "RsqrtExactFloor", rsqrtFloor.median / kRsqrtFloorBound, kRsqrtFloorBound,
+            RatioNote("floor", "the correctly rounded square root and division alone").c_str());
+    RatioSummary rsqrtEstimate;
+    if (reporter.Ratio("RsqrtExact", "RsqrtEstimate", rsqrtEstimate))
+        std::printf("ratio %-24s %s of %s, no bound%s\n", "RsqrtExact", rsqrtEstimate.Text().c_str(), "RsqrtEstimate",
+            ReferenceDiffers("the processor's estimate refined twice: other bits on another make, not correctly "
+                             "rounded")
+                .c_str());
 }
 } // namespace
 

@@ -175,6 +175,59 @@ void AnimationClipPlayable::GetAnimationClips(dynamic_array<AnimationClip*>& cli
     AnimationPlayable::GetAnimationClips(clips);
 }
 
+ClipMuscleInput AnimationClipPlayable::MuscleInputOf(const AnimationPlayableEvaluationInput& input) const
+{
+    const ClipMuscleConstant* clip = m_Memory.m_ClipConstant;
+    const float duration = clip->m_StopTime - clip->m_StartTime;
+    ClipMuscleInput muscleInput;
+    muscleInput.m_Time = duration != 0.0f ? m_Memory.m_Time / duration : 0.0f;
+    muscleInput.m_PreviousTime = duration != 0.0f ? m_Memory.m_PreviousTime / duration : 0.0f;
+    muscleInput.m_TargetIndex = std::min(std::max(input.m_AvatarInput.m_TargetIndex, 0), 5);
+    muscleInput.m_TargetTime = input.m_AvatarInput.m_TargetT;
+    muscleInput.m_Speed = m_Memory.m_Speed;
+    muscleInput.m_Mirror = m_Memory.m_Mirror;
+    muscleInput.m_CycleOffset = m_Memory.m_CycleOffset;
+    return muscleInput;
+}
+
+float AnimationClipPlayable::ClipTimeOf(const ClipMuscleInput& muscleInput, float& normalized, float& cycle) const
+{
+    const ClipMuscleConstant* clip = m_Memory.m_ClipConstant;
+    return ComputeClipTime(muscleInput.m_Time, clip->m_StartTime, clip->m_StopTime,
+        clip->m_CycleOffset + m_Memory.m_CycleOffset, clip->m_LoopTime, m_Memory.m_Speed, normalized, cycle,
+        muscleInput.m_Time < 0.0f);
+}
+
+void AnimationClipPlayable::SampleClipAt(float clipTime)
+{
+    ClipInput clipInput;
+    clipInput.m_Time = clipTime;
+    EvaluateClip(*m_Memory.m_ClipConstant->m_Clip, clipInput, *m_Memory.m_ClipMemory, *m_ClipOutput);
+}
+
+const kelvora::ValueArray* AnimationClipPlayable::FallbackValues(
+    const AnimationPlayableEvaluationConstant& constant, const AnimationPlayableEvaluationInput& input) const
+{
+    return m_Memory.m_WriteDefaultValues || input.m_BaseValues == nullptr ? constant.m_DefaultValues
+                                                                          : input.m_BaseValues;
+}
+
+bool AnimationClipPlayable::BlendValuesInto(const AnimationPlayableEvaluationConstant& constant,
+    const AnimationPlayableEvaluationInput& input, AnimationNodeState& blended, kelvora::ValueArrayWeight& weights,
+    float weight)
+{
+    const ClipMuscleConstant* clip = m_Memory.m_ClipConstant;
+    if (clip == nullptr || m_Memory.m_ClipMemory == nullptr || m_ClipOutput == nullptr || constant.m_HasRootMotion
+        || constant.m_IsHuman || input.m_IsAdditive || (clip->m_LoopTime && clip->m_LoopBlend))
+        return false;
+    float normalized = 0.0f, cycle = 0.0f;
+    SampleClipAt(ClipTimeOf(MuscleInputOf(input), normalized, cycle));
+    BlendValuesFromClip(*FallbackValues(constant, input), *m_ClipOutput, m_Memory.m_Bindings,
+        constant.m_IntegerRemapStride, !m_Memory.m_WriteDefaultValues, weight, *blended.m_DynamicValues, weights,
+        *blended.m_DynamicValuesMask);
+    return true;
+}
+
 void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableEvaluationConstant& constant,
     const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output)
 {
@@ -200,19 +253,9 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableEvaluationCo
     }
 
     // 2, 3. The muscle input and the clip time.
-    const float duration = clip->m_StopTime - clip->m_StartTime;
-    ClipMuscleInput muscleInput;
-    muscleInput.m_Time = duration != 0.0f ? m_Memory.m_Time / duration : 0.0f;
-    muscleInput.m_PreviousTime = duration != 0.0f ? m_Memory.m_PreviousTime / duration : 0.0f;
-    muscleInput.m_TargetIndex = std::min(std::max(input.m_AvatarInput.m_TargetIndex, 0), 5);
-    muscleInput.m_TargetTime = input.m_AvatarInput.m_TargetT;
-    muscleInput.m_Speed = m_Memory.m_Speed;
-    muscleInput.m_Mirror = m_Memory.m_Mirror;
-    muscleInput.m_CycleOffset = m_Memory.m_CycleOffset;
+    const ClipMuscleInput muscleInput = MuscleInputOf(input);
     float normalized = 0.0f, cycle = 0.0f;
-    const float clipTime = ComputeClipTime(muscleInput.m_Time, clip->m_StartTime, clip->m_StopTime,
-        clip->m_CycleOffset + m_Memory.m_CycleOffset, clip->m_LoopTime, m_Memory.m_Speed, normalized, cycle,
-        muscleInput.m_Time < 0.0f);
+    const float clipTime = ClipTimeOf(muscleInput, normalized, cycle);
 
     // 4. Root motion of the frame (or the previous samples a humanoid evaluation needs).
     if (human)
@@ -221,15 +264,11 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableEvaluationCo
         EvaluateClipRootMotionDeltaX(*clip, muscleInput, *state.m_MotionOutput, *m_Memory.m_ClipMemory);
 
     // 5, 6. Sample and convert.
+    SampleClipAt(clipTime);
     ClipOutput* clipOutput = m_ClipOutput;
-    ClipInput clipInput;
-    clipInput.m_Time = clipTime;
-    EvaluateClip(*clip->m_Clip, clipInput, *m_Memory.m_ClipMemory, *clipOutput);
-    const kelvora::ValueArray* fallback = m_Memory.m_WriteDefaultValues || input.m_BaseValues == nullptr
-        ? constant.m_DefaultValues
-        : input.m_BaseValues;
-    ValuesFromClip(*fallback, *clip, *clipOutput, m_Memory.m_Bindings, constant.m_IntegerRemapStride,
-        *state.m_DynamicValues, *state.m_DynamicValuesMask, !m_Memory.m_WriteDefaultValues);
+    ValuesFromClip(*FallbackValues(constant, input), *clip, *clipOutput, m_Memory.m_Bindings,
+        constant.m_IntegerRemapStride, *state.m_DynamicValues, *state.m_DynamicValuesMask,
+        !m_Memory.m_WriteDefaultValues);
 
     // 7. Start, stop and reference values for the loop pose and additive layers.
     bool loopPose = clip->m_LoopTime && clip->m_LoopBlend;

@@ -8,6 +8,7 @@ namespace kelvora
 namespace animation
 {
 struct ClipMuscleConstant;
+struct ClipMuscleInput;
 } // namespace animation
 namespace statemachine
 {
@@ -57,6 +58,11 @@ public:
     void AnimationPlayableAllocate(const AnimationPlayableEvaluationConstant& constant) override;
     void ProcessAnimation(const AnimationPlayableEvaluationConstant& constant,
         const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output) override;
+    // Without root motion, a humanoid, a loop pose or an additive input the clip only samples and
+    // converts: it then blends its values straight into the mixer's.
+    bool BlendValuesInto(const AnimationPlayableEvaluationConstant& constant,
+        const AnimationPlayableEvaluationInput& input, kelvora::animation::AnimationNodeState& blended,
+        kelvora::ValueArrayWeight& weights, float weight) override;
     void GetAnimationClips(dynamic_array<AnimationClip*>& clips) override;
     void PrepareAnimationEvents(float weight, dynamic_array<AnimationClipEventInfo>& events) override;
     void ClearBindings() override;
@@ -71,6 +77,14 @@ public:
 
 private:
     void ReleaseClipMemory();
+    kelvora::animation::ClipMuscleInput MuscleInputOf(const AnimationPlayableEvaluationInput& input) const;
+    // The clip's time for the muscle input (its normalised time and cycle too).
+    float ClipTimeOf(const kelvora::animation::ClipMuscleInput& muscleInput, float& normalized, float& cycle) const;
+    // Samples the clip at that time into its output.
+    void SampleClipAt(float clipTime);
+    // What unbound values take: the defaults, or the base values of a state that keeps them.
+    const kelvora::ValueArray* FallbackValues(
+        const AnimationPlayableEvaluationConstant& constant, const AnimationPlayableEvaluationInput& input) const;
     // Start, stop and reference values for a loop pose or an additive input, made at the first
     // frame that needs them for the evaluation's layout; false when memory ran out.
     bool PrepareDeltaValues(const kelvora::ValueArrayConstant* constant);

@@ -128,6 +128,9 @@ void AnimationMixerPlayable::ProcessAnimation(const AnimationPlayableEvaluationC
             continue;
         const float weight = ports[port].weight;
         weightSum += weight;
+        AnimationPlayable& source = *AnimationPlayableOf(ports[port]);
+        if (!motion && !human && source.BlendValuesInto(constant, input, state, *weights, weight))
+            continue;
         // Each input meets the scratch state as a new one: nothing marked written, motion and
         // poses as made, so an input that writes nothing blends nothing of the one before.
         kelvora::SetValueMask(scratch->m_DynamicValuesMask, false);
@@ -137,7 +140,7 @@ void AnimationMixerPlayable::ProcessAnimation(const AnimationPlayableEvaluationC
             *scratch->m_HumanPose = kelvora::human::HumanPose();
         if (scratch->m_HumanPoseBase != nullptr)
             *scratch->m_HumanPoseBase = kelvora::human::HumanPose();
-        AnimationPlayableOf(ports[port])->ProcessAnimation(constant, input, scratchOutput);
+        source.ProcessAnimation(constant, input, scratchOutput);
         kelvora::ValueArrayBlendNode(state.m_DynamicValues, weights, state.m_DynamicValuesMask,
             scratch->m_DynamicValues, scratch->m_DynamicValuesMask, weight);
         if (motion)

@@ -53,6 +53,12 @@ void AnimationPlayable::ProcessAnimation(const AnimationPlayableEvaluationConsta
             source->ProcessAnimation(constant, input, output);
 }
 
+bool AnimationPlayable::BlendValuesInto(const AnimationPlayableEvaluationConstant&,
+    const AnimationPlayableEvaluationInput&, kelvora::animation::AnimationNodeState&, kelvora::ValueArrayWeight&, float)
+{
+    return false;
+}
+
 void AnimationPlayable::GetAnimationClips(dynamic_array<AnimationClip*>& clips)
 {
     for (int port = 0; port < GetInputCount(); ++port)

@@ -94,6 +94,13 @@ public:
     virtual void AnimationPlayableAllocate(const AnimationPlayableEvaluationConstant& constant);
     virtual void ProcessAnimation(const AnimationPlayableEvaluationConstant& constant,
         const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output);
+    // A mixer's shortcut for an input whose evaluation only converts values: blends them by weight
+    // straight into the blend under way instead of evaluating into a state to blend from. False
+    // (nothing done) where the input needs its own evaluation; a playable that changes what
+    // ProcessAnimation writes returns false here.
+    virtual bool BlendValuesInto(const AnimationPlayableEvaluationConstant& constant,
+        const AnimationPlayableEvaluationInput& input, kelvora::animation::AnimationNodeState& blended,
+        kelvora::ValueArrayWeight& weights, float weight);
     virtual void GetAnimationClips(dynamic_array<AnimationClip*>& clips);
     virtual void PreProcessAnimation(
         const AnimationPlayableEvaluationConstant& constant, const kelvora::animation::AnimationNodeState* nodeState);

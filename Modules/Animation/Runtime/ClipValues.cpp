@@ -1,5 +1,6 @@
 #include "Modules/Animation/Runtime/ClipValues.h"
 
+#include "Modules/Animation/Runtime/ValueBlendSlot.h"
 #include "Runtime/Core/Math/Rotation.h"
 
 #include <cstring>
@@ -52,90 +53,210 @@ void WalkChain(const skeleton::Skeleton& skeleton, int32_t index, int32_t stopIn
     visit(index);
 }
 
-// Each slot's value from its curves (write(slot, b) with b its first curve), or the fallback
-// where the slot has none. The arrays are read through plain pointers so that the loop keeps them
-// in registers instead of reloading every offset after each store.
-template<typename T, typename Write>
-void SlotsFromClip(const int16_t* index, const T* fallback, T* out, uint8_t* mask, uint32_t count,
-    uint8_t defaultMaskValue, Write write)
+// Each slot's value from its curves (value(b) with b its first curve), or the fallback where the
+// slot has none, handed to visit(i, value, bound). The arrays are read through plain pointers so
+// that the loop keeps them in registers instead of reloading every offset after each store.
+template<typename T, typename Value, typename Visit>
+void SlotsFromClip(const int16_t* index, const T* fallback, uint32_t count, Value value, Visit visit)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
         const int b = index[i];
         if (b == -1)
-        {
-            out[i] = fallback[i];
-            mask[i] = defaultMaskValue;
-        }
+            visit(i, fallback[i], false);
         else
-        {
-            write(out[i], b);
-            mask[i] = 1;
-        }
+            visit(i, value(b), true);
     }
 }
-} // namespace
 
-void ValuesFromClip(const ValueArray& defaults, const ClipMuscleConstant&, const ClipOutput& output,
-    const ClipBindings& bindings, int32_t intTableStride, ValueArray& out, ValueArrayMask& mask, bool defaultMaskValue)
+// Every slot of the given counts with its value from the clip's output (or the fallback where
+// unbound) and whether a curve gave it: visitor.Position, Quaternion, Scale, Float and Int.
+template<typename Visitor>
+void VisitValuesFromClip(const ValueArray& defaults, const ClipOutput& output, const ClipBindings& bindings,
+    int32_t intTableStride, const ValueArray& counts, Visitor& visitor)
 {
     const float* v = output.m_Values.Get();
-    const uint8_t defaultFlag = defaultMaskValue ? 1 : 0;
     // A three-curve slot loads as one vector with its w lane replaced (the same bits as building it
     // float by float): a clip output holds one float past its curves for the last slot's load.
     const math::lanes::Register keepXYZ = math::lanes::fromBits(~0u, ~0u, ~0u, 0u);
     const math::lanes::Register unitW = math::lanes::set(0.0f, 0.0f, 0.0f, 1.0f);
-    SlotsFromClip(bindings.m_PositionIndex, defaults.m_PositionValues.Get(), out.m_PositionValues.Get(),
-        mask.m_PositionValues.Get(), out.m_PositionCount, defaultFlag,
-        [v, keepXYZ](_float4& slot, int b) { slot = _float4(math::lanes::bitAnd(math::lanes::load(v + b), keepXYZ)); });
+    SlotsFromClip(
+        bindings.m_PositionIndex, defaults.m_PositionValues.Get(), counts.m_PositionCount,
+        [v, keepXYZ](int b) { return _float4(math::lanes::bitAnd(math::lanes::load(v + b), keepXYZ)); },
+        [&visitor](uint32_t i, const _float4& value, bool bound) { visitor.Position(i, value, bound); });
     {
         const int16_t* quaternionIndex = bindings.m_QuaternionIndex;
         const int16_t* eulerIndex = bindings.m_EulerIndex;
         const _float4* fallback = defaults.m_QuaternionValues.Get();
-        _float4* values = out.m_QuaternionValues.Get();
-        uint8_t* flags = mask.m_QuaternionValues.Get();
-        const uint32_t count = out.m_QuaternionCount;
+        const uint32_t count = counts.m_QuaternionCount;
         for (uint32_t i = 0; i < count; ++i)
         {
             const int b = quaternionIndex[i];
             const int e = eulerIndex[i];
             if (b != -1)
-                values[i] = _float4(math::lanes::load(v + b));
+                visitor.Quaternion(i, _float4(math::lanes::load(v + b)), true);
             else if (e != -1)
-                values[i] = QuaternionFromEulerDegrees(v + e, bindings.m_EulerOrder[i]);
+                visitor.Quaternion(i, QuaternionFromEulerDegrees(v + e, bindings.m_EulerOrder[i]), true);
             else
-                values[i] = fallback[i];
-            flags[i] = b == -1 && e == -1 ? defaultFlag : 1;
+                visitor.Quaternion(i, fallback[i], false);
         }
     }
-    SlotsFromClip(bindings.m_ScaleIndex, defaults.m_ScaleValues.Get(), out.m_ScaleValues.Get(),
-        mask.m_ScaleValues.Get(), out.m_ScaleCount, defaultFlag,
-        [v, keepXYZ, unitW](_float4& slot, int b)
-        { slot = _float4(math::lanes::bitOr(math::lanes::bitAnd(math::lanes::load(v + b), keepXYZ), unitW)); });
-    SlotsFromClip(bindings.m_FloatIndex, defaults.m_FloatValues.Get(), out.m_FloatValues.Get(),
-        mask.m_FloatValues.Get(), out.m_FloatCount, defaultFlag, [v](float& slot, int b) { slot = v[b]; });
+    SlotsFromClip(
+        bindings.m_ScaleIndex, defaults.m_ScaleValues.Get(), counts.m_ScaleCount,
+        [v, keepXYZ, unitW](int b)
+        { return _float4(math::lanes::bitOr(math::lanes::bitAnd(math::lanes::load(v + b), keepXYZ), unitW)); },
+        [&visitor](uint32_t i, const _float4& value, bool bound) { visitor.Scale(i, value, bound); });
+    SlotsFromClip(
+        bindings.m_FloatIndex, defaults.m_FloatValues.Get(), counts.m_FloatCount, [v](int b) { return v[b]; },
+        [&visitor](uint32_t i, float value, bool bound) { visitor.Float(i, value, bound); });
     // An int curve's value is an index into the clip's table of object references; a damaged curve
     // may hold any float, and a value that names no entry leaves the slot as an unbound one.
     const uint8_t* remap = bindings.m_IntegerRemap;
     const float entries = static_cast<float>(bindings.m_IntegerRemapCount);
     const int32_t* fallback = defaults.m_IntValues.Get();
-    int32_t* values = out.m_IntValues.Get();
-    uint8_t* flags = mask.m_IntValues.Get();
-    for (uint32_t i = 0; i < out.m_IntCount; ++i)
+    for (uint32_t i = 0; i < counts.m_IntCount; ++i)
     {
         const int b = bindings.m_IntIndex[i];
         const float entry = b != -1 ? v[b] : -1.0f;
         if (entry >= 0.0f && entry < entries)
         {
-            std::memcpy(&values[i], remap + size_t(intTableStride) * static_cast<uint32_t>(entry), sizeof(int32_t));
-            flags[i] = 1;
+            int32_t value;
+            std::memcpy(&value, remap + size_t(intTableStride) * static_cast<uint32_t>(entry), sizeof(int32_t));
+            visitor.Int(i, value, true);
         }
         else
         {
-            values[i] = fallback[i];
-            flags[i] = defaultFlag;
+            visitor.Int(i, fallback[i], false);
         }
     }
+}
+
+// Writes each slot's value and flag: 1 where a curve gave it, the default flag elsewhere.
+class ValueWriter
+{
+public:
+    ValueWriter(ValueArray& out, ValueArrayMask& mask, bool defaultMaskValue)
+        : m_Positions(out.m_PositionValues.Get())
+        , m_Quaternions(out.m_QuaternionValues.Get())
+        , m_Scales(out.m_ScaleValues.Get())
+        , m_Floats(out.m_FloatValues.Get())
+        , m_Ints(out.m_IntValues.Get())
+        , m_PositionFlags(mask.m_PositionValues.Get())
+        , m_QuaternionFlags(mask.m_QuaternionValues.Get())
+        , m_ScaleFlags(mask.m_ScaleValues.Get())
+        , m_FloatFlags(mask.m_FloatValues.Get())
+        , m_IntFlags(mask.m_IntValues.Get())
+        , m_DefaultFlag(defaultMaskValue ? 1 : 0)
+    {
+    }
+    void Position(uint32_t i, const _float4& value, bool bound)
+    {
+        Write(m_Positions, m_PositionFlags, i, value, bound);
+    }
+    void Quaternion(uint32_t i, const _float4& value, bool bound)
+    {
+        Write(m_Quaternions, m_QuaternionFlags, i, value, bound);
+    }
+    void Scale(uint32_t i, const _float4& value, bool bound) { Write(m_Scales, m_ScaleFlags, i, value, bound); }
+    void Float(uint32_t i, float value, bool bound) { Write(m_Floats, m_FloatFlags, i, value, bound); }
+    void Int(uint32_t i, int32_t value, bool bound) { Write(m_Ints, m_IntFlags, i, value, bound); }
+
+private:
+    template<typename T>
+    void Write(T* values, uint8_t* flags, uint32_t i, const T& value, bool bound)
+    {
+        values[i] = value;
+        flags[i] = bound ? 1 : m_DefaultFlag;
+    }
+
+    _float4* m_Positions;
+    _float4* m_Quaternions;
+    _float4* m_Scales;
+    float* m_Floats;
+    int32_t* m_Ints;
+    uint8_t* m_PositionFlags;
+    uint8_t* m_QuaternionFlags;
+    uint8_t* m_ScaleFlags;
+    uint8_t* m_FloatFlags;
+    uint8_t* m_IntFlags;
+    uint8_t m_DefaultFlag;
+};
+
+// Blends each slot the written values would flag into a blend under way, by weight.
+class ValueBlender
+{
+public:
+    ValueBlender(
+        ValueArray& blended, ValueArrayWeight& weights, ValueArrayMask& mask, bool defaultMaskValue, float weight)
+        : m_Position { blended.m_PositionValues.Get(), weights.m_PositionValues.Get(), mask.m_PositionValues.Get() }
+        , m_Quaternion { blended.m_QuaternionValues.Get(), weights.m_QuaternionValues.Get(),
+            mask.m_QuaternionValues.Get() }
+        , m_Scale { blended.m_ScaleValues.Get(), weights.m_ScaleValues.Get(), mask.m_ScaleValues.Get() }
+        , m_Float { blended.m_FloatValues.Get(), weights.m_FloatValues.Get(), mask.m_FloatValues.Get() }
+        , m_Int { blended.m_IntValues.Get(), weights.m_IntValues.Get(), mask.m_IntValues.Get() }
+        , m_BlendUnbound(defaultMaskValue)
+        , m_Weight(weight)
+    {
+    }
+    void Position(uint32_t i, const _float4& value, bool bound)
+    {
+        if (bound || m_BlendUnbound)
+            BlendVectorSlot<false>(m_Position.values[i], m_Position.weights[i], m_Position.flags[i], value, m_Weight);
+    }
+    void Quaternion(uint32_t i, const _float4& value, bool bound)
+    {
+        if (bound || m_BlendUnbound)
+            BlendVectorSlot<true>(
+                m_Quaternion.values[i], m_Quaternion.weights[i], m_Quaternion.flags[i], value, m_Weight);
+    }
+    void Scale(uint32_t i, const _float4& value, bool bound)
+    {
+        if (bound || m_BlendUnbound)
+            BlendVectorSlot<false>(m_Scale.values[i], m_Scale.weights[i], m_Scale.flags[i], value, m_Weight);
+    }
+    void Float(uint32_t i, float value, bool bound)
+    {
+        if (bound || m_BlendUnbound)
+            BlendFloatSlot(m_Float.values[i], m_Float.weights[i], m_Float.flags[i], value, m_Weight);
+    }
+    void Int(uint32_t i, int32_t value, bool bound)
+    {
+        if (bound || m_BlendUnbound)
+            BlendIntSlot(m_Int.values[i], m_Int.weights[i], m_Int.flags[i], value, m_Weight);
+    }
+
+private:
+    template<typename T>
+    struct Part
+    {
+        T* values;
+        float* weights;
+        uint8_t* flags;
+    };
+
+    Part<_float4> m_Position;
+    Part<_float4> m_Quaternion;
+    Part<_float4> m_Scale;
+    Part<float> m_Float;
+    Part<int32_t> m_Int;
+    bool m_BlendUnbound;
+    float m_Weight;
+};
+} // namespace
+
+void ValuesFromClip(const ValueArray& defaults, const ClipMuscleConstant&, const ClipOutput& output,
+    const ClipBindings& bindings, int32_t intTableStride, ValueArray& out, ValueArrayMask& mask, bool defaultMaskValue)
+{
+    ValueWriter writer(out, mask, defaultMaskValue);
+    VisitValuesFromClip(defaults, output, bindings, intTableStride, out, writer);
+}
+
+void BlendValuesFromClip(const ValueArray& defaults, const ClipOutput& output, const ClipBindings& bindings,
+    int32_t intTableStride, bool defaultMaskValue, float weight, ValueArray& blended, ValueArrayWeight& weights,
+    ValueArrayMask& blendedMask)
+{
+    ValueBlender blender(blended, weights, blendedMask, defaultMaskValue, weight);
+    VisitValuesFromClip(defaults, output, bindings, intTableStride, blended, blender);
 }
 
 void DeltasFromClip(const ClipMuscleConstant& constant, const ClipBindings& bindings, const ValueArrayMask& mask,

@@ -24,6 +24,11 @@ struct SkeletonTQSMap
 // Channels without a curve take the default and report defaultMaskValue; bound ones report true.
 void ValuesFromClip(const ValueArray& defaults, const ClipMuscleConstant& constant, const ClipOutput& output,
     const ClipBindings& bindings, int32_t intTableStride, ValueArray& out, ValueArrayMask& mask, bool defaultMaskValue);
+// ValuesFromClip's values blended by weight straight into a blend under way (between
+// ValueArrayBlendBegin and End), with the same bits as writing them and blending that array in.
+void BlendValuesFromClip(const ValueArray& defaults, const ClipOutput& output, const ClipBindings& bindings,
+    int32_t intTableStride, bool defaultMaskValue, float weight, ValueArray& blended, ValueArrayWeight& weights,
+    ValueArrayMask& blendedMask);
 // The start, stop and reference values of the masked, bound channels; others are left as they are.
 void DeltasFromClip(const ClipMuscleConstant& constant, const ClipBindings& bindings, const ValueArrayMask& mask,
     ValueArray& starts, ValueArray& stops, ValueArray& references);

@@ -1,5 +1,7 @@
 #include "Modules/Animation/Runtime/ValueArray.h"
 
+#include "Modules/Animation/Runtime/ValueBlendSlot.h"
+
 #include "Modules/Animation/Humanoid/TransformX.h"
 
 namespace kelvora
@@ -93,12 +95,6 @@ void ForEachMaskPartPair(ValueArrayMask* destination, const ValueArrayMask* sour
     fn(destination->m_ScaleValues.Get(), source->m_ScaleValues.Get(), destination->m_ScaleCount);
 }
 
-// q negated in all four lanes when its dot product with p has its sign bit set (negative zero too).
-_float4 SignAligned(const _float4& p, const _float4& q)
-{
-    return math::chgsign(q, _float4(math::dot(p, q)));
-}
-
 // Copies one value of the given type from source slot s to destination slot d.
 void CopyTypedValue(uint32_t type, const ValueArray* source, uint32_t s, ValueArray* destination, uint32_t d)
 {
@@ -164,21 +160,9 @@ template<bool kQuaternion>
 void BlendVectorNode(_float4* output, float* weights, uint8_t* outputMask, const _float4* input,
     const uint8_t* inputMask, uint32_t count, float weight)
 {
-    const math::_float1 w(weight);
     for (uint32_t i = 0; i < count; ++i)
-    {
-        if (inputMask[i] == 0)
-            continue;
-        if (outputMask[i] == 0)
-        {
-            weights[i] = 0.0f;
-            output[i] = math::float4Zero();
-            outputMask[i] = 1;
-        }
-        weights[i] += weight;
-        const _float4 value = kQuaternion ? SignAligned(output[i], input[i]) : input[i];
-        output[i] += value * w;
-    }
+        if (inputMask[i] != 0)
+            BlendVectorSlot<kQuaternion>(output[i], weights[i], outputMask[i], input[i], weight);
 }
 
 void BlendVectorEnd(_float4* output, const float* weights, const uint8_t* mask, const _float4* defaults, uint32_t count,
@@ -491,35 +475,12 @@ void ValueArrayBlendNode(ValueArray* output, ValueArrayWeight* weights, ValueArr
     const uint8_t* floatInputMask = inputMask->m_FloatValues.Get();
     const uint32_t floatCount = output->m_FloatCount;
     for (uint32_t i = 0; i < floatCount; ++i)
-    {
-        if (floatInputMask[i] == 0)
-            continue;
-        if (floatMask[i] == 0)
-        {
-            floatWeights[i] = 0.0f;
-            floatValues[i] = 0.0f;
-            floatMask[i] = 1;
-        }
-        floatWeights[i] += weight;
-        floatValues[i] += floatInput[i] * weight;
-    }
+        if (floatInputMask[i] != 0)
+            BlendFloatSlot(floatValues[i], floatWeights[i], floatMask[i], floatInput[i], weight);
     for (uint32_t i = 0; i < output->m_IntCount; ++i)
-    {
-        if (inputMask->m_IntValues[i] == 0)
-            continue;
-        if (outputMask->m_IntValues[i] == 0)
-        {
-            weights->m_IntValues[i] = -1.0f;
-            output->m_IntValues[i] = 0;
-            outputMask->m_IntValues[i] = 1;
-        }
-        // The heaviest input wins, the first among equals; a NaN weight never does.
-        if (weights->m_IntValues[i] < weight)
-        {
-            weights->m_IntValues[i] = weight;
-            output->m_IntValues[i] = input->m_IntValues[i];
-        }
-    }
+        if (inputMask->m_IntValues[i] != 0)
+            BlendIntSlot(output->m_IntValues[i], weights->m_IntValues[i], outputMask->m_IntValues[i],
+                input->m_IntValues[i], weight);
 }
 
 void ValueArrayBlendEnd(

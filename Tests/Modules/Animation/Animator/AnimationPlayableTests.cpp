@@ -34,6 +34,15 @@ public:
         ++m_Evaluations;
         AnimationClipPlayable::ProcessAnimation(constant, input, output);
     }
+    // A mixer may have the clip blend its values straight in instead: that evaluates it too.
+    bool BlendValuesInto(const AnimationPlayableEvaluationConstant& constant,
+        const AnimationPlayableEvaluationInput& input, AnimationNodeState& blended, ValueArrayWeight& weights,
+        float weight) override
+    {
+        const bool blendedIn = AnimationClipPlayable::BlendValuesInto(constant, input, blended, weights, weight);
+        m_Evaluations += blendedIn ? 1 : 0;
+        return blendedIn;
+    }
     int m_Evaluations = 0;
 };
 

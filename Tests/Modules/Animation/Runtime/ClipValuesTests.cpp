@@ -135,6 +135,68 @@ TEST_F(ClipValuesTest, AnObjectReferenceCurveNamingNoEntryOfTheTableLeavesItsSlo
     DestroyClipOutput(clipOutput, m_Allocator);
 }
 
+// A mixer's clip input may blend its values straight into the blend instead of writing them and
+// blending that array in: both must give the same bits, unbound slots taken by the default flag,
+// a rotation on the far side turned to the blend's and the heaviest int winning.
+TEST_F(ClipValuesTest, BlendingStraightFromClipsGivesTheBitsOfWritingThenBlendingTheirValues)
+{
+    const float firstCurves[] = { 1.0f, 2.0f, 3.0f, 10.0f, 20.0f, 30.0f, 4.0f, 5.0f, 6.0f, 0.5f, 2.0f };
+    const float secondCurves[] = { -1.5f, 0.25f, 3.5f, 190.0f, -40.0f, 75.0f, 0.5f, 1.5f, 2.5f, -3.0f, 1.0f };
+    const float* curveSets[] = { firstCurves, secondCurves };
+    const float weights[] = { 0.3f, 0.45f };
+    ClipOutput* outputs[2] = { CreateClipOutput(11, m_Allocator), CreateClipOutput(11, m_Allocator) };
+    for (int c = 0; c < 2; ++c)
+        std::copy(curveSets[c], curveSets[c] + 11, outputs[c]->m_Values.Get());
+    ValueArray* blended[2] = { CreateValueArray(m_Constant, m_Allocator), CreateValueArray(m_Constant, m_Allocator) };
+    ValueArrayMask* masks[2]
+        = { CreateValueArrayMask(m_Constant, m_Allocator), CreateValueArrayMask(m_Constant, m_Allocator) };
+    ValueArrayWeight* sums[2]
+        = { CreateValueArrayWeight(m_Constant, m_Allocator), CreateValueArrayWeight(m_Constant, m_Allocator) };
+    ClipMuscleConstant unused;
+    for (bool defaultMaskValue : { false, true })
+    {
+        for (int way = 0; way < 2; ++way)
+            ValueArrayBlendBegin(masks[way]);
+        for (int c = 0; c < 2; ++c)
+        {
+            ValuesFromClip(*m_Defaults, unused, *outputs[c], Bindings(), 4, *m_Out, *m_Mask, defaultMaskValue);
+            ValueArrayBlendNode(blended[0], sums[0], masks[0], m_Out, m_Mask, weights[c]);
+            BlendValuesFromClip(*m_Defaults, *outputs[c], Bindings(), 4, defaultMaskValue, weights[c], *blended[1],
+                *sums[1], *masks[1]);
+        }
+        auto sameBits = [](const auto* a, const auto* b, uint32_t count)
+        {
+            return std::equal(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(a + count),
+                reinterpret_cast<const uint8_t*>(b));
+        };
+        EXPECT_TRUE(sameBits(blended[0]->m_PositionValues.Get(), blended[1]->m_PositionValues.Get(), 2))
+            << defaultMaskValue;
+        EXPECT_TRUE(sameBits(blended[0]->m_QuaternionValues.Get(), blended[1]->m_QuaternionValues.Get(), 2))
+            << defaultMaskValue;
+        EXPECT_TRUE(sameBits(blended[0]->m_ScaleValues.Get(), blended[1]->m_ScaleValues.Get(), 1)) << defaultMaskValue;
+        EXPECT_TRUE(sameBits(blended[0]->m_FloatValues.Get(), blended[1]->m_FloatValues.Get(), 2)) << defaultMaskValue;
+        EXPECT_EQ(blended[0]->m_IntValues.Get()[0], blended[1]->m_IntValues.Get()[0]) << defaultMaskValue;
+        EXPECT_EQ(200, blended[1]->m_IntValues.Get()[0]) << "the heavier second clip names the second reference";
+        EXPECT_TRUE(sameBits(sums[0]->m_PositionValues.Get(), sums[1]->m_PositionValues.Get(), 2)) << defaultMaskValue;
+        EXPECT_TRUE(sameBits(sums[0]->m_QuaternionValues.Get(), sums[1]->m_QuaternionValues.Get(), 2))
+            << defaultMaskValue;
+        EXPECT_TRUE(sameBits(sums[0]->m_FloatValues.Get(), sums[1]->m_FloatValues.Get(), 2)) << defaultMaskValue;
+        EXPECT_TRUE(sameBits(masks[0]->m_PositionValues.Get(), masks[1]->m_PositionValues.Get(), 2))
+            << defaultMaskValue;
+        EXPECT_TRUE(sameBits(masks[0]->m_QuaternionValues.Get(), masks[1]->m_QuaternionValues.Get(), 2))
+            << defaultMaskValue;
+        EXPECT_TRUE(sameBits(masks[0]->m_FloatValues.Get(), masks[1]->m_FloatValues.Get(), 2)) << defaultMaskValue;
+        EXPECT_EQ(defaultMaskValue, masks[1]->m_PositionValues.Get()[1] != 0);
+    }
+    for (int way = 0; way < 2; ++way)
+    {
+        DestroyValueArrayWeight(sums[way], m_Allocator);
+        DestroyValueArrayMask(masks[way], m_Allocator);
+        DestroyValueArray(blended[way], m_Allocator);
+        DestroyClipOutput(outputs[way], m_Allocator);
+    }
+}
+
 // A three-curve slot takes its three curves and nothing of the curve after them, also when it
 // ends the clip's output: a position's w is 0 and a scale's 1 whatever follows.
 TEST_F(ClipValuesTest, AThreeCurveSlotTakesNothingOfTheCurveAfterIt)
