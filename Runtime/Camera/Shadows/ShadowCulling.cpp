@@ -103,14 +103,15 @@ int GetShadowProjection()
     return GetShadowQuality().shadowProjection;
 }
 
+// Whether a renderer that passed the node's fast test and meets the light's volume casts for it.
 bool CasterPassesLightTest(
     const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters, bool dropLightmapped)
 {
-    if (node.renderer == nullptr || node.renderer->GetShadowCastingMode() == kShadowCastingOff)
+    if (node.renderer->GetShadowCastingMode() == kShadowCastingOff)
         return false;
     if (dropLightmapped && (node.renderer->GetLightmapIndexRaw(kStaticLightmap) & ~1u) != 0xFFFEu)
         return false;
-    return IsNodeVisible(node, bounds, parameters);
+    return IsNodeVisibleSlow(node, bounds, parameters);
 }
 
 void CullCastersOfLight(const ActiveLight& light, ShadowedLight& shadowed)
@@ -127,10 +128,15 @@ void CullCastersOfLight(const ActiveLight& light, ShadowedLight& shadowed)
         visible.size = 0;
         for (int i = 0; i < data.count; ++i)
         {
+            // The layer and node checks first: a camera whose mask leaves out most of the scene
+            // rejects those renderers without testing their boxes against the light's planes.
+            const SceneNode& node = data.nodes[i];
+            if (!IsNodeVisibleFast(node, parameters))
+                continue;
             const AABB& bounds = data.bounds[i];
             if (!IntersectAABBPlaneBounds(bounds, parameters.cullingPlanes, parameters.cullingPlaneCount))
                 continue;
-            if (!CasterPassesLightTest(data.nodes[i], bounds, parameters, dropLightmapped))
+            if (!CasterPassesLightTest(node, bounds, parameters, dropLightmapped))
                 continue;
             if (light.lightType == kLightPoint && !IntersectAABBSphere(bounds, reach))
                 continue;

@@ -555,3 +555,62 @@ TEST_F(ShadowCasterDrawingTest, ScreenSpaceShadowsCollectAMaskPerStereoEyeFromTh
         DestroyShadowMapCache(cache);
     }
 }
+
+TEST_F(ShadowCasterDrawingTest, TheLightsCasterCullKeepsOnlyCastersOfTheCamerasLayersInsideItsVolume)
+{
+    Velto::Material* material = MakeLoopMaterial(MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster")));
+    struct Case
+    {
+        const char* name;
+        int layer;
+        bool castsShadows;
+        bool removalPending;
+        Vector3f center;
+        bool expectedCaster;
+    };
+    const Case cases[] = {
+        { "inView", 0, true, false, Vector3f(0.0f, 0.0f, 5.0f), true },
+        { "otherLayer", 3, true, false, Vector3f(1.0f, 0.0f, 5.0f), false },
+        { "castsNothing", 0, false, false, Vector3f(2.0f, 0.0f, 5.0f), false },
+        { "beingRemoved", 0, true, true, Vector3f(-1.0f, 0.0f, 5.0f), false },
+        { "farAway", 0, true, false, Vector3f(100000.0f, 100000.0f, 5.0f), false },
+        { "alsoInView", 2, true, false, Vector3f(-2.0f, 0.0f, 5.0f), true },
+    };
+    m_Bounds.clear();
+    m_SceneNodes.clear();
+    for (const Case& entry : cases)
+    {
+        LoopTestRenderer& renderer = MakeRenderer(entry.name, { material });
+        renderer.SetShadowCastingMode(entry.castsShadows ? kShadowCastingOn : kShadowCastingOff);
+        SceneNode node;
+        node.renderer = &renderer;
+        node.layer = entry.layer;
+        node.removalPending = entry.removalPending;
+        m_SceneNodes.push_back(node);
+        m_Bounds.push_back(AABB(entry.center, Vector3f(0.5f, 0.5f, 0.5f)));
+    }
+    SceneCullingParameters& camera = m_Results.sceneCullParameters;
+    camera.cullingMask = (1u << 0) | (1u << 2);
+    RendererCullData& list = camera.renderers[kDynamicRenderers];
+    list.nodes = m_SceneNodes.data();
+    list.bounds = m_Bounds.data();
+    list.count = static_cast<int32_t>(m_SceneNodes.size());
+    SetupShadowCullData(*m_Camera, Vector3f(0, 0, 0), &camera, m_Results.shadowCullData);
+    ActiveLight light = m_Light;
+    light.insideShadowRange = 1;
+    m_LightData.AddRef(); // the record's reference, dropped when the results let go of their lights
+    m_Results.activeLights.lights.push_back(light);
+
+    CullShadowCasters(m_Results);
+    ASSERT_EQ(1u, m_Results.shadowedLights.size());
+    const IndexList& visible = m_Results.shadowedLights[0]->cullingOutput.visible[kDynamicRenderers];
+    std::vector<std::string> casters;
+    for (int i = 0; i < visible.size; ++i)
+        casters.push_back(cases[visible[i]].name);
+    std::vector<std::string> expected;
+    for (const Case& entry : cases)
+        if (entry.expectedCaster)
+            expected.push_back(entry.name);
+    EXPECT_EQ(expected, casters);
+    m_Results.activeLights.Release();
+}
