@@ -95,9 +95,10 @@ void ZRKGamepad::GamepadThread::ReadAxisRanges()
         if (m_Device->GetAxisRange(code, &minimum, &maximum) != 0)
             continue;
         AxisTransform& transform = m_AxisTransforms[kAxisOfCode[code]];
-        const int low = std::abs(minimum);
-        const int high = std::abs(maximum);
-        const int span = low + high;
+        // In 64 bits: a pad may report the whole 32-bit range, whose width an int does not hold.
+        const int64_t low = std::llabs(static_cast<int64_t>(minimum));
+        const int64_t high = std::llabs(static_cast<int64_t>(maximum));
+        const int64_t span = low + high;
         if (minimum < 0 && maximum > 0)
         {
             // About zero: the offset is the range's lean, in whole units (0 for -32768..32767).

@@ -7,6 +7,7 @@
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Platform/TV/Input/TVInputFixture.h"
 
+#include <cstdint>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -149,6 +150,10 @@ TEST_F(ZRKGamepadTest, AxisRangesSetTheTransformAndEmptyRangesKeepIt)
         { "one-sided is centred", 0, 255, 2.0f / 255.0f, -1.0f },
         { "negative one-sided is centred", -255, 0, 2.0f / 255.0f, 1.0f },
         { "empty keeps (1, 0)", 0, 0, 1.0f, 0.0f },
+        // Spans past the 32-bit range: summed as ints they wrapped to a negative scale.
+        { "widest symmetric", INT32_MIN, INT32_MAX, 2.0f / 4294967295.0f, 0.0f },
+        { "wide symmetric", -INT32_MAX, INT32_MAX, 2.0f / 4294967294.0f, 0.0f },
+        { "widest one-sided", INT32_MIN, 0, 2.0f / 2147483648.0f, 1.0f },
     };
     for (const Case& c : cases)
     {
