@@ -108,9 +108,10 @@ void ZRKGamepad::GamepadThread::ReadAxisRanges()
         else if (maximum != minimum)
         {
             // On one side of zero (0..255, say): centred, so the axis still reads -1..1.
-            const float width = static_cast<float>(maximum) - static_cast<float>(minimum);
-            transform.scale = 2.0f / width;
-            transform.offset = -(static_cast<float>(maximum) + static_cast<float>(minimum)) / width;
+            // The width and the sum in 64 bits too: two ends that differ may round to one float.
+            const double width = static_cast<double>(int64_t(maximum) - int64_t(minimum));
+            transform.scale = static_cast<float>(2.0 / width);
+            transform.offset = static_cast<float>(-static_cast<double>(int64_t(maximum) + int64_t(minimum)) / width);
         }
         // An empty range keeps the transform the axis had.
     }
