@@ -40,8 +40,10 @@ void ExerciseQualitySettings(QualitySettings& quality)
         if (quality.GetCurrentIndex() != level)
             Fail("a quality level chosen by index is not the current one");
     }
+    // A name holding a zero byte is chosen by no text, as scripts pass names as text.
     for (const VeltoStr& name : quality.GetQualitySettingsNames())
-        if (!quality.SetCurrent(name.c_str(), false) || quality.GetCurrent().name != name)
+        if (std::strlen(name.c_str()) == name.size()
+            && (!quality.SetCurrent(name.c_str(), false) || quality.GetCurrent().name != name))
             Fail("a quality level's name does not choose a level of that name");
     quality.SetCurrentIndex(first, false);
     // Choosing a level remembers it in the saved preferences, which the next input's awake reads.
