@@ -2896,6 +2896,54 @@ void WriteHostInputSeeds()
     Save("HostInput", "remote-pointer-sensors-pads", input);
 }
 
+void AppendBigEndian32(Bytes& input, int32_t word)
+{
+    for (int byte = 3; byte >= 0; --byte)
+        input.push_back(static_cast<uint8_t>(static_cast<uint32_t>(word) >> (8 * byte)));
+}
+
+// A pad's device query answered as the pad library answers it (its index first, its name at the
+// name's offset), two sticks about zero and two one-sided triggers, then a button, a stick and a
+// trigger moved; on the first slot, and on the last with the touch pad taking joystick 1.
+void WriteGamepadInfoSeeds()
+{
+    const struct
+    {
+        uint8_t control;
+        const char* name;
+        const char* file;
+    } kPads[] = { { 0, "Wireless Gamepad", "first-slot-sticks-triggers" },
+        { 2 | 16, "Pad Three", "last-slot-touch-pad-joystick" } };
+    for (const auto& pad : kPads)
+    {
+        Bytes input { pad.control };
+        Bytes record(gamepad::GamepadInfo::kSize, 0);
+        record[0] = static_cast<uint8_t>(pad.control & 3);
+        std::memcpy(record.data() + gamepad::GamepadInfo::kNameOffset, pad.name, std::strlen(pad.name));
+        input.insert(input.end(), record.begin(), record.end());
+        const int kSticks[] = { 0, 1, 2, 5 };
+        const int kTriggers[] = { 3, 4 };
+        uint32_t mask = 0;
+        for (int code : kSticks)
+            mask |= 1u << code;
+        for (int code : kTriggers)
+            mask |= 1u << code;
+        AppendBigEndian32(input, static_cast<int32_t>(mask));
+        for (int code = 0; code < 6; ++code)
+        {
+            const bool trigger = code == 3 || code == 4;
+            AppendBigEndian32(input, trigger ? 0 : -32768);
+            AppendBigEndian32(input, trigger ? 255 : 32767);
+        }
+        const int32_t kEvents[][3] = { { gamepad::kEventButton, 0, 1 }, { gamepad::kEventAxis, 0, 16384 },
+            { gamepad::kEventAxis, 3, 255 }, { gamepad::kEventButton, 6, 1 } };
+        for (const auto& event : kEvents)
+            for (int32_t word : event)
+                AppendBigEndian32(input, word);
+        Save("GamepadInfo", pad.file, input);
+    }
+}
+
 // ---- stored object families ----
 
 // An object of the class as the game-data builder stores it: produced with its defaults, with the
@@ -3042,5 +3090,6 @@ int main(int argc, char** argv)
     WriteParticleSystemRendererSeeds();
     WriteStoredObjectFamilySeeds();
     WriteHostInputSeeds();
+    WriteGamepadInfoSeeds();
     return g_Failed ? 1 : 0;
 }

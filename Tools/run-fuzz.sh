@@ -7,7 +7,8 @@
 # --ci does that only on a machine of at least VELTO_FUZZ_MIN_CORES cores (8): the second whole
 # build of the engine does not fit a small machine's time, and the run says it skipped.
 # --seconds N fuzzes each target for N seconds from its seeds instead (J targets at a time, 2 by
-# default), going past reports, and prints a table of the runs and reports; the artifacts stay in
+# default), going past reports, and prints a table of the runs, the coverage reached (libFuzzer's
+# edges and features at the end) and the reports; the artifacts stay in
 # build-fuzz/fuzz-runs/<Target>/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -135,12 +136,17 @@ for i in "${!names[@]}"; do
 done
 wait
 
-printf '%-22s %10s %8s  %s\n' target runs reports "first report"
+printf '%-22s %7s %10s %8s %8s %8s  %s\n' target seconds runs coverage features reports "first report"
 total_reports=0
 for name in "${names[@]}"; do
     out="$runs_dir/$name"
     status="$(grep -E '^#[0-9]+: ' "$out/log" | tail -n 1 || true)"
     runs="$(sed -E 's/^#([0-9]+):.*/\1/' <<< "$status")"
+    # libFuzzer's coverage at the end: the edges ("cov:") and the features ("ft:") reached.
+    coverage="$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<< "$status")"
+    features="$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<< "$status")"
+    # The seconds it ran, which the last job can take past the limit.
+    ran="$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<< "$status")"
     reports=$(find "$out/artifacts" -type f | wc -l)
     if [ -z "$status" ]; then
         # The program stopped before its first status line: on its seeds.
@@ -153,7 +159,8 @@ for name in "${names[@]}"; do
         [ -n "$first" ] || first="$(find "$out/artifacts" -type f -printf '%f\n' | head -n 1)"
     fi
     total_reports=$((total_reports + reports))
-    printf '%-22s %10s %8s  %s\n' "$name" "${runs:-0}" "$reports" "$first"
+    printf '%-22s %7s %10s %8s %8s %8s  %s\n' "$name" "${ran:-0}" "${runs:-0}" "${coverage:-0}" "${features:-0}" \
+        "$reports" "$first"
 done
 echo "Fuzz: ${#names[@]} targets for ${seconds}s each, $total_reports reports (logs and artifacts in $runs_dir)"
 [ $total_reports -eq 0 ]

@@ -141,8 +141,12 @@ bool ParticleSystem::ComputePrewarmStartParameters(float& simTime, float t)
     const float span = std::fabs(start);
     if (start < 0.0f)
         start += std::ceil(-start / duration) * duration;
-    while (start < 0.0f)
+    // The division may leave the start a period short; past that, a period too small to move a
+    // start that far before 0 would never bring it back, and the span is the precision issue below.
+    if (start < 0.0f)
         start += duration;
+    if (start < 0.0f)
+        start = 0.0f;
     m_State.t = std::fmod(start, duration);
     const float end = start + span;
     if (!(start + f > start) || !(end + f > end))

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Utilities/StoredValue.h"
 #include "Runtime/Objects/ObjectModel/DeclareObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/NamedObject.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
@@ -241,6 +242,8 @@ public:
     void SetPixelScale(float scale) { m_PixelScale = scale; }
     float GetTracking() const { return m_Tracking; }
     void SetTracking(float tracking) { m_Tracking = tracking; }
+    int GetCharacterSpacing() const { return m_CharacterSpacing; }
+    int GetCharacterPadding() const { return m_CharacterPadding; }
     void SetCharacterSpacing(int spacing) { m_CharacterSpacing = spacing; }
     void SetCharacterPadding(int padding) { m_CharacterPadding = padding; }
     void SetFontRenderingMode(int mode) { m_FontRenderingMode = mode; }
@@ -310,6 +313,9 @@ private:
 void ApplyToMeshes();
 // Every requested font size is clamped to this.
 const int kMaxFontSize = 500;
+// A dynamic font's atlas grows to at most this many texels a side; no gap a character keeps around
+// it in the atlas is wider.
+const int kMaxFontAtlasSide = 4096;
 
 // A stored font size as the integer the font works with: no real font is larger than the bound
 // (eight times it still fits an int, as the atlas's cell size takes it), and a damaged one that is
@@ -353,6 +359,14 @@ void TextRenderingPrivate::Font::Transfer(TransferFunction& transfer)
         m_LineSpacing += 1.0f;
     transfer.Transfer(m_CharacterSpacing, "m_CharacterSpacing");
     transfer.Transfer(m_CharacterPadding, "m_CharacterPadding");
+    if (transfer.IsReading())
+    {
+        // Gaps in atlas texels: a damaged one would overflow a character's cell.
+        m_CharacterSpacing
+            = StoredInRangeOr(m_CharacterSpacing, 0, kMaxFontAtlasSide, 1, "Font character spacing", GetInstanceID());
+        m_CharacterPadding
+            = StoredInRangeOr(m_CharacterPadding, 0, kMaxFontAtlasSide, 0, "Font character padding", GetInstanceID());
+    }
     transfer.Transfer(m_ConvertCase, "m_ConvertCase");
     transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
     if (m_ConvertCase == kDynamicFont)

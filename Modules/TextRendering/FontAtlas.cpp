@@ -25,7 +25,7 @@ namespace TextRenderingPrivate
 {
 namespace
 {
-const int kMaxAtlasSide = 4096;
+const int kMaxAtlasSide = kMaxFontAtlasSide;
 
 // Glyphs FreeType renders in another pixel mode are converted into this one bitmap.
 FT_Bitmap s_ConversionBitmap;

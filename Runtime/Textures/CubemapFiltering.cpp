@@ -388,6 +388,10 @@ void FixupCubeEdges(CImageSurface* cube, int fixupType, int fixupWidth)
     if (fixupType == 0 || fixupWidth == 0)
         return;
     const int size = cube[0].m_Width;
+    // Faces without a texel (a damaged cube of width 0) have no edges; their last texel would lie
+    // before their first.
+    if (size < 1)
+        return;
     for (int face = 0; face < kCubeMapFaceCount; ++face)
         if (cube[face].m_Width != size || cube[face].m_Height != size
             || cube[face].m_NumChannels != cube[0].m_NumChannels || cube[face].m_ImgData == nullptr)

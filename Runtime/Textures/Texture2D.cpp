@@ -262,16 +262,20 @@ void Texture2D::CreateScaledAndPaddedData(SharedTextureData*& scaled, SharedText
     const int height = GetNextAllowedTextureSize(m_DataHeight, mips, format);
     const int mipCount = mips ? FullChain(width, height) : 1;
     const int images = m_TexData->GetImageCount();
+    // A texture read without pixels uploads copies without pixels, as it uploads itself unscaled:
+    // there is nothing to copy from.
+    const bool hasPixels = m_TexData->GetDataSize() != 0;
     auto makeCopy = [&](TextureFormat copyFormat)
     {
         const int64_t size = mips ? CalculateImageMipMapSize(width, height, copyFormat)
                                   : CalculateImageSize(width, height, copyFormat);
         return VELTO_NEW(SharedTextureData, kMemTexture)(
-            kMemTexture, width, height, copyFormat, static_cast<int>(size), images, mipCount, false, true);
+            kMemTexture, width, height, copyFormat, static_cast<int>(size), images, mipCount, false, hasPixels);
     };
     padded = makeCopy(format);
     const bool compressed = IsAnyCompressedTextureFormat(format);
-    FillPaddedTextureCopy(*m_TexData, TextureDataOfBlock(*padded));
+    if (hasPixels)
+        FillPaddedTextureCopy(*m_TexData, TextureDataOfBlock(*padded));
     if (m_UsageMode == kAlwaysPaddedUsage)
     {
         scaled = padded;
@@ -280,7 +284,8 @@ void Texture2D::CreateScaledAndPaddedData(SharedTextureData*& scaled, SharedText
         return;
     }
     scaled = makeCopy(compressed ? kTexFormatRGBA32 : format);
-    FillScaledTextureCopy(*m_TexData, TextureDataOfBlock(*scaled));
+    if (hasPixels)
+        FillScaledTextureCopy(*m_TexData, TextureDataOfBlock(*scaled));
 }
 
 void Texture2D::UploadTexture(bool forceCreate)

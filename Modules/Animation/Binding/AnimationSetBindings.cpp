@@ -227,6 +227,10 @@ AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<AnimationCl
         const GenericBinding& binding = entry.first;
         if (binding.classID == 4)
         {
+            // A transform binding of no known kind has no slot: left in the layout, it would be
+            // a quaternion value that no clip's rotation map covers.
+            if (entry.second.valueType == kelvora::kLastType)
+                continue;
             transformBindings.push_back(TransformBinding { binding.path, binding.attribute });
             if (entry.second.state == kAnimated)
                 animatedTransforms = static_cast<int>(transformBindings.size());

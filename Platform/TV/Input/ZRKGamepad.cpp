@@ -95,9 +95,10 @@ void ZRKGamepad::GamepadThread::ReadAxisRanges()
         if (m_Device->GetAxisRange(code, &minimum, &maximum) != 0)
             continue;
         AxisTransform& transform = m_AxisTransforms[kAxisOfCode[code]];
-        const int low = std::abs(minimum);
-        const int high = std::abs(maximum);
-        const int span = low + high;
+        // In 64 bits: a pad may report the whole 32-bit range, whose width an int does not hold.
+        const int64_t low = std::llabs(static_cast<int64_t>(minimum));
+        const int64_t high = std::llabs(static_cast<int64_t>(maximum));
+        const int64_t span = low + high;
         if (minimum < 0 && maximum > 0)
         {
             // About zero: the offset is the range's lean, in whole units (0 for -32768..32767).
@@ -107,9 +108,10 @@ void ZRKGamepad::GamepadThread::ReadAxisRanges()
         else if (maximum != minimum)
         {
             // On one side of zero (0..255, say): centred, so the axis still reads -1..1.
-            const float width = static_cast<float>(maximum) - static_cast<float>(minimum);
-            transform.scale = 2.0f / width;
-            transform.offset = -(static_cast<float>(maximum) + static_cast<float>(minimum)) / width;
+            // The width and the sum in 64 bits too: two ends that differ may round to one float.
+            const double width = static_cast<double>(int64_t(maximum) - int64_t(minimum));
+            transform.scale = static_cast<float>(2.0 / width);
+            transform.offset = static_cast<float>(-static_cast<double>(int64_t(maximum) + int64_t(minimum)) / width);
         }
         // An empty range keeps the transform the axis had.
     }

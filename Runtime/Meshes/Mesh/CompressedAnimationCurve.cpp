@@ -94,12 +94,14 @@ void CompressedAnimationCurve::DecompressKeys(AnimationCurveQuat& curve) const
     values.resize_initialized(count, Quaternionf::identity());
     m_Values.UnpackQuats(values.data());
 
-    const bool separateOutSlopes = m_Slopes.Count() == count * 8;
+    const bool separateOutSlopes = m_Slopes.Count() == uint64_t(count) * 8;
+    // Only the keys' slopes are read: the stored count may claim more, and at zero bits a value
+    // takes no data, so that count is bounded by nothing.
+    const size_t slopeCount = separateOutSlopes ? size_t(count) * 2 : count;
     dynamic_array<Quaternionf> slopes(kMemTempAlloc);
-    slopes.resize_initialized(
-        std::max<uint32_t>(m_Slopes.Count() / 4, separateOutSlopes ? count * 2 : count), Quaternionf(0, 0, 0, 0));
+    slopes.resize_initialized(slopeCount, Quaternionf(0, 0, 0, 0));
     m_Slopes.UnpackFloats(reinterpret_cast<float*>(slopes.data()), 1, 4, 0,
-        static_cast<int>(std::min<uint32_t>(m_Slopes.Count(), slopes.size() * 4)));
+        static_cast<int>(std::min<uint64_t>(m_Slopes.Count(), uint64_t(slopeCount) * 4)));
     for (uint32_t i = 0; i < count; ++i)
     {
         auto& key = curve.GetKey(static_cast<int>(i));

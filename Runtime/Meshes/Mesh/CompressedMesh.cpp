@@ -297,10 +297,15 @@ void CompressedMesh::Decompress(Mesh& mesh) const
     const VertexData& vertices = mesh.GetVertexData();
     if (vertices.GetVertexCount() != n)
         return;
+    // A mesh of no vertex has no vertex buffer: its channels have no address to unpack into.
+    auto channelData = [&vertices](int channel) -> uint8_t*
+    {
+        uint8_t* data = vertices.GetDataPtr();
+        return data != nullptr ? data + vertices.GetChannelOffset(channel) : nullptr;
+    };
 
     if (!m_Vertices.IsEmpty())
-        report.Check(m_Vertices.UnpackFloats(
-            reinterpret_cast<float*>(vertices.GetDataPtr() + vertices.GetChannelOffset(kShaderChannelVertex)), 3,
+        report.Check(m_Vertices.UnpackFloats(reinterpret_cast<float*>(channelData(kShaderChannelVertex)), 3,
             vertices.GetChannelStride(kShaderChannelVertex), 0, static_cast<int>(n)));
 
     int uvStart = 0;
@@ -309,9 +314,8 @@ void CompressedMesh::Decompress(Mesh& mesh) const
         const int channel = kShaderChannelTexCoord0 + set;
         if (uvDimensions[set] == 0 || !vertices.HasChannel(channel))
             continue;
-        report.Check(
-            m_UV.UnpackFloats(reinterpret_cast<float*>(vertices.GetDataPtr() + vertices.GetChannelOffset(channel)),
-                uvDimensions[set], vertices.GetChannelStride(channel), uvStart, static_cast<int>(n)));
+        report.Check(m_UV.UnpackFloats(reinterpret_cast<float*>(channelData(channel)), uvDimensions[set],
+            vertices.GetChannelStride(channel), uvStart, static_cast<int>(n)));
         uvStart += static_cast<int>(n) * uvDimensions[set];
     }
 
@@ -343,7 +347,7 @@ void CompressedMesh::Decompress(Mesh& mesh) const
         report.Check(
             m_FloatColors.UnpackFloats(reinterpret_cast<float*>(colors.data()), 4, 16, 0, static_cast<int>(n)));
         const ChannelInfo& color = vertices.GetChannel(kShaderChannelColor);
-        uint8_t* out = vertices.GetDataPtr() + vertices.GetChannelOffset(kShaderChannelColor);
+        uint8_t* out = channelData(kShaderChannelColor);
         const int stride = vertices.GetChannelStride(kShaderChannelColor);
         for (uint32_t v = 0; v < n; ++v, out += stride)
         {

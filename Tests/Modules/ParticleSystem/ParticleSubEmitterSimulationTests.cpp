@@ -187,6 +187,20 @@ TEST_F(SubEmitterTest, SpansBeyondFloatPrecisionLogAndStop)
     EXPECT_EQ(0u, system.GetParticleCount());
 }
 
+TEST_F(SubEmitterTest, APrewarmLifetimeBeyondFloatPrecisionLogsAndStops)
+{
+    // The prewarm starts a lifetime before 0, brought back by whole durations; the division leaves
+    // this start short of 0 by far more than a 5 s period, which then looped for ever adding it.
+    ParticleSystem& system = QuietSystem("system");
+    system.GetReadOnlyState().prewarm = true;
+    system.GetReadOnlyState().lengthInSec = 5.0f;
+    system.GetInitialModule().startLifetime.SetScalar(1.02192931e17f);
+    ConsoleCapture capture;
+    float simTime = 0.0f;
+    EXPECT_FALSE(system.ComputePrewarmStartParameters(simTime, 0.0f));
+    EXPECT_TRUE(capture.Contains(kPrecisionMessage));
+}
+
 TEST_F(SubEmitterTest, AFinishedRunAskedForMoreStopsClearsAndIsNotPlaying)
 {
     ParticleSystem& system = QuietSystem("system");

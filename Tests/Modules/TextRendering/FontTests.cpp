@@ -260,3 +260,40 @@ TEST_F(FontAssetTest, AStoredFontSizeThatNoIntHoldsLoadsInsideTheRange)
         EXPECT_EQ(row.size, copy.GetFontSize()) << row.stored;
     }
 }
+
+TEST_F(FontAssetTest, StoredCharacterGapsWiderThanAnAtlasLoadAsTheDefaults)
+{
+    // Spacing and padding are texel gaps around each character in the atlas; a damaged one
+    // overflowed the cell's size.
+    Font& font = MakeBitmapFont(24, 30.0f);
+    font.SetCharacterSpacing(777);
+    font.SetCharacterPadding(778);
+    const dynamic_array<uint8_t> stored = MeshTestSupport::WriteStream<false>(font);
+    const int32_t gaps[2] = { 777, 778 };
+    size_t at = 0;
+    while (at + 8 <= stored.size() && std::memcmp(stored.data() + at, gaps, 8) != 0)
+        ++at;
+    ASSERT_LE(at + 8, stored.size());
+    const struct
+    {
+        int32_t spacing, padding;
+        int loadedSpacing, loadedPadding;
+    } cases[] = {
+        { 777, 778, 777, 778 },
+        { -1, 0x7FFFFFFF, 1, 0 },
+        { 4097, -1275002880, 1, 0 },
+        { 4096, 4096, 4096, 4096 },
+    };
+    for (const auto& row : cases)
+    {
+        dynamic_array<uint8_t> bytes = stored;
+        const int32_t patched[2] = { row.spacing, row.padding };
+        std::memcpy(bytes.data() + at, patched, 8);
+        Font& copy = MakeBitmapFont(0, 0.0f);
+        ConsoleCapture console;
+        ASSERT_TRUE(MeshTestSupport::ReadStream<false>(copy, bytes)) << row.spacing;
+        EXPECT_EQ(row.loadedSpacing, copy.GetCharacterSpacing()) << row.spacing;
+        EXPECT_EQ(row.loadedPadding, copy.GetCharacterPadding()) << row.padding;
+        EXPECT_EQ(row.loadedPadding != row.padding, console.Contains("Font character padding")) << row.padding;
+    }
+}

@@ -52,13 +52,16 @@ void Direction(int face, int x, int y, int size, float* out)
 }
 } // namespace
 
-TEST(CubemapFilteringTest, EdgeFixupLeavesTheCubeWithoutATypeOrWidthAndOnLargerFacesForTypesFiveToSeven)
+TEST(CubemapFilteringTest, EdgeFixupLeavesTheCubeWithoutATypeWidthOrTexelsAndOnLargerFacesForTypesFiveToSeven)
 {
     struct Case
     {
         int size, type, width;
     };
-    const Case cases[] = { { 4, 0, 2 }, { 4, 2, 0 }, { 4, 5, 2 }, { 4, 6, 2 }, { 4, 7, 2 }, { 1, 0, 1 } };
+    // Faces of no texel (a damaged cube of width 0) have no corner to join: their last texel came
+    // before their first.
+    const Case cases[]
+        = { { 4, 0, 2 }, { 4, 2, 0 }, { 4, 5, 2 }, { 4, 6, 2 }, { 4, 7, 2 }, { 1, 0, 1 }, { 0, 2, 1 }, { 0, 7, 3 } };
     for (const Case& c : cases)
     {
         Cube cube(c.size);

@@ -281,3 +281,38 @@ TEST_F(Texture2DTest, AReadableTextureWithoutInlinePixelsGetsNoBuffer)
     copy.RebuildMipMap();
     EXPECT_EQ(0u, copy.GetSharedTextureData()->GetDataSize());
 }
+
+TEST_F(Texture2DTest, ATextureReadWithoutPixelsUploadsItsScaledAndPaddedCopiesWithoutPixels)
+{
+    // Sizes the device cannot take as they are: the upload makes a scaled and a padded copy, which
+    // were filled from the missing pixels (a compressed copy read them from a null block).
+    GetGraphicsCaps().npot = 0;
+    struct Case
+    {
+        const char* what;
+        int width, height;
+        TextureFormat format;
+    };
+    const Case cases[] = {
+        { "compressed, padded to whole blocks", 6, 6, kTexFormatDXT1 },
+        { "uncompressed, not a power of two", 100, 60, kTexFormatRGBA32 },
+    };
+    for (const Case& c : cases)
+    {
+        Texture2D& texture = Make();
+        ASSERT_TRUE(texture.InitTexture(c.width, c.height, c.format, 0, 1, 1, 0)) << c.what;
+        const size_t pixelBytes = static_cast<size_t>(texture.GetSharedTextureData()->GetImageSize());
+        dynamic_array<uint8_t> bytes = WriteObjectStream(texture);
+        Patch(bytes, kInlineBytesOffset, 0);
+        bytes.erase(bytes.begin() + kInlineBytesOffset + 4, bytes.begin() + kInlineBytesOffset + 4 + pixelBytes);
+        Texture2D& copy = Make();
+        ConsoleCapture console;
+        ASSERT_TRUE(ReadObjectStream(copy, bytes)) << c.what << console.Get();
+        ASSERT_EQ(0u, copy.GetSharedTextureData()->GetDataSize()) << c.what;
+        Device().ClearCalls();
+        copy.UploadTexture(false);
+        EXPECT_EQ(2u, Uploads().size()) << c.what;
+        ASSERT_NE(nullptr, copy.GetSharedTextureData()) << c.what;
+        EXPECT_EQ(0u, copy.GetSharedTextureData()->GetDataSize()) << c.what;
+    }
+}

@@ -217,4 +217,19 @@ TEST_F(AnimationSetBindingsTest, RotationKindsGetTheirOwnSlotsAndMusclesNone)
     EXPECT_EQ(8, maps.m_FloatIndex[0]);
     EXPECT_EQ(9u, bindings->animationSet->m_ClipEntries[0].m_TotalUsedOptimizedCurveCount);
 }
+TEST_F(AnimationSetBindingsTest, ATransformBindingOfNoKnownKindStaysOutOfTheLayout)
+{
+    // A damaged clip's transform binding names attribute 77: it gets no slot, so the layout must
+    // not give it a quaternion value that no clip's rotation map covers.
+    const uint32_t kUnknownKind = 77;
+    AnimationClip* clip = MakeClip({ Transform(3, kBindTransformRotation), Transform(5, kUnknownKind) }, 8, {});
+    AnimationSetBindings* bindings = Build({ clip });
+    const AnimationSet& set = *bindings->animationSet;
+    uint32_t quaternions = 0;
+    for (uint32_t v = 0; v < set.m_SetValuesConstant->m_Count; ++v)
+        if (set.m_SetValuesConstant->m_ValueArray.Get()[v].m_Type == kelvora::kQuaternionType)
+            ++quaternions;
+    EXPECT_EQ(1u, quaternions) << "the rotation only";
+    EXPECT_EQ(0, set.m_ClipEntries[0].m_Bindings.m_QuaternionIndex[0]);
+}
 } // namespace

@@ -7,6 +7,7 @@
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Platform/TV/Input/TVInputFixture.h"
 
+#include <cstdint>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -149,6 +150,12 @@ TEST_F(ZRKGamepadTest, AxisRangesSetTheTransformAndEmptyRangesKeepIt)
         { "one-sided is centred", 0, 255, 2.0f / 255.0f, -1.0f },
         { "negative one-sided is centred", -255, 0, 2.0f / 255.0f, 1.0f },
         { "empty keeps (1, 0)", 0, 0, 1.0f, 0.0f },
+        // Spans past the 32-bit range: summed as ints they wrapped to a negative scale.
+        { "widest symmetric", INT32_MIN, INT32_MAX, 2.0f / 4294967295.0f, 0.0f },
+        { "wide symmetric", -INT32_MAX, INT32_MAX, 2.0f / 4294967294.0f, 0.0f },
+        { "widest one-sided", INT32_MIN, 0, 2.0f / 2147483648.0f, 1.0f },
+        // Ends that differ by one but round to the same float divided by a width of 0.
+        { "one-sided, ends one float apart", INT32_MIN, INT32_MIN + 1, 2.0f, 4294967295.0f },
     };
     for (const Case& c : cases)
     {
@@ -159,7 +166,9 @@ TEST_F(ZRKGamepadTest, AxisRangesSetTheTransformAndEmptyRangesKeepIt)
         m_Pads->Update(1);
         EXPECT_FLOAT_EQ(c.scale, m_Pads->GetSlot(0).GetAxisScale(1)) << c.what;
         EXPECT_FLOAT_EQ(c.offset, m_Pads->GetSlot(0).GetAxisOffset(1)) << c.what;
-        if (c.minimum >= 0 || c.maximum <= 0)
+        // The ends map to -1 and 1, but for ends one apart far from zero the float transform itself
+        // rounds them together: there the transform only has to be a number.
+        if ((c.minimum >= 0 || c.maximum <= 0) && int64_t(c.maximum) - c.minimum > 1)
         {
             EXPECT_FLOAT_EQ(
                 c.scale == 1.0f ? 0.0f : -1.0f, m_Pads->GetSlot(0).TransformAxisValue(1, static_cast<float>(c.minimum)))

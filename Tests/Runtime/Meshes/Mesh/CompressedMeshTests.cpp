@@ -182,3 +182,26 @@ TEST_F(CompressedMeshTest, CorruptCountsAreRefusedOrStopAtTheirData)
         EXPECT_EQ(c.expectedVertices, mesh.GetVertexCount()) << c.what;
     }
 }
+
+TEST_F(CompressedMeshTest, AMeshOfNoVertexWithTextureCoordinatesUnpacksNothing)
+{
+    // The stored vertex count says none while the coordinates still hold values: the mesh gets no
+    // vertex buffer, whose channels have no address to unpack into.
+    Mesh& source = m_Meshes.Make();
+    TestMeshes::FillPositions(source, 2);
+    const Vector2f uv[2] = { Vector2f(0.25f, 0.5f), Vector2f(0.75f, 1.0f) };
+    source.SetUv(0, uv, 2);
+    CompressedMesh compressed;
+    compressed.Compress(source, CompressedMesh::GetQuality(1));
+    dynamic_array<uint8_t> bytes = WriteStream<false>(compressed);
+    const uint32_t none = 0;
+    memcpy(bytes.data() + OffsetOfField(bytes, 0), &none, 4);
+    CompressedMesh empty;
+    ASSERT_TRUE(ReadStream<false>(empty, bytes));
+    ASSERT_TRUE(empty.Validate());
+    Mesh& mesh = m_Meshes.Make();
+    ConsoleCapture console;
+    empty.Decompress(mesh);
+    EXPECT_EQ(0u, mesh.GetVertexCount());
+    EXPECT_TRUE(console.Logged(kNothingLogged)) << console.Get();
+}

@@ -236,3 +236,31 @@ TEST(CompressedAnimationCurveTest, CountsTheDataCannotHoldAreRefused)
     EXPECT_TRUE(console.Logged("Corrupt compressed animation curve"));
     EXPECT_EQ(0, back.curve.GetKeyCount());
 }
+
+TEST(CompressedAnimationCurveTest, AStoredSlopeCountBeyondTheKeysSizesNothing)
+{
+    PackedCurve source;
+    const Quaternionf slope(0.25f, 0.0f, 0.0f, 0.0f);
+    source.curve.AddKey(QuatKey(0.0f, Quaternionf::identity(), slope, slope));
+    CompressedAnimationCurve compressed;
+    compressed.CompressQuatCurve(source);
+    dynamic_array<uint8_t> bytes = WriteStream<false>(compressed);
+    // The slopes are the last vector, before the two infinities: count, range, start, the data's
+    // length and bytes (to 4), the bit size (to 4).
+    const size_t dataLength = compressed.GetSlopes().GetData().size();
+    const size_t bitSizeAt = bytes.size() - 8 - 4;
+    const size_t countAt = bitSizeAt - ((dataLength + 3) & ~size_t(3)) - 16;
+    uint32_t storedCount;
+    memcpy(&storedCount, bytes.data() + countAt, 4);
+    ASSERT_EQ(4u, storedCount);
+    // At zero bits a value takes no data, so nothing in the data bounds a count of two billion.
+    const uint32_t huge = 0x7FFFFFF0;
+    memcpy(bytes.data() + countAt, &huge, 4);
+    bytes[bitSizeAt] = 0;
+    CompressedAnimationCurve corrupt;
+    ASSERT_TRUE(ReadStream<false>(corrupt, bytes));
+    PackedCurve back;
+    corrupt.DecompressQuatCurve(back);
+    ASSERT_EQ(1, back.curve.GetKeyCount());
+    EXPECT_TRUE(std::isfinite(back.curve.GetKey(0).inSlope.x));
+}
