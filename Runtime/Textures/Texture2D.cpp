@@ -107,8 +107,10 @@ bool UploadTexture2DData(TextureID texture, const uint8_t* data, unsigned dataSi
             DeviceUsageMode(usageMode), colorSpace);
         return true;
     }
-    device.UploadTexture2D(texture, kTexDim2D, data + skipped, static_cast<int>(dataSize - skipped), width, height,
-        format, mipCount - skip, uploadFlags, DeviceUsageMode(usageMode), colorSpace);
+    // A texture without pixels uploads its levels without pixels too: there is no block to step into.
+    const uint8_t* levels = data != nullptr ? data + skipped : nullptr;
+    device.UploadTexture2D(texture, kTexDim2D, levels, static_cast<int>(dataSize - skipped), width, height, format,
+        mipCount - skip, uploadFlags, DeviceUsageMode(usageMode), colorSpace);
     return true;
 }
 
