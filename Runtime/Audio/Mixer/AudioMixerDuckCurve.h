@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-// The duck volume's gain curve: unity below its knee, a soft knee of a squared decibel term, then
+// The duck volume's gain curve: a gain of 1 below its knee, a soft knee of a squared decibel term, then
 // the ratio's power law, times the make-up gain, for a detector level (the side chain's mean
 // square scaled by the threshold).
 namespace audio

@@ -54,7 +54,7 @@ TEST(AudioMixerDuckTest, TheKneeIsContinuousAtBothEnds)
     EXPECT_NEAR(std::pow(10.0f, 6.0f / 20.0f), DuckGain(0.01f, ratio, knee, 6.0f), 1e-6f);
 }
 
-// The curve as it is written in decibels: unity below the knee, a soft knee of a squared decibel
+// The curve as it is written in decibels: a gain of 1 below the knee, a soft knee of a squared decibel
 // term, then the ratio's power law, times the make-up gain. The engine works it out in base 2; the
 // two differ by the rounding of a float exponent of at most about 20, a few parts in ten million.
 TEST(AudioMixerDuckTest, TheGainCurveFollowsItsDecibelForm)
