@@ -23,10 +23,8 @@
 # softpipe has no multisampling, so some of their cases fail on one driver or the other.
 #
 # The cross build is a third build of the engine beside the x86-64 ones, so without an option
-# --build runs only where the machine has VELTO_ARM_MIN_CORES cores (8, as the fuzz build decides),
-# and the math and kernel tests alone elsewhere; the run says which it did. The programs under
-# emulation wait for --whole: in some runs a managed-runtime case of VeltoMonoTests still aborts
-# there ("Collecting from unknown thread" after an audio filter's thread), not yet mended.
+# --whole runs only where the machine has VELTO_ARM_MIN_CORES cores (8, as the fuzz build decides),
+# and the math and kernel tests alone elsewhere; the run says which it did.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -46,8 +44,8 @@ cores="$(nproc)"
 min_cores="${VELTO_ARM_MIN_CORES:-8}"
 if [ "$mode" = auto ]; then
     if [ "$cores" -ge "$min_cores" ]; then
-        mode=build
-        echo "ARM: the math and kernel tests and the whole player's cross build, $cores cores (the build needs $min_cores; --whole also runs its programs)"
+        mode=whole
+        echo "ARM: the math and kernel tests, the whole player's cross build and its tests, $cores cores (the build needs $min_cores)"
     else
         mode=math
         echo "ARM: the math and kernel tests only, $cores cores (the whole player's cross build needs $min_cores)"

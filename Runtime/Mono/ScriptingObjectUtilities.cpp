@@ -96,6 +96,13 @@ struct CollectorThreadFunctions
 {
     int (*isRegistered)() = nullptr;
     void (*leave)(void*) = nullptr;
+    // The exit procedure marks a record finished rather than dropping it when the thread was not
+    // created through the collector, and a later thread given the same descriptor would then find
+    // that record, be taken as registered and collect as an unknown thread. The engine drops the
+    // record under the collector's allocation lock once the exit procedure has run.
+    void* (*callWithAllocLock)(void* (*)(void*), void*) = nullptr;
+    void* (*lookupThread)(pthread_t) = nullptr;
+    void (*deleteThread)(pthread_t) = nullptr;
 };
 
 CollectorThreadFunctions FindCollectorThreadFunctions()
@@ -112,7 +119,12 @@ CollectorThreadFunctions FindCollectorThreadFunctions()
     {
         functions.isRegistered = reinterpret_cast<int (*)()>(dlsym(library, "GC_thread_is_registered"));
         functions.leave = reinterpret_cast<void (*)(void*)>(dlsym(library, "GC_thread_exit_proc"));
-        if (functions.isRegistered == nullptr || functions.leave == nullptr)
+        functions.callWithAllocLock
+            = reinterpret_cast<void* (*)(void* (*)(void*), void*)>(dlsym(library, "GC_call_with_alloc_lock"));
+        functions.lookupThread = reinterpret_cast<void* (*)(pthread_t)>(dlsym(library, "GC_lookup_thread"));
+        functions.deleteThread = reinterpret_cast<void (*)(pthread_t)>(dlsym(library, "GC_delete_thread"));
+        if (functions.isRegistered == nullptr || functions.leave == nullptr || functions.callWithAllocLock == nullptr
+            || functions.lookupThread == nullptr || functions.deleteThread == nullptr)
             functions = CollectorThreadFunctions();
     }
     dlclose(library);
@@ -131,17 +143,23 @@ bool CollectorListsThisThread()
     return functions.isRegistered != nullptr && functions.isRegistered() != 0;
 }
 
-// Lives as long as its thread; a thread's own objects go before the runtime's per-thread clean-up.
-struct CollectorLeaveAtThreadEnd
+void* DropCollectorRecordOfThisThread(void*)
 {
-    bool armed = false;
-    ~CollectorLeaveAtThreadEnd()
-    {
-        if (armed && CollectorListsThisThread())
-            GetCollectorThreadFunctions().leave(nullptr);
-    }
-};
-thread_local CollectorLeaveAtThreadEnd t_CollectorLeave;
+    const CollectorThreadFunctions& functions = GetCollectorThreadFunctions();
+    const pthread_t self = pthread_self();
+    if (functions.lookupThread(self) != nullptr)
+        functions.deleteThread(self);
+    return nullptr;
+}
+
+void LeaveCollector()
+{
+    if (!CollectorListsThisThread())
+        return;
+    const CollectorThreadFunctions& functions = GetCollectorThreadFunctions();
+    functions.leave(nullptr);
+    functions.callWithAllocLock(&DropCollectorRecordOfThisThread, nullptr);
+}
 
 int FindEntry(pthread_t self)
 {
@@ -152,6 +170,29 @@ int FindEntry(pthread_t self)
     }
     return -1;
 }
+
+// Lives as long as its thread; a thread's own objects go before the runtime's per-thread clean-up.
+// A thread that ends still attached is detached here, so that its entry cannot make a later thread
+// given the same descriptor look attached to the runtime.
+struct ScriptingThreadEnd
+{
+    bool leaveCollector = false;
+    ~ScriptingThreadEnd()
+    {
+        {
+            std::lock_guard<std::mutex> lock(s_AttachLock);
+            const int entry = FindEntry(pthread_self());
+            if (entry >= 0)
+            {
+                scripting_thread_detach(s_Attached[entry].managed);
+                s_Attached[entry] = AttachedThread();
+            }
+        }
+        if (leaveCollector)
+            LeaveCollector();
+    }
+};
+thread_local ScriptingThreadEnd t_ScriptingThreadEnd;
 } // namespace
 
 int AttachScriptingThread(MonoDomain* domain)
@@ -170,10 +211,11 @@ int AttachScriptingThread(MonoDomain* domain)
             continue;
         s_Attached[index].thread = self;
         s_Attached[index].used = true;
+        ScriptingThreadEnd& threadEnd = t_ScriptingThreadEnd;
         const bool listedBefore = CollectorListsThisThread();
         s_Attached[index].managed = scripting_thread_attach(domain);
         if (!listedBefore && CollectorListsThisThread())
-            t_CollectorLeave.armed = true;
+            threadEnd.leaveCollector = true;
         s_Attached[index].count = 1;
         s_Handles[index] = s_NextHandle++;
         return s_Handles[index];

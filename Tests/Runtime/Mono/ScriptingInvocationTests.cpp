@@ -111,7 +111,8 @@ TEST(ScriptingThreads, AThreadAttachedTwiceIsDetachedByTheSecondDetachOnly)
 // The collector stops the world by signalling every thread it lists and waiting for each to answer:
 // a thread of the engine that attached (once or again after a detach) and then ended must not be
 // listed any more, or the collection waits for it for ever. Threads in turn, so that a later one
-// may be given an earlier one's descriptor.
+// may be given an earlier one's descriptor; such a thread is a thread of its own to the collector,
+// and may collect itself.
 TEST(ScriptingThreads, ThreadsThatAttachedAndEndedLetTheNextCollectionStopTheWorld)
 {
     ASSERT_TRUE(MonoStarted());
@@ -124,6 +125,7 @@ TEST(ScriptingThreads, ThreadsThatAttachedAndEndedLetTheNextCollectionStopTheWor
                 {
                     const int handle = AttachScriptingThread(mono_get_root_domain());
                     scripting_object_new(TestScriptClass("Calls"));
+                    mono_gc_collect(0);
                     DetachScriptingThread(handle);
                 }
             });
@@ -155,6 +157,28 @@ TEST(ScriptingThreads, ThreadsThatAttachedAndEndedLetTheNextCollectionStopTheWor
     }
     changed.notify_all();
     waiter.join();
+    mono_gc_collect(mono_gc_max_generation());
+}
+
+// A thread that ends while attached is detached as it ends: its place in the table is free again,
+// and a later thread given the same descriptor is attached to the runtime, not taken as attached.
+TEST(ScriptingThreads, AThreadThatEndsAttachedLeavesNoEntryForTheNextThread)
+{
+    ASSERT_TRUE(MonoStarted());
+    std::vector<bool> attachedToTheDomain;
+    for (int round = 0; round < 6; ++round)
+    {
+        std::thread worker(
+            [&attachedToTheDomain]()
+            {
+                AttachScriptingThread(mono_get_root_domain());
+                attachedToTheDomain.push_back(
+                    scripting_thread_is_attached() && mono_domain_get() == mono_get_root_domain());
+                scripting_object_new(TestScriptClass("Calls"));
+            });
+        worker.join();
+    }
+    EXPECT_EQ(std::vector<bool>(6, true), attachedToTheDomain);
     mono_gc_collect(mono_gc_max_generation());
 }
 
