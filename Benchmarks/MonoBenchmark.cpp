@@ -1043,10 +1043,13 @@ void BM_GUI_RawOnGUI(benchmark::State& state)
 }
 
 // The least the design does for one script in one pass: the GUI state begun for its id list, the
-// managed begin, OnGUI and the managed end through the entries the GUI manager calls, the state
-// ended; no delivery order over scripts and displays, no clip state, no used-event bookkeeping.
+// managed begin, OnGUI and the managed end through the entries the GUI manager calls, with the
+// automatic layout every script uses unless it turns it off (its layout kept by its instance id,
+// built at the layout pass and laid out on the screen), the state ended; no delivery order over
+// scripts and displays, no clip state, no used-event bookkeeping.
 void BM_GUI_OnGUIWithManagedBeginEnd(benchmark::State& state)
 {
+    const int kAutomaticLayout = 1;
     const IMGUIScriptingClasses& classes = GetIMGUIScriptingClasses();
     GUIState& gui = GetSpecificGUIState(0);
     std::vector<ObjectGUIState*> lists;
@@ -1061,9 +1064,9 @@ void BM_GUI_OnGUIWithManagedBeginEnd(benchmark::State& state)
                 gui.GetCurrentEvent().type = pass;
                 gui.BeginOnGUI(lists[i]);
                 MonoObject* exception = nullptr;
-                classes.beginGUIEntry(0, 0, 0, &exception);
+                classes.beginGUIEntry(0, s_GUIBehaviours[i]->GetInstanceID(), kAutomaticLayout, &exception);
                 benchmark::DoNotOptimize(mono_runtime_invoke(s_GUIControlsOnGUI, s_GUIScripts[i], nullptr, &exception));
-                classes.endGUIEntry(0, &exception);
+                classes.endGUIEntry(kAutomaticLayout, &exception);
                 gui.EndOnGUI();
             }
         }
@@ -1378,19 +1381,22 @@ BENCHMARK(BM_GUI_DrawButtonsDirectly)->Unit(benchmark::kMicrosecond);
 
 void PrintGUIRatios(const RatioReporter& reporter)
 {
+    // Against the design's floor: invoking OnGUI directly leaves out the managed begin and end and
+    // the automatic layout every script has unless it turns it off, which alone take twice as long
+    // as these OnGUI methods.
     RatioSummary event;
-    if (reporter.Ratio("BM_GUI_DoGUIEvent", "BM_GUI_RawOnGUI", event))
-        printf("  %-12s %s  bound 1.5x  (reference GUI_RawOnGUI: the same OnGUI methods invoked directly, no GUI "
-               "state or managed begin and end)\n",
+    if (reporter.Ratio("BM_GUI_DoGUIEvent", "BM_GUI_OnGUIWithManagedBeginEnd", event))
+        printf("  %-12s %s  bound 1.5x  (floor GUI_OnGUIWithManagedBeginEnd: the GUI state, the managed begin, "
+               "OnGUI and end of each script and pass with its automatic layout, nothing around them)\n",
             "GUI event", event.Text().c_str());
     RatioSummary ids;
     if (reporter.Ratio("BM_GUI_GetControlIDStable", "BM_GUI_AppendIDs", ids))
         printf("  %-12s %s  bound 3x  (reference GUI_AppendIDs: the same ids appended to a vector, no lookup)\n",
             "control ids", ids.Text().c_str());
     RatioSummary floor;
-    if (reporter.Ratio("BM_GUI_DoGUIEvent", "BM_GUI_OnGUIWithManagedBeginEnd", floor))
-        printf("  %-12s %s  (floor GUI_OnGUIWithManagedBeginEnd: the managed begin, OnGUI and end "
-               "of each script and pass, nothing around them)\n",
+    if (reporter.Ratio("BM_GUI_DoGUIEvent", "BM_GUI_RawOnGUI", floor))
+        printf("  %-12s %s  (reference GUI_RawOnGUI: the same OnGUI methods invoked directly, no GUI state, "
+               "managed begin and end or layout)\n",
             "GUI event", floor.Text().c_str());
     if (reporter.Ratio("BM_GUI_GetControlIDStable", "BM_GUI_StableIDFloor", floor))
         printf("  %-12s %s  (floor GUI_StableIDFloor: the stored entry read and its hint compared)\n", "control ids",

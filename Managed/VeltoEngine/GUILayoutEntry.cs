@@ -174,16 +174,28 @@ namespace VeltoEngine
 
         static float Edge(int padding, int margin) { return Mathf.Max(padding, margin); }
 
+        // The entries that take room in the group: all of them unless an area or a window sits in
+        // it, so the usual group is laid out from its own list without a copy every layout.
         List<GUILayoutEntry> Laid()
         {
+            int first = 0;
+            while (first < entries.Count && !IsPlacedOnItsOwn(entries[first]))
+                ++first;
+            if (first == entries.Count)
+                return entries;
             List<GUILayoutEntry> laid = new List<GUILayoutEntry>(entries.Count);
             foreach (GUILayoutEntry entry in entries)
             {
-                GUILayoutGroup group = entry as GUILayoutGroup;
-                if (group == null || !group.placedOnItsOwn)
+                if (!IsPlacedOnItsOwn(entry))
                     laid.Add(entry);
             }
             return laid;
+        }
+
+        static bool IsPlacedOnItsOwn(GUILayoutEntry entry)
+        {
+            GUILayoutGroup group = entry as GUILayoutGroup;
+            return group != null && group.placedOnItsOwn;
         }
 
         // The room one direction of the group needs around and between its children.
@@ -268,8 +280,11 @@ namespace VeltoEngine
 
         // Sizes along the group's direction: each child between its minimum and its preferred
         // (maximum) size as the room allows, and room left over shared by the children that stretch.
+        static readonly float[] s_NoSizes = new float[0];
         static float[] Distribute(List<GUILayoutEntry> laid, float room, bool alongWidth)
         {
+            if (laid.Count == 0)
+                return s_NoSizes;
             float[] sizes = new float[laid.Count];
             float sumMin = 0, sumMax = 0;
             int stretchers = 0;

@@ -62,7 +62,8 @@ namespace VeltoEngine
         internal static void Begin(int instanceID)
         {
             current = Select(s_StoredLayouts, instanceID);
-            Restart(new GUILayoutGroup());
+            // Only the layout event builds a new top level; the events after it walk the stored one.
+            Restart(Event.current.type == EventType.Layout ? new GUILayoutGroup() : null);
         }
 
         internal static void End()
