@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -108,6 +109,33 @@ TEST(ScriptingThreads, AThreadAttachedTwiceIsDetachedByTheSecondDetachOnly)
     EXPECT_EQ((std::vector<bool> { false, true, true, true, false }), attached);
 }
 
+namespace
+{
+// Runs work on a new thread and returns once the thread has ended. The caller waits on a condition
+// while the work runs, where a collection the work starts can stop it under every build (a join is
+// not such a place under the thread sanitizer, which holds the collector's signal back until the
+// join returns).
+void RunOnAThreadOfItsOwn(const std::function<void()>& work)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
+    std::thread worker(
+        [&]()
+        {
+            work();
+            std::lock_guard<std::mutex> guard(lock);
+            done = true;
+            changed.notify_all();
+        });
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&]() { return done; });
+    }
+    worker.join();
+}
+} // namespace
+
 // The collector stops the world by signalling every thread it lists and waiting for each to answer:
 // a thread of the engine that attached (once or again after a detach) and then ended must not be
 // listed any more, or the collection waits for it for ever. Threads in turn, so that a later one
@@ -118,7 +146,7 @@ TEST(ScriptingThreads, ThreadsThatAttachedAndEndedLetTheNextCollectionStopTheWor
     ASSERT_TRUE(MonoStarted());
     for (int round = 0; round < 3; ++round)
     {
-        std::thread worker(
+        RunOnAThreadOfItsOwn(
             [round]()
             {
                 for (int attachment = 0; attachment <= round; ++attachment)
@@ -129,7 +157,6 @@ TEST(ScriptingThreads, ThreadsThatAttachedAndEndedLetTheNextCollectionStopTheWor
                     DetachScriptingThread(handle);
                 }
             });
-        worker.join();
         mono_gc_collect(mono_gc_max_generation());
     }
     // A collection while a detached thread is still alive stops and scans it as before.
@@ -168,7 +195,7 @@ TEST(ScriptingThreads, AThreadThatEndsAttachedLeavesNoEntryForTheNextThread)
     std::vector<bool> attachedToTheDomain;
     for (int round = 0; round < 6; ++round)
     {
-        std::thread worker(
+        RunOnAThreadOfItsOwn(
             [&attachedToTheDomain]()
             {
                 AttachScriptingThread(mono_get_root_domain());
@@ -176,7 +203,6 @@ TEST(ScriptingThreads, AThreadThatEndsAttachedLeavesNoEntryForTheNextThread)
                     scripting_thread_is_attached() && mono_domain_get() == mono_get_root_domain());
                 scripting_object_new(TestScriptClass("Calls"));
             });
-        worker.join();
     }
     EXPECT_EQ(std::vector<bool>(6, true), attachedToTheDomain);
     mono_gc_collect(mono_gc_max_generation());
