@@ -935,8 +935,10 @@ void PrintTextRatios(const RatioReporter& reporter)
         { "cache hits", "BM_Text_CacheHits", "BM_Text_HashMapHits", 1.5, nullptr },
         { "new glyphs", "BM_Text_CacheNewGlyphs", "BM_Text_FreeTypeRender", 1.3,
             "rasterises only: no packing, atlas writes or character records" },
-        { "label CalcSize", "BM_Text_GUICalcSize", "BM_Text_TMGenGet", 1.3,
-            "the cached mesh asked for alone: no font, image or padding of the style" },
+        // Against the style's floor: the cached mesh asked for alone leaves out the font, colour and
+        // padding every CalcSize must take, which alone stand at about 1.2 of the mesh's look-up.
+        { "label CalcSize", "BM_Text_GUICalcSize", "BM_Text_CalcSizeFloor", 1.3,
+            "the font kept or found, the colour made, the cached mesh asked for and the padding added" },
         // Against FreeType and the layout's floor: a plain word wrap writes no quad, index or cursor,
         // and the layout's floor over the 10,000 characters alone takes about five times the wrap.
         { "long text, 26", "BM_Text_LayOutIntoEmptyAtlas/26", "BM_Text_FreeTypeAndLayoutFloor/26", 1.5,
@@ -981,17 +983,13 @@ void PrintTextRatios(const RatioReporter& reporter)
         printf("  %-17s %s%s\n", "new glyphs floor", glyphFloor.Text().c_str(),
             RatioNote("floor", "rasterised, stored tight, placed on shelves, uploaded to the device and recorded")
                 .c_str());
-    RatioSummary floor;
-    if (reporter.Ratio("BM_Text_GUICalcSize", "BM_Text_CalcSizeFloor", floor))
-        printf("  %-17s %s%s\n", "CalcSize floor", floor.Text().c_str(),
-            RatioNote(
-                "floor", "the font kept or found, the colour made, the cached mesh asked for and the padding added")
-                .c_str());
-    // How far the floor itself stands above the reference: the least the bound can be met with.
+    RatioSummary mesh;
+    if (reporter.Ratio("BM_Text_GUICalcSize", "BM_Text_TMGenGet", mesh))
+        printf("  %-17s %s%s\n", "CalcSize/mesh", mesh.Text().c_str(),
+            ReferenceDiffers("the cached mesh asked for alone: no font, image or padding of the style").c_str());
     RatioSummary floorOverReference;
     if (reporter.Ratio("BM_Text_CalcSizeFloor", "BM_Text_TMGenGet", floorOverReference))
-        printf("  %-17s %s  (floor over reference TMGenGet, against bound 1.3)\n", "floor/reference",
-            floorOverReference.Text().c_str());
+        printf("  %-17s %s  (floor over reference TMGenGet)\n", "floor/reference", floorOverReference.Text().c_str());
 }
 } // namespace
 
