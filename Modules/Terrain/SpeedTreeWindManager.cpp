@@ -98,6 +98,33 @@ void RequestWindVector(SpeedTreeWind& wind, const Vector3f& vector)
     }
 }
 
+namespace
+{
+// As RequestWindVector, for a local wind that remembers its last request: the same vector gives
+// the same direction and strength, which need no square root or division again.
+void RequestLocalWindVector(SpeedTreeLocalWind& local, const Vector3f& vector)
+{
+    if (local.m_HasRequest && std::memcmp(&local.m_RequestedVector, &vector, sizeof(Vector3f)) == 0)
+    {
+        local.m_Wind.SetDirectionAndStrength(local.m_RequestedDirectionAndStrength);
+        return;
+    }
+    const float length = Magnitude(vector);
+    if (length > 0.000001f)
+    {
+        const Vector3f direction = vector / length;
+        local.m_RequestedVector = vector;
+        local.m_RequestedDirectionAndStrength = Vector4f(direction.x, direction.y, direction.z, length);
+        local.m_HasRequest = true;
+        local.m_Wind.SetDirectionAndStrength(local.m_RequestedDirectionAndStrength);
+        return;
+    }
+    // No wind keeps the wind's own direction, which changes as it turns: nothing to remember.
+    local.m_HasRequest = false;
+    RequestWindVector(local.m_Wind, vector);
+}
+} // namespace
+
 void SpeedTreeWindManager::StaticInitialize()
 {
     if (s_Instance != nullptr)
@@ -395,7 +422,7 @@ void SpeedTreeWindManager::Update(float time)
                 local->m_SphericalBounds = bounds;
                 local->m_SphericalZones = m_ZoneChanges;
             }
-            RequestWindVector(local->m_Wind, global + local->m_Spherical);
+            RequestLocalWindVector(*local, global + local->m_Spherical);
             local->m_Wind.Advance(true, time);
             local->m_NeedsUpdate = false;
         }

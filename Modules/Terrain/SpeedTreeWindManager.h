@@ -23,6 +23,11 @@ struct SpeedTreeLocalWind
     Vector3f m_Spherical;
     AABB m_SphericalBounds;
     uint32_t m_SphericalZones;
+    // The last vector asked of the wind and the direction and strength it gave, kept while the
+    // vector stays the same to the bit, so a wind under still zones is not normalised every frame.
+    bool m_HasRequest;
+    Vector3f m_RequestedVector;
+    Vector4f m_RequestedDirectionAndStrength;
 
     static const int s_PoolSize;
 };
