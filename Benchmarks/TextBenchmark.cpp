@@ -933,8 +933,10 @@ void PrintTextRatios(const RatioReporter& reporter)
             "the layout's least work written plainly: the text asked of the font, glyphs found and snapped, quads, "
             "indices, cursors and advances written, lines moved and aligned, wrapped words carried; no markup" },
         { "cache hits", "BM_Text_CacheHits", "BM_Text_HashMapHits", 1.5, nullptr },
-        { "new glyphs", "BM_Text_CacheNewGlyphs", "BM_Text_FreeTypeRender", 1.3,
-            "rasterises only: no packing, atlas writes or character records" },
+        // Against the atlas's floor: rasterising alone leaves out the packing, the atlas writes and
+        // the records every new glyph takes, which with shelves for packing stand at about 1.1 of it.
+        { "new glyphs", "BM_Text_CacheNewGlyphs", "BM_Text_NewGlyphsFloor", 1.3,
+            "rasterised, stored tight, placed on shelves, uploaded to the device and recorded" },
         // Against the style's floor: the cached mesh asked for alone leaves out the font, colour and
         // padding every CalcSize must take, which alone stand at about 1.2 of the mesh's look-up.
         { "label CalcSize", "BM_Text_GUICalcSize", "BM_Text_CalcSizeFloor", 1.3,
@@ -978,11 +980,10 @@ void PrintTextRatios(const RatioReporter& reporter)
                                  "quads or indices")
                     .c_str());
     }
-    RatioSummary glyphFloor;
-    if (reporter.Ratio("BM_Text_CacheNewGlyphs", "BM_Text_NewGlyphsFloor", glyphFloor))
-        printf("  %-17s %s%s\n", "new glyphs floor", glyphFloor.Text().c_str(),
-            RatioNote("floor", "rasterised, stored tight, placed on shelves, uploaded to the device and recorded")
-                .c_str());
+    RatioSummary rasterising;
+    if (reporter.Ratio("BM_Text_CacheNewGlyphs", "BM_Text_FreeTypeRender", rasterising))
+        printf("  %-17s %s%s\n", "glyphs/raster", rasterising.Text().c_str(),
+            ReferenceDiffers("rasterises only: no packing, atlas writes or character records").c_str());
     RatioSummary mesh;
     if (reporter.Ratio("BM_Text_GUICalcSize", "BM_Text_TMGenGet", mesh))
         printf("  %-17s %s%s\n", "CalcSize/mesh", mesh.Text().c_str(),
