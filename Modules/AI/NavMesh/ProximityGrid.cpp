@@ -180,6 +180,7 @@ void dtProximityGrid::addItem(unsigned short id, const float* bounds)
             item.id = id;
             item.x = short(x);
             item.z = short(z);
+            item.first = (unsigned short)((x == x0 ? kFirstColumn : 0) | (z == z0 ? kFirstRow : 0));
             item.next = m_Buckets[bucket];
             m_Buckets[bucket] = (unsigned short)m_PoolHead;
             ++m_PoolHead;
@@ -223,39 +224,123 @@ void dtProximityGrid::packItems()
         packed.id = item.id;
         packed.x = item.x;
         packed.z = item.z;
+        packed.first = item.first;
     }
     std::memmove(m_PackedStarts + 1, m_PackedStarts, sizeof(unsigned short) * size_t(slots));
     m_PackedStarts[0] = 0;
     m_Layout = byCell ? kPackedCells : kPackedBuckets;
 }
 
-template<typename Given>
-void dtProximityGrid::appendCell(int x, int z, unsigned short* ids, int& count, int maxIds, Given& given) const
+template<typename Visit>
+void dtProximityGrid::visitCell(int x, int z, Visit& visit) const
 {
     if (m_Layout == kPackedCells)
     {
         const int cell = cellOf(x, z);
         const PackedItem* end = m_Packed + m_PackedStarts[cell + 1];
-        for (const PackedItem* item = m_Packed + m_PackedStarts[cell]; item != end && count < maxIds; ++item)
-            if (given(item->id, ids, count))
-                ids[count++] = item->id;
+        for (const PackedItem* item = m_Packed + m_PackedStarts[cell]; item != end; ++item)
+            if (!visit(item->id, item->first))
+                return;
         return;
     }
     if (m_Layout == kPackedBuckets)
     {
         const int bucket = bucketOf(x, z);
         const PackedItem* end = m_Packed + m_PackedStarts[bucket + 1];
-        for (const PackedItem* item = m_Packed + m_PackedStarts[bucket]; item != end && count < maxIds; ++item)
-            if (item->x == x && item->z == z && given(item->id, ids, count))
-                ids[count++] = item->id;
+        for (const PackedItem* item = m_Packed + m_PackedStarts[bucket]; item != end; ++item)
+            if (item->x == x && item->z == z && !visit(item->id, item->first))
+                return;
         return;
     }
-    for (unsigned short i = m_Buckets[bucketOf(x, z)]; i != kEmpty && count < maxIds; i = m_Pool[i].next)
+    for (unsigned short i = m_Buckets[bucketOf(x, z)]; i != kEmpty; i = m_Pool[i].next)
     {
         const Item& item = m_Pool[i];
-        if (item.x == x && item.z == z && given(item.id, ids, count))
-            ids[count++] = item.id;
+        if (item.x == x && item.z == z && !visit(item.id, item.first))
+            return;
     }
+}
+
+template<typename Given>
+void dtProximityGrid::appendCell(int x, int z, unsigned short* ids, int& count, int maxIds, Given& given) const
+{
+    if (count >= maxIds)
+        return;
+    auto append = [&](unsigned short id, unsigned)
+    {
+        if (given(id, ids, count))
+            ids[count++] = id;
+        return count < maxIds;
+    };
+    visitCell(x, z, append);
+}
+
+int dtProximityGrid::countEntries(int x0, int z0, int x1, int z1) const
+{
+    int count = 0;
+    if (m_Layout == kPackedCells)
+    {
+        for (int z = z0; z <= z1; ++z)
+            count += m_PackedStarts[cellOf(x1, z) + 1] - m_PackedStarts[cellOf(x0, z)];
+        return count;
+    }
+    auto tally = [&count](unsigned short, unsigned)
+    {
+        ++count;
+        return true;
+    };
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+            visitCell(x, z, tally);
+    return count;
+}
+
+int dtProximityGrid::appendFirstCells(
+    const PackedItem* begin, const PackedItem* end, unsigned need, unsigned short* ids)
+{
+    // Every id is written and the count advanced by the test, so an entry of an item listed at
+    // another cell costs no mispredicted branch; the next id overwrites it.
+    int count = 0;
+    for (const PackedItem* item = begin; item != end; ++item)
+    {
+        ids[count] = item->id;
+        count += int((item->first & need) == need);
+    }
+    return count;
+}
+
+int dtProximityGrid::appendRows(int x0, int z0, int x1, int z1, unsigned short* ids) const
+{
+    // An item is listed at the first column and the first row it shares with the range: an entry
+    // in the range's first column lists it wherever the item starts, one further right only on
+    // its item's first column, and so for the rows.
+    int count = 0;
+    for (int z = z0; z <= z1; ++z)
+    {
+        const unsigned rowNeed = z == z0 ? 0u : unsigned(kFirstRow);
+        if (m_Layout == kPackedCells)
+        {
+            // The cells of a row lie side by side: the range's first cell, then the rest as one run.
+            const int cell = cellOf(x0, z);
+            const PackedItem* first = m_Packed + m_PackedStarts[cell];
+            const PackedItem* rest = m_Packed + m_PackedStarts[cell + 1];
+            const PackedItem* end = m_Packed + m_PackedStarts[cell + (x1 - x0) + 1];
+            count += appendFirstCells(first, rest, rowNeed, ids + count);
+            count += appendFirstCells(rest, end, rowNeed | kFirstColumn, ids + count);
+            continue;
+        }
+        for (int x = x0; x <= x1; ++x)
+        {
+            const unsigned need = rowNeed | (x == x0 ? 0u : unsigned(kFirstColumn));
+            auto append = [ids, need, &count](unsigned short id, unsigned first)
+            {
+                ids[count] = id;
+                count += int((first & need) == need);
+                return true;
+            };
+            visitCell(x, z, append);
+        }
+    }
+    return count;
 }
 
 int dtProximityGrid::queryItems(const float* bounds, unsigned short* ids, int maxIds) const
@@ -277,6 +362,11 @@ int dtProximityGrid::queryItems(const float* bounds, unsigned short* ids, int ma
         appendCell(x0, z0, ids, count, maxIds, any);
         return count;
     }
+    // Where the output holds every entry of the range nothing can be cut, and reading by rows
+    // lists the same items with no record of those given; only a query that may be cut must read
+    // the nearest cells first.
+    if (countEntries(x0, z0, x1, z1) <= maxIds)
+        return appendRows(x0, z0, x1, z1, ids);
     if (m_MaxId < GivenIdBits::kMaxIds)
     {
         GivenIdBits given(m_MaxId);

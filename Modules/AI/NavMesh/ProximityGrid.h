@@ -20,22 +20,35 @@ public:
     // pool: in a table of every cell of the bounds where it fits the buckets' room, else bucket by
     // bucket. Adding an item returns the grid to its chains until packed again.
     void packItems();
+    // The ids of the items sharing a cell with bounds, each item once and at most maxIds of them.
+    // When every entry of the query's cells fits the output they come row by row; when they may
+    // not, the cells are read from the centre outwards so the nearest fill the output first.
     int queryItems(const float* bounds, unsigned short* ids, int maxIds) const;
     int getItemCountAt(int x, int z) const;
     void getCellSize(float* size) const;
     const int* getBounds() const { return m_Bounds; }
 
 private:
+    // Which edges of its item's cells an entry lies on: a query reading its cells row by row
+    // lists an item at the entry in the first column and the first row the two share, with no
+    // record of the ids already given.
+    enum FirstCell
+    {
+        kFirstColumn = 1,
+        kFirstRow = 2
+    };
     struct Item
     {
         unsigned short id;
         unsigned short next;
         short x, z;
+        unsigned short first; // FirstCell bits
     };
     struct PackedItem
     {
         unsigned short id;
         short x, z;
+        unsigned short first; // FirstCell bits
     };
     enum Layout
     {
@@ -47,9 +60,18 @@ private:
     // Where a cell's items start in m_PackedStarts when packed by cell.
     int cellOf(int x, int z) const { return (z - m_Bounds[1]) * m_CellsWide + (x - m_Bounds[0]); }
     bool fitsCellTable() const;
+    // visit(id, first) for each entry of the cell, until it returns false.
+    template<typename Visit>
+    void visitCell(int x, int z, Visit& visit) const;
     // given(id, ids, count) says whether an item of the cell is new to the output.
     template<typename Given>
     void appendCell(int x, int z, unsigned short* ids, int& count, int maxIds, Given& given) const;
+    // How many entries the cells of the range hold: the most a query of them can list.
+    int countEntries(int x0, int z0, int x1, int z1) const;
+    // Every item of the range, row by row; the output must have room for all of the range's entries.
+    int appendRows(int x0, int z0, int x1, int z1, unsigned short* ids) const;
+    // The entries [begin, end) whose FirstCell bits hold need, written without a branch an entry.
+    static int appendFirstCells(const PackedItem* begin, const PackedItem* end, unsigned need, unsigned short* ids);
     // The cells of the range from its centre outwards, so nearer cells fill the output first.
     template<typename Given>
     void spiralCells(int x0, int z0, int x1, int z1, unsigned short* ids, int& count, int maxIds, Given& given) const;
