@@ -78,6 +78,7 @@ dtProximityGrid::dtProximityGrid()
     , m_Buckets(nullptr)
     , m_BucketsSize(0)
     , m_Packed(nullptr)
+    , m_PackedPlaces(nullptr)
     , m_PackedStarts(nullptr)
     , m_CellsWide(0)
     , m_MaxId(-1)
@@ -97,10 +98,12 @@ void dtProximityGrid::release()
     dtFree(m_Pool);
     dtFree(m_Buckets);
     dtFree(m_Packed);
+    dtFree(m_PackedPlaces);
     dtFree(m_PackedStarts);
     m_Pool = nullptr;
     m_Buckets = nullptr;
     m_Packed = nullptr;
+    m_PackedPlaces = nullptr;
     m_PackedStarts = nullptr;
     m_Layout = kChains;
     m_PoolSize = m_BucketsSize = m_PoolHead = 0;
@@ -116,8 +119,10 @@ bool dtProximityGrid::init(int maxItems)
     m_Pool = static_cast<Item*>(dtAlloc(int(sizeof(Item)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
     m_Buckets = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * buckets));
     m_Packed = static_cast<PackedItem*>(dtAlloc(int(sizeof(PackedItem)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
+    m_PackedPlaces = static_cast<PackedPlace*>(dtAlloc(int(sizeof(PackedPlace)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
     m_PackedStarts = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * (buckets + 1)));
-    if (m_Pool == nullptr || m_Buckets == nullptr || m_Packed == nullptr || m_PackedStarts == nullptr)
+    if (m_Pool == nullptr || m_Buckets == nullptr || m_Packed == nullptr || m_PackedPlaces == nullptr
+        || m_PackedStarts == nullptr)
     {
         release();
         return false;
@@ -190,9 +195,10 @@ void dtProximityGrid::addItem(unsigned short id, const float* bounds)
 
 bool dtProximityGrid::fitsCellTable() const
 {
-    // The items keep their cells in shorts: beyond them a cell's index could not be rebuilt.
+    // The items keep their cells in shorts: beyond them a cell's index could not be rebuilt. The
+    // largest column is kept for the entries a query's row never lists.
     if (m_Bounds[0] > m_Bounds[2] || m_Bounds[1] > m_Bounds[3] || m_Bounds[0] < SHRT_MIN || m_Bounds[1] < SHRT_MIN
-        || m_Bounds[2] > SHRT_MAX || m_Bounds[3] > SHRT_MAX)
+        || m_Bounds[2] >= SHRT_MAX || m_Bounds[3] > SHRT_MAX)
         return false;
     const long long cells = (long long)(m_Bounds[2] - m_Bounds[0] + 1) * (long long)(m_Bounds[3] - m_Bounds[1] + 1);
     return cells <= m_BucketsSize;
@@ -220,11 +226,14 @@ void dtProximityGrid::packItems()
     for (int i = m_PoolHead - 1; i >= 0; --i)
     {
         const Item& item = m_Pool[i];
-        PackedItem& packed = m_Packed[m_PackedStarts[slotOf(item)]++];
-        packed.id = item.id;
-        packed.x = item.x;
-        packed.z = item.z;
-        packed.first = item.first;
+        const int at = m_PackedStarts[slotOf(item)]++;
+        const short fromColumn = (item.first & kFirstColumn) != 0 ? short(SHRT_MIN) : item.x;
+        m_Packed[at].id = item.id;
+        m_Packed[at].listFrom[0] = fromColumn;
+        m_Packed[at].listFrom[1] = (item.first & kFirstRow) != 0 ? fromColumn : short(SHRT_MAX);
+        m_PackedPlaces[at].x = item.x;
+        m_PackedPlaces[at].z = item.z;
+        m_PackedPlaces[at].first = item.first;
     }
     std::memmove(m_PackedStarts + 1, m_PackedStarts, sizeof(unsigned short) * size_t(slots));
     m_PackedStarts[0] = 0;
@@ -237,19 +246,20 @@ void dtProximityGrid::visitCell(int x, int z, Visit& visit) const
     if (m_Layout == kPackedCells)
     {
         const int cell = cellOf(x, z);
-        const PackedItem* end = m_Packed + m_PackedStarts[cell + 1];
-        for (const PackedItem* item = m_Packed + m_PackedStarts[cell]; item != end; ++item)
-            if (!visit(item->id, item->first))
+        for (int i = m_PackedStarts[cell], end = m_PackedStarts[cell + 1]; i != end; ++i)
+            if (!visit(m_Packed[i].id, m_PackedPlaces[i].first))
                 return;
         return;
     }
     if (m_Layout == kPackedBuckets)
     {
         const int bucket = bucketOf(x, z);
-        const PackedItem* end = m_Packed + m_PackedStarts[bucket + 1];
-        for (const PackedItem* item = m_Packed + m_PackedStarts[bucket]; item != end; ++item)
-            if (item->x == x && item->z == z && !visit(item->id, item->first))
+        for (int i = m_PackedStarts[bucket], end = m_PackedStarts[bucket + 1]; i != end; ++i)
+        {
+            const PackedPlace& place = m_PackedPlaces[i];
+            if (place.x == x && place.z == z && !visit(m_Packed[i].id, place.first))
                 return;
+        }
         return;
     }
     for (unsigned short i = m_Buckets[bucketOf(x, z)]; i != kEmpty; i = m_Pool[i].next)
@@ -295,17 +305,17 @@ int dtProximityGrid::countEntries(int x0, int z0, int x1, int z1) const
 }
 
 int dtProximityGrid::appendFirstCells(
-    const PackedItem* begin, const PackedItem* end, unsigned need, unsigned short* ids)
+    const PackedItem* begin, const PackedItem* end, int x0, int later, unsigned short* ids)
 {
     // Every id is written and the count advanced by the test, so an entry of an item listed at
     // another cell costs no mispredicted branch; the next id overwrites it.
-    int count = 0;
+    unsigned short* out = ids;
     for (const PackedItem* item = begin; item != end; ++item)
     {
-        ids[count] = item->id;
-        count += int((item->first & need) == need);
+        *out = item->id;
+        out += item->listFrom[later] <= x0 ? 1 : 0;
     }
-    return count;
+    return int(out - ids);
 }
 
 int dtProximityGrid::appendRows(int x0, int z0, int x1, int z1, unsigned short* ids) const
@@ -316,18 +326,17 @@ int dtProximityGrid::appendRows(int x0, int z0, int x1, int z1, unsigned short* 
     int count = 0;
     for (int z = z0; z <= z1; ++z)
     {
-        const unsigned rowNeed = z == z0 ? 0u : unsigned(kFirstRow);
+        const int later = z == z0 ? 0 : 1;
         if (m_Layout == kPackedCells)
         {
-            // The cells of a row lie side by side: the range's first cell, then the rest as one run.
+            // The cells of a row lie side by side: one run.
             const int cell = cellOf(x0, z);
-            const PackedItem* first = m_Packed + m_PackedStarts[cell];
-            const PackedItem* rest = m_Packed + m_PackedStarts[cell + 1];
+            const PackedItem* begin = m_Packed + m_PackedStarts[cell];
             const PackedItem* end = m_Packed + m_PackedStarts[cell + (x1 - x0) + 1];
-            count += appendFirstCells(first, rest, rowNeed, ids + count);
-            count += appendFirstCells(rest, end, rowNeed | kFirstColumn, ids + count);
+            count += appendFirstCells(begin, end, x0, later, ids + count);
             continue;
         }
+        const unsigned rowNeed = later != 0 ? unsigned(kFirstRow) : 0u;
         for (int x = x0; x <= x1; ++x)
         {
             const unsigned need = rowNeed | (x == x0 ? 0u : unsigned(kFirstColumn));
@@ -426,6 +435,14 @@ int dtProximityGrid::getItemCountAt(int x, int z) const
     for (unsigned short i = m_Buckets[bucketOf(x, z)]; i != kEmpty; i = m_Pool[i].next)
         count += (m_Pool[i].x == x && m_Pool[i].z == z) ? 1 : 0;
     return count;
+}
+
+float dtProximityCellSize(float extentSum, int itemCount)
+{
+    if (itemCount <= 0)
+        return 1.0f;
+    const float mean = extentSum / float(itemCount);
+    return mean > 1.0f ? mean : 1.0f;
 }
 
 dtProximityGrid* dtAllocProximityGrid()

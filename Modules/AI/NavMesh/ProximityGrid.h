@@ -44,9 +44,19 @@ private:
         short x, z;
         unsigned short first; // FirstCell bits
     };
+    // A packed entry as the row-by-row query reads it, kept small so the rows of a query stay in
+    // the nearest cache; where it lies is kept beside it in m_PackedPlaces.
     struct PackedItem
     {
         unsigned short id;
+        // A query's row lists the entry where its first column is at or past listFrom: the
+        // lowest column on the item's first column, the entry's own column elsewhere, and past
+        // every column in the rows after the query's first unless on the item's first row.
+        // [0] for the query's first row, [1] for the rows after it.
+        short listFrom[2];
+    };
+    struct PackedPlace
+    {
         short x, z;
         unsigned short first; // FirstCell bits
     };
@@ -70,8 +80,9 @@ private:
     int countEntries(int x0, int z0, int x1, int z1) const;
     // Every item of the range, row by row; the output must have room for all of the range's entries.
     int appendRows(int x0, int z0, int x1, int z1, unsigned short* ids) const;
-    // The entries [begin, end) whose FirstCell bits hold need, written without a branch an entry.
-    static int appendFirstCells(const PackedItem* begin, const PackedItem* end, unsigned need, unsigned short* ids);
+    // The entries [begin, end) of a row of the range from column x0 that list their items,
+    // written without a branch an entry; later is 1 past the range's first row.
+    static int appendFirstCells(const PackedItem* begin, const PackedItem* end, int x0, int later, unsigned short* ids);
     // The cells of the range from its centre outwards, so nearer cells fill the output first.
     template<typename Given>
     void spiralCells(int x0, int z0, int x1, int z1, unsigned short* ids, int& count, int maxIds, Given& given) const;
@@ -85,12 +96,17 @@ private:
     unsigned short* m_Buckets;
     int m_BucketsSize;
     PackedItem* m_Packed;
+    PackedPlace* m_PackedPlaces; // beside m_Packed, entry by entry
     unsigned short* m_PackedStarts; // m_BucketsSize + 1 offsets into m_Packed
     int m_CellsWide;
     int m_MaxId; // the largest id added since the grid was cleared, -1 for none
     Layout m_Layout;
     int m_Bounds[4];
 };
+
+// The side of a cell for items whose extents along an axis sum to extentSum: their mean extent,
+// so an item spans about two cells a side, and at least a metre; 1 with no items.
+float dtProximityCellSize(float extentSum, int itemCount);
 
 dtProximityGrid* dtAllocProximityGrid();
 void dtFreeProximityGrid(dtProximityGrid* grid);
