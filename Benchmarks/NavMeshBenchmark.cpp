@@ -402,8 +402,9 @@ const int kBenchAgents = 1000;
 const float kNeighbourRange = 6.0f;
 // Each agent an item of +-0.5 m, standing still.
 const float kNeighbourHalfSize = 0.5f;
-// Room for every entry of a query's cells, so no query is cut short of neighbours it should find.
-const int kMaxNeighbourIds = 512;
+// Room for every entry of a query's cells (236 at most here), so no query is cut short of
+// neighbours it should find.
+const int kMaxNeighbourIds = 256;
 std::vector<float> BenchAgentPositions()
 {
     std::vector<float> positions(2 * kBenchAgents);
