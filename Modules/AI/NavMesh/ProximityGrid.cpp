@@ -11,6 +11,9 @@
 namespace
 {
 const unsigned short kEmpty = 0xffff;
+// The most cells a table of cells may take (two bytes a cell), however few the buckets: past it a
+// sparse floor's table would cost its packing more than the hashed buckets cost its queries.
+const int kMaxTableCells = 1 << 16;
 
 inline int FloorToInt(float v)
 {
@@ -80,6 +83,7 @@ dtProximityGrid::dtProximityGrid()
     , m_Packed(nullptr)
     , m_PackedPlaces(nullptr)
     , m_PackedStarts(nullptr)
+    , m_StartsSize(0)
     , m_CellsWide(0)
     , m_MaxId(-1)
     , m_Layout(kChains)
@@ -106,7 +110,7 @@ void dtProximityGrid::release()
     m_PackedPlaces = nullptr;
     m_PackedStarts = nullptr;
     m_Layout = kChains;
-    m_PoolSize = m_BucketsSize = m_PoolHead = 0;
+    m_PoolSize = m_BucketsSize = m_PoolHead = m_StartsSize = 0;
 }
 
 bool dtProximityGrid::init(int maxItems)
@@ -128,6 +132,7 @@ bool dtProximityGrid::init(int maxItems)
         return false;
     }
     m_BucketsSize = buckets;
+    m_StartsSize = buckets;
     m_InvCellX = m_InvCellZ = 1.0f;
     clear();
     return true;
@@ -193,7 +198,7 @@ void dtProximityGrid::addItem(unsigned short id, const float* bounds)
     }
 }
 
-bool dtProximityGrid::fitsCellTable() const
+bool dtProximityGrid::fitsCellTable()
 {
     // The items keep their cells in shorts: beyond them a cell's index could not be rebuilt. The
     // largest column is kept for the entries a query's row never lists.
@@ -201,15 +206,30 @@ bool dtProximityGrid::fitsCellTable() const
         || m_Bounds[2] >= SHRT_MAX || m_Bounds[3] > SHRT_MAX)
         return false;
     const long long cells = (long long)(m_Bounds[2] - m_Bounds[0] + 1) * (long long)(m_Bounds[3] - m_Bounds[1] + 1);
-    return cells <= m_BucketsSize;
+    if (cells <= m_StartsSize)
+        return true;
+    if (cells > kMaxTableCells)
+        return false;
+    // Grown by powers of two, so a floor whose items spread a little further each frame
+    // reallocates seldom; where the memory is refused the buckets serve.
+    int size = m_StartsSize > 0 ? m_StartsSize : 1;
+    while (size < cells)
+        size <<= 1;
+    unsigned short* starts = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * (size + 1)));
+    if (starts == nullptr)
+        return false;
+    dtFree(m_PackedStarts);
+    m_PackedStarts = starts;
+    m_StartsSize = size;
+    return true;
 }
 
 void dtProximityGrid::packItems()
 {
     if (m_BucketsSize == 0)
         return;
-    // Where the bounds' cells fit the buckets' room a cell's items are found by its index alone,
-    // with no hash and no other cells' items to step over.
+    // Where the bounds' cells fit a table a cell's items are found by its index alone, with no
+    // hash and no other cells' items to step over.
     const bool byCell = fitsCellTable();
     m_CellsWide = byCell ? m_Bounds[2] - m_Bounds[0] + 1 : 0;
     const int slots = byCell ? m_CellsWide * (m_Bounds[3] - m_Bounds[1] + 1) : m_BucketsSize;

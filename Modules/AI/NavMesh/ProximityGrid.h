@@ -17,8 +17,9 @@ public:
     void addItem(unsigned short id, const float* bounds);
     // Lays the items out cell by cell, in the order their chains give them, so the queries that
     // follow read each cell's items from consecutive memory in place of following links over the
-    // pool: in a table of every cell of the bounds where it fits the buckets' room, else bucket by
-    // bucket. Adding an item returns the grid to its chains until packed again.
+    // pool: in a table of every cell of the bounds where it takes no more than the buckets' room or
+    // 65,536 cells, else bucket by bucket. Adding an item returns the grid to its chains until
+    // packed again.
     void packItems();
     // The ids of the items sharing a cell with bounds, each item once and at most maxIds of them.
     // When every entry of the query's cells fits the output they come row by row; when they may
@@ -69,7 +70,8 @@ private:
     int bucketOf(int x, int z) const;
     // Where a cell's items start in m_PackedStarts when packed by cell.
     int cellOf(int x, int z) const { return (z - m_Bounds[1]) * m_CellsWide + (x - m_Bounds[0]); }
-    bool fitsCellTable() const;
+    // Whether the bounds' cells fit a table of cells, growing its room where that is all they lack.
+    bool fitsCellTable();
     // visit(id, first) for each entry of the cell, until it returns false.
     template<typename Visit>
     void visitCell(int x, int z, Visit& visit) const;
@@ -97,7 +99,8 @@ private:
     int m_BucketsSize;
     PackedItem* m_Packed;
     PackedPlace* m_PackedPlaces; // beside m_Packed, entry by entry
-    unsigned short* m_PackedStarts; // m_BucketsSize + 1 offsets into m_Packed
+    unsigned short* m_PackedStarts; // m_StartsSize + 1 offsets into m_Packed
+    int m_StartsSize; // at least m_BucketsSize
     int m_CellsWide;
     int m_MaxId; // the largest id added since the grid was cleared, -1 for none
     Layout m_Layout;

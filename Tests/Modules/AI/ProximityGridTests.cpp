@@ -130,8 +130,9 @@ TEST(ProximityGridTest, PackedItemsAnswerEveryQueryAsTheChainsDo)
 }
 
 // Packing picks its layout from the bounds and the query its set of given ids from the ids: a
-// table of cells where the bounds fit the buckets' room, buckets where they do not (far apart or
-// beyond the cells a short holds), and a hashed set for ids too large for the bits. Whatever the
+// table of cells where the bounds fit the buckets' room or a table grown past it, buckets where
+// they do not (far apart or beyond the cells a short holds), and a hashed set for ids too large
+// for the bits. Whatever the
 // choice, every query lists the same ids in the same order as the chains, an id added twice
 // included.
 TEST(ProximityGridTest, EveryPackedLayoutAnswersAsTheChainsDo)
@@ -146,6 +147,7 @@ TEST(ProximityGridTest, EveryPackedLayoutAnswersAsTheChainsDo)
     };
     const Case cases[] = {
         { "cell table, negative cells", 15.0f, 0.0f, 1.5f, 0 },
+        { "cell table wider than the buckets", 120.0f, 0.0f, 1.5f, 0 }, // 160 x 160 cells to 8,192 buckets
         { "buckets: bounds wider than the buckets", 2000.0f, 0.0f, 1.5f, 0 },
         { "buckets: cells beyond a short", 15.0f, 20000.0f, 0.5f, 0 }, // 40,000 cells from the origin
         { "cell table, ids past the bits", 15.0f, 0.0f, 1.5f, 60000 },
