@@ -11,9 +11,9 @@
 namespace
 {
 const unsigned short kEmpty = 0xffff;
-// The most cells a table of cells may take (two bytes a cell), however few the buckets: past it a
-// sparse floor's table would cost its packing more than the hashed buckets cost its queries.
-const int kMaxTableCells = 1 << 16;
+// The most cells a table of cells may take (eight bytes a cell), however few the buckets: past it
+// a sparse floor's table would cost its packing more than the hashed buckets cost its queries.
+const int kMaxTableCells = 1 << 15;
 
 inline int FloorToInt(float v)
 {
@@ -80,8 +80,8 @@ dtProximityGrid::dtProximityGrid()
     , m_PoolSize(0)
     , m_Buckets(nullptr)
     , m_BucketsSize(0)
-    , m_Packed(nullptr)
-    , m_PackedPlaces(nullptr)
+    , m_PackedIds(nullptr)
+    , m_PackedCells(nullptr)
     , m_PackedStarts(nullptr)
     , m_StartsSize(0)
     , m_CellsWide(0)
@@ -101,13 +101,13 @@ void dtProximityGrid::release()
 {
     dtFree(m_Pool);
     dtFree(m_Buckets);
-    dtFree(m_Packed);
-    dtFree(m_PackedPlaces);
+    dtFree(m_PackedIds);
+    dtFree(m_PackedCells);
     dtFree(m_PackedStarts);
     m_Pool = nullptr;
     m_Buckets = nullptr;
-    m_Packed = nullptr;
-    m_PackedPlaces = nullptr;
+    m_PackedIds = nullptr;
+    m_PackedCells = nullptr;
     m_PackedStarts = nullptr;
     m_Layout = kChains;
     m_PoolSize = m_BucketsSize = m_PoolHead = m_StartsSize = 0;
@@ -122,17 +122,19 @@ bool dtProximityGrid::init(int maxItems)
         buckets <<= 1;
     m_Pool = static_cast<Item*>(dtAlloc(int(sizeof(Item)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
     m_Buckets = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * buckets));
-    m_Packed = static_cast<PackedItem*>(dtAlloc(int(sizeof(PackedItem)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
-    m_PackedPlaces = static_cast<PackedPlace*>(dtAlloc(int(sizeof(PackedPlace)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
-    m_PackedStarts = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * (buckets + 1)));
-    if (m_Pool == nullptr || m_Buckets == nullptr || m_Packed == nullptr || m_PackedPlaces == nullptr
+    m_PackedIds = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * (m_PoolSize + kCopyBlock)));
+    m_PackedCells = static_cast<PackedCell*>(dtAlloc(int(sizeof(PackedCell)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
+    m_PackedStarts = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * (kEntryPlaces * buckets + 1)));
+    if (m_Pool == nullptr || m_Buckets == nullptr || m_PackedIds == nullptr || m_PackedCells == nullptr
         || m_PackedStarts == nullptr)
     {
         release();
         return false;
     }
+    // Read, never listed, past the last run.
+    std::memset(m_PackedIds, 0, sizeof(unsigned short) * size_t(m_PoolSize + kCopyBlock));
     m_BucketsSize = buckets;
-    m_StartsSize = buckets;
+    m_StartsSize = kEntryPlaces * buckets;
     m_InvCellX = m_InvCellZ = 1.0f;
     clear();
     return true;
@@ -190,7 +192,8 @@ void dtProximityGrid::addItem(unsigned short id, const float* bounds)
             item.id = id;
             item.x = short(x);
             item.z = short(z);
-            item.first = (unsigned short)((x == x0 ? kFirstColumn : 0) | (z == z0 ? kFirstRow : 0));
+            item.place = (unsigned short)(z == z0 ? (x == x0 ? kOnFirstCell : kOnFirstRow)
+                                                  : (x == x0 ? kOnFirstColumn : kInside));
             item.next = m_Buckets[bucket];
             m_Buckets[bucket] = (unsigned short)m_PoolHead;
             ++m_PoolHead;
@@ -200,20 +203,20 @@ void dtProximityGrid::addItem(unsigned short id, const float* bounds)
 
 bool dtProximityGrid::fitsCellTable()
 {
-    // The items keep their cells in shorts: beyond them a cell's index could not be rebuilt. The
-    // largest column is kept for the entries a query's row never lists.
+    // The items keep their cells in shorts: beyond them a cell's index could not be rebuilt.
     if (m_Bounds[0] > m_Bounds[2] || m_Bounds[1] > m_Bounds[3] || m_Bounds[0] < SHRT_MIN || m_Bounds[1] < SHRT_MIN
-        || m_Bounds[2] >= SHRT_MAX || m_Bounds[3] > SHRT_MAX)
+        || m_Bounds[2] > SHRT_MAX || m_Bounds[3] > SHRT_MAX)
         return false;
     const long long cells = (long long)(m_Bounds[2] - m_Bounds[0] + 1) * (long long)(m_Bounds[3] - m_Bounds[1] + 1);
-    if (cells <= m_StartsSize)
+    const long long slots = kEntryPlaces * cells;
+    if (slots <= m_StartsSize)
         return true;
     if (cells > kMaxTableCells)
         return false;
     // Grown by powers of two, so a floor whose items spread a little further each frame
     // reallocates seldom; where the memory is refused the buckets serve.
     int size = m_StartsSize > 0 ? m_StartsSize : 1;
-    while (size < cells)
+    while (size < slots)
         size <<= 1;
     unsigned short* starts = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * (size + 1)));
     if (starts == nullptr)
@@ -232,62 +235,63 @@ void dtProximityGrid::packItems()
     // hash and no other cells' items to step over.
     const bool byCell = fitsCellTable();
     m_CellsWide = byCell ? m_Bounds[2] - m_Bounds[0] + 1 : 0;
-    const int slots = byCell ? m_CellsWide * (m_Bounds[3] - m_Bounds[1] + 1) : m_BucketsSize;
-    const auto slotOf
-        = [this, byCell](const Item& item) { return byCell ? cellOf(item.x, item.z) : bucketOf(item.x, item.z); };
-    // A counting sort by slot. A chain runs from the item added last to the first, so the pool
-    // is walked backwards to keep that order within a cell.
-    std::memset(m_PackedStarts, 0, sizeof(unsigned short) * size_t(slots + 1));
+    const int slots = kEntryPlaces * (byCell ? m_CellsWide * (m_Bounds[3] - m_Bounds[1] + 1) : m_BucketsSize);
+    const auto slotOf = [this, byCell](const Item& item)
+    { return byCell ? tableSlot(item.x, item.z, item.place) : bucketOf(item.x, item.z) * kEntryPlaces + item.place; };
+    // A counting sort by slot: each slot's count, summed into where it ends, and each entry put
+    // down from its slot's end, which leaves the slot's start behind. A chain runs from the item
+    // added last to the first, and so, walking the pool forwards, does a slot.
+    std::memset(m_PackedStarts, 0, sizeof(unsigned short) * size_t(slots));
     for (int i = 0; i < m_PoolHead; ++i)
-        ++m_PackedStarts[slotOf(m_Pool[i]) + 1];
-    for (int b = 0; b < slots; ++b)
-        m_PackedStarts[b + 1] = (unsigned short)(m_PackedStarts[b + 1] + m_PackedStarts[b]);
-    // Each slot fills from its start; the starts are restored by the shift afterwards.
-    for (int i = m_PoolHead - 1; i >= 0; --i)
+        ++m_PackedStarts[slotOf(m_Pool[i])];
+    for (int b = 1; b < slots; ++b)
+        m_PackedStarts[b] = (unsigned short)(m_PackedStarts[b] + m_PackedStarts[b - 1]);
+    m_PackedStarts[slots] = (unsigned short)m_PoolHead;
+    for (int i = 0; i < m_PoolHead; ++i)
     {
         const Item& item = m_Pool[i];
-        const int at = m_PackedStarts[slotOf(item)]++;
-        const short fromColumn = (item.first & kFirstColumn) != 0 ? short(SHRT_MIN) : item.x;
-        m_Packed[at].id = item.id;
-        m_Packed[at].listFrom[0] = fromColumn;
-        m_Packed[at].listFrom[1] = (item.first & kFirstRow) != 0 ? fromColumn : short(SHRT_MAX);
-        m_PackedPlaces[at].x = item.x;
-        m_PackedPlaces[at].z = item.z;
-        m_PackedPlaces[at].first = item.first;
+        const int at = --m_PackedStarts[slotOf(item)];
+        m_PackedIds[at] = item.id;
+        m_PackedCells[at].x = item.x;
+        m_PackedCells[at].z = item.z;
     }
-    std::memmove(m_PackedStarts + 1, m_PackedStarts, sizeof(unsigned short) * size_t(slots));
-    m_PackedStarts[0] = 0;
     m_Layout = byCell ? kPackedCells : kPackedBuckets;
+}
+
+template<typename Visit>
+bool dtProximityGrid::visitPlace(int x, int z, int place, Visit& visit) const
+{
+    if (m_Layout == kPackedCells)
+    {
+        const int slot = tableSlot(x, z, place);
+        for (int i = m_PackedStarts[slot], end = m_PackedStarts[slot + 1]; i != end; ++i)
+            if (!visit(m_PackedIds[i]))
+                return false;
+        return true;
+    }
+    if (m_Layout == kPackedBuckets)
+    {
+        const int slot = bucketOf(x, z) * kEntryPlaces + place;
+        for (int i = m_PackedStarts[slot], end = m_PackedStarts[slot + 1]; i != end; ++i)
+            if (m_PackedCells[i].x == x && m_PackedCells[i].z == z && !visit(m_PackedIds[i]))
+                return false;
+        return true;
+    }
+    for (unsigned short i = m_Buckets[bucketOf(x, z)]; i != kEmpty; i = m_Pool[i].next)
+    {
+        const Item& item = m_Pool[i];
+        if (item.x == x && item.z == z && item.place == place && !visit(item.id))
+            return false;
+    }
+    return true;
 }
 
 template<typename Visit>
 void dtProximityGrid::visitCell(int x, int z, Visit& visit) const
 {
-    if (m_Layout == kPackedCells)
-    {
-        const int cell = cellOf(x, z);
-        for (int i = m_PackedStarts[cell], end = m_PackedStarts[cell + 1]; i != end; ++i)
-            if (!visit(m_Packed[i].id, m_PackedPlaces[i].first))
-                return;
-        return;
-    }
-    if (m_Layout == kPackedBuckets)
-    {
-        const int bucket = bucketOf(x, z);
-        for (int i = m_PackedStarts[bucket], end = m_PackedStarts[bucket + 1]; i != end; ++i)
-        {
-            const PackedPlace& place = m_PackedPlaces[i];
-            if (place.x == x && place.z == z && !visit(m_Packed[i].id, place.first))
-                return;
-        }
-        return;
-    }
-    for (unsigned short i = m_Buckets[bucketOf(x, z)]; i != kEmpty; i = m_Pool[i].next)
-    {
-        const Item& item = m_Pool[i];
-        if (item.x == x && item.z == z && !visit(item.id, item.first))
+    for (int place = 0; place < kEntryPlaces; ++place)
+        if (!visitPlace(x, z, place, visit))
             return;
-    }
 }
 
 template<typename Given>
@@ -295,7 +299,7 @@ void dtProximityGrid::appendCell(int x, int z, unsigned short* ids, int& count, 
 {
     if (count >= maxIds)
         return;
-    auto append = [&](unsigned short id, unsigned)
+    auto append = [&](unsigned short id)
     {
         if (given(id, ids, count))
             ids[count++] = id;
@@ -304,16 +308,50 @@ void dtProximityGrid::appendCell(int x, int z, unsigned short* ids, int& count, 
     visitCell(x, z, append);
 }
 
+template<typename Run>
+void dtProximityGrid::forEachListedRun(int x0, int z0, int x1, int z1, Run& run) const
+{
+    // Each row lists the entries on their items' first cell along it and those on their items'
+    // first row in its first cell; the first row adds the entries on their items' first column
+    // along it and the inside ones in its first cell.
+    for (int z = z0; z <= z1; ++z)
+    {
+        run(m_PackedStarts[tableSlot(x0, z, kOnFirstCell)], m_PackedStarts[tableSlot(x1, z, kOnFirstCell) + 1]);
+        run(m_PackedStarts[tableSlot(x0, z, kOnFirstRow)], m_PackedStarts[tableSlot(x0, z, kOnFirstRow) + 1]);
+        if (z != z0)
+            continue;
+        run(m_PackedStarts[tableSlot(x0, z, kOnFirstColumn)], m_PackedStarts[tableSlot(x1, z, kOnFirstColumn) + 1]);
+        run(m_PackedStarts[tableSlot(x0, z, kInside)], m_PackedStarts[tableSlot(x0, z, kInside) + 1]);
+    }
+}
+
+template<typename Visit>
+void dtProximityGrid::forEachListed(int x0, int z0, int x1, int z1, Visit& visit) const
+{
+    for (int z = z0; z <= z1; ++z)
+    {
+        for (int x = x0; x <= x1; ++x)
+            visitPlace(x, z, kOnFirstCell, visit);
+        visitPlace(x0, z, kOnFirstRow, visit);
+        if (z != z0)
+            continue;
+        for (int x = x0; x <= x1; ++x)
+            visitPlace(x, z, kOnFirstColumn, visit);
+        visitPlace(x0, z, kInside, visit);
+    }
+}
+
 int dtProximityGrid::countEntries(int x0, int z0, int x1, int z1) const
 {
     int count = 0;
     if (m_Layout == kPackedCells)
     {
         for (int z = z0; z <= z1; ++z)
-            count += m_PackedStarts[cellOf(x1, z) + 1] - m_PackedStarts[cellOf(x0, z)];
+            for (int place = 0; place < kEntryPlaces; ++place)
+                count += m_PackedStarts[tableSlot(x1, z, place) + 1] - m_PackedStarts[tableSlot(x0, z, place)];
         return count;
     }
-    auto tally = [&count](unsigned short, unsigned)
+    auto tally = [&count](unsigned short)
     {
         ++count;
         return true;
@@ -324,52 +362,42 @@ int dtProximityGrid::countEntries(int x0, int z0, int x1, int z1) const
     return count;
 }
 
-int dtProximityGrid::appendFirstCells(
-    const PackedItem* begin, const PackedItem* end, int x0, int later, unsigned short* ids)
+int dtProximityGrid::appendListed(int x0, int z0, int x1, int z1, unsigned short* ids, bool inBlocks) const
 {
-    // Every id is written and the count advanced by the test, so an entry of an item listed at
-    // another cell costs no mispredicted branch; the next id overwrites it.
     unsigned short* out = ids;
-    for (const PackedItem* item = begin; item != end; ++item)
+    if (m_Layout == kPackedCells && inBlocks)
     {
-        *out = item->id;
-        out += item->listFrom[later] <= x0 ? 1 : 0;
+        // A block at a time, its first one whatever the run's length, so a short run costs no
+        // branch; what a block copies past the run is overwritten by the next.
+        auto copy = [this, &out](int begin, int end)
+        {
+            const unsigned short* from = m_PackedIds + begin;
+            const int length = end - begin;
+            std::memcpy(out, from, sizeof(unsigned short) * kCopyBlock);
+            for (int i = kCopyBlock; i < length; i += kCopyBlock)
+                std::memcpy(out + i, from + i, sizeof(unsigned short) * kCopyBlock);
+            out += length;
+        };
+        forEachListedRun(x0, z0, x1, z1, copy);
+        return int(out - ids);
     }
+    if (m_Layout == kPackedCells)
+    {
+        auto copy = [this, &out](int begin, int end)
+        {
+            for (int i = begin; i < end; ++i)
+                *out++ = m_PackedIds[i];
+        };
+        forEachListedRun(x0, z0, x1, z1, copy);
+        return int(out - ids);
+    }
+    auto append = [&out](unsigned short id)
+    {
+        *out++ = id;
+        return true;
+    };
+    forEachListed(x0, z0, x1, z1, append);
     return int(out - ids);
-}
-
-int dtProximityGrid::appendRows(int x0, int z0, int x1, int z1, unsigned short* ids) const
-{
-    // An item is listed at the first column and the first row it shares with the range: an entry
-    // in the range's first column lists it wherever the item starts, one further right only on
-    // its item's first column, and so for the rows.
-    int count = 0;
-    for (int z = z0; z <= z1; ++z)
-    {
-        const int later = z == z0 ? 0 : 1;
-        if (m_Layout == kPackedCells)
-        {
-            // The cells of a row lie side by side: one run.
-            const int cell = cellOf(x0, z);
-            const PackedItem* begin = m_Packed + m_PackedStarts[cell];
-            const PackedItem* end = m_Packed + m_PackedStarts[cell + (x1 - x0) + 1];
-            count += appendFirstCells(begin, end, x0, later, ids + count);
-            continue;
-        }
-        const unsigned rowNeed = later != 0 ? unsigned(kFirstRow) : 0u;
-        for (int x = x0; x <= x1; ++x)
-        {
-            const unsigned need = rowNeed | (x == x0 ? 0u : unsigned(kFirstColumn));
-            auto append = [ids, need, &count](unsigned short id, unsigned first)
-            {
-                ids[count] = id;
-                count += int((first & need) == need);
-                return true;
-            };
-            visitCell(x, z, append);
-        }
-    }
-    return count;
 }
 
 int dtProximityGrid::queryItems(const float* bounds, unsigned short* ids, int maxIds) const
@@ -392,10 +420,11 @@ int dtProximityGrid::queryItems(const float* bounds, unsigned short* ids, int ma
         return count;
     }
     // Where the output holds every entry of the range nothing can be cut, and reading by rows
-    // lists the same items with no record of those given; only a query that may be cut must read
-    // the nearest cells first.
-    if (countEntries(x0, z0, x1, z1) <= maxIds)
-        return appendRows(x0, z0, x1, z1, ids);
+    // lists its items with no record of those given; only a query that may be cut must read the
+    // nearest cells first, so that a smaller output keeps the first ids of a larger one.
+    const int entries = countEntries(x0, z0, x1, z1);
+    if (entries <= maxIds)
+        return appendListed(x0, z0, x1, z1, ids, entries + kCopyBlock <= maxIds);
     if (m_MaxId < GivenIdBits::kMaxIds)
     {
         GivenIdBits given(m_MaxId);

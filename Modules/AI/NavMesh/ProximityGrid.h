@@ -18,7 +18,7 @@ public:
     // Lays the items out cell by cell, in the order their chains give them, so the queries that
     // follow read each cell's items from consecutive memory in place of following links over the
     // pool: in a table of every cell of the bounds where it takes no more than the buckets' room or
-    // 65,536 cells, else bucket by bucket. Adding an item returns the grid to its chains until
+    // 32,768 cells, else bucket by bucket. Adding an item returns the grid to its chains until
     // packed again.
     void packItems();
     // The ids of the items sharing a cell with bounds, each item once and at most maxIds of them.
@@ -29,37 +29,34 @@ public:
     void getCellSize(float* size) const;
     const int* getBounds() const { return m_Bounds; }
 
+    // Ids a query copies at a time where its output has room past the items it lists.
+    static const int kCopyBlock = 8;
+
 private:
-    // Which edges of its item's cells an entry lies on: a query reading its cells row by row
-    // lists an item at the entry in the first column and the first row the two share, with no
-    // record of the ids already given.
-    enum FirstCell
+    // Where an entry lies among its item's cells. A query reading its cells row by row lists an
+    // item once, at the first column and the first row the two share, with no record of the ids
+    // given: an entry on its item's first cell wherever the query meets it, one on the item's
+    // first row only in the query's first column, one on its first column only in the query's
+    // first row, and one inside only in the query's first cell. Packed, a row of cells keeps its
+    // entries place by place, so each of these is one run of the row.
+    enum EntryPlace
     {
-        kFirstColumn = 1,
-        kFirstRow = 2
+        kOnFirstCell,
+        kOnFirstRow,
+        kOnFirstColumn,
+        kInside,
+        kEntryPlaces
     };
     struct Item
     {
         unsigned short id;
         unsigned short next;
         short x, z;
-        unsigned short first; // FirstCell bits
+        unsigned short place; // EntryPlace
     };
-    // A packed entry as the row-by-row query reads it, kept small so the rows of a query stay in
-    // the nearest cache; where it lies is kept beside it in m_PackedPlaces.
-    struct PackedItem
-    {
-        unsigned short id;
-        // A query's row lists the entry where its first column is at or past listFrom: the
-        // lowest column on the item's first column, the entry's own column elsewhere, and past
-        // every column in the rows after the query's first unless on the item's first row.
-        // [0] for the query's first row, [1] for the rows after it.
-        short listFrom[2];
-    };
-    struct PackedPlace
+    struct PackedCell
     {
         short x, z;
-        unsigned short first; // FirstCell bits
     };
     enum Layout
     {
@@ -68,23 +65,34 @@ private:
         kPackedCells
     };
     int bucketOf(int x, int z) const;
-    // Where a cell's items start in m_PackedStarts when packed by cell.
-    int cellOf(int x, int z) const { return (z - m_Bounds[1]) * m_CellsWide + (x - m_Bounds[0]); }
+    // Where the entries of a cell at a place start in m_PackedStarts when packed by cell: rows of
+    // the bounds, in each the places, in each the columns.
+    int tableSlot(int x, int z, int place) const
+    {
+        return ((z - m_Bounds[1]) * kEntryPlaces + place) * m_CellsWide + (x - m_Bounds[0]);
+    }
     // Whether the bounds' cells fit a table of cells, growing its room where that is all they lack.
     bool fitsCellTable();
-    // visit(id, first) for each entry of the cell, until it returns false.
+    // visit(id) for each entry of the cell at the place, until it returns false; false then.
+    template<typename Visit>
+    bool visitPlace(int x, int z, int place, Visit& visit) const;
+    // visit(id) for each entry of the cell, place by place, until it returns false.
     template<typename Visit>
     void visitCell(int x, int z, Visit& visit) const;
     // given(id, ids, count) says whether an item of the cell is new to the output.
     template<typename Given>
     void appendCell(int x, int z, unsigned short* ids, int& count, int maxIds, Given& given) const;
+    // run(begin, end) for each run of packed entries a query of the range lists, in its order.
+    template<typename Run>
+    void forEachListedRun(int x0, int z0, int x1, int z1, Run& run) const;
+    // visit(id) for each entry a query of the range lists, in the order of forEachListedRun.
+    template<typename Visit>
+    void forEachListed(int x0, int z0, int x1, int z1, Visit& visit) const;
     // How many entries the cells of the range hold: the most a query of them can list.
     int countEntries(int x0, int z0, int x1, int z1) const;
-    // Every item of the range, row by row; the output must have room for all of the range's entries.
-    int appendRows(int x0, int z0, int x1, int z1, unsigned short* ids) const;
-    // The entries [begin, end) of a row of the range from column x0 that list their items,
-    // written without a branch an entry; later is 1 past the range's first row.
-    static int appendFirstCells(const PackedItem* begin, const PackedItem* end, int x0, int later, unsigned short* ids);
+    // Every item of the range, row by row. The output must have room for all of them, and for
+    // kCopyBlock ids more where inBlocks.
+    int appendListed(int x0, int z0, int x1, int z1, unsigned short* ids, bool inBlocks) const;
     // The cells of the range from its centre outwards, so nearer cells fill the output first.
     template<typename Given>
     void spiralCells(int x0, int z0, int x1, int z1, unsigned short* ids, int& count, int maxIds, Given& given) const;
@@ -97,10 +105,10 @@ private:
     int m_PoolSize;
     unsigned short* m_Buckets;
     int m_BucketsSize;
-    PackedItem* m_Packed;
-    PackedPlace* m_PackedPlaces; // beside m_Packed, entry by entry
-    unsigned short* m_PackedStarts; // m_StartsSize + 1 offsets into m_Packed
-    int m_StartsSize; // at least m_BucketsSize
+    unsigned short* m_PackedIds; // the pool's room and kCopyBlock more, read past a run's end
+    PackedCell* m_PackedCells; // beside m_PackedIds, entry by entry
+    unsigned short* m_PackedStarts; // m_StartsSize + 1 offsets into m_PackedIds
+    int m_StartsSize; // at least kEntryPlaces * m_BucketsSize
     int m_CellsWide;
     int m_MaxId; // the largest id added since the grid was cleared, -1 for none
     Layout m_Layout;

@@ -207,8 +207,8 @@ TEST(ProximityGridTest, EveryPackedLayoutAnswersAsTheChainsDo)
 
 // Items of one, two and four cells, and every query of whole cells around them, cutting them at
 // each side: each item sharing a cell with the query is listed exactly once, packed or chained,
-// into an output with room for every entry, for every item alone, or for one item too few, and
-// nothing is written past the output's room.
+// into an output with room for every entry (and more), for every item alone, or for one item too
+// few, and nothing is written past the output's room.
 TEST(ProximityGridTest, EachItemSharingACellIsListedOnceWhereverTheQueryCutsIt)
 {
     struct Item
@@ -267,7 +267,11 @@ TEST(ProximityGridTest, EachItemSharingACellIsListedOnceWhereverTheQueryCutsIt)
                             entries += across * down;
                         }
                     }
-                    const int room[] = { entries, int(expected.size()), int(expected.size()) - 1 };
+                    // Room for every entry and a block more, or a block more less one, where
+                    // the query copies its runs by blocks or one by one.
+                    const int room[]
+                        = { entries + dtProximityGrid::kCopyBlock, entries + dtProximityGrid::kCopyBlock - 1, entries,
+                              int(expected.size()), int(expected.size()) - 1 };
                     for (const dtProximityGrid* grid : { &chained, &packed })
                         for (const int maxIds : room)
                         {
