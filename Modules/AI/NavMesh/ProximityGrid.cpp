@@ -83,6 +83,7 @@ dtProximityGrid::dtProximityGrid()
     , m_PackedIds(nullptr)
     , m_PackedCells(nullptr)
     , m_PackedStarts(nullptr)
+    , m_CellStarts(nullptr)
     , m_StartsSize(0)
     , m_CellsWide(0)
     , m_MaxId(-1)
@@ -109,6 +110,7 @@ void dtProximityGrid::release()
     m_PackedIds = nullptr;
     m_PackedCells = nullptr;
     m_PackedStarts = nullptr;
+    m_CellStarts = nullptr;
     m_Layout = kChains;
     m_PoolSize = m_BucketsSize = m_PoolHead = m_StartsSize = 0;
 }
@@ -124,7 +126,7 @@ bool dtProximityGrid::init(int maxItems)
     m_Buckets = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * buckets));
     m_PackedIds = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * (m_PoolSize + kCopyBlock)));
     m_PackedCells = static_cast<PackedCell*>(dtAlloc(int(sizeof(PackedCell)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
-    m_PackedStarts = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * (kEntryPlaces * buckets + 1)));
+    m_PackedStarts = static_cast<unsigned short*>(dtAlloc(StartsBytes(kEntryPlaces * buckets)));
     if (m_Pool == nullptr || m_Buckets == nullptr || m_PackedIds == nullptr || m_PackedCells == nullptr
         || m_PackedStarts == nullptr)
     {
@@ -135,6 +137,7 @@ bool dtProximityGrid::init(int maxItems)
     std::memset(m_PackedIds, 0, sizeof(unsigned short) * size_t(m_PoolSize + kCopyBlock));
     m_BucketsSize = buckets;
     m_StartsSize = kEntryPlaces * buckets;
+    m_CellStarts = m_PackedStarts + m_StartsSize + 1;
     m_InvCellX = m_InvCellZ = 1.0f;
     clear();
     return true;
@@ -162,6 +165,12 @@ void dtProximityGrid::getCellSize(float* size) const
 {
     size[0] = 1.0f / m_InvCellX;
     size[1] = 1.0f / m_InvCellZ;
+}
+
+int dtProximityGrid::StartsBytes(int slots)
+{
+    // The starts of the slots and their end, then those of the cells (a quarter as many) and theirs.
+    return int(sizeof(unsigned short)) * (slots + 1 + slots / kEntryPlaces + 1);
 }
 
 int dtProximityGrid::bucketOf(int x, int z) const
@@ -218,12 +227,13 @@ bool dtProximityGrid::fitsCellTable()
     int size = m_StartsSize > 0 ? m_StartsSize : 1;
     while (size < slots)
         size <<= 1;
-    unsigned short* starts = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * (size + 1)));
+    unsigned short* starts = static_cast<unsigned short*>(dtAlloc(StartsBytes(size)));
     if (starts == nullptr)
         return false;
     dtFree(m_PackedStarts);
     m_PackedStarts = starts;
     m_StartsSize = size;
+    m_CellStarts = m_PackedStarts + m_StartsSize + 1;
     return true;
 }
 
@@ -247,6 +257,17 @@ void dtProximityGrid::packItems()
     for (int b = 1; b < slots; ++b)
         m_PackedStarts[b] = (unsigned short)(m_PackedStarts[b] + m_PackedStarts[b - 1]);
     m_PackedStarts[slots] = (unsigned short)m_PoolHead;
+    if (byCell)
+    {
+        // The entries before each cell, every place counted, so a query finds how many its rows
+        // hold from two starts a row.
+        const int cells = slots / kEntryPlaces;
+        std::memset(m_CellStarts, 0, sizeof(unsigned short) * size_t(cells + 1));
+        for (int i = 0; i < m_PoolHead; ++i)
+            ++m_CellStarts[cellOf(m_Pool[i].x, m_Pool[i].z) + 1];
+        for (int c = 1; c <= cells; ++c)
+            m_CellStarts[c] = (unsigned short)(m_CellStarts[c] + m_CellStarts[c - 1]);
+    }
     for (int i = 0; i < m_PoolHead; ++i)
     {
         const Item& item = m_Pool[i];
@@ -347,8 +368,7 @@ int dtProximityGrid::countEntries(int x0, int z0, int x1, int z1) const
     if (m_Layout == kPackedCells)
     {
         for (int z = z0; z <= z1; ++z)
-            for (int place = 0; place < kEntryPlaces; ++place)
-                count += m_PackedStarts[tableSlot(x1, z, place) + 1] - m_PackedStarts[tableSlot(x0, z, place)];
+            count += m_CellStarts[cellOf(x1, z) + 1] - m_CellStarts[cellOf(x0, z)];
         return count;
     }
     auto tally = [&count](unsigned short)

@@ -65,6 +65,10 @@ private:
         kPackedCells
     };
     int bucketOf(int x, int z) const;
+    // The bytes of m_PackedStarts with m_CellStarts after it, for a room of slots.
+    static int StartsBytes(int slots);
+    // Where a cell's entries start in m_CellStarts when packed by cell.
+    int cellOf(int x, int z) const { return (z - m_Bounds[1]) * m_CellsWide + (x - m_Bounds[0]); }
     // Where the entries of a cell at a place start in m_PackedStarts when packed by cell: rows of
     // the bounds, in each the places, in each the columns.
     int tableSlot(int x, int z, int place) const
@@ -108,6 +112,7 @@ private:
     unsigned short* m_PackedIds; // the pool's room and kCopyBlock more, read past a run's end
     PackedCell* m_PackedCells; // beside m_PackedIds, entry by entry
     unsigned short* m_PackedStarts; // m_StartsSize + 1 offsets into m_PackedIds
+    unsigned short* m_CellStarts; // after m_PackedStarts: m_StartsSize / kEntryPlaces + 1 offsets
     int m_StartsSize; // at least kEntryPlaces * m_BucketsSize
     int m_CellsWide;
     int m_MaxId; // the largest id added since the grid was cleared, -1 for none
