@@ -334,15 +334,23 @@ void dtProximityGrid::forEachListedRun(int x0, int z0, int x1, int z1, Run& run)
 {
     // Each row lists the entries on their items' first cell along it and those on their items'
     // first row in its first cell; the first row adds the entries on their items' first column
-    // along it and the inside ones in its first cell.
-    for (int z = z0; z <= z1; ++z)
+    // along it and the inside ones in its first cell. Kept in locals: the runs' copies may
+    // write anything as far as the compiler knows.
+    const unsigned short* starts = m_PackedStarts;
+    const int wide = m_CellsWide;
+    const int span = x1 - x0 + 1;
+    const int rowSlots = kEntryPlaces * wide;
+    int row = tableSlot(x0, z0, kOnFirstCell);
+    for (int z = z0; z <= z1; ++z, row += rowSlots)
     {
-        run(m_PackedStarts[tableSlot(x0, z, kOnFirstCell)], m_PackedStarts[tableSlot(x1, z, kOnFirstCell) + 1]);
-        run(m_PackedStarts[tableSlot(x0, z, kOnFirstRow)], m_PackedStarts[tableSlot(x0, z, kOnFirstRow) + 1]);
+        const int onFirstRow = row + kOnFirstRow * wide;
+        run(starts[row], starts[row + span]);
+        run(starts[onFirstRow], starts[onFirstRow + 1]);
         if (z != z0)
             continue;
-        run(m_PackedStarts[tableSlot(x0, z, kOnFirstColumn)], m_PackedStarts[tableSlot(x1, z, kOnFirstColumn) + 1]);
-        run(m_PackedStarts[tableSlot(x0, z, kInside)], m_PackedStarts[tableSlot(x0, z, kInside) + 1]);
+        const int onFirstColumn = row + kOnFirstColumn * wide, inside = row + kInside * wide;
+        run(starts[onFirstColumn], starts[onFirstColumn + span]);
+        run(starts[inside], starts[inside + 1]);
     }
 }
 
@@ -389,9 +397,10 @@ int dtProximityGrid::appendListed(int x0, int z0, int x1, int z1, unsigned short
     {
         // A block at a time, its first one whatever the run's length, so a short run costs no
         // branch; what a block copies past the run is overwritten by the next.
-        auto copy = [this, &out](int begin, int end)
+        const unsigned short* packed = m_PackedIds;
+        auto copy = [packed, &out](int begin, int end)
         {
-            const unsigned short* from = m_PackedIds + begin;
+            const unsigned short* from = packed + begin;
             const int length = end - begin;
             std::memcpy(out, from, sizeof(unsigned short) * kCopyBlock);
             for (int i = kCopyBlock; i < length; i += kCopyBlock)
@@ -403,10 +412,11 @@ int dtProximityGrid::appendListed(int x0, int z0, int x1, int z1, unsigned short
     }
     if (m_Layout == kPackedCells)
     {
-        auto copy = [this, &out](int begin, int end)
+        const unsigned short* packed = m_PackedIds;
+        auto copy = [packed, &out](int begin, int end)
         {
             for (int i = begin; i < end; ++i)
-                *out++ = m_PackedIds[i];
+                *out++ = packed[i];
         };
         forEachListedRun(x0, z0, x1, z1, copy);
         return int(out - ids);
