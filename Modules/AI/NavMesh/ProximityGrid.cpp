@@ -246,35 +246,52 @@ void dtProximityGrid::packItems()
     const bool byCell = fitsCellTable();
     m_CellsWide = byCell ? m_Bounds[2] - m_Bounds[0] + 1 : 0;
     const int slots = kEntryPlaces * (byCell ? m_CellsWide * (m_Bounds[3] - m_Bounds[1] + 1) : m_BucketsSize);
-    const auto slotOf = [this, byCell](const Item& item)
-    { return byCell ? tableSlot(item.x, item.z, item.place) : bucketOf(item.x, item.z) * kEntryPlaces + item.place; };
+    const auto tableSlotOf = [this](const Item& item) { return tableSlot(item.x, item.z, item.place); };
+    const auto bucketSlotOf
+        = [this](const Item& item) { return bucketOf(item.x, item.z) * kEntryPlaces + int(item.place); };
     // A counting sort by slot: each slot's count, summed into where it ends, and each entry put
     // down from its slot's end, which leaves the slot's start behind. A chain runs from the item
     // added last to the first, and so, walking the pool forwards, does a slot.
     std::memset(m_PackedStarts, 0, sizeof(unsigned short) * size_t(slots));
-    for (int i = 0; i < m_PoolHead; ++i)
-        ++m_PackedStarts[slotOf(m_Pool[i])];
+    if (byCell)
+    {
+        // With the entries before each cell, every place counted, so a query finds how many its
+        // rows hold from two starts a row.
+        const int cells = slots / kEntryPlaces;
+        std::memset(m_CellStarts, 0, sizeof(unsigned short) * size_t(cells + 1));
+        for (int i = 0; i < m_PoolHead; ++i)
+        {
+            const Item& item = m_Pool[i];
+            ++m_PackedStarts[tableSlotOf(item)];
+            ++m_CellStarts[cellOf(item.x, item.z) + 1];
+        }
+        for (int c = 1; c <= cells; ++c)
+            m_CellStarts[c] = (unsigned short)(m_CellStarts[c] + m_CellStarts[c - 1]);
+    }
+    else
+    {
+        for (int i = 0; i < m_PoolHead; ++i)
+            ++m_PackedStarts[bucketSlotOf(m_Pool[i])];
+    }
     for (int b = 1; b < slots; ++b)
         m_PackedStarts[b] = (unsigned short)(m_PackedStarts[b] + m_PackedStarts[b - 1]);
     m_PackedStarts[slots] = (unsigned short)m_PoolHead;
     if (byCell)
     {
-        // The entries before each cell, every place counted, so a query finds how many its rows
-        // hold from two starts a row.
-        const int cells = slots / kEntryPlaces;
-        std::memset(m_CellStarts, 0, sizeof(unsigned short) * size_t(cells + 1));
+        // A table's slot is its cell: the ids are all its queries read.
         for (int i = 0; i < m_PoolHead; ++i)
-            ++m_CellStarts[cellOf(m_Pool[i].x, m_Pool[i].z) + 1];
-        for (int c = 1; c <= cells; ++c)
-            m_CellStarts[c] = (unsigned short)(m_CellStarts[c] + m_CellStarts[c - 1]);
+            m_PackedIds[--m_PackedStarts[tableSlotOf(m_Pool[i])]] = m_Pool[i].id;
     }
-    for (int i = 0; i < m_PoolHead; ++i)
+    else
     {
-        const Item& item = m_Pool[i];
-        const int at = --m_PackedStarts[slotOf(item)];
-        m_PackedIds[at] = item.id;
-        m_PackedCells[at].x = item.x;
-        m_PackedCells[at].z = item.z;
+        for (int i = 0; i < m_PoolHead; ++i)
+        {
+            const Item& item = m_Pool[i];
+            const int at = --m_PackedStarts[bucketSlotOf(item)];
+            m_PackedIds[at] = item.id;
+            m_PackedCells[at].x = item.x;
+            m_PackedCells[at].z = item.z;
+        }
     }
     m_Layout = byCell ? kPackedCells : kPackedBuckets;
 }
