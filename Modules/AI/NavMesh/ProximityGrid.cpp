@@ -126,7 +126,7 @@ bool dtProximityGrid::init(int maxItems)
     m_Buckets = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * buckets));
     m_PackedIds = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * (m_PoolSize + kCopyBlock)));
     m_PackedCells = static_cast<PackedCell*>(dtAlloc(int(sizeof(PackedCell)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
-    m_PackedStarts = static_cast<unsigned short*>(dtAlloc(StartsBytes(kEntryPlaces * buckets)));
+    m_PackedStarts = static_cast<unsigned short*>(dtAlloc(startsBytes(kEntryPlaces * buckets)));
     if (m_Pool == nullptr || m_Buckets == nullptr || m_PackedIds == nullptr || m_PackedCells == nullptr
         || m_PackedStarts == nullptr)
     {
@@ -167,7 +167,7 @@ void dtProximityGrid::getCellSize(float* size) const
     size[1] = 1.0f / m_InvCellZ;
 }
 
-int dtProximityGrid::StartsBytes(int slots)
+int dtProximityGrid::startsBytes(int slots)
 {
     // The starts of the slots and their end, then those of the cells (a quarter as many) and theirs.
     return int(sizeof(unsigned short)) * (slots + 1 + slots / kEntryPlaces + 1);
@@ -227,7 +227,7 @@ bool dtProximityGrid::fitsCellTable()
     int size = m_StartsSize > 0 ? m_StartsSize : 1;
     while (size < slots)
         size <<= 1;
-    unsigned short* starts = static_cast<unsigned short*>(dtAlloc(StartsBytes(size)));
+    unsigned short* starts = static_cast<unsigned short*>(dtAlloc(startsBytes(size)));
     if (starts == nullptr)
         return false;
     dtFree(m_PackedStarts);
@@ -278,7 +278,7 @@ void dtProximityGrid::packItems()
     m_PackedStarts[slots] = (unsigned short)m_PoolHead;
     if (byCell)
     {
-        // A table's slot is its cell: the ids are all its queries read.
+        // A table's slot names its cell, so its queries read the ids alone.
         for (int i = 0; i < m_PoolHead; ++i)
             m_PackedIds[--m_PackedStarts[tableSlotOf(m_Pool[i])]] = m_Pool[i].id;
     }
@@ -467,8 +467,8 @@ int dtProximityGrid::queryItems(const float* bounds, unsigned short* ids, int ma
         return count;
     }
     // Where the output holds every entry of the range nothing can be cut, and reading by rows
-    // lists its items with no record of those given; only a query that may be cut must read the
-    // nearest cells first, so that a smaller output keeps the first ids of a larger one.
+    // lists its items with no record of those given. Only a query that may be cut reads the
+    // nearest cells first, and of two such outputs the smaller keeps the first ids of the larger.
     const int entries = countEntries(x0, z0, x1, z1);
     if (entries <= maxIds)
         return appendListed(x0, z0, x1, z1, ids, entries + kCopyBlock <= maxIds);

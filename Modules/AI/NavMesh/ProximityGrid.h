@@ -17,9 +17,9 @@ public:
     void addItem(unsigned short id, const float* bounds);
     // Lays the items out cell by cell, in the order their chains give them, so the queries that
     // follow read each cell's items from consecutive memory in place of following links over the
-    // pool: in a table of every cell of the bounds where it takes no more than the buckets' room or
-    // 32,768 cells, else bucket by bucket. Adding an item returns the grid to its chains until
-    // packed again.
+    // pool: in a table of every cell of the bounds, row by row, where it takes no more than the
+    // buckets' room or 32,768 cells, else bucket by bucket. Adding an item returns the grid to its
+    // chains until packed again.
     void packItems();
     // The ids of the items sharing a cell with bounds, each item once and at most maxIds of them.
     // When every entry of the query's cells fits the output they come row by row; when they may
@@ -66,7 +66,7 @@ private:
     };
     int bucketOf(int x, int z) const;
     // The bytes of m_PackedStarts with m_CellStarts after it, for a room of slots.
-    static int StartsBytes(int slots);
+    static int startsBytes(int slots);
     // Where a cell's entries start in m_CellStarts when packed by cell.
     int cellOf(int x, int z) const { return (z - m_Bounds[1]) * m_CellsWide + (x - m_Bounds[0]); }
     // Where the entries of a cell at a place start in m_PackedStarts when packed by cell: rows of
@@ -110,7 +110,7 @@ private:
     unsigned short* m_Buckets;
     int m_BucketsSize;
     unsigned short* m_PackedIds; // the pool's room and kCopyBlock more, read past a run's end
-    PackedCell* m_PackedCells; // beside m_PackedIds, entry by entry
+    PackedCell* m_PackedCells; // beside m_PackedIds, entry by entry, when packed by bucket
     unsigned short* m_PackedStarts; // m_StartsSize + 1 offsets into m_PackedIds
     unsigned short* m_CellStarts; // after m_PackedStarts: m_StartsSize / kEntryPlaces + 1 offsets
     int m_StartsSize; // at least kEntryPlaces * m_BucketsSize
