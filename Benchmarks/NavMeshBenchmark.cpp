@@ -400,10 +400,10 @@ void BM_Nearest_ScanEveryPolygon(benchmark::State& state)
 // count the neighbours they found, which must agree.
 const int kBenchAgents = 1000;
 const float kNeighbourRange = 6.0f;
-// Cells as wide as the range, so a query reads 3 x 3 cells: with cells of a quarter of it the same
-// query read 81, and the grid lost to the every-pair test.
-const float kNeighbourCell = kNeighbourRange;
-// Room for every item of the 3 x 3 cells, so no query is cut short of neighbours it should find.
+// Each agent an item of +-0.5 m, standing still.
+const float kNeighbourHalfSize = 0.5f;
+// Room for every entry of a query's cells (236 at most here), so no query is cut short of
+// neighbours it should find.
 const int kMaxNeighbourIds = 256;
 std::vector<float> BenchAgentPositions()
 {
@@ -420,16 +420,20 @@ std::vector<float> BenchAgentPositions()
 void BM_Neighbours_ProximityGrid(benchmark::State& state)
 {
     const std::vector<float> positions = BenchAgentPositions();
+    // Sized and celled as the crowd sizes its grid: eight entries an item, cells of the items'
+    // mean extent (1 m here, so a query reads 13 x 13 cells).
     dtProximityGrid grid;
-    grid.init(kBenchAgents * 4);
+    grid.init(kBenchAgents * 8);
+    const float cell = dtProximityCellSize(float(kBenchAgents) * 2.0f * kNeighbourHalfSize, kBenchAgents);
     int lastFound = 0;
     for (auto _ : state)
     {
-        grid.resetCellSize(kNeighbourCell, kNeighbourCell);
+        grid.resetCellSize(cell, cell);
         for (int i = 0; i < kBenchAgents; ++i)
         {
             const float x = positions[2 * i], z = positions[2 * i + 1];
-            const float bounds[4] = { x - 0.5f, z - 0.5f, x + 0.5f, z + 0.5f };
+            const float bounds[4]
+                = { x - kNeighbourHalfSize, z - kNeighbourHalfSize, x + kNeighbourHalfSize, z + kNeighbourHalfSize };
             grid.addItem((unsigned short)i, bounds);
         }
         // As the crowd packs it after adding its agents each frame.

@@ -719,9 +719,7 @@ void dtCrowd::UpdateProximityGrid()
         sumZ += 2.0f * obstacle.bounds[2] + time * std::fabs(obstacle.vel[2]);
     }
     const int items = agentCount + obstacleCount;
-    const float cellX = items > 0 ? std::max(sumX / float(items), 1.0f) : 1.0f;
-    const float cellZ = items > 0 ? std::max(sumZ / float(items), 1.0f) : 1.0f;
-    m_Grid->resetCellSize(cellX, cellZ);
+    m_Grid->resetCellSize(dtProximityCellSize(sumX, items), dtProximityCellSize(sumZ, items));
     float bounds[4];
     for (int i = 0; i < agentCount; ++i)
     {

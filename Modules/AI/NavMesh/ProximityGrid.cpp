@@ -11,6 +11,9 @@
 namespace
 {
 const unsigned short kEmpty = 0xffff;
+// The most cells a table of cells may take (eight bytes a cell), however few the buckets: past it
+// a sparse floor's table would cost its packing more than the hashed buckets cost its queries.
+const int kMaxTableCells = 1 << 15;
 
 inline int FloorToInt(float v)
 {
@@ -77,8 +80,11 @@ dtProximityGrid::dtProximityGrid()
     , m_PoolSize(0)
     , m_Buckets(nullptr)
     , m_BucketsSize(0)
-    , m_Packed(nullptr)
+    , m_PackedIds(nullptr)
+    , m_PackedCells(nullptr)
     , m_PackedStarts(nullptr)
+    , m_CellStarts(nullptr)
+    , m_StartsSize(0)
     , m_CellsWide(0)
     , m_MaxId(-1)
     , m_Layout(kChains)
@@ -96,14 +102,17 @@ void dtProximityGrid::release()
 {
     dtFree(m_Pool);
     dtFree(m_Buckets);
-    dtFree(m_Packed);
+    dtFree(m_PackedIds);
+    dtFree(m_PackedCells);
     dtFree(m_PackedStarts);
     m_Pool = nullptr;
     m_Buckets = nullptr;
-    m_Packed = nullptr;
+    m_PackedIds = nullptr;
+    m_PackedCells = nullptr;
     m_PackedStarts = nullptr;
+    m_CellStarts = nullptr;
     m_Layout = kChains;
-    m_PoolSize = m_BucketsSize = m_PoolHead = 0;
+    m_PoolSize = m_BucketsSize = m_PoolHead = m_StartsSize = 0;
 }
 
 bool dtProximityGrid::init(int maxItems)
@@ -115,14 +124,20 @@ bool dtProximityGrid::init(int maxItems)
         buckets <<= 1;
     m_Pool = static_cast<Item*>(dtAlloc(int(sizeof(Item)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
     m_Buckets = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * buckets));
-    m_Packed = static_cast<PackedItem*>(dtAlloc(int(sizeof(PackedItem)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
-    m_PackedStarts = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * (buckets + 1)));
-    if (m_Pool == nullptr || m_Buckets == nullptr || m_Packed == nullptr || m_PackedStarts == nullptr)
+    m_PackedIds = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * (m_PoolSize + kCopyBlock)));
+    m_PackedCells = static_cast<PackedCell*>(dtAlloc(int(sizeof(PackedCell)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
+    m_PackedStarts = static_cast<unsigned short*>(dtAlloc(startsBytes(kEntryPlaces * buckets)));
+    if (m_Pool == nullptr || m_Buckets == nullptr || m_PackedIds == nullptr || m_PackedCells == nullptr
+        || m_PackedStarts == nullptr)
     {
         release();
         return false;
     }
+    // Read, never listed, past the last run.
+    std::memset(m_PackedIds, 0, sizeof(unsigned short) * size_t(m_PoolSize + kCopyBlock));
     m_BucketsSize = buckets;
+    m_StartsSize = kEntryPlaces * buckets;
+    m_CellStarts = m_PackedStarts + m_StartsSize + 1;
     m_InvCellX = m_InvCellZ = 1.0f;
     clear();
     return true;
@@ -150,6 +165,12 @@ void dtProximityGrid::getCellSize(float* size) const
 {
     size[0] = 1.0f / m_InvCellX;
     size[1] = 1.0f / m_InvCellZ;
+}
+
+int dtProximityGrid::startsBytes(int slots)
+{
+    // The starts of the slots and their end, then those of the cells (a quarter as many) and theirs.
+    return int(sizeof(unsigned short)) * (slots + 1 + slots / kEntryPlaces + 1);
 }
 
 int dtProximityGrid::bucketOf(int x, int z) const
@@ -180,6 +201,8 @@ void dtProximityGrid::addItem(unsigned short id, const float* bounds)
             item.id = id;
             item.x = short(x);
             item.z = short(z);
+            item.place = (unsigned short)(z == z0 ? (x == x0 ? kOnFirstCell : kOnFirstRow)
+                                                  : (x == x0 ? kOnFirstColumn : kInside));
             item.next = m_Buckets[bucket];
             m_Buckets[bucket] = (unsigned short)m_PoolHead;
             ++m_PoolHead;
@@ -187,75 +210,241 @@ void dtProximityGrid::addItem(unsigned short id, const float* bounds)
     }
 }
 
-bool dtProximityGrid::fitsCellTable() const
+bool dtProximityGrid::fitsCellTable()
 {
     // The items keep their cells in shorts: beyond them a cell's index could not be rebuilt.
     if (m_Bounds[0] > m_Bounds[2] || m_Bounds[1] > m_Bounds[3] || m_Bounds[0] < SHRT_MIN || m_Bounds[1] < SHRT_MIN
         || m_Bounds[2] > SHRT_MAX || m_Bounds[3] > SHRT_MAX)
         return false;
     const long long cells = (long long)(m_Bounds[2] - m_Bounds[0] + 1) * (long long)(m_Bounds[3] - m_Bounds[1] + 1);
-    return cells <= m_BucketsSize;
+    const long long slots = kEntryPlaces * cells;
+    if (slots <= m_StartsSize)
+        return true;
+    if (cells > kMaxTableCells)
+        return false;
+    // Grown by powers of two, so a floor whose items spread a little further each frame
+    // reallocates seldom; where the memory is refused the buckets serve.
+    int size = m_StartsSize > 0 ? m_StartsSize : 1;
+    while (size < slots)
+        size <<= 1;
+    unsigned short* starts = static_cast<unsigned short*>(dtAlloc(startsBytes(size)));
+    if (starts == nullptr)
+        return false;
+    dtFree(m_PackedStarts);
+    m_PackedStarts = starts;
+    m_StartsSize = size;
+    m_CellStarts = m_PackedStarts + m_StartsSize + 1;
+    return true;
 }
 
 void dtProximityGrid::packItems()
 {
     if (m_BucketsSize == 0)
         return;
-    // Where the bounds' cells fit the buckets' room a cell's items are found by its index alone,
-    // with no hash and no other cells' items to step over.
+    // Where the bounds' cells fit a table a cell's items are found by its index alone, with no
+    // hash and no other cells' items to step over.
     const bool byCell = fitsCellTable();
     m_CellsWide = byCell ? m_Bounds[2] - m_Bounds[0] + 1 : 0;
-    const int slots = byCell ? m_CellsWide * (m_Bounds[3] - m_Bounds[1] + 1) : m_BucketsSize;
-    const auto slotOf
-        = [this, byCell](const Item& item) { return byCell ? cellOf(item.x, item.z) : bucketOf(item.x, item.z); };
-    // A counting sort by slot. A chain runs from the item added last to the first, so the pool
-    // is walked backwards to keep that order within a cell.
-    std::memset(m_PackedStarts, 0, sizeof(unsigned short) * size_t(slots + 1));
-    for (int i = 0; i < m_PoolHead; ++i)
-        ++m_PackedStarts[slotOf(m_Pool[i]) + 1];
-    for (int b = 0; b < slots; ++b)
-        m_PackedStarts[b + 1] = (unsigned short)(m_PackedStarts[b + 1] + m_PackedStarts[b]);
-    // Each slot fills from its start; the starts are restored by the shift afterwards.
-    for (int i = m_PoolHead - 1; i >= 0; --i)
+    const int slots = kEntryPlaces * (byCell ? m_CellsWide * (m_Bounds[3] - m_Bounds[1] + 1) : m_BucketsSize);
+    const auto tableSlotOf = [this](const Item& item) { return tableSlot(item.x, item.z, item.place); };
+    const auto bucketSlotOf
+        = [this](const Item& item) { return bucketOf(item.x, item.z) * kEntryPlaces + int(item.place); };
+    // A counting sort by slot: each slot's count, summed into where it ends, and each entry put
+    // down from its slot's end, which leaves the slot's start behind. A chain runs from the item
+    // added last to the first, and so, walking the pool forwards, does a slot.
+    std::memset(m_PackedStarts, 0, sizeof(unsigned short) * size_t(slots));
+    if (byCell)
+    {
+        // With the entries before each cell, every place counted, so a query finds how many its
+        // rows hold from two starts a row.
+        const int cells = slots / kEntryPlaces;
+        std::memset(m_CellStarts, 0, sizeof(unsigned short) * size_t(cells + 1));
+        for (int i = 0; i < m_PoolHead; ++i)
+        {
+            const Item& item = m_Pool[i];
+            ++m_PackedStarts[tableSlotOf(item)];
+            ++m_CellStarts[cellOf(item.x, item.z) + 1];
+        }
+        for (int c = 1; c <= cells; ++c)
+            m_CellStarts[c] = (unsigned short)(m_CellStarts[c] + m_CellStarts[c - 1]);
+    }
+    else
+    {
+        for (int i = 0; i < m_PoolHead; ++i)
+            ++m_PackedStarts[bucketSlotOf(m_Pool[i])];
+    }
+    for (int b = 1; b < slots; ++b)
+        m_PackedStarts[b] = (unsigned short)(m_PackedStarts[b] + m_PackedStarts[b - 1]);
+    m_PackedStarts[slots] = (unsigned short)m_PoolHead;
+    if (byCell)
+    {
+        // A table's slot names its cell, so its queries read the ids alone.
+        for (int i = 0; i < m_PoolHead; ++i)
+            m_PackedIds[--m_PackedStarts[tableSlotOf(m_Pool[i])]] = m_Pool[i].id;
+    }
+    else
+    {
+        for (int i = 0; i < m_PoolHead; ++i)
+        {
+            const Item& item = m_Pool[i];
+            const int at = --m_PackedStarts[bucketSlotOf(item)];
+            m_PackedIds[at] = item.id;
+            m_PackedCells[at].x = item.x;
+            m_PackedCells[at].z = item.z;
+        }
+    }
+    m_Layout = byCell ? kPackedCells : kPackedBuckets;
+}
+
+template<typename Visit>
+bool dtProximityGrid::visitPlace(int x, int z, int place, Visit& visit) const
+{
+    if (m_Layout == kPackedCells)
+    {
+        const int slot = tableSlot(x, z, place);
+        for (int i = m_PackedStarts[slot], end = m_PackedStarts[slot + 1]; i != end; ++i)
+            if (!visit(m_PackedIds[i]))
+                return false;
+        return true;
+    }
+    if (m_Layout == kPackedBuckets)
+    {
+        const int slot = bucketOf(x, z) * kEntryPlaces + place;
+        for (int i = m_PackedStarts[slot], end = m_PackedStarts[slot + 1]; i != end; ++i)
+            if (m_PackedCells[i].x == x && m_PackedCells[i].z == z && !visit(m_PackedIds[i]))
+                return false;
+        return true;
+    }
+    for (unsigned short i = m_Buckets[bucketOf(x, z)]; i != kEmpty; i = m_Pool[i].next)
     {
         const Item& item = m_Pool[i];
-        PackedItem& packed = m_Packed[m_PackedStarts[slotOf(item)]++];
-        packed.id = item.id;
-        packed.x = item.x;
-        packed.z = item.z;
+        if (item.x == x && item.z == z && item.place == place && !visit(item.id))
+            return false;
     }
-    std::memmove(m_PackedStarts + 1, m_PackedStarts, sizeof(unsigned short) * size_t(slots));
-    m_PackedStarts[0] = 0;
-    m_Layout = byCell ? kPackedCells : kPackedBuckets;
+    return true;
+}
+
+template<typename Visit>
+void dtProximityGrid::visitCell(int x, int z, Visit& visit) const
+{
+    for (int place = 0; place < kEntryPlaces; ++place)
+        if (!visitPlace(x, z, place, visit))
+            return;
 }
 
 template<typename Given>
 void dtProximityGrid::appendCell(int x, int z, unsigned short* ids, int& count, int maxIds, Given& given) const
 {
+    if (count >= maxIds)
+        return;
+    auto append = [&](unsigned short id)
+    {
+        if (given(id, ids, count))
+            ids[count++] = id;
+        return count < maxIds;
+    };
+    visitCell(x, z, append);
+}
+
+template<typename Run>
+void dtProximityGrid::forEachListedRun(int x0, int z0, int x1, int z1, Run& run) const
+{
+    // Each row lists the entries on their items' first cell along it and those on their items'
+    // first row in its first cell; the first row adds the entries on their items' first column
+    // along it and the inside ones in its first cell. Kept in locals: the runs' copies may
+    // write anything as far as the compiler knows.
+    const unsigned short* starts = m_PackedStarts;
+    const int wide = m_CellsWide;
+    const int span = x1 - x0 + 1;
+    const int rowSlots = kEntryPlaces * wide;
+    int row = tableSlot(x0, z0, kOnFirstCell);
+    for (int z = z0; z <= z1; ++z, row += rowSlots)
+    {
+        const int onFirstRow = row + kOnFirstRow * wide;
+        run(starts[row], starts[row + span]);
+        run(starts[onFirstRow], starts[onFirstRow + 1]);
+        if (z != z0)
+            continue;
+        const int onFirstColumn = row + kOnFirstColumn * wide, inside = row + kInside * wide;
+        run(starts[onFirstColumn], starts[onFirstColumn + span]);
+        run(starts[inside], starts[inside + 1]);
+    }
+}
+
+template<typename Visit>
+void dtProximityGrid::forEachListed(int x0, int z0, int x1, int z1, Visit& visit) const
+{
+    for (int z = z0; z <= z1; ++z)
+    {
+        for (int x = x0; x <= x1; ++x)
+            visitPlace(x, z, kOnFirstCell, visit);
+        visitPlace(x0, z, kOnFirstRow, visit);
+        if (z != z0)
+            continue;
+        for (int x = x0; x <= x1; ++x)
+            visitPlace(x, z, kOnFirstColumn, visit);
+        visitPlace(x0, z, kInside, visit);
+    }
+}
+
+int dtProximityGrid::countEntries(int x0, int z0, int x1, int z1) const
+{
+    int count = 0;
     if (m_Layout == kPackedCells)
     {
-        const int cell = cellOf(x, z);
-        const PackedItem* end = m_Packed + m_PackedStarts[cell + 1];
-        for (const PackedItem* item = m_Packed + m_PackedStarts[cell]; item != end && count < maxIds; ++item)
-            if (given(item->id, ids, count))
-                ids[count++] = item->id;
-        return;
+        for (int z = z0; z <= z1; ++z)
+            count += m_CellStarts[cellOf(x1, z) + 1] - m_CellStarts[cellOf(x0, z)];
+        return count;
     }
-    if (m_Layout == kPackedBuckets)
+    auto tally = [&count](unsigned short)
     {
-        const int bucket = bucketOf(x, z);
-        const PackedItem* end = m_Packed + m_PackedStarts[bucket + 1];
-        for (const PackedItem* item = m_Packed + m_PackedStarts[bucket]; item != end && count < maxIds; ++item)
-            if (item->x == x && item->z == z && given(item->id, ids, count))
-                ids[count++] = item->id;
-        return;
-    }
-    for (unsigned short i = m_Buckets[bucketOf(x, z)]; i != kEmpty && count < maxIds; i = m_Pool[i].next)
+        ++count;
+        return true;
+    };
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+            visitCell(x, z, tally);
+    return count;
+}
+
+int dtProximityGrid::appendListed(int x0, int z0, int x1, int z1, unsigned short* ids, bool inBlocks) const
+{
+    unsigned short* out = ids;
+    if (m_Layout == kPackedCells && inBlocks)
     {
-        const Item& item = m_Pool[i];
-        if (item.x == x && item.z == z && given(item.id, ids, count))
-            ids[count++] = item.id;
+        // A block at a time, its first one whatever the run's length, so a short run costs no
+        // branch; what a block copies past the run is overwritten by the next.
+        const unsigned short* packed = m_PackedIds;
+        auto copy = [packed, &out](int begin, int end)
+        {
+            const unsigned short* from = packed + begin;
+            const int length = end - begin;
+            std::memcpy(out, from, sizeof(unsigned short) * kCopyBlock);
+            for (int i = kCopyBlock; i < length; i += kCopyBlock)
+                std::memcpy(out + i, from + i, sizeof(unsigned short) * kCopyBlock);
+            out += length;
+        };
+        forEachListedRun(x0, z0, x1, z1, copy);
+        return int(out - ids);
     }
+    if (m_Layout == kPackedCells)
+    {
+        const unsigned short* packed = m_PackedIds;
+        auto copy = [packed, &out](int begin, int end)
+        {
+            for (int i = begin; i < end; ++i)
+                *out++ = packed[i];
+        };
+        forEachListedRun(x0, z0, x1, z1, copy);
+        return int(out - ids);
+    }
+    auto append = [&out](unsigned short id)
+    {
+        *out++ = id;
+        return true;
+    };
+    forEachListed(x0, z0, x1, z1, append);
+    return int(out - ids);
 }
 
 int dtProximityGrid::queryItems(const float* bounds, unsigned short* ids, int maxIds) const
@@ -277,6 +466,12 @@ int dtProximityGrid::queryItems(const float* bounds, unsigned short* ids, int ma
         appendCell(x0, z0, ids, count, maxIds, any);
         return count;
     }
+    // Where the output holds every entry of the range nothing can be cut, and reading by rows
+    // lists its items with no record of those given. Only a query that may be cut reads the
+    // nearest cells first, and of two such outputs the smaller keeps the first ids of the larger.
+    const int entries = countEntries(x0, z0, x1, z1);
+    if (entries <= maxIds)
+        return appendListed(x0, z0, x1, z1, ids, entries + kCopyBlock <= maxIds);
     if (m_MaxId < GivenIdBits::kMaxIds)
     {
         GivenIdBits given(m_MaxId);
@@ -336,6 +531,14 @@ int dtProximityGrid::getItemCountAt(int x, int z) const
     for (unsigned short i = m_Buckets[bucketOf(x, z)]; i != kEmpty; i = m_Pool[i].next)
         count += (m_Pool[i].x == x && m_Pool[i].z == z) ? 1 : 0;
     return count;
+}
+
+float dtProximityCellSize(float extentSum, int itemCount)
+{
+    if (itemCount <= 0)
+        return 1.0f;
+    const float mean = extentSum / float(itemCount);
+    return mean > 1.0f ? mean : 1.0f;
 }
 
 dtProximityGrid* dtAllocProximityGrid()

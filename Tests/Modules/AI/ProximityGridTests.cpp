@@ -130,8 +130,9 @@ TEST(ProximityGridTest, PackedItemsAnswerEveryQueryAsTheChainsDo)
 }
 
 // Packing picks its layout from the bounds and the query its set of given ids from the ids: a
-// table of cells where the bounds fit the buckets' room, buckets where they do not (far apart or
-// beyond the cells a short holds), and a hashed set for ids too large for the bits. Whatever the
+// table of cells where the bounds fit the buckets' room or a table grown past it, buckets where
+// they do not (far apart or beyond the cells a short holds), and a hashed set for ids too large
+// for the bits. Whatever the
 // choice, every query lists the same ids in the same order as the chains, an id added twice
 // included.
 TEST(ProximityGridTest, EveryPackedLayoutAnswersAsTheChainsDo)
@@ -146,6 +147,7 @@ TEST(ProximityGridTest, EveryPackedLayoutAnswersAsTheChainsDo)
     };
     const Case cases[] = {
         { "cell table, negative cells", 15.0f, 0.0f, 1.5f, 0 },
+        { "cell table wider than the buckets", 120.0f, 0.0f, 1.5f, 0 }, // 160 x 160 cells to 8,192 buckets
         { "buckets: bounds wider than the buckets", 2000.0f, 0.0f, 1.5f, 0 },
         { "buckets: cells beyond a short", 15.0f, 20000.0f, 0.5f, 0 }, // 40,000 cells from the origin
         { "cell table, ids past the bits", 15.0f, 0.0f, 1.5f, 60000 },
@@ -201,4 +203,92 @@ TEST(ProximityGridTest, EveryPackedLayoutAnswersAsTheChainsDo)
             EXPECT_GT(chained[0].size(), 20u);
         }
     }
+}
+
+// Items of one, two and four cells, and every query of whole cells around them, cutting them at
+// each side: each item sharing a cell with the query is listed exactly once, packed or chained,
+// into an output with room for every entry (and more), for every item alone, or for one item too
+// few, and nothing is written past the output's room.
+TEST(ProximityGridTest, EachItemSharingACellIsListedOnceWhereverTheQueryCutsIt)
+{
+    struct Item
+    {
+        const char* name;
+        unsigned short id;
+        int x0, z0, x1, z1; // its cells
+    };
+    const Item items[] = {
+        { "one cell", 1, 1, 1, 1, 1 },
+        { "two cells across", 2, 2, 1, 3, 1 },
+        { "two cells down", 3, 1, 2, 1, 3 },
+        { "four cells", 4, 2, 2, 3, 3 },
+        { "four cells, shared", 5, 1, 1, 2, 2 },
+        { "one cell, shared", 6, 2, 2, 2, 2 },
+    };
+    const auto cellBounds = [](int x0, int z0, int x1, int z1, float* bounds)
+    {
+        bounds[0] = float(x0) + 0.25f;
+        bounds[1] = float(z0) + 0.25f;
+        bounds[2] = float(x1) + 0.75f;
+        bounds[3] = float(z1) + 0.75f;
+    };
+    dtProximityGrid chained, packed;
+    ASSERT_TRUE(chained.init(64));
+    ASSERT_TRUE(packed.init(64));
+    chained.resetCellSize(1.0f, 1.0f);
+    packed.resetCellSize(1.0f, 1.0f);
+    for (const Item& item : items)
+    {
+        float bounds[4];
+        cellBounds(item.x0, item.z0, item.x1, item.z1, bounds);
+        chained.addItem(item.id, bounds);
+        packed.addItem(item.id, bounds);
+    }
+    packed.packItems();
+
+    const int kGuard = 8;
+    const unsigned short kUnwritten = 0xbeef;
+    for (int qz0 = 0; qz0 <= 4; ++qz0)
+        for (int qz1 = qz0; qz1 <= 4; ++qz1)
+            for (int qx0 = 0; qx0 <= 4; ++qx0)
+                for (int qx1 = qx0; qx1 <= 4; ++qx1)
+                {
+                    float query[4];
+                    cellBounds(qx0, qz0, qx1, qz1, query);
+                    std::vector<unsigned short> expected;
+                    int entries = 0;
+                    for (const Item& item : items)
+                    {
+                        const int across = std::min(item.x1, qx1) - std::max(item.x0, qx0) + 1;
+                        const int down = std::min(item.z1, qz1) - std::max(item.z0, qz0) + 1;
+                        if (across > 0 && down > 0)
+                        {
+                            expected.push_back(item.id);
+                            entries += across * down;
+                        }
+                    }
+                    // Room for every entry and a block more, or a block more less one, where
+                    // the query copies its runs by blocks or one by one.
+                    const int room[]
+                        = { entries + dtProximityGrid::kCopyBlock, entries + dtProximityGrid::kCopyBlock - 1, entries,
+                              int(expected.size()), int(expected.size()) - 1 };
+                    for (const dtProximityGrid* grid : { &chained, &packed })
+                        for (const int maxIds : room)
+                        {
+                            if (maxIds < 0)
+                                continue;
+                            SCOPED_TRACE(testing::Message()
+                                << (grid == &packed ? "packed" : "chained") << " cells x " << qx0 << "-" << qx1 << " z "
+                                << qz0 << "-" << qz1 << ", room " << maxIds << " of " << entries << " entries");
+                            std::vector<unsigned short> ids(size_t(maxIds + kGuard), kUnwritten);
+                            const int count = grid->queryItems(query, ids.data(), maxIds);
+                            ASSERT_EQ(std::min(maxIds, int(expected.size())), count);
+                            EXPECT_EQ(std::vector<unsigned short>(kGuard, kUnwritten),
+                                std::vector<unsigned short>(ids.begin() + maxIds, ids.end()));
+                            std::vector<unsigned short> found(ids.begin(), ids.begin() + count);
+                            std::sort(found.begin(), found.end());
+                            EXPECT_EQ(found.end(), std::adjacent_find(found.begin(), found.end()));
+                            EXPECT_TRUE(std::includes(expected.begin(), expected.end(), found.begin(), found.end()));
+                        }
+                }
 }
