@@ -844,6 +844,15 @@ void MakeLitCube(std::vector<Vector3f>& interleaved, std::vector<uint16_t>& indi
     }
 }
 
+void DrawLitFrame(GfxDeviceGLES& device, LitFrameScene& scene)
+{
+    device.BeginFrame();
+    scene.camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
+    device.EndFrame();
+    device.FinishRendering();
+    device.SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+}
+
 LitFrameScene* LitScene()
 {
     static bool s_Made = false;
@@ -934,6 +943,9 @@ LitFrameScene* LitScene()
     // Rendered on its own, not among the render manager's cameras.
     scene.camera->SetEnabled(false);
     holder.Activate();
+    // One frame at once: the hand-written side draws a shadow map as large as the engine's, and
+    // must know its size whichever side of the pair the run takes first.
+    DrawLitFrame(*Device(), scene);
     return s_LitFrameScene;
 }
 
@@ -947,13 +959,7 @@ void BM_LitFrame_ForwardLoop(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-    {
-        device->BeginFrame();
-        scene->camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
-        device->EndFrame();
-        device->FinishRendering();
-        device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
-    }
+        DrawLitFrame(*device, *scene);
     // One more frame, untimed, to see that it drew the lit cubes: the pixel at the top of the
     // middle cube is no longer the clear colour.
     scene->camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
@@ -979,7 +985,7 @@ void BM_LitFrame_HandWrittenGL(benchmark::State& state)
     LitFrameScene* scene = device != nullptr ? LitScene() : nullptr;
     if (scene == nullptr || scene->shadowWidth == 0)
     {
-        state.SkipWithError("no OpenGL ES context or no lit frame drawn by the engine first");
+        state.SkipWithError("no OpenGL ES context, or the engine's lit frame drew no shadow map");
         return;
     }
     CreateGpuProgramOutput casterOutput, litOutput;
