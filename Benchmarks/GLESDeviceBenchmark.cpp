@@ -560,6 +560,18 @@ std::vector<uint8_t> GUIFramePixels(GfxDeviceGLES& device, GUITextureScene& scen
     return pixels;
 }
 
+// The largest difference of a colour channel between two frames of RGBA pixels.
+int LargestColourDifference(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& other)
+{
+    int largest = 0;
+    for (size_t i = 0; i < frame.size() && i < other.size(); i += 4)
+    {
+        for (size_t c = 0; c < 3; ++c)
+            largest = std::max(largest, std::abs(int(frame[i + c]) - int(other[i + c])));
+    }
+    return largest;
+}
+
 // Neither side of the pair may time a path that draws nothing: both frames must cover the grid's
 // pixels, and with the same colours. Null when they do, else what differs.
 const char* GUITexturePairError(GfxDeviceGLES& device, GUITextureScene& scene)
@@ -574,17 +586,14 @@ const char* GUITexturePairError(GfxDeviceGLES& device, GUITextureScene& scene)
     if (engine.empty() || reference.empty())
         return s_Error = "a GUI texture frame gave a driver error or could not be read";
     size_t covered = 0;
-    int largestDifference = 0;
     for (size_t i = 0; i < engine.size(); i += 4)
     {
         if (engine[i] != 0 || engine[i + 1] != 0 || engine[i + 2] != 0)
             ++covered;
-        for (size_t c = 0; c < 3; ++c)
-            largestDifference = std::max(largestDifference, std::abs(int(engine[i + c]) - int(reference[i + c])));
     }
     if (covered != static_cast<size_t>(kScreenWidth) * kGUIGridHeight)
         return s_Error = "DrawGUITexture's frame does not cover the quads' grid";
-    if (largestDifference > 1)
+    if (LargestColourDifference(engine, reference) > 1)
         return s_Error = "DrawGUITexture's frame and the immediate quads' differ by more than 1 per channel";
     return nullptr;
 }
@@ -700,6 +709,10 @@ CameraFrameScene* CameraScene()
         GUITextureScene* gui = GUIScene();
         if (gui == nullptr)
             return nullptr;
+        // A camera finds its GUI layer by class, as every component is found: without the class
+        // registry the player has, the cameras would draw no GUI texture at all.
+        RegisterAllClasses();
+        Object::InitializeAllClasses();
         InitScreenManager();
         GetScreenManager().SetResolutionImmediate(kScreenWidth, kScreenHeight, false, 0);
         RenderManager::InitializeClass();
@@ -733,28 +746,70 @@ CameraFrameScene* CameraScene()
     return s_CameraScene.cameras.empty() ? nullptr : &s_CameraScene;
 }
 
-void BM_Cameras_RenderCameras(benchmark::State& state)
+// The cameras' frame through the render manager: each camera clears its tile and its GUI layer
+// draws the tile's GUI texture.
+void RenderCameraTiles(GfxDeviceGLES& device, GUITextureScene& gui)
 {
-    GfxDeviceGLES* device = Device();
-    CameraFrameScene* scene = device != nullptr ? CameraScene() : nullptr;
-    if (scene == nullptr)
-    {
-        state.SkipWithError("no OpenGL ES context or no GUI texture shader");
-        return;
-    }
-    RenderManager& manager = GetRenderManager();
-    for (auto _ : state)
-    {
-        device->BeginFrame();
-        manager.RenderCameras(0);
-        device->EndFrame();
-        device->FinishRendering();
-        device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
-    }
+    (void)device;
+    (void)gui;
+    GetRenderManager().RenderCameras(0);
 }
-BENCHMARK(BM_Cameras_RenderCameras)->Unit(benchmark::kMillisecond);
 
-void BM_Cameras_HandWrittenClearsAndQuads(benchmark::State& state)
+// The same clears and quads issued straight to the device.
+void DrawHandWrittenCameraTiles(GfxDeviceGLES& device, GUITextureScene& gui)
+{
+    const RavidoDev::FastPropertyName mainTex("_MainTex");
+    gui.material->SetTexture(mainTex, gui.texture);
+    ShaderPassContext& context = GetSharedPassContext();
+    const float tileWidth = static_cast<float>(kScreenWidth) / kCameraGrid;
+    const float tileHeight = static_cast<float>(kScreenHeight) / kCameraGrid;
+    for (int camera = 0; camera < kCameras; ++camera)
+    {
+        const Rectf tile = CameraTile(camera);
+        const RectT<int> viewport(static_cast<int>(tile.x * kScreenWidth), static_cast<int>(tile.y * kScreenHeight),
+            static_cast<int>(tileWidth), static_cast<int>(tileHeight));
+        device.SetViewport(viewport);
+        device.SetScissorRect(viewport);
+        device.Clear(kGfxClearAll, CameraClearColor(camera), 1.0f, 0);
+        device.DisableScissor();
+        LoadPixelMatrix(Rectf(0.0f, 0.0f, tileWidth, tileHeight), device, true, false);
+        const Rectf box(tileWidth * 0.5f - 32.0f, tileHeight * 0.5f - 32.0f, 64.0f, 64.0f);
+        DrawImmediateGUIQuad(device, *gui.material, context, box);
+    }
+    gui.material->SetTexture(mainTex, nullptr);
+}
+
+// Neither side may time a frame that leaves out the GUI textures: both frames must agree within 1
+// per channel, and every tile's middle must show its texture over the clear colour. Null when
+// they do, else what differs.
+const char* CamerasPairError(GfxDeviceGLES& device, GUITextureScene& gui)
+{
+    static const char* s_Error = nullptr;
+    static bool s_Checked = false;
+    if (s_Checked)
+        return s_Error;
+    s_Checked = true;
+    const std::vector<uint8_t> engine = GUIFramePixels(device, gui, RenderCameraTiles);
+    const std::vector<uint8_t> reference = GUIFramePixels(device, gui, DrawHandWrittenCameraTiles);
+    if (engine.empty() || reference.empty())
+        return s_Error = "a cameras' frame gave a driver error or could not be read";
+    if (LargestColourDifference(engine, reference) > 1)
+        return s_Error = "the render manager's cameras and the hand-written tiles differ by more than 1 per channel";
+    for (int camera = 0; camera < kCameras; ++camera)
+    {
+        const Rectf tile = CameraTile(camera);
+        const int x = static_cast<int>((tile.x + tile.width * 0.5f) * kScreenWidth);
+        const int y = static_cast<int>((tile.y + tile.height * 0.5f) * kScreenHeight);
+        const uint8_t* pixel = &engine[(static_cast<size_t>(y) * kScreenWidth + x) * 4];
+        const ColorRGBA32 clear(CameraClearColor(camera));
+        if (std::abs(int(pixel[1]) - int(clear.g)) <= 1 && std::abs(int(pixel[2]) - int(clear.b)) <= 1)
+            return s_Error = "a camera's tile shows no GUI texture over its clear colour";
+    }
+    return nullptr;
+}
+
+template<class Draw>
+void TimeCameraFrames(benchmark::State& state, Draw draw)
 {
     GfxDeviceGLES* device = Device();
     GUITextureScene* gui = device != nullptr && CameraScene() != nullptr ? GUIScene() : nullptr;
@@ -763,32 +818,30 @@ void BM_Cameras_HandWrittenClearsAndQuads(benchmark::State& state)
         state.SkipWithError("no OpenGL ES context or no GUI texture shader");
         return;
     }
-    const RavidoDev::FastPropertyName mainTex("_MainTex");
-    gui->material->SetTexture(mainTex, gui->texture);
-    ShaderPassContext& context = GetSharedPassContext();
-    const float tileWidth = static_cast<float>(kScreenWidth) / kCameraGrid;
-    const float tileHeight = static_cast<float>(kScreenHeight) / kCameraGrid;
+    if (const char* error = CamerasPairError(*device, *gui))
+    {
+        state.SkipWithError(error);
+        return;
+    }
     for (auto _ : state)
     {
         device->BeginFrame();
-        for (int camera = 0; camera < kCameras; ++camera)
-        {
-            const Rectf tile = CameraTile(camera);
-            const RectT<int> viewport(static_cast<int>(tile.x * kScreenWidth), static_cast<int>(tile.y * kScreenHeight),
-                static_cast<int>(tileWidth), static_cast<int>(tileHeight));
-            device->SetViewport(viewport);
-            device->SetScissorRect(viewport);
-            device->Clear(kGfxClearAll, CameraClearColor(camera), 1.0f, 0);
-            device->DisableScissor();
-            LoadPixelMatrix(Rectf(0.0f, 0.0f, tileWidth, tileHeight), *device, true, false);
-            const Rectf box(tileWidth * 0.5f - 32.0f, tileHeight * 0.5f - 32.0f, 64.0f, 64.0f);
-            DrawImmediateGUIQuad(*device, *gui->material, context, box);
-        }
+        draw(*device, *gui);
         device->EndFrame();
         device->FinishRendering();
         device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
     }
-    gui->material->SetTexture(mainTex, nullptr);
+}
+
+void BM_Cameras_RenderCameras(benchmark::State& state)
+{
+    TimeCameraFrames(state, RenderCameraTiles);
+}
+BENCHMARK(BM_Cameras_RenderCameras)->Unit(benchmark::kMillisecond);
+
+void BM_Cameras_HandWrittenClearsAndQuads(benchmark::State& state)
+{
+    TimeCameraFrames(state, DrawHandWrittenCameraTiles);
 }
 BENCHMARK(BM_Cameras_HandWrittenClearsAndQuads)->Unit(benchmark::kMillisecond);
 
@@ -844,6 +897,15 @@ void MakeLitCube(std::vector<Vector3f>& interleaved, std::vector<uint16_t>& indi
     }
 }
 
+void DrawLitFrame(GfxDeviceGLES& device, LitFrameScene& scene)
+{
+    device.BeginFrame();
+    scene.camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
+    device.EndFrame();
+    device.FinishRendering();
+    device.SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+}
+
 LitFrameScene* LitScene()
 {
     static bool s_Made = false;
@@ -852,8 +914,6 @@ LitFrameScene* LitScene()
     s_Made = true;
     if (CameraScene() == nullptr)
         return nullptr;
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
     s_LitFrameScene = new LitFrameScene();
     LitFrameScene& scene = *s_LitFrameScene;
     GetGraphicsCaps().hasNativeShadowMap = false;
@@ -934,6 +994,9 @@ LitFrameScene* LitScene()
     // Rendered on its own, not among the render manager's cameras.
     scene.camera->SetEnabled(false);
     holder.Activate();
+    // One frame at once: the hand-written side draws a shadow map as large as the engine's, and
+    // must know its size whichever side of the pair the run takes first.
+    DrawLitFrame(*Device(), scene);
     return s_LitFrameScene;
 }
 
@@ -947,13 +1010,7 @@ void BM_LitFrame_ForwardLoop(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-    {
-        device->BeginFrame();
-        scene->camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
-        device->EndFrame();
-        device->FinishRendering();
-        device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
-    }
+        DrawLitFrame(*device, *scene);
     // One more frame, untimed, to see that it drew the lit cubes: the pixel at the top of the
     // middle cube is no longer the clear colour.
     scene->camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
@@ -979,7 +1036,7 @@ void BM_LitFrame_HandWrittenGL(benchmark::State& state)
     LitFrameScene* scene = device != nullptr ? LitScene() : nullptr;
     if (scene == nullptr || scene->shadowWidth == 0)
     {
-        state.SkipWithError("no OpenGL ES context or no lit frame drawn by the engine first");
+        state.SkipWithError("no OpenGL ES context, or the engine's lit frame drew no shadow map");
         return;
     }
     CreateGpuProgramOutput casterOutput, litOutput;

@@ -111,23 +111,25 @@ void GUILayer::RenderGUILayer()
     GUIElementSet& set = ElementSet();
     if (set.elements.empty())
         return;
-    std::vector<GUIElement*> sorted;
-    for (int id : set.elements)
-        if (GUIElement* element = ResolveElement(id))
-            sorted.push_back(element);
-    std::stable_sort(
-        sorted.begin(), sorted.end(), [](GUIElement* a, GUIElement* b) { return LocalZ(*a) < LocalZ(*b); });
     Camera* camera = CameraOf(*this);
     if (camera == nullptr)
         return;
+    // Only the elements on the camera's layers are sorted: with many cameras each seeing a few
+    // elements, sorting them all for every camera is most of the work.
     const unsigned mask = camera->GetCullingMask();
+    std::vector<GUIElement*> sorted;
+    for (int id : set.elements)
+        if (GUIElement* element = ResolveElement(id))
+            if ((LayerBit(*element) & mask) != 0)
+                sorted.push_back(element);
+    std::stable_sort(
+        sorted.begin(), sorted.end(), [](GUIElement* a, GUIElement* b) { return LocalZ(*a) < LocalZ(*b); });
     const Rectf cameraRect = camera->GetCameraRect(true);
     GfxDevice& device = GetGfxDevice();
     const bool sRGBWrite = device.GetSRGBWrite();
     device.SetSRGBWrite(false);
     for (GUIElement* element : sorted)
-        if ((LayerBit(*element) & mask) != 0)
-            element->RenderGUIElement(cameraRect);
+        element->RenderGUIElement(cameraRect);
     device.SetSRGBWrite(sRGBWrite);
 }
 

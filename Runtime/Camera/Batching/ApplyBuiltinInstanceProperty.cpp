@@ -7,6 +7,7 @@ ApplyBuiltinInstanceProperty::ApplyBuiltinInstanceProperty()
     : ShaderPropertySheet(kMemTempAlloc)
     , m_Device(nullptr)
     , m_BuiltinValues(nullptr)
+    , m_CollectsProperties(true)
 {
 }
 
@@ -19,6 +20,8 @@ void ApplyBuiltinInstanceProperty::Init(GfxDevice& device)
 void ApplyBuiltinInstanceProperty::SetVectorParam(BuiltinInstanceVectorParam index, const Vector4f& value)
 {
     m_BuiltinValues->SetVectorParam(index, value);
+    if (!m_CollectsProperties)
+        return;
     RavidoDev::FastPropertyName name;
     name.index = static_cast<int>(RavidoDev::FastPropertyName::kBuiltinVectorBit | static_cast<uint32_t>(index));
     SetVector(name, value);
@@ -29,6 +32,8 @@ void ApplyBuiltinInstanceProperty::SetTexEnv(
 {
     RavidoDev::FastPropertyName builtinName(GetBuiltinTexEnvParamName(index));
     m_BuiltinValues->GetWritableTexEnvParam(index).SetTextureInfo(texture, dimension, builtinName);
+    if (!m_CollectsProperties)
+        return;
     RavidoDev::FastPropertyName name;
     name.index = static_cast<int>(RavidoDev::FastPropertyName::kBuiltinTexEnvBits | static_cast<uint32_t>(index));
     SetTextureWithNoAuxiliaryProperties(name, texture, dimension);

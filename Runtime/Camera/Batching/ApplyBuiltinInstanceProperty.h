@@ -28,8 +28,12 @@ public:
             PerformFlushProperties();
     }
     void PerformFlushProperties();
+    // While off, values go to the device's built-in values alone: for set-up ahead of draws that
+    // will not come, whose collected properties would never be handed over.
+    void SetCollectsProperties(bool collects) { m_CollectsProperties = collects; }
 
 private:
     GfxDevice* m_Device;
     BuiltinShaderParamValues* m_BuiltinValues;
+    bool m_CollectsProperties;
 };

@@ -415,7 +415,7 @@ bool CullAndPrepareInOnePass(const SceneCullingParameters& parameters, CullResul
     {
         const RendererCullData& data = parameters.renderers[list];
         IndexList& visible = output.visible[list];
-        const int count = CulledEntryCount(data, visible);
+        const int count = MaskMeetsListLayers(data, parameters.cullingMask) ? CulledEntryCount(data, visible) : 0;
         int kept = 0;
         for (int index = 0; index < count; ++index)
         {

@@ -17,11 +17,12 @@ SceneCullingRenderer s_SceneCullingRenderer;
 SceneCullingRenderer::RenderLoopFunction s_RenderLoop = nullptr;
 SceneCullingRenderer::RenderLoopFunction s_DepthPass = nullptr;
 
-void SetList(RendererCullData& list, const SceneNode* nodes, const AABB* bounds, int count)
+void SetList(RendererCullData& list, const SceneNode* nodes, const AABB* bounds, int count, uint32_t layers = ~0u)
 {
     list.nodes = nodes;
     list.bounds = bounds;
     list.count = count;
+    list.layers = layers;
 }
 
 // The current masks and fades of every LOD group manager for this camera.
@@ -90,10 +91,12 @@ void SceneCullingRenderer::CullScene(Camera& camera, CullResults& results)
     if (CullingGroupManager* groups = GetCullingGroupManagerPtr())
         groups->CullAndSendEvents(parameters, &camera, results.sceneCullingOutput, results.occlusionFence);
 
+    // A camera whose mask leaves out every layer of the scene's renderers (a GUI camera over a
+    // large scene) passes over their lists without testing each node.
     SetList(parameters.renderers[kStaticRenderers], scene.GetStaticSceneNodes(), scene.GetStaticBoundingBoxes(),
-        scene.GetStaticObjectCount());
+        scene.GetStaticObjectCount(), scene.GetNodeLayers());
     SetList(parameters.renderers[kDynamicRenderers], scene.GetDynamicSceneNodes(), scene.GetDynamicBoundingBoxes(),
-        scene.GetDynamicObjectCount());
+        scene.GetDynamicObjectCount(), scene.GetNodeLayers());
     IntermediateRenderers& shared = scene.GetIntermediateRenderers();
     SetList(parameters.renderers[kSceneIntermediateRenderers], shared.GetSceneNodes(), shared.GetBoundingBoxes(),
         static_cast<int>(shared.GetRendererCount()));

@@ -572,9 +572,13 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, bool disable
     SyncFence(sortFence);
     RenderLoopStats stats;
     BatchRenderer batch(stats);
+    // The caches start the device from no lightmap, ambient or reflection; with no pass to draw
+    // (a camera seeing only its GUI) nothing would hand their collected properties over.
+    batch.SetCollectsProperties(!m_Passes.empty());
     LightmapSTCache lightmapST(batch, stats);
     SHConstantCache ambient(batch, stats);
     ReflectionProbeCache reflections(batch, stats);
+    batch.SetCollectsProperties(true);
     ReflectionSample defaultReflection;
     ReflectionSample reflection;
     if (services != nullptr)

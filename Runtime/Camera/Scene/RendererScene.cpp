@@ -55,6 +55,7 @@ RendererScene::RendererScene()
     , m_PortalStates(nullptr)
     , m_OcclusionData(nullptr)
     , m_PreventAddRemoveCount(0)
+    , m_NodeLayers(0)
     , m_OcclusionRebuildRequested(false)
     , m_DropNullNodesPending(false)
 {
@@ -83,11 +84,27 @@ int RendererScene::AddRendererInternal(BaseRenderer* renderer, int layer, const 
     SceneNode node;
     node.renderer = renderer;
     node.layer = layer;
+    NoteNodeLayer(layer);
     const int handle = GetNodeCount();
     m_SceneNodes.push_back(node);
     m_BoundingBoxes.push_back(bounds);
     m_VisibilityFlags.push_back(0);
     return handle;
+}
+
+void RendererScene::SetRendererLayer(int handle, int layer)
+{
+    if (!IsValidHandle(handle))
+        return;
+    m_SceneNodes[handle].layer = layer;
+    NoteNodeLayer(layer);
+}
+
+void RendererScene::NoteNodeLayer(int layer)
+{
+    // A node off the layer range passes no cull: it adds no layer.
+    if (layer >= 0 && layer < 32)
+        m_NodeLayers |= 1u << layer;
 }
 
 BaseRenderer* RendererScene::RemoveRenderer(int handle)
@@ -123,6 +140,8 @@ BaseRenderer* RendererScene::RemoveRenderer(int handle)
     m_SceneNodes.resize_uninitialized(last);
     m_BoundingBoxes.resize_uninitialized(last);
     m_VisibilityFlags.resize_uninitialized(last);
+    if (m_SceneNodes.empty())
+        m_NodeLayers = 0;
     return renderer;
 }
 

@@ -51,6 +51,11 @@ public:
     int AddRendererInternal(BaseRenderer* renderer, int layer, const AABB& bounds);
     // The renderer the node held, null for an invalid handle.
     BaseRenderer* RemoveRenderer(int handle);
+    // A node's layer changes only here, so the scene knows every layer its nodes are on.
+    void SetRendererLayer(int handle, int layer);
+    // Every layer a node has been on since the scene was last empty (bit n for layer n): never
+    // missing a node's layer, it may still hold those of nodes gone since.
+    uint32_t GetNodeLayers() const { return m_NodeLayers; }
     // Calls nest: while any is in force, additions are refused and removals deferred.
     void SetPreventAddRemoveRenderer(bool prevent);
     bool IsPreventingAddRemove() const { return m_PreventAddRemoveCount != 0; }
@@ -101,6 +106,7 @@ private:
     void PerformPendingRemovals();
     void DropNullNodes();
     void EndPrevention();
+    void NoteNodeLayer(int layer);
 
     IntermediateRenderers m_IntermediateRenderers;
     // The renderers whose removal was deferred; their nodes carry removalPending wherever they
@@ -113,6 +119,7 @@ private:
     uint8_t* m_PortalStates;
     const Umbra::Tome* m_OcclusionData;
     int32_t m_PreventAddRemoveCount;
+    uint32_t m_NodeLayers;
     bool m_OcclusionRebuildRequested;
     // The occlusion data was dropped while removals were deferred: its null nodes go when the
     // prevention ends.

@@ -126,7 +126,8 @@ void CullCastersOfLight(const ActiveLight& light, ShadowedLight& shadowed)
         const RendererCullData& data = parameters.renderers[list];
         IndexList& visible = shadowed.cullingOutput.visible[list];
         visible.size = 0;
-        for (int i = 0; i < data.count; ++i)
+        const int count = MaskMeetsListLayers(data, parameters.cullingMask) ? data.count : 0;
+        for (int i = 0; i < count; ++i)
         {
             // The layer and node checks first: a camera whose mask leaves out most of the scene
             // rejects those renderers without testing their boxes against the light's planes.

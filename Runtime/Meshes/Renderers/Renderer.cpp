@@ -296,7 +296,7 @@ void Renderer::UpdateSceneHandle()
     Velto::GameObject* gameObject = GetGameObjectPtr();
     node.wantsWillRenderCallback
         = gameObject != nullptr && (gameObject->GetSupportedMessages() & kSupportsWillRenderObject) != 0;
-    node.layer = GetLayer();
+    scene.SetRendererLayer(m_SceneHandle, GetLayer());
     UpdateLODGroup();
 }
 
@@ -325,7 +325,7 @@ void Renderer::SupportedMessagesDidChange(int mask)
 void Renderer::LayerMaskChanged()
 {
     if (m_SceneHandle != -1)
-        Velto::GetRendererScene().GetRendererNode(m_SceneHandle).layer = GetLayer();
+        Velto::GetRendererScene().SetRendererLayer(m_SceneHandle, GetLayer());
 }
 
 void Renderer::TransformChanged(int)

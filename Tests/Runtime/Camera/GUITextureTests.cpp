@@ -4,8 +4,12 @@
 #include "Runtime/Camera/GUILayer.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -26,6 +30,25 @@ GUITexture& MakeElement(CameraTestScene& scene, const char* name, const Vector3f
     texture.SetEnabled(true);
     return texture;
 }
+
+// A GUI texture that notes its name where the layer draws it, in place of drawing.
+class NotingGUITexture : public GUITexture
+{
+public:
+    NotingGUITexture(MemLabelIdentifier label, ObjectCreationMode mode)
+        : GUITexture(label, mode)
+    {
+    }
+    void RenderGUIElement(const Rectf&) override { s_Drawn.push_back(GetGameObject().GetName()); }
+
+    static std::vector<std::string> s_Drawn;
+};
+std::vector<std::string> NotingGUITexture::s_Drawn;
+
+// The layer draws on the main device.
+class GUILayerDrawTest : public GfxDeviceTest
+{
+};
 } // namespace
 
 TEST(GUITextureTest, APositionWithZeroScaleAndAnInsetGivesAPixelBoxAroundThatPoint)
@@ -92,4 +115,47 @@ TEST(GUILayerTest, TheHitTestReturnsTheNearestElementUnderThePointAndNeverOneOnL
     EXPECT_EQ(3, GUILayer::GetElementCount());
     GUILayer::ApplyPendingElementChanges();
     EXPECT_EQ(2, GUILayer::GetElementCount());
+}
+
+TEST_F(GUILayerDrawTest, ACameraDrawsTheElementsOnItsLayersFromTheFarthestToTheNearest)
+{
+    GUIElementSetScope elements;
+    CameraTestScene scene(false);
+    Camera& camera = scene.MakeCamera("Main");
+    scene.SetTargetSize(camera, 100, 100);
+    GUILayer& layer = scene.Attach<GUILayer>(camera.GetGameObject());
+    struct Element
+    {
+        const char* name;
+        float z;
+        int layer;
+    };
+    const Element placed[]
+        = { { "NearA", 3.0f, 8 }, { "FarB", 1.0f, 9 }, { "MiddleA", 2.0f, 8 }, { "FarthestA", 0.5f, 8 } };
+    for (const Element& element : placed)
+    {
+        Velto::GameObject& gameObject = scene.MakeGameObject(element.name);
+        gameObject.QueryComponentTransform()->SetLocalPosition(Vector3f(0.5f, 0.5f, element.z));
+        gameObject.SetLayer(element.layer);
+        scene.Attach<NotingGUITexture>(gameObject).SetEnabled(true);
+    }
+    GUILayer::ApplyPendingElementChanges();
+    struct Row
+    {
+        unsigned mask;
+        std::vector<std::string> drawn;
+    };
+    const Row rows[] = {
+        { 1u << 8, { "FarthestA", "MiddleA", "NearA" } },
+        { 1u << 9, { "FarB" } },
+        { (1u << 8) | (1u << 9), { "FarthestA", "FarB", "MiddleA", "NearA" } },
+        { 1u << 10, {} },
+    };
+    for (const Row& row : rows)
+    {
+        camera.SetCullingMask(row.mask);
+        NotingGUITexture::s_Drawn.clear();
+        layer.RenderGUILayer();
+        EXPECT_EQ(row.drawn, NotingGUITexture::s_Drawn) << "mask " << row.mask;
+    }
 }

@@ -266,3 +266,26 @@ TEST(LODFadeState, FadesShareStateWithinTheirSignClass)
     for (const Row& row : rows)
         EXPECT_EQ(row.same, LODFadesShareState(row.a, row.b)) << row.a << " " << row.b;
 }
+
+TEST_F(BatchRendererTest, StartingValuesSetWithoutCollectingReachTheDeviceAloneUntilCollectingResumes)
+{
+    BatchRenderer batch(m_Stats);
+    Device().GetBuiltinParamValues().SetVectorParam(kInstanceVecSHC, Vector4f(7, 7, 7, 7));
+    Device().GetBuiltinParamValues().SetVectorParam(kInstanceVecSpecCube1BoxMax, Vector4f(7, 7, 7, 7));
+    batch.SetCollectsProperties(false);
+    LightmapSTCache lightmapST(batch, m_Stats);
+    SHConstantCache ambient(batch, m_Stats);
+    ReflectionProbeCache reflections(batch, m_Stats);
+    EXPECT_EQ(0, batch.GetPropertyCount()) << "nothing collected for draws";
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), DeviceVector(kInstanceVecLightmapST));
+    EXPECT_EQ(Vector4f(0, 0, 0, 1), DeviceVector(kInstanceVecSHC)) << "zero ambient";
+    EXPECT_EQ(Vector4f(0, 0, 0, 1), DeviceVector(kInstanceVecSpecCube1BoxMax)) << "the empty sample";
+
+    batch.SetCollectsProperties(true);
+    SphericalHarmonicsL2 sh;
+    sh.SetZero();
+    sh.sh[8] = 2.0f;
+    ambient.Apply(sh);
+    EXPECT_EQ(7, batch.GetPropertyCount()) << "the ambient vectors, collected again";
+    EXPECT_EQ(Vector4f(2, 0, 0, 1), DeviceVector(kInstanceVecSHC));
+}

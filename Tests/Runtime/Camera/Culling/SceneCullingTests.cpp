@@ -454,3 +454,35 @@ TEST(SceneCullingPathsTest, ACullLooksOnlyAtTheEntriesItsVisibleListHasRoomFor)
         EXPECT_EQ(2u, results.nodes.size());
     }
 }
+
+TEST_F(SceneCullingTest, ACameraSeesTheScenesRenderersOnItsMaskAfterTheyChangeLayer)
+{
+    SceneCullingRenderer::Install();
+    Camera& camera = m_Objects.MakeCamera("Main");
+    TestRenderer& moving = MakeRenderer("Moving", CullBoxAt(0, 0, 10));
+    Velto::RendererScene& scene = m_SceneScope.Scene();
+    scene.SetRendererLayer(moving.handle, 4);
+    struct Row
+    {
+        int layer;
+        unsigned mask;
+        size_t seen;
+    };
+    const Row rows[] = {
+        { 4, 1u << 4, 1 },
+        { 4, 1u << 20, 0 },
+        { 20, 1u << 20, 1 },
+        { 20, 1u << 4, 0 },
+        { 31, 1u << 31, 1 },
+    };
+    for (const Row& row : rows)
+    {
+        scene.SetRendererLayer(moving.handle, row.layer);
+        camera.SetCullingMask(row.mask);
+        CullResults results;
+        camera.Cull(results);
+        EXPECT_EQ(row.seen, results.nodes.size()) << "layer " << row.layer << ", mask " << row.mask;
+        scene.EndCameraRender();
+    }
+    SetCameraSceneRenderer(nullptr);
+}

@@ -612,5 +612,11 @@ TEST_F(ShadowCasterDrawingTest, TheLightsCasterCullKeepsOnlyCastersOfTheCamerasL
         if (entry.expectedCaster)
             expected.push_back(entry.name);
     EXPECT_EQ(expected, casters);
+
+    // A list none of whose nodes is on the camera's layers gives no caster.
+    list.layers = 1u << 3;
+    CullShadowCasters(m_Results);
+    ASSERT_EQ(1u, m_Results.shadowedLights.size());
+    EXPECT_EQ(0, m_Results.shadowedLights[0]->cullingOutput.visible[kDynamicRenderers].size);
     m_Results.activeLights.Release();
 }

@@ -277,3 +277,29 @@ TEST_F(RendererSceneTest, DroppingOcclusionDataWhileRemovalsAreDeferredDropsItsP
     Scene().SetPreventAddRemoveRenderer(false);
     EXPECT_EQ(1, Scene().GetNodeCount());
 }
+
+TEST_F(RendererSceneTest, TheSceneKnowsEveryLayerItsNodesAreOnUntilItEmpties)
+{
+    TestRenderer& low = MakeRenderer("Low", false);
+    low.layer = 3;
+    low.AddToScene();
+    TestRenderer& high = MakeRenderer("High", false);
+    high.layer = 31;
+    high.AddToScene();
+    TestRenderer& outside = MakeRenderer("Outside", false);
+    outside.layer = 32;
+    outside.AddToScene();
+    EXPECT_EQ((1u << 3) | (1u << 31), Scene().GetNodeLayers()) << "a layer off the range adds none";
+
+    Scene().SetRendererLayer(low.handle, 9);
+    EXPECT_EQ(9, Scene().GetRendererNode(low.handle).layer);
+    EXPECT_EQ((1u << 3) | (1u << 9) | (1u << 31), Scene().GetNodeLayers()) << "the old layer may stay";
+    Scene().SetRendererLayer(Scene().GetNodeCount(), 12);
+    EXPECT_EQ(0u, Scene().GetNodeLayers() & (1u << 12)) << "an invalid handle changes nothing";
+
+    outside.RemoveFromScene();
+    high.RemoveFromScene();
+    EXPECT_NE(0u, Scene().GetNodeLayers());
+    low.RemoveFromScene();
+    EXPECT_EQ(0u, Scene().GetNodeLayers());
+}
