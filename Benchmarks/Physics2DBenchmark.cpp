@@ -245,7 +245,7 @@ void BM_Decompose_TessellationOnly(benchmark::State& state)
 }
 
 // 1,000 weightless circles in a 40 by 25 grid inside one area effector's trigger, far from the
-// stacks; one step gives the effector its contacts. Made on first use, after the stacking runs.
+// stacks; one step gives the effector its contacts.
 struct EffectorScene
 {
     AreaEffector2D* effector = nullptr;
@@ -284,15 +284,51 @@ EffectorScene& AreaEffectorScene()
     stacks.manager->FixedUpdate();
     for (Rigidbody2D* body : bodies)
         s_Scene->bodies.push_back(body->GetBody());
-    if (s_Scene->effector->GetContacts().size() != s_Scene->bodies.size())
-        fprintf(stderr, "area effector holds %zu contacts for %zu bodies\n", s_Scene->effector->GetContacts().size(),
-            s_Scene->bodies.size());
+    s_Scene->effector->SetEnabled(false);
     return *s_Scene;
 }
+
+// The effector is on only while its pair runs: the stacks step the same world, and an effector on
+// through their steps would push its bodies out of its trigger, leaving later runs nothing to do.
+// Each run checks that the effector still holds every body, and takes back the forces its calls
+// piled up, which the next step would otherwise turn into speed.
+class EffectorRun
+{
+public:
+    EffectorRun(benchmark::State& state, EffectorScene& scene)
+        : m_Scene(scene)
+    {
+        m_Scene.effector->SetEnabled(true);
+        m_Holds = m_Scene.effector->GetContacts().size() == m_Scene.bodies.size();
+        if (!m_Holds)
+        {
+            const std::string error = "the area effector holds "
+                + std::to_string(m_Scene.effector->GetContacts().size()) + " contacts for "
+                + std::to_string(m_Scene.bodies.size()) + " bodies";
+            state.SkipWithError(error.c_str());
+        }
+    }
+    ~EffectorRun()
+    {
+        if (!m_Scene.bodies.empty())
+            m_Scene.bodies.front()->GetWorld()->ClearForces();
+        m_Scene.effector->SetEnabled(false);
+    }
+    EffectorRun(const EffectorRun&) = delete;
+    EffectorRun& operator=(const EffectorRun&) = delete;
+    bool Holds() const { return m_Holds; }
+
+private:
+    EffectorScene& m_Scene;
+    bool m_Holds;
+};
 
 void BM_AreaEffector_ContactUpdate(benchmark::State& state)
 {
     EffectorScene& scene = AreaEffectorScene();
+    const EffectorRun run(state, scene);
+    if (!run.Holds())
+        return;
     for (auto _ : state)
         scene.effector->ContactUpdateCallback(kStep2D);
 }
@@ -302,6 +338,9 @@ void BM_AreaEffector_ContactUpdate(benchmark::State& state)
 void BM_AreaEffector_PlainLoop(benchmark::State& state)
 {
     EffectorScene& scene = AreaEffectorScene();
+    const EffectorRun run(state, scene);
+    if (!run.Holds())
+        return;
     float variation = 0.0f;
     for (auto _ : state)
     {
@@ -342,5 +381,8 @@ void PrintPhysics2DRatios(const RatioReporter& reporter)
 int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
+    // Both scenes share one world: made before any run, so every repetition of the stacks steps
+    // the same bodies whichever pair runs first.
+    AreaEffectorScene();
     return RunBenchmarksWithRatios(&argc, argv, PrintPhysics2DRatios);
 }
