@@ -83,14 +83,26 @@ void SpeedTreeWindUpdateHook()
 RegisterRuntimeInitializeAndCleanup s_SpeedTreeWindCallbacks(&InitializeSpeedTreeWind, &CleanupSpeedTreeWind, 1);
 } // namespace
 
-void RequestWindVector(SpeedTreeWind& wind, const Vector3f& vector)
+namespace
+{
+// The direction and strength a vector asks of a wind; false for a vector too short to have a
+// direction, which leaves the wind its own.
+bool DirectionAndStrength(const Vector3f& vector, Vector4f& request)
 {
     const float length = Magnitude(vector);
-    if (length > 0.000001f)
-    {
-        const Vector3f direction = vector / length;
-        wind.SetDirectionAndStrength(Vector4f(direction.x, direction.y, direction.z, length));
-    }
+    if (!(length > 0.000001f))
+        return false;
+    const Vector3f direction = vector / length;
+    request = Vector4f(direction.x, direction.y, direction.z, length);
+    return true;
+}
+} // namespace
+
+void RequestWindVector(SpeedTreeWind& wind, const Vector3f& vector)
+{
+    Vector4f request;
+    if (DirectionAndStrength(vector, request))
+        wind.SetDirectionAndStrength(request);
     else
     {
         const Vector3f direction = wind.GetTargetDirection();
@@ -109,19 +121,13 @@ void RequestLocalWindVector(SpeedTreeLocalWind& local, const Vector3f& vector)
         local.m_Wind.SetDirectionAndStrength(local.m_RequestedDirectionAndStrength);
         return;
     }
-    const float length = Magnitude(vector);
-    if (length > 0.000001f)
-    {
-        const Vector3f direction = vector / length;
-        local.m_RequestedVector = vector;
-        local.m_RequestedDirectionAndStrength = Vector4f(direction.x, direction.y, direction.z, length);
-        local.m_HasRequest = true;
+    local.m_RequestedVector = vector;
+    local.m_HasRequest = DirectionAndStrength(vector, local.m_RequestedDirectionAndStrength);
+    if (local.m_HasRequest)
         local.m_Wind.SetDirectionAndStrength(local.m_RequestedDirectionAndStrength);
-        return;
-    }
-    // No wind keeps the wind's own direction, which changes as it turns: nothing to remember.
-    local.m_HasRequest = false;
-    RequestWindVector(local.m_Wind, vector);
+    else
+        // No wind keeps the wind's own direction, which changes as it turns: nothing to remember.
+        RequestWindVector(local.m_Wind, vector);
 }
 } // namespace
 
