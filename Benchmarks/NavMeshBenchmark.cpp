@@ -421,7 +421,7 @@ void BM_Neighbours_ProximityGrid(benchmark::State& state)
 {
     const std::vector<float> positions = BenchAgentPositions();
     // Sized and celled as the crowd sizes its grid: eight entries an item, cells of the items'
-    // mean extent (1 m here, so a query reads 13 x 13 cells).
+    // mean extent (1 m here, so a query covers 13 x 13 cells).
     dtProximityGrid grid;
     grid.init(kBenchAgents * 8);
     const float cell = dtProximityCellSize(float(kBenchAgents) * 2.0f * kNeighbourHalfSize, kBenchAgents);

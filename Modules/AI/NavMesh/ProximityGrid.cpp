@@ -3,7 +3,6 @@
 #include "Modules/AI/NavMesh/NavMeshAlloc.h"
 
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -11,65 +10,24 @@
 namespace
 {
 const unsigned short kEmpty = 0xffff;
+// A tile's low where it is its item's first along an axis: below every cell of the bounds, to
+// which a query's first cell is clamped.
+const short kNoLimit = SHRT_MIN;
 // The most cells a table of cells may take (eight bytes a cell), however few the buckets: past it
 // a sparse floor's table would cost its packing more than the hashed buckets cost its queries.
 const int kMaxTableCells = 1 << 15;
 
+// The cell of a coordinate: its truncation, one less where that rounded up, with neither the
+// library's call nor its branches for large values. Clamped to well within an int first (NaN to
+// the top), where a cell is as lost as it would be beyond.
 inline int FloorToInt(float v)
 {
-    return int(std::floor(v));
+    const float kLimit = 1.0e9f;
+    v = v < kLimit ? v : kLimit;
+    v = v > -kLimit ? v : -kLimit;
+    const int truncated = int(v);
+    return truncated - int(float(truncated) > v);
 }
-
-// The ids a query has given so far, so an item spanning several of its cells is given once: one
-// bit an id on the stack, cleared up to the grid's largest id, where the ids are few enough.
-class GivenIdBits
-{
-public:
-    static const int kMaxIds = 4096;
-
-    explicit GivenIdBits(int maxId) { std::memset(m_Words, 0, sizeof(uint64_t) * size_t(maxId / 64 + 1)); }
-    // False when id was given before.
-    bool add(unsigned short id)
-    {
-        uint64_t& word = m_Words[id >> 6];
-        const uint64_t bit = uint64_t(1) << (id & 63);
-        if ((word & bit) != 0)
-            return false;
-        word |= bit;
-        return true;
-    }
-
-private:
-    uint64_t m_Words[kMaxIds / 64];
-};
-
-// The same as an open-addressed set of the ids given, for a grid of larger ids: in place of a scan
-// of the output for every item met.
-class GivenIds
-{
-public:
-    static const int kMaxIds = 128;
-
-    GivenIds() { std::memset(m_Slots, 0xff, sizeof(m_Slots)); }
-    // False when id was given before.
-    bool add(unsigned short id)
-    {
-        unsigned slot = (unsigned(id) * 40503u >> 7) & (kSlots - 1);
-        while (m_Slots[slot] != kEmpty)
-        {
-            if (m_Slots[slot] == id)
-                return false;
-            slot = (slot + 1) & (kSlots - 1);
-        }
-        m_Slots[slot] = id;
-        return true;
-    }
-
-private:
-    // Twice the ids it holds at most, so probes stay short; ids are below kEmpty.
-    static const unsigned kSlots = 2 * kMaxIds;
-    unsigned short m_Slots[kSlots];
-};
 } // namespace
 
 dtProximityGrid::dtProximityGrid()
@@ -81,12 +39,13 @@ dtProximityGrid::dtProximityGrid()
     , m_Buckets(nullptr)
     , m_BucketsSize(0)
     , m_PackedIds(nullptr)
+    , m_PackedTiles(nullptr)
     , m_PackedCells(nullptr)
     , m_PackedStarts(nullptr)
-    , m_CellStarts(nullptr)
     , m_StartsSize(0)
     , m_CellsWide(0)
-    , m_MaxId(-1)
+    , m_RowSlots(0)
+    , m_LaterTiles(false)
     , m_Layout(kChains)
 {
     m_Bounds[0] = m_Bounds[1] = 0xffff;
@@ -103,14 +62,15 @@ void dtProximityGrid::release()
     dtFree(m_Pool);
     dtFree(m_Buckets);
     dtFree(m_PackedIds);
+    dtFree(m_PackedTiles);
     dtFree(m_PackedCells);
     dtFree(m_PackedStarts);
     m_Pool = nullptr;
     m_Buckets = nullptr;
     m_PackedIds = nullptr;
+    m_PackedTiles = nullptr;
     m_PackedCells = nullptr;
     m_PackedStarts = nullptr;
-    m_CellStarts = nullptr;
     m_Layout = kChains;
     m_PoolSize = m_BucketsSize = m_PoolHead = m_StartsSize = 0;
 }
@@ -119,16 +79,18 @@ bool dtProximityGrid::init(int maxItems)
 {
     release();
     m_PoolSize = maxItems < 65535 ? (maxItems > 0 ? maxItems : 0) : 65535;
+    const int room = m_PoolSize > 0 ? m_PoolSize : 1;
     int buckets = 1;
     while (buckets < m_PoolSize)
         buckets <<= 1;
-    m_Pool = static_cast<Item*>(dtAlloc(int(sizeof(Item)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
+    m_Pool = static_cast<Item*>(dtAlloc(int(sizeof(Item)) * room));
     m_Buckets = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * buckets));
     m_PackedIds = static_cast<unsigned short*>(dtAlloc(int(sizeof(unsigned short)) * (m_PoolSize + kCopyBlock)));
-    m_PackedCells = static_cast<PackedCell*>(dtAlloc(int(sizeof(PackedCell)) * (m_PoolSize > 0 ? m_PoolSize : 1)));
+    m_PackedTiles = static_cast<Tile*>(dtAlloc(int(sizeof(Tile)) * room));
+    m_PackedCells = static_cast<PackedCell*>(dtAlloc(int(sizeof(PackedCell)) * room));
     m_PackedStarts = static_cast<unsigned short*>(dtAlloc(startsBytes(kEntryPlaces * buckets)));
-    if (m_Pool == nullptr || m_Buckets == nullptr || m_PackedIds == nullptr || m_PackedCells == nullptr
-        || m_PackedStarts == nullptr)
+    if (m_Pool == nullptr || m_Buckets == nullptr || m_PackedIds == nullptr || m_PackedTiles == nullptr
+        || m_PackedCells == nullptr || m_PackedStarts == nullptr)
     {
         release();
         return false;
@@ -137,7 +99,6 @@ bool dtProximityGrid::init(int maxItems)
     std::memset(m_PackedIds, 0, sizeof(unsigned short) * size_t(m_PoolSize + kCopyBlock));
     m_BucketsSize = buckets;
     m_StartsSize = kEntryPlaces * buckets;
-    m_CellStarts = m_PackedStarts + m_StartsSize + 1;
     m_InvCellX = m_InvCellZ = 1.0f;
     clear();
     return true;
@@ -148,7 +109,7 @@ void dtProximityGrid::clear()
     if (m_Buckets)
         std::memset(m_Buckets, 0xff, sizeof(unsigned short) * size_t(m_BucketsSize));
     m_PoolHead = 0;
-    m_MaxId = -1;
+    m_LaterTiles = false;
     m_Layout = kChains;
     m_Bounds[0] = m_Bounds[1] = 0xffff;
     m_Bounds[2] = m_Bounds[3] = -0xffff;
@@ -169,8 +130,8 @@ void dtProximityGrid::getCellSize(float* size) const
 
 int dtProximityGrid::startsBytes(int slots)
 {
-    // The starts of the slots and their end, then those of the cells (a quarter as many) and theirs.
-    return int(sizeof(unsigned short)) * (slots + 1 + slots / kEntryPlaces + 1);
+    // The starts of the slots and their end.
+    return int(sizeof(unsigned short)) * (slots + 1);
 }
 
 int dtProximityGrid::bucketOf(int x, int z) const
@@ -178,34 +139,57 @@ int dtProximityGrid::bucketOf(int x, int z) const
     return int((unsigned(x) * 73856093u ^ unsigned(z) * 19349663u) & unsigned(m_BucketsSize - 1));
 }
 
+dtProximityGrid::EntryPlace dtProximityGrid::placeOf(const Item& item)
+{
+    if (item.tile.lowX != kNoLimit || item.tile.lowZ != kNoLimit)
+        return kLaterTile;
+    return item.tile.highX > item.x ? kFirstWide : kFirstNarrow;
+}
+
+bool dtProximityGrid::addTile(unsigned short id, int x, int z, const Tile& tile)
+{
+    if (m_PoolHead >= m_PoolSize)
+        return false;
+    const int bucket = bucketOf(x, z);
+    Item& item = m_Pool[m_PoolHead];
+    item.id = id;
+    item.x = short(x);
+    item.z = short(z);
+    item.tile = tile;
+    item.next = m_Buckets[bucket];
+    m_Buckets[bucket] = (unsigned short)m_PoolHead;
+    ++m_PoolHead;
+    return true;
+}
+
 void dtProximityGrid::addItem(unsigned short id, const float* bounds)
 {
     if (m_BucketsSize == 0)
         return;
     m_Layout = kChains;
-    m_MaxId = id > m_MaxId ? id : m_MaxId;
     const int x0 = FloorToInt(bounds[0] * m_InvCellX), z0 = FloorToInt(bounds[1] * m_InvCellZ);
     const int x1 = FloorToInt(bounds[2] * m_InvCellX), z1 = FloorToInt(bounds[3] * m_InvCellZ);
     m_Bounds[0] = x0 < m_Bounds[0] ? x0 : m_Bounds[0];
     m_Bounds[1] = z0 < m_Bounds[1] ? z0 : m_Bounds[1];
     m_Bounds[2] = x1 > m_Bounds[2] ? x1 : m_Bounds[2];
     m_Bounds[3] = z1 > m_Bounds[3] ? z1 : m_Bounds[3];
-    for (int z = z0; z <= z1; ++z)
+    if (x1 - x0 < kTileCells && z1 - z0 < kTileCells)
     {
-        for (int x = x0; x <= x1; ++x)
+        // An item no wider than a tile, as most are.
+        const Tile tile = { kNoLimit, kNoLimit, short(x1), short(z1) };
+        addTile(id, x0, z0, tile);
+        return;
+    }
+    m_LaterTiles = true;
+    for (int z = z0; z <= z1; z += kTileCells)
+    {
+        for (int x = x0; x <= x1; x += kTileCells)
         {
-            if (m_PoolHead >= m_PoolSize)
+            const Tile tile = { x == x0 ? kNoLimit : short(x), z == z0 ? kNoLimit : short(z),
+                short(x1 - x < kTileCells ? x1 : x + kTileCells - 1),
+                short(z1 - z < kTileCells ? z1 : z + kTileCells - 1) };
+            if (!addTile(id, x, z, tile))
                 return;
-            const int bucket = bucketOf(x, z);
-            Item& item = m_Pool[m_PoolHead];
-            item.id = id;
-            item.x = short(x);
-            item.z = short(z);
-            item.place = (unsigned short)(z == z0 ? (x == x0 ? kOnFirstCell : kOnFirstRow)
-                                                  : (x == x0 ? kOnFirstColumn : kInside));
-            item.next = m_Buckets[bucket];
-            m_Buckets[bucket] = (unsigned short)m_PoolHead;
-            ++m_PoolHead;
         }
     }
 }
@@ -213,7 +197,7 @@ void dtProximityGrid::addItem(unsigned short id, const float* bounds)
 bool dtProximityGrid::fitsCellTable()
 {
     // The items keep their cells in shorts: beyond them a cell's index could not be rebuilt.
-    if (m_Bounds[0] > m_Bounds[2] || m_Bounds[1] > m_Bounds[3] || m_Bounds[0] < SHRT_MIN || m_Bounds[1] < SHRT_MIN
+    if (m_Bounds[0] > m_Bounds[2] || m_Bounds[1] > m_Bounds[3] || m_Bounds[0] <= SHRT_MIN || m_Bounds[1] <= SHRT_MIN
         || m_Bounds[2] > SHRT_MAX || m_Bounds[3] > SHRT_MAX)
         return false;
     const long long cells = (long long)(m_Bounds[2] - m_Bounds[0] + 1) * (long long)(m_Bounds[3] - m_Bounds[1] + 1);
@@ -233,7 +217,6 @@ bool dtProximityGrid::fitsCellTable()
     dtFree(m_PackedStarts);
     m_PackedStarts = starts;
     m_StartsSize = size;
-    m_CellStarts = m_PackedStarts + m_StartsSize + 1;
     return true;
 }
 
@@ -241,32 +224,24 @@ void dtProximityGrid::packItems()
 {
     if (m_BucketsSize == 0)
         return;
-    // Where the bounds' cells fit a table a cell's items are found by its index alone, with no
-    // hash and no other cells' items to step over.
+    // Where the bounds' cells fit a table a cell's entries are found by its index alone, with no
+    // hash and no other cells' entries to step over.
     const bool byCell = fitsCellTable();
     m_CellsWide = byCell ? m_Bounds[2] - m_Bounds[0] + 1 : 0;
-    const int slots = kEntryPlaces * (byCell ? m_CellsWide * (m_Bounds[3] - m_Bounds[1] + 1) : m_BucketsSize);
-    const auto tableSlotOf = [this](const Item& item) { return tableSlot(item.x, item.z, item.place); };
+    // Without later tiles a row of the table keeps its first tiles alone.
+    m_RowSlots = (m_LaterTiles ? kEntryPlaces : kLaterTile) * m_CellsWide;
+    const int slots = byCell ? m_RowSlots * (m_Bounds[3] - m_Bounds[1] + 1) : kEntryPlaces * m_BucketsSize;
+    const auto tableSlotOf = [this](const Item& item) { return tableSlot(item.x, item.z, placeOf(item)); };
     const auto bucketSlotOf
-        = [this](const Item& item) { return bucketOf(item.x, item.z) * kEntryPlaces + int(item.place); };
+        = [this](const Item& item) { return bucketOf(item.x, item.z) * kEntryPlaces + int(placeOf(item)); };
     // A counting sort by slot: each slot's count, summed into where it ends, and each entry put
     // down from its slot's end, which leaves the slot's start behind. A chain runs from the item
     // added last to the first, and so, walking the pool forwards, does a slot.
     std::memset(m_PackedStarts, 0, sizeof(unsigned short) * size_t(slots));
     if (byCell)
     {
-        // With the entries before each cell, every place counted, so a query finds how many its
-        // rows hold from two starts a row.
-        const int cells = slots / kEntryPlaces;
-        std::memset(m_CellStarts, 0, sizeof(unsigned short) * size_t(cells + 1));
         for (int i = 0; i < m_PoolHead; ++i)
-        {
-            const Item& item = m_Pool[i];
-            ++m_PackedStarts[tableSlotOf(item)];
-            ++m_CellStarts[cellOf(item.x, item.z) + 1];
-        }
-        for (int c = 1; c <= cells; ++c)
-            m_CellStarts[c] = (unsigned short)(m_CellStarts[c] + m_CellStarts[c - 1]);
+            ++m_PackedStarts[tableSlotOf(m_Pool[i])];
     }
     else
     {
@@ -278,9 +253,14 @@ void dtProximityGrid::packItems()
     m_PackedStarts[slots] = (unsigned short)m_PoolHead;
     if (byCell)
     {
-        // A table's slot names its cell, so its queries read the ids alone.
+        // A table's slot names its cell, so its queries read the ids and tiles alone.
         for (int i = 0; i < m_PoolHead; ++i)
-            m_PackedIds[--m_PackedStarts[tableSlotOf(m_Pool[i])]] = m_Pool[i].id;
+        {
+            const Item& item = m_Pool[i];
+            const int at = --m_PackedStarts[tableSlotOf(item)];
+            m_PackedIds[at] = item.id;
+            m_PackedTiles[at] = item.tile;
+        }
     }
     else
     {
@@ -289,6 +269,7 @@ void dtProximityGrid::packItems()
             const Item& item = m_Pool[i];
             const int at = --m_PackedStarts[bucketSlotOf(item)];
             m_PackedIds[at] = item.id;
+            m_PackedTiles[at] = item.tile;
             m_PackedCells[at].x = item.x;
             m_PackedCells[at].z = item.z;
         }
@@ -296,14 +277,37 @@ void dtProximityGrid::packItems()
     m_Layout = byCell ? kPackedCells : kPackedBuckets;
 }
 
+bool dtProximityGrid::queryCells(const float* bounds, QueryCells& q) const
+{
+    const int x0 = FloorToInt(bounds[0] * m_InvCellX), z0 = FloorToInt(bounds[1] * m_InvCellZ);
+    const int x1 = FloorToInt(bounds[2] * m_InvCellX), z1 = FloorToInt(bounds[3] * m_InvCellZ);
+    if (x0 > x1 || z0 > z1 || x0 > m_Bounds[2] || z0 > m_Bounds[3] || x1 < m_Bounds[0] || z1 < m_Bounds[1])
+        return false;
+    // Clamped to the bounds, the first cell tests every tile as before: no later tile starts
+    // before the bounds' first cell, and every tile reaches it.
+    q.firstX = x0 > m_Bounds[0] ? x0 : m_Bounds[0];
+    q.firstZ = z0 > m_Bounds[1] ? z0 : m_Bounds[1];
+    q.columnBefore = q.firstX > m_Bounds[0];
+    q.rowBefore = q.firstZ > m_Bounds[1];
+    q.x0 = q.columnBefore ? q.firstX - (kTileCells - 1) : q.firstX;
+    q.z0 = q.rowBefore ? q.firstZ - (kTileCells - 1) : q.firstZ;
+    q.x0 = q.x0 > m_Bounds[0] ? q.x0 : m_Bounds[0];
+    q.z0 = q.z0 > m_Bounds[1] ? q.z0 : m_Bounds[1];
+    q.x1 = x1 < m_Bounds[2] ? x1 : m_Bounds[2];
+    q.z1 = z1 < m_Bounds[3] ? z1 : m_Bounds[3];
+    return true;
+}
+
 template<typename Visit>
 bool dtProximityGrid::visitPlace(int x, int z, int place, Visit& visit) const
 {
     if (m_Layout == kPackedCells)
     {
+        if (place == kLaterTile && !m_LaterTiles)
+            return true;
         const int slot = tableSlot(x, z, place);
         for (int i = m_PackedStarts[slot], end = m_PackedStarts[slot + 1]; i != end; ++i)
-            if (!visit(m_PackedIds[i]))
+            if (!visit(m_PackedIds[i], m_PackedTiles[i]))
                 return false;
         return true;
     }
@@ -311,207 +315,181 @@ bool dtProximityGrid::visitPlace(int x, int z, int place, Visit& visit) const
     {
         const int slot = bucketOf(x, z) * kEntryPlaces + place;
         for (int i = m_PackedStarts[slot], end = m_PackedStarts[slot + 1]; i != end; ++i)
-            if (m_PackedCells[i].x == x && m_PackedCells[i].z == z && !visit(m_PackedIds[i]))
+            if (m_PackedCells[i].x == x && m_PackedCells[i].z == z && !visit(m_PackedIds[i], m_PackedTiles[i]))
                 return false;
         return true;
     }
     for (unsigned short i = m_Buckets[bucketOf(x, z)]; i != kEmpty; i = m_Pool[i].next)
     {
         const Item& item = m_Pool[i];
-        if (item.x == x && item.z == z && item.place == place && !visit(item.id))
+        if (item.x == x && item.z == z && placeOf(item) == place && !visit(item.id, item.tile))
             return false;
     }
     return true;
 }
 
 template<typename Visit>
-void dtProximityGrid::visitCell(int x, int z, Visit& visit) const
+void dtProximityGrid::forEachRead(const QueryCells& q, Visit& visit) const
 {
-    for (int place = 0; place < kEntryPlaces; ++place)
-        if (!visitPlace(x, z, place, visit))
-            return;
-}
-
-template<typename Given>
-void dtProximityGrid::appendCell(int x, int z, unsigned short* ids, int& count, int maxIds, Given& given) const
-{
-    if (count >= maxIds)
-        return;
-    auto append = [&](unsigned short id)
+    // The narrow first tiles of the column before the query end before it.
+    const int narrowFrom = q.columnBefore ? q.x0 + 1 : q.x0;
+    for (int z = q.z0; z <= q.z1; ++z)
     {
-        if (given(id, ids, count))
-            ids[count++] = id;
-        return count < maxIds;
-    };
-    visitCell(x, z, append);
-}
-
-template<typename Run>
-void dtProximityGrid::forEachListedRun(int x0, int z0, int x1, int z1, Run& run) const
-{
-    // Each row lists the entries on their items' first cell along it and those on their items'
-    // first row in its first cell; the first row adds the entries on their items' first column
-    // along it and the inside ones in its first cell. Kept in locals: the runs' copies may
-    // write anything as far as the compiler knows.
-    const unsigned short* starts = m_PackedStarts;
-    const int wide = m_CellsWide;
-    const int span = x1 - x0 + 1;
-    const int rowSlots = kEntryPlaces * wide;
-    int row = tableSlot(x0, z0, kOnFirstCell);
-    for (int z = z0; z <= z1; ++z, row += rowSlots)
-    {
-        const int onFirstRow = row + kOnFirstRow * wide;
-        run(starts[row], starts[row + span]);
-        run(starts[onFirstRow], starts[onFirstRow + 1]);
-        if (z != z0)
-            continue;
-        const int onFirstColumn = row + kOnFirstColumn * wide, inside = row + kInside * wide;
-        run(starts[onFirstColumn], starts[onFirstColumn + span]);
-        run(starts[inside], starts[inside + 1]);
+        for (int x = q.x0; x <= q.x1; ++x)
+        {
+            if (x >= narrowFrom)
+                visitPlace(x, z, kFirstNarrow, visit);
+            visitPlace(x, z, kFirstWide, visit);
+        }
+        for (int x = q.x0; x <= q.x1; ++x)
+            visitPlace(x, z, kLaterTile, visit);
     }
 }
 
-template<typename Visit>
-void dtProximityGrid::forEachListed(int x0, int z0, int x1, int z1, Visit& visit) const
-{
-    for (int z = z0; z <= z1; ++z)
-    {
-        for (int x = x0; x <= x1; ++x)
-            visitPlace(x, z, kOnFirstCell, visit);
-        visitPlace(x0, z, kOnFirstRow, visit);
-        if (z != z0)
-            continue;
-        for (int x = x0; x <= x1; ++x)
-            visitPlace(x, z, kOnFirstColumn, visit);
-        visitPlace(x0, z, kInside, visit);
-    }
-}
-
-int dtProximityGrid::countEntries(int x0, int z0, int x1, int z1) const
+int dtProximityGrid::countEntries(const QueryCells& q) const
 {
     int count = 0;
-    if (m_Layout == kPackedCells)
-    {
-        for (int z = z0; z <= z1; ++z)
-            count += m_CellStarts[cellOf(x1, z) + 1] - m_CellStarts[cellOf(x0, z)];
-        return count;
-    }
-    auto tally = [&count](unsigned short)
+    auto tally = [&count](unsigned short, const Tile&)
     {
         ++count;
         return true;
     };
-    for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x)
-            visitCell(x, z, tally);
+    forEachRead(q, tally);
     return count;
 }
 
-int dtProximityGrid::appendListed(int x0, int z0, int x1, int z1, unsigned short* ids, bool inBlocks) const
+int dtProximityGrid::appendRead(const QueryCells& q, unsigned short* ids) const
 {
+    // Written whatever the test says and kept by advancing past it, so an entry costs no branch;
+    // an id not kept is overwritten by the next.
     unsigned short* out = ids;
-    if (m_Layout == kPackedCells && inBlocks)
+    const int firstX = q.firstX, firstZ = q.firstZ;
+    auto append = [&out, firstX, firstZ](unsigned short id, const Tile& tile)
     {
-        // A block at a time, its first one whatever the run's length, so a short run costs no
-        // branch; what a block copies past the run is overwritten by the next.
-        const unsigned short* packed = m_PackedIds;
-        auto copy = [packed, &out](int begin, int end)
+        *out = id;
+        out += lists(tile, firstX, firstZ);
+        return true;
+    };
+    forEachRead(q, append);
+    return int(out - ids);
+}
+
+template<bool kLaterTiles>
+int dtProximityGrid::listPackedRows(const QueryCells& q, unsigned short* ids, int maxIds) const
+{
+    // Kept in locals: the copies of ids may write anything as far as the compiler knows.
+    const unsigned short* starts = m_PackedStarts;
+    const unsigned short* packed = m_PackedIds;
+    const Tile* tiles = m_PackedTiles;
+    const int firstX = q.firstX, firstZ = q.firstZ;
+    unsigned short* out = ids;
+    // Written whatever the test says and kept by advancing past it, as in appendRead.
+    auto test = [packed, tiles, &out, firstX, firstZ](int begin, int end)
+    {
+        for (int i = begin; i < end; ++i)
         {
-            const unsigned short* from = packed + begin;
-            const int length = end - begin;
+            *out = packed[i];
+            out += lists(tiles[i], firstX, firstZ);
+        }
+    };
+    // A row's entries are counted as it is reached; a row that takes them past the output's room
+    // leaves the query to the nearest cells first.
+    const int span = q.x1 - q.x0 + 1;
+    const int rowSlots = m_RowSlots;
+    int row = tableSlot(q.x0, q.z0, kFirstNarrow);
+    int later = kLaterTiles ? tableSlot(q.x0, q.z0, kLaterTile) : 0;
+    int entries = 0;
+    int z = q.z0;
+    if (q.rowBefore)
+    {
+        // The row before the query: each entry tested.
+        const int begin = starts[row + (q.columnBefore ? kFirstWide : kFirstNarrow)], end = starts[row + 2 * span];
+        entries = end - begin + (kLaterTiles ? starts[later + span] - starts[later] : 0);
+        if (entries > maxIds)
+            return -1;
+        test(begin, end);
+        if (kLaterTiles)
+            test(starts[later], starts[later + span]);
+        ++z;
+        row += rowSlots;
+        later += rowSlots;
+    }
+    // A row inside the query lists its first tiles, from the column before it the wide ones, on
+    // whole, a block at a time where the output has a block's room past them: the first block
+    // whatever the run's length, so a short run costs no branch, and what a block copies past
+    // the run is overwritten by the next. Its later tiles are tested.
+    const int firstTiles = q.columnBefore ? kFirstWide : kFirstNarrow;
+    for (; z <= q.z1; ++z, row += rowSlots, later += rowSlots)
+    {
+        const int begin = starts[row + firstTiles], end = starts[row + 2 * span];
+        const int length = end - begin;
+        entries += length + (kLaterTiles ? starts[later + span] - starts[later] : 0);
+        if (entries > maxIds)
+            return -1;
+        const unsigned short* from = packed + begin;
+        if (entries + kCopyBlock <= maxIds)
+        {
             std::memcpy(out, from, sizeof(unsigned short) * kCopyBlock);
             for (int i = kCopyBlock; i < length; i += kCopyBlock)
                 std::memcpy(out + i, from + i, sizeof(unsigned short) * kCopyBlock);
-            out += length;
-        };
-        forEachListedRun(x0, z0, x1, z1, copy);
-        return int(out - ids);
-    }
-    if (m_Layout == kPackedCells)
-    {
-        const unsigned short* packed = m_PackedIds;
-        auto copy = [packed, &out](int begin, int end)
+        }
+        else
         {
-            for (int i = begin; i < end; ++i)
-                *out++ = packed[i];
-        };
-        forEachListedRun(x0, z0, x1, z1, copy);
-        return int(out - ids);
+            for (int i = 0; i < length; ++i)
+                out[i] = from[i];
+        }
+        out += length;
+        if (kLaterTiles)
+            test(starts[later], starts[later + span]);
     }
-    auto append = [&out](unsigned short id)
-    {
-        *out++ = id;
-        return true;
-    };
-    forEachListed(x0, z0, x1, z1, append);
     return int(out - ids);
 }
 
 int dtProximityGrid::queryItems(const float* bounds, unsigned short* ids, int maxIds) const
 {
-    if (m_BucketsSize == 0)
+    QueryCells q;
+    if (m_BucketsSize == 0 || maxIds <= 0 || !queryCells(bounds, q))
         return 0;
-    int x0 = FloorToInt(bounds[0] * m_InvCellX), z0 = FloorToInt(bounds[1] * m_InvCellZ);
-    int x1 = FloorToInt(bounds[2] * m_InvCellX), z1 = FloorToInt(bounds[3] * m_InvCellZ);
-    x0 = x0 < m_Bounds[0] ? m_Bounds[0] : x0;
-    z0 = z0 < m_Bounds[1] ? m_Bounds[1] : z0;
-    x1 = x1 > m_Bounds[2] ? m_Bounds[2] : x1;
-    z1 = z1 > m_Bounds[3] ? m_Bounds[3] : z1;
-    int count = 0;
-    if (x0 > x1 || z0 > z1)
-        return 0;
-    if (x0 == x1 && z0 == z1)
+    // Where the output holds every entry read nothing can be cut, and the rows list each item at
+    // one tile with no record of those given. Only a query that may be cut reads the nearest
+    // cells first.
+    if (m_Layout == kPackedCells)
     {
-        auto any = [](unsigned short, const unsigned short*, int) { return true; };
-        appendCell(x0, z0, ids, count, maxIds, any);
-        return count;
+        const int listed = m_LaterTiles ? listPackedRows<true>(q, ids, maxIds) : listPackedRows<false>(q, ids, maxIds);
+        if (listed >= 0)
+            return listed;
     }
-    // Where the output holds every entry of the range nothing can be cut, and reading by rows
-    // lists its items with no record of those given. Only a query that may be cut reads the
-    // nearest cells first, and of two such outputs the smaller keeps the first ids of the larger.
-    const int entries = countEntries(x0, z0, x1, z1);
-    if (entries <= maxIds)
-        return appendListed(x0, z0, x1, z1, ids, entries + kCopyBlock <= maxIds);
-    if (m_MaxId < GivenIdBits::kMaxIds)
+    else if (countEntries(q) <= maxIds)
     {
-        GivenIdBits given(m_MaxId);
-        auto once = [&given](unsigned short id, const unsigned short*, int) { return given.add(id); };
-        spiralCells(x0, z0, x1, z1, ids, count, maxIds, once);
+        return appendRead(q, ids);
     }
-    else if (maxIds <= GivenIds::kMaxIds)
-    {
-        GivenIds given;
-        auto once = [&given](unsigned short id, const unsigned short*, int) { return given.add(id); };
-        spiralCells(x0, z0, x1, z1, ids, count, maxIds, once);
-    }
-    else
-    {
-        auto scanned = [](unsigned short id, const unsigned short* out, int outCount)
-        {
-            for (int k = 0; k < outCount; ++k)
-                if (out[k] == id)
-                    return false;
-            return true;
-        };
-        spiralCells(x0, z0, x1, z1, ids, count, maxIds, scanned);
-    }
-    return count;
+    return spiralCells(q, ids, maxIds);
 }
 
-template<typename Given>
-void dtProximityGrid::spiralCells(
-    int x0, int z0, int x1, int z1, unsigned short* ids, int& count, int maxIds, Given& given) const
+int dtProximityGrid::spiralCells(const QueryCells& q, unsigned short* ids, int maxIds) const
 {
+    int count = 0;
+    const int firstX = q.firstX, firstZ = q.firstZ;
+    auto append = [&](unsigned short id, const Tile& tile)
+    {
+        if (lists(tile, firstX, firstZ))
+            ids[count++] = id;
+        return count < maxIds;
+    };
     // Spiral out from the centre cell so nearer cells fill the output first.
-    int side = (x1 - x0 + 1) > (z1 - z0 + 1) ? (x1 - x0 + 1) : (z1 - z0 + 1);
+    int side = (q.x1 - q.x0 + 1) > (q.z1 - q.z0 + 1) ? (q.x1 - q.x0 + 1) : (q.z1 - q.z0 + 1);
     side |= 1;
-    const int cx = (x0 + x1) / 2, cz = (z0 + z1) / 2;
+    const int cx = (q.x0 + q.x1) / 2, cz = (q.z0 + q.z1) / 2;
     int x = 0, z = 0, dx = 0, dz = -1;
     for (int step = 0; step < side * side && count < maxIds; ++step)
     {
         const int cellX = cx + x, cellZ = cz + z;
-        if (cellX >= x0 && cellX <= x1 && cellZ >= z0 && cellZ <= z1)
-            appendCell(cellX, cellZ, ids, count, maxIds, given);
+        if (cellX >= q.x0 && cellX <= q.x1 && cellZ >= q.z0 && cellZ <= q.z1)
+        {
+            for (int place = 0; place < kEntryPlaces; ++place)
+                if (!visitPlace(cellX, cellZ, place, append))
+                    break;
+        }
         if (x == z || (x < 0 && x == -z) || (x > 0 && x == 1 - z))
         {
             const int turned = -dz;
@@ -521,15 +499,22 @@ void dtProximityGrid::spiralCells(
         x += dx;
         z += dz;
     }
+    return count;
 }
 
 int dtProximityGrid::getItemCountAt(int x, int z) const
 {
     if (m_BucketsSize == 0)
         return 0;
+    // Each item covering the cell has one tile over it, starting at most a tile's side before it.
     int count = 0;
-    for (unsigned short i = m_Buckets[bucketOf(x, z)]; i != kEmpty; i = m_Pool[i].next)
-        count += (m_Pool[i].x == x && m_Pool[i].z == z) ? 1 : 0;
+    for (int tileZ = z - (kTileCells - 1); tileZ <= z; ++tileZ)
+        for (int tileX = x - (kTileCells - 1); tileX <= x; ++tileX)
+            for (unsigned short i = m_Buckets[bucketOf(tileX, tileZ)]; i != kEmpty; i = m_Pool[i].next)
+            {
+                const Item& item = m_Pool[i];
+                count += item.x == tileX && item.z == tileZ && item.tile.highX >= x && item.tile.highZ >= z ? 1 : 0;
+            }
     return count;
 }
 

@@ -27,7 +27,7 @@ TEST(ProximityGridTest, QueriesListNearbyItemsOnceNearestCellsFirst)
     std::sort(found.begin(), found.end());
     EXPECT_EQ((std::vector<unsigned short> { 5, 7 }), found);
 
-    // A single cell lists what it holds without de-duplication.
+    // Two items of one id are two items.
     grid->addItem(5, here);
     EXPECT_EQ(3, grid->queryItems(here, ids, 16));
     EXPECT_EQ(1, grid->queryItems(far, ids, 16));
@@ -41,14 +41,17 @@ TEST(ProximityGridTest, QueriesListNearbyItemsOnceNearestCellsFirst)
     EXPECT_EQ(0, grid->queryItems(around, ids, 16));
 }
 
-TEST(ProximityGridTest, AFullPoolDropsFurtherCellsSilently)
+// An item is kept as tiles of two by two cells: a pool full of them drops the rest silently.
+TEST(ProximityGridTest, AFullPoolDropsFurtherTilesSilently)
 {
     dtProximityGrid grid;
     ASSERT_TRUE(grid.init(4));
-    const float big[4] = { 0.5f, 0.5f, 3.5f, 3.5f }; // 16 cells, 4 kept
+    const float big[4] = { 0.5f, 0.5f, 7.5f, 3.5f }; // 8 x 4 cells: 8 tiles, the first row's 4 kept
     grid.addItem(1, big);
-    EXPECT_EQ(1, grid.getItemCountAt(3, 0));
-    EXPECT_EQ(0, grid.getItemCountAt(0, 1));
+    EXPECT_EQ(1, grid.getItemCountAt(7, 1));
+    EXPECT_EQ(1, grid.getItemCountAt(0, 0));
+    EXPECT_EQ(0, grid.getItemCountAt(0, 2));
+    EXPECT_EQ(0, grid.getItemCountAt(8, 1));
 }
 
 // Items spanning several cells are listed once whatever the output limit, and a smaller limit
@@ -205,10 +208,10 @@ TEST(ProximityGridTest, EveryPackedLayoutAnswersAsTheChainsDo)
     }
 }
 
-// Items of one, two and four cells, and every query of whole cells around them, cutting them at
-// each side: each item sharing a cell with the query is listed exactly once, packed or chained,
-// into an output with room for every entry (and more), for every item alone, or for one item too
-// few, and nothing is written past the output's room.
+// Items of one, two and four cells, and items kept as several tiles, and every query of whole
+// cells around them, cutting them at each side: each item sharing a cell with the query is listed
+// exactly once, packed or chained, into an output with room for every cell it covers (and more),
+// for every item alone, or for one item too few, and nothing is written past the output's room.
 TEST(ProximityGridTest, EachItemSharingACellIsListedOnceWhereverTheQueryCutsIt)
 {
     struct Item
@@ -224,6 +227,9 @@ TEST(ProximityGridTest, EachItemSharingACellIsListedOnceWhereverTheQueryCutsIt)
         { "four cells", 4, 2, 2, 3, 3 },
         { "four cells, shared", 5, 1, 1, 2, 2 },
         { "one cell, shared", 6, 2, 2, 2, 2 },
+        { "three cells across: two tiles", 7, 0, 3, 2, 3 },
+        { "three by three: four tiles", 8, 1, 0, 3, 2 },
+        { "five by four: six tiles", 9, 0, 0, 4, 3 },
     };
     const auto cellBounds = [](int x0, int z0, int x1, int z1, float* bounds)
     {
