@@ -54,8 +54,11 @@ T BitstreamPacker::ReadPrevious()
 template<typename T>
 void BitstreamPacker::Store(const T& value)
 {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
-    m_NewState->insert(m_NewState->end(), bytes, bytes + sizeof(T));
+    // Grown and copied into: a range insert of a few bytes goes through the general insertion.
+    std::vector<uint8_t>& state = *m_NewState;
+    const size_t at = state.size();
+    state.resize(at + sizeof(T));
+    memcpy(state.data() + at, &value, sizeof(T));
 }
 
 std::string BitstreamPacker::ReadPreviousString()

@@ -124,21 +124,24 @@ void BitStream::WriteBits(const unsigned char* input, size_t numberOfBits, bool 
     }
     const size_t wholeBytes = numberOfBits / 8;
     const unsigned offset = static_cast<unsigned>(m_BitsUsed % 8);
-    for (size_t byte = 0; byte < wholeBytes; ++byte)
+    unsigned char* out = m_Data + m_BitsUsed / 8;
+    if (offset == 0)
+        memcpy(out, input, wholeBytes);
+    else if (wholeBytes != 0)
     {
-        // A byte across two: the top of this one below the bits already written, the rest at the
-        // top of the next, whose other bits stay as they are (a value may be written in place).
-        unsigned char* out = m_Data + m_BitsUsed / 8;
-        const unsigned value = input[byte];
-        if (offset == 0)
-            out[0] = static_cast<unsigned char>(value);
-        else
+        // Each byte across two: its top below the bits already written, the rest carried to the
+        // top of the next. The first byte keeps the bits before the offset and the byte after the
+        // last keeps those past it (a value may be written in place), so only those two are read.
+        unsigned carried = out[0] & (0xFFu << (8 - offset));
+        for (size_t byte = 0; byte < wholeBytes; ++byte)
         {
-            out[0] = static_cast<unsigned char>((out[0] & (0xFFu << (8 - offset))) | (value >> offset));
-            out[1] = static_cast<unsigned char>((out[1] & (0xFFu >> offset)) | (value << (8 - offset)));
+            const unsigned value = input[byte];
+            out[byte] = static_cast<unsigned char>(carried | (value >> offset));
+            carried = (value << (8 - offset)) & 0xFFu;
         }
-        m_BitsUsed += 8;
+        out[wholeBytes] = static_cast<unsigned char>(carried | (out[wholeBytes] & (0xFFu >> offset)));
     }
+    m_BitsUsed += wholeBytes * 8;
     const size_t rest = numberOfBits % 8;
     if (rest != 0)
     {

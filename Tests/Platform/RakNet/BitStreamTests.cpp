@@ -30,6 +30,45 @@ TEST(BitStreamTest, WholeValuesGoOutBigEndianBehindAnyBitOffset)
     EXPECT_EQ(BytesOf(shifted), (std::vector<unsigned char> { 0xFF, 0x80 }));
 }
 
+// Every bit offset, behind set and clear bits alike: a value of several bytes lands bit for bit
+// where writing it one bit at a time would put it, and the bits before it stay.
+TEST(BitStreamTest, ValuesOfSeveralBytesLandBitForBitBehindEveryOffset)
+{
+    const uint32_t kValue = 0xC3A55A3Cu;
+    for (int offset = 1; offset < 8; ++offset)
+        for (const bool lead : { false, true })
+        {
+            SCOPED_TRACE(testing::Message() << offset << " bits of " << lead);
+            BitStream stream, bitByBit;
+            for (int bit = 0; bit < offset; ++bit)
+            {
+                stream.Write(lead);
+                bitByBit.Write(lead);
+            }
+            stream.Write(kValue);
+            stream.Write(static_cast<uint16_t>(0x8001));
+            for (int bit = 31; bit >= 0; --bit)
+                bitByBit.Write(((kValue >> bit) & 1u) != 0);
+            for (int bit = 15; bit >= 0; --bit)
+                bitByBit.Write(((0x8001u >> bit) & 1u) != 0);
+            ASSERT_EQ(bitByBit.GetNumberOfBitsUsed(), stream.GetNumberOfBitsUsed());
+            EXPECT_EQ(BytesOf(bitByBit), BytesOf(stream));
+
+            bool read = !lead;
+            for (int bit = 0; bit < offset; ++bit)
+            {
+                ASSERT_TRUE(stream.Read(read));
+                EXPECT_EQ(lead, read);
+            }
+            uint32_t value = 0;
+            uint16_t half = 0;
+            ASSERT_TRUE(stream.Read(value));
+            ASSERT_TRUE(stream.Read(half));
+            EXPECT_EQ(kValue, value);
+            EXPECT_EQ(0x8001, half);
+        }
+}
+
 TEST(BitStreamTest, RightAlignedBitsTakeWholeBytesThenTheLowBitsOfTheLast)
 {
     struct Case
