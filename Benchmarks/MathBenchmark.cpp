@@ -256,15 +256,18 @@ float ParticleSampleTime(int i)
     return float(i) * (1.0f / kSampleCount);
 }
 
+// Both particle curve runs store each value: summed, both measured the adds' chain, not the
+// evaluation, and printed 1.00 whatever the evaluation cost.
 void ParticleCurveEvaluateCached(benchmark::State& state)
 {
     AnimationCurve curve = MakeParticleCurve();
+    std::vector<float> values(kSampleCount);
     for (auto _ : state)
     {
-        float sum = 0.0f;
         for (int i = 0; i < kSampleCount; ++i)
-            sum += curve.Evaluate(ParticleSampleTime(i));
-        benchmark::DoNotOptimize(sum);
+            values[i] = curve.Evaluate(ParticleSampleTime(i));
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
     }
 }
 
@@ -273,12 +276,13 @@ void ParticleCurveEvaluateOptimized(benchmark::State& state)
     MinMaxCurve curve;
     curve.editorCurves.max = MakeParticleCurve();
     curve.SetMode(kMMCCurve);
+    std::vector<float> values(kSampleCount);
     for (auto _ : state)
     {
-        float sum = 0.0f;
         for (int i = 0; i < kSampleCount; ++i)
-            sum += Evaluate(curve, ParticleSampleTime(i), 0.5f);
-        benchmark::DoNotOptimize(sum);
+            values[i] = Evaluate(curve, ParticleSampleTime(i), 0.5f);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
     }
 }
 
