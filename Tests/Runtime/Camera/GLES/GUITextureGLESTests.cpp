@@ -46,6 +46,9 @@ protected:
     {
         GfxDevice& gfx = GetGfxDevice();
         gfx.BeginFrame();
+        // The whole screen, whatever the test before left.
+        gfx.SetViewport(RectT<int>(0, 0, kScreenSize, kScreenSize));
+        gfx.DisableScissor();
         gfx.Clear(kGfxClearAll, kGUITextureClear, 1.0f, 0);
         draw();
         gfx.EndFrame();
