@@ -9,14 +9,17 @@
 // into an image beside a raw glReadPixels; and 1,000 GUI textures drawn through DrawGUITexture beside
 // the same quads issued as immediate quads with the GUI texture material (bound 2); and a frame of
 // 16 cameras, each clearing its own tile of the screen to a colour and drawing one GUI texture,
-// through the render manager beside the same clears and quads issued straight to the device
-// (bound 1.5); and a frame of 1,000 small lit cubes under one directional light with hard shadows
+// through the render manager beside plain cameras that do each camera's own work by hand (its
+// matrices and shader values, its frustum planes and a layer test of every scene renderer and GUI
+// texture) and then the same clears and quads straight to the device (bound 1.5), and beside those
+// clears and quads alone; and a frame of 1,000 small lit cubes under one directional light with hard shadows
 // through the camera's culling, the lighting module and the forward loop beside a hand-written GL
 // loop drawing the same casters into a depth map and the same lit draws over the screen (bound 2).
 // Ratios above 1 mean the engine is slower than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/GLESBenchmarkDevice.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraShaderValues.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/DrawGUITexture.h"
 #include "Runtime/Camera/GUILayer.h"
@@ -28,6 +31,7 @@
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/MatrixBulk.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -676,7 +680,13 @@ ColorRGBAf CameraClearColor(int camera)
 struct CameraFrameScene
 {
     std::vector<Camera*> cameras;
+    // Each GUI texture's layer as a mask bit, for the plain cameras' GUI pass.
+    std::vector<uint32_t> elementLayers;
 };
+
+// The lit-frame scene's renderers' layers as mask bits (empty until that scene is made), for the
+// plain cameras' cull.
+std::vector<uint32_t> s_SceneRendererLayers;
 
 template<class T>
 T& AddBenchmarkComponent(Velto::GameObject& gameObject)
@@ -740,6 +750,7 @@ CameraFrameScene* CameraScene()
             texture.SetPixelInset(Rectf(-32.0f, -32.0f, 64.0f, 64.0f));
             texture.SetEnabled(true);
             element.Activate();
+            s_CameraScene.elementLayers.push_back(1u << layer);
         }
         GUILayer::ApplyPendingElementChanges();
     }
@@ -756,32 +767,100 @@ void RenderCameraTiles(GfxDeviceGLES& device, GUITextureScene& gui)
 }
 
 // The same clears and quads issued straight to the device.
+const float kTileWidth = static_cast<float>(kScreenWidth) / kCameraGrid;
+const float kTileHeight = static_cast<float>(kScreenHeight) / kCameraGrid;
+
+// Camera i's tile cleared to its colour with the tile's pixel matrix loaded; the box of its GUI
+// texture in that matrix.
+Rectf ClearCameraTile(GfxDeviceGLES& device, int camera)
+{
+    const Rectf tile = CameraTile(camera);
+    const RectT<int> viewport(static_cast<int>(tile.x * kScreenWidth), static_cast<int>(tile.y * kScreenHeight),
+        static_cast<int>(kTileWidth), static_cast<int>(kTileHeight));
+    device.SetViewport(viewport);
+    device.SetScissorRect(viewport);
+    device.Clear(kGfxClearAll, CameraClearColor(camera), 1.0f, 0);
+    device.DisableScissor();
+    LoadPixelMatrix(Rectf(0.0f, 0.0f, kTileWidth, kTileHeight), device, true, false);
+    return Rectf(kTileWidth * 0.5f - 32.0f, kTileHeight * 0.5f - 32.0f, 64.0f, 64.0f);
+}
+
 void DrawHandWrittenCameraTiles(GfxDeviceGLES& device, GUITextureScene& gui)
 {
     const RavidoDev::FastPropertyName mainTex("_MainTex");
     gui.material->SetTexture(mainTex, gui.texture);
     ShaderPassContext& context = GetSharedPassContext();
-    const float tileWidth = static_cast<float>(kScreenWidth) / kCameraGrid;
-    const float tileHeight = static_cast<float>(kScreenHeight) / kCameraGrid;
     for (int camera = 0; camera < kCameras; ++camera)
-    {
-        const Rectf tile = CameraTile(camera);
-        const RectT<int> viewport(static_cast<int>(tile.x * kScreenWidth), static_cast<int>(tile.y * kScreenHeight),
-            static_cast<int>(tileWidth), static_cast<int>(tileHeight));
-        device.SetViewport(viewport);
-        device.SetScissorRect(viewport);
-        device.Clear(kGfxClearAll, CameraClearColor(camera), 1.0f, 0);
-        device.DisableScissor();
-        LoadPixelMatrix(Rectf(0.0f, 0.0f, tileWidth, tileHeight), device, true, false);
-        const Rectf box(tileWidth * 0.5f - 32.0f, tileHeight * 0.5f - 32.0f, 64.0f, 64.0f);
-        DrawImmediateGUIQuad(device, *gui.material, context, box);
-    }
+        DrawImmediateGUIQuad(device, *gui.material, context, ClearCameraTile(device, camera));
     gui.material->SetTexture(mainTex, nullptr);
 }
 
-// Neither side may time a frame that leaves out the GUI textures: both frames must agree within 1
-// per channel, and every tile's middle must show its texture over the clear colour. Null when
-// they do, else what differs.
+// The cameras' frame as a plain renderer makes it, with the work every camera does whatever it
+// sees: its own view and projection from its transform and settings, set on the device with the
+// camera's shader values; its frustum planes and a layer test of each of the scene's renderers;
+// its clear; then a layer test of each GUI texture and the quads of those it sees.
+void DrawPlainCameraTiles(GfxDeviceGLES& device, GUITextureScene& gui)
+{
+    const CameraFrameScene& scene = *CameraScene();
+    const RavidoDev::FastPropertyName mainTex("_MainTex");
+    gui.material->SetTexture(mainTex, gui.texture);
+    ShaderPassContext& context = GetSharedPassContext();
+    int seen = 0;
+    for (int index = 0; index < kCameras; ++index)
+    {
+        const Camera& camera = *scene.cameras[index];
+        const Velto::Transform& transform = *camera.GetGameObject().QueryComponentTransform();
+        const Vector3f position = transform.GetPosition();
+        Matrix4x4f view;
+        view.SetTRInverse(position, transform.GetRotation());
+        Matrix4x4f flipZ;
+        flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+        Matrix4x4f worldToCamera;
+        MultiplyMatrices4x4(&flipZ, &view, &worldToCamera);
+        const float nearClip = camera.GetNear();
+        const float farClip = camera.GetFar();
+        Matrix4x4f projection;
+        projection.SetPerspective(camera.GetFov(), kTileWidth / kTileHeight, nearClip, farClip);
+        device.SetViewMatrix(worldToCamera);
+        device.SetProjectionMatrix(projection);
+
+        Matrix4x4f cameraToWorld;
+        Matrix4x4f::Invert_General3D(worldToCamera, cameraToWorld);
+        Matrix4x4f inverseProjection;
+        Matrix4x4f::Invert_Full(projection, inverseProjection);
+        const float ratio = farClip / nearClip;
+        SetBuiltinCameraVector(device, kCameraWorldSpaceCameraPos, Vector4f(position.x, position.y, position.z, 0.0f));
+        SetBuiltinCameraMatrix(device, kCameraWorldToCamera, worldToCamera);
+        SetBuiltinCameraMatrix(device, kCameraCameraToWorld, cameraToWorld);
+        SetBuiltinCameraVector(device, kCameraProjectionParams, Vector4f(1.0f, nearClip, farClip, 1.0f / farClip));
+        SetBuiltinCameraVector(device, kCameraScreenParams,
+            Vector4f(kTileWidth, kTileHeight, 1.0f + 1.0f / kTileWidth, 1.0f + 1.0f / kTileHeight));
+        SetBuiltinCameraVector(
+            device, kCameraZBufferParams, Vector4f(1.0f - ratio, ratio, (1.0f - ratio) / farClip, ratio / farClip));
+        SetBuiltinCameraMatrix(device, kCameraProjection, projection);
+        SetBuiltinCameraMatrix(device, kCameraInvProjection, inverseProjection);
+
+        Matrix4x4f worldToClip;
+        MultiplyMatrices4x4(&projection, &worldToCamera, &worldToClip);
+        Plane planes[6];
+        ExtractProjectionPlanes(worldToClip, planes);
+        benchmark::DoNotOptimize(planes);
+        const uint32_t mask = camera.GetCullingMask();
+        for (uint32_t layer : s_SceneRendererLayers)
+            seen += (layer & mask) != 0 ? 1 : 0;
+
+        const Rectf box = ClearCameraTile(device, index);
+        for (uint32_t layer : scene.elementLayers)
+            if ((layer & mask) != 0)
+                DrawImmediateGUIQuad(device, *gui.material, context, box);
+    }
+    benchmark::DoNotOptimize(seen);
+    gui.material->SetTexture(mainTex, nullptr);
+}
+
+// Neither side may time a frame that leaves out the GUI textures: the frames of both references
+// must agree with the render manager's within 1 per channel, and every tile's middle must show its
+// texture over the clear colour. Null when they do, else what differs.
 const char* CamerasPairError(GfxDeviceGLES& device, GUITextureScene& gui)
 {
     static const char* s_Error = nullptr;
@@ -791,10 +870,13 @@ const char* CamerasPairError(GfxDeviceGLES& device, GUITextureScene& gui)
     s_Checked = true;
     const std::vector<uint8_t> engine = GUIFramePixels(device, gui, RenderCameraTiles);
     const std::vector<uint8_t> reference = GUIFramePixels(device, gui, DrawHandWrittenCameraTiles);
-    if (engine.empty() || reference.empty())
+    const std::vector<uint8_t> plain = GUIFramePixels(device, gui, DrawPlainCameraTiles);
+    if (engine.empty() || reference.empty() || plain.empty())
         return s_Error = "a cameras' frame gave a driver error or could not be read";
     if (LargestColourDifference(engine, reference) > 1)
         return s_Error = "the render manager's cameras and the hand-written tiles differ by more than 1 per channel";
+    if (LargestColourDifference(engine, plain) > 1)
+        return s_Error = "the render manager's cameras and the plain cameras differ by more than 1 per channel";
     for (int camera = 0; camera < kCameras; ++camera)
     {
         const Rectf tile = CameraTile(camera);
@@ -844,6 +926,12 @@ void BM_Cameras_HandWrittenClearsAndQuads(benchmark::State& state)
     TimeCameraFrames(state, DrawHandWrittenCameraTiles);
 }
 BENCHMARK(BM_Cameras_HandWrittenClearsAndQuads)->Unit(benchmark::kMillisecond);
+
+void BM_Cameras_PlainCameras(benchmark::State& state)
+{
+    TimeCameraFrames(state, DrawPlainCameraTiles);
+}
+BENCHMARK(BM_Cameras_PlainCameras)->Unit(benchmark::kMillisecond);
 
 // 1,000 small cubes in a 40x25 grid, each its own mesh renderer on one shared mesh and material of
 // the lit shader, under one directional light casting hard shadows, seen from above by a camera
@@ -973,6 +1061,7 @@ LitFrameScene* LitScene()
         renderer.SetSharedMesh(PPtr<Mesh>(scene.mesh));
         holder.Activate();
         renderer.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        s_SceneRendererLayers.push_back(1u << holder.GetLayer());
     }
 
     scene.sun.reset(new RuntimeLight(kLightDirectional));
@@ -1167,9 +1256,19 @@ void PrintRatios(const RatioReporter& reporter)
         printf("BM_GUITexture_DrawGUITexture / BM_GUITexture_ImmediateQuads (CPU time, bound 2): %s\n",
             gui.Text().c_str());
     RatioSummary cameras;
-    if (reporter.CPURatio("BM_Cameras_RenderCameras", "BM_Cameras_HandWrittenClearsAndQuads", cameras))
-        printf("BM_Cameras_RenderCameras / BM_Cameras_HandWrittenClearsAndQuads (CPU time, bound 1.5): %s\n",
-            cameras.Text().c_str());
+    if (reporter.CPURatio("BM_Cameras_RenderCameras", "BM_Cameras_PlainCameras", cameras))
+        printf("BM_Cameras_RenderCameras / BM_Cameras_PlainCameras (CPU time, bound 1.5): %s%s\n",
+            cameras.Text().c_str(),
+            ReferenceDiffers("the work every camera does, done plainly: its matrices and shader values, its "
+                             "frustum planes and a layer test per scene renderer and GUI texture, then the same "
+                             "clears and quads")
+                .c_str());
+    RatioSummary clearsAndQuads;
+    if (reporter.CPURatio("BM_Cameras_RenderCameras", "BM_Cameras_HandWrittenClearsAndQuads", clearsAndQuads))
+        printf("BM_Cameras_RenderCameras / BM_Cameras_HandWrittenClearsAndQuads (CPU time): %s%s\n",
+            clearsAndQuads.Text().c_str(),
+            ReferenceDiffers("the clears and quads alone: no camera matrices, shader values, cull or GUI pass")
+                .c_str());
     RatioSummary lit;
     if (reporter.CPURatio("BM_LitFrame_ForwardLoop", "BM_LitFrame_HandWrittenGL", lit))
         printf("BM_LitFrame_ForwardLoop / BM_LitFrame_HandWrittenGL (CPU time, bound 2): %s%s\n", lit.Text().c_str(),

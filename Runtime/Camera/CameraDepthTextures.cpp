@@ -101,7 +101,8 @@ void CameraSceneRenderer::RenderReplacementPass(
 
 void Camera::UpdateDepthTextures(CullResults& results, ShaderPassContext& context)
 {
-    const int softParticlesKeyword = keywords::Create("SOFTPARTICLES_ON");
+    // A built-in keyword: its index is the same for every start of the registry.
+    static const int softParticlesKeyword = keywords::Create("SOFTPARTICLES_ON");
     context.keywords.Disable(softParticlesKeyword);
     const bool soft = !m_Orthographic && QualitySoftParticles();
     const int path = CalculateRenderingPath();

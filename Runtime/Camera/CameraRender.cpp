@@ -49,13 +49,17 @@ int Keyword(const char* name)
     return keywords::Create(name);
 }
 
-void SwitchKeyword(ShaderPassContext& context, const char* name, bool on)
+void SwitchKeyword(ShaderPassContext& context, int keyword, bool on)
 {
-    const int keyword = Keyword(name);
     if (on)
         context.keywords.Enable(keyword);
     else
         context.keywords.Disable(keyword);
+}
+
+void SwitchKeyword(ShaderPassContext& context, const char* name, bool on)
+{
+    SwitchKeyword(context, Keyword(name), on);
 }
 
 void* CameraSkyboxMaterial(const Camera& camera)
@@ -175,7 +179,10 @@ void Camera::StandaloneSetup(ShaderPassContext& context)
 void Camera::SetupRender(ShaderPassContext& context, const CameraRenderingParams& params, int flags)
 {
     m_UsingHDR = CalculateUsingHDR();
-    SwitchKeyword(context, "VELTO_HDR_ON", m_UsingHDR);
+    // A built-in keyword's index never changes (every start of the registry makes them first); the
+    // colour space's keyword is not one of them.
+    static const int s_HDRKeyword = Keyword("VELTO_HDR_ON");
+    SwitchKeyword(context, s_HDRKeyword, m_UsingHDR);
     SwitchKeyword(context, "VELTO_COLORSPACE_GAMMA", GetActiveColorSpace() != kLinearColorSpace);
     const bool needsRT = CalculateNeedsToRenderIntoRT();
     if ((flags & kRenderFlagPrepareImageFilters) != 0 && (needsRT || m_ImageFilters != nullptr))

@@ -109,7 +109,7 @@ void CleanupGUITextureMaterial()
 
 void HandleGUITextureProps(ShaderPropertySheet& sheet, Texture* texture)
 {
-    const RavidoDev::FastPropertyName mainTex("_MainTex");
+    static const RavidoDev::FastPropertyName mainTex("_MainTex");
     if (texture == nullptr)
         return;
     const int dataWidth = texture->GetDataWidth();

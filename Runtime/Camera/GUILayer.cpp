@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUIElement.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -9,7 +10,7 @@
 #include "Runtime/Player/ScreenManager.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -17,9 +18,17 @@ IMPLEMENT_OBJECT_CLASS(GUILayer)
 
 namespace
 {
+// An element by instance ID, with the object the ID last resolved to and that object as an
+// element: every camera of a frame resolves every element, and the cast is most of that.
+struct ElementEntry
+{
+    Object* object = nullptr;
+    GUIElement* element = nullptr;
+};
+
 struct GUIElementSet
 {
-    std::set<int> elements;
+    std::map<int, ElementEntry> elements;
     std::vector<std::pair<bool, int>> pending;
 };
 
@@ -36,9 +45,16 @@ float LocalZ(GUIElement& element)
     return transform != nullptr ? transform->GetLocalPosition().z : 0.0f;
 }
 
-GUIElement* ResolveElement(int instanceID)
+// Null once the ID's object is gone; the cast is made again only when the ID names another object.
+GUIElement* ResolveElement(int instanceID, ElementEntry& entry)
 {
-    return dynamic_cast<GUIElement*>(Object::IDToPointer(instanceID));
+    Object* object = Object::IDToPointer(instanceID);
+    if (object != entry.object)
+    {
+        entry.object = object;
+        entry.element = dynamic_cast<GUIElement*>(object);
+    }
+    return entry.element;
 }
 
 unsigned LayerBit(GUIElement& element)
@@ -93,7 +109,7 @@ void GUILayer::ApplyPendingElementChanges()
     for (const std::pair<bool, int>& change : set.pending)
     {
         if (change.first)
-            set.elements.insert(change.second);
+            set.elements.emplace(change.second, ElementEntry());
         else
             set.elements.erase(change.second);
     }
@@ -117,13 +133,15 @@ void GUILayer::RenderGUILayer()
     // Only the elements on the camera's layers are sorted: with many cameras each seeing a few
     // elements, sorting them all for every camera is most of the work.
     const unsigned mask = camera->GetCullingMask();
-    std::vector<GUIElement*> sorted;
-    for (int id : set.elements)
-        if (GUIElement* element = ResolveElement(id))
+    dynamic_array<GUIElement*> sorted(kMemTempAlloc);
+    for (std::pair<const int, ElementEntry>& entry : set.elements)
+        if (GUIElement* element = ResolveElement(entry.first, entry.second))
             if ((LayerBit(*element) & mask) != 0)
                 sorted.push_back(element);
-    std::stable_sort(
-        sorted.begin(), sorted.end(), [](GUIElement* a, GUIElement* b) { return LocalZ(*a) < LocalZ(*b); });
+    // The sort takes a buffer of its own: a camera with one element needs none.
+    if (sorted.size() > 1)
+        std::stable_sort(
+            sorted.begin(), sorted.end(), [](GUIElement* a, GUIElement* b) { return LocalZ(*a) < LocalZ(*b); });
     const Rectf cameraRect = camera->GetCameraRect(true);
     GfxDevice& device = GetGfxDevice();
     const bool sRGBWrite = device.GetSRGBWrite();
@@ -150,9 +168,9 @@ GUIElement* GUILayer::HitTest(const Vector2f& screenPoint)
     const unsigned mask = camera->GetCullingMask() & ~(1u << 2);
     GUIElement* best = nullptr;
     float bestZ = 0.0f;
-    for (int id : ElementSet().elements)
+    for (std::pair<const int, ElementEntry>& entry : ElementSet().elements)
     {
-        GUIElement* element = ResolveElement(id);
+        GUIElement* element = ResolveElement(entry.first, entry.second);
         if (element == nullptr || (LayerBit(*element) & mask) == 0 || !element->HitTest(point, cameraRect))
             continue;
         const float z = LocalZ(*element);

@@ -116,5 +116,13 @@ void GUITexture::DrawGUITexture(const Rectf& box)
     color.Set(m_Color);
     const Grid grid = CalculateGrid(box, texture->GetDataWidth(), texture->GetDataHeight());
     HandleGUITextureProps(material->GetWritableProperties(), texture);
+    // Without borders the eight outer cells have no area: the middle one alone, as one quad, covers
+    // the same pixels with the same texels without the driver setting up sixteen empty triangles.
+    if (m_LeftBorder == 0 && m_RightBorder == 0 && m_TopBorder == 0 && m_BottomBorder == 0)
+    {
+        DrawGUIQuad(grid.columns[0], grid.columns[3], grid.rows[3], grid.rows[0], grid.us[0], grid.us[3], grid.vs[0],
+            grid.vs[3], color, *material);
+        return;
+    }
     DrawGUIGrid(grid.columns, grid.us, grid.rows, grid.vs, color, *material);
 }

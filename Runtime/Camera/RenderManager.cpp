@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Interfaces/IParticleSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/Records/LightingServices.h"
@@ -198,6 +199,16 @@ void RenderManager::AddRemoveCamerasDelayed()
 
 namespace
 {
+// The list a render loop pass walks: one block rather than a node per camera each frame.
+typedef dynamic_array<PPtr<Camera>> CameraSnapshot;
+
+void TakeSnapshot(const RenderManager::CameraList& list, CameraSnapshot& snapshot)
+{
+    snapshot.reserve(list.size());
+    for (const PPtr<Camera>& entry : list)
+        snapshot.push_back(entry);
+}
+
 // A render loop pass: cameras may leave or join from callbacks while it runs, which only queues
 // the change; the pass then walks a copy of the list.
 class InsideRenderScope
@@ -228,7 +239,8 @@ void RenderManager::RenderOffscreenCameras()
 {
     {
         InsideRenderScope inside(m_InsideRenderOrCull);
-        const CameraList cameras = m_OffScreenCameras;
+        CameraSnapshot cameras(kMemTempAlloc);
+        TakeSnapshot(m_OffScreenCameras, cameras);
         for (const PPtr<Camera>& entry : cameras)
         {
             Camera* camera = entry;
@@ -247,7 +259,8 @@ void RenderManager::RenderCameras(int display)
 {
     {
         InsideRenderScope inside(m_InsideRenderOrCull);
-        const CameraList cameras = m_Cameras;
+        CameraSnapshot cameras(kMemTempAlloc);
+        TakeSnapshot(m_Cameras, cameras);
         for (const PPtr<Camera>& entry : cameras)
         {
             Camera* camera = entry;

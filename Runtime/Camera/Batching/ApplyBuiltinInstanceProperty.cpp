@@ -30,13 +30,20 @@ void ApplyBuiltinInstanceProperty::SetVectorParam(BuiltinInstanceVectorParam ind
 void ApplyBuiltinInstanceProperty::SetTexEnv(
     BuiltinInstanceTexEnvParam index, TextureDimension dimension, TextureID texture)
 {
-    RavidoDev::FastPropertyName builtinName(GetBuiltinTexEnvParamName(index));
-    m_BuiltinValues->GetWritableTexEnvParam(index).SetTextureInfo(texture, dimension, builtinName);
-    if (!m_CollectsProperties)
-        return;
+    // A built-in slot's name is its slot number with the built-in bits: the name registry would
+    // answer the same for the slot's text, after a hash and a search each draw.
     RavidoDev::FastPropertyName name;
     name.index = static_cast<int>(RavidoDev::FastPropertyName::kBuiltinTexEnvBits | static_cast<uint32_t>(index));
+    m_BuiltinValues->GetWritableTexEnvParam(index).SetTextureInfo(texture, dimension, name);
+    if (!m_CollectsProperties)
+        return;
     SetTextureWithNoAuxiliaryProperties(name, texture, dimension);
+}
+
+void ApplyBuiltinInstanceProperty::ReserveCollectedCount(int count)
+{
+    if (m_CollectsProperties)
+        ReservePropertyCount(count);
 }
 
 void ApplyBuiltinInstanceProperty::PerformFlushProperties()

@@ -21,6 +21,8 @@ public:
     void SetVectorParam(BuiltinInstanceVectorParam index, const Vector4f& value);
     // A texture of another dimension than the slot declares is still bound, after the error.
     void SetTexEnv(BuiltinInstanceTexEnvParam index, TextureDimension dimension, TextureID texture);
+    // Room for count collected values; nothing while values are not collected.
+    void ReserveCollectedCount(int count);
     // Hands what was collected to the device, when anything was.
     void Flush()
     {

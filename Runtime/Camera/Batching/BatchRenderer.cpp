@@ -33,12 +33,20 @@ BatchRenderer::BatchRenderer(RenderLoopStats& stats, const RenderNodeQueue* queu
     , m_AllowDynamicBatching(true)
 {
     Init(GetGfxDevice());
-    m_Instances.reserve(128);
 }
 
 BatchRenderer::~BatchRenderer()
 {
     Flush();
+}
+
+BatchInstanceData& BatchRenderer::NewInstance()
+{
+    // Room for a long run once one starts: a pass that batches nothing (most of them, and every
+    // camera that sees only its GUI) allocates nothing.
+    if (m_Instances.capacity() == 0)
+        m_Instances.reserve(128);
+    return m_Instances.push_back();
 }
 
 void BatchRenderer::BeginRun(const ChannelAssigns* channels, int rendererType, bool batchable)
@@ -59,7 +67,7 @@ void BatchRenderer::Add(
     BeginRun(channels, renderer.GetRendererType(), batchable);
     if (batchable)
     {
-        BatchInstanceData& instance = m_Instances.push_back();
+        BatchInstanceData& instance = NewInstance();
         instance.worldMatrix = transform.worldMatrix;
         instance.renderer = &renderer;
         instance.nodeIndex = -1;
@@ -82,7 +90,7 @@ void BatchRenderer::Add(unsigned nodeIndex, int subsetIndex, const ChannelAssign
     BeginRun(channels, node.rendererType, batchable);
     if (batchable)
     {
-        BatchInstanceData& instance = m_Instances.push_back();
+        BatchInstanceData& instance = NewInstance();
         instance.worldMatrix = node.worldMatrix;
         instance.renderer = node.renderer;
         instance.nodeIndex = static_cast<int32_t>(nodeIndex);

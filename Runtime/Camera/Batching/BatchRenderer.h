@@ -42,6 +42,7 @@ public:
 
 private:
     void BeginRun(const ChannelAssigns* channels, int rendererType, bool batchable);
+    BatchInstanceData& NewInstance();
     void DrawNode(unsigned nodeIndex, int subsetIndex, const ChannelAssigns& channels);
 
     dynamic_array<BatchInstanceData> m_Instances;

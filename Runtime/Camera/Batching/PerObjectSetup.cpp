@@ -53,7 +53,7 @@ void SetupOddNegativeScale(GfxDevice& device, bool oddNegativeScale)
 void SetSHConstants(ApplyBuiltinInstanceProperty& applier, const SphericalHarmonicsL2& probe)
 {
     const float* sh = probe.sh;
-    applier.ReservePropertyCount(7);
+    applier.ReserveCollectedCount(7);
     applier.SetVectorParam(kInstanceVecSHAr, Vector4f(sh[3], sh[1], sh[2], sh[0] - sh[6]));
     applier.SetVectorParam(kInstanceVecSHAg, Vector4f(sh[12], sh[10], sh[11], sh[9] - sh[15]));
     applier.SetVectorParam(kInstanceVecSHAb, Vector4f(sh[21], sh[19], sh[20], sh[18] - sh[24]));
@@ -73,7 +73,7 @@ void SetReflections(BatchRenderer& batchRenderer, const ReflectionSample& sample
     ApplyBuiltinInstanceProperty& applier = batchRenderer.GetApplyBuiltinInstancePropertyAndFlush();
     const ReflectionProbeEntry& first = sample.entries[0];
     const ReflectionProbeEntry& second = sample.entries[1];
-    applier.ReservePropertyCount(10);
+    applier.ReserveCollectedCount(10);
     applier.SetTexEnv(kInstanceTexEnvSpecCube0, kTexDimCUBE, first.textureID);
     applier.SetVectorParam(kInstanceVecSpecCube0HDR, first.hdrDecodeValues);
     applier.SetVectorParam(kInstanceVecSpecCube0BoxMin, ReflectionBoxCorner(first.box.CalculateMin(), sample.blend));
@@ -110,7 +110,8 @@ void SetupObjectLightmaps(const LightmapIndices& indices, ShaderPassContext& con
 void SetupLightmaps(ShaderPassContext& context)
 {
     // Linear-space decode of a plain lightmap: no range scale.
-    context.properties.SetVector(RavidoDev::FastPropertyName("velto_Lightmap_HDR"), Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
-    context.properties.SetVector(
-        RavidoDev::FastPropertyName("velto_DynamicLightmap_HDR"), Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+    static const RavidoDev::FastPropertyName kLightmapHDR("velto_Lightmap_HDR");
+    static const RavidoDev::FastPropertyName kDynamicLightmapHDR("velto_DynamicLightmap_HDR");
+    context.properties.SetVector(kLightmapHDR, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+    context.properties.SetVector(kDynamicLightmapHDR, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
 }

@@ -396,9 +396,11 @@ int CulledEntryCount(const RendererCullData& data, const IndexList& visible)
 bool CullAndPrepareInOnePass(const SceneCullingParameters& parameters, CullResults& results)
 {
     CullingOutput& output = results.sceneCullingOutput;
+    // A list whose layers the mask misses is passed over below: it needs no room.
     int room = 0;
     for (int list = 0; list < kVisibleListCount; ++list)
-        room += CulledEntryCount(parameters.renderers[list], output.visible[list]);
+        if (MaskMeetsListLayers(parameters.renderers[list], parameters.cullingMask))
+            room += CulledEntryCount(parameters.renderers[list], output.visible[list]);
     results.nodes.resize_uninitialized(static_cast<uint32_t>(room));
     VisibleNodeWriter writer(results, true);
     if (results.nodes.size() != static_cast<uint32_t>(room))

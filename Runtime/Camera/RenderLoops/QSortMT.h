@@ -197,6 +197,15 @@ void CleanupJob(void* userData)
 template<class T, class Less>
 void _QSortMT(T* begin, T* end, const Less& less, JobFence& fence, int* scheduledJobs = nullptr)
 {
+    // Nothing to order (a camera with nothing to draw sorts its empty lists every frame): no
+    // header to allocate and no jobs to schedule.
+    if (end - begin < 2)
+    {
+        fence = JobFence();
+        if (scheduledJobs != nullptr)
+            *scheduledJobs = 0;
+        return;
+    }
     typedef QSortJobHeader<T, Less> Header;
     Header* header = VELTO_NEW(Header, kMemTempJobAlloc)(less);
     header->begin = begin;

@@ -20,6 +20,22 @@ struct GUIElementSetScope
     ~GUIElementSetScope() { GUILayer::CleanupClass(); }
 };
 
+// A camera with a GUI layer on a 100 x 100 target.
+struct CameraWithLayer
+{
+    CameraWithLayer()
+        : camera(scene.MakeCamera("Main"))
+        , layer(scene.Attach<GUILayer>(camera.GetGameObject()))
+    {
+        scene.SetTargetSize(camera, 100, 100);
+    }
+
+    GUIElementSetScope elements;
+    CameraTestScene scene { false };
+    Camera& camera;
+    GUILayer& layer;
+};
+
 GUITexture& MakeElement(CameraTestScene& scene, const char* name, const Vector3f& position, const Vector3f& scale)
 {
     Velto::GameObject& gameObject = scene.MakeGameObject(name);
@@ -94,22 +110,19 @@ TEST(GUITextureTest, DrawingANullTextureIsAnErrorThatDrawsNothing)
 
 TEST(GUILayerTest, TheHitTestReturnsTheNearestElementUnderThePointAndNeverOneOnLayerTwo)
 {
-    GUIElementSetScope elements;
-    CameraTestScene scene(false);
-    Camera& camera = scene.MakeCamera("Main");
-    scene.SetTargetSize(camera, 100, 100);
-    GUILayer& layer = scene.Attach<GUILayer>(camera.GetGameObject());
+    CameraWithLayer main;
+    CameraTestScene& scene = main.scene;
     GUITexture& low = MakeElement(scene, "Low", Vector3f(0.5f, 0.5f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
     GUITexture& high = MakeElement(scene, "High", Vector3f(0.5f, 0.5f, 2.0f), Vector3f(0.5f, 0.5f, 1.0f));
     GUITexture& hidden = MakeElement(scene, "Hidden", Vector3f(0.5f, 0.5f, 3.0f), Vector3f(1.0f, 1.0f, 1.0f));
     hidden.GetGameObject().SetLayer(2);
     GUILayer::ApplyPendingElementChanges();
     EXPECT_EQ(3, GUILayer::GetElementCount());
-    EXPECT_EQ(&high, layer.HitTest(Vector2f(50.0f, 50.0f)));
-    EXPECT_EQ(&low, layer.HitTest(Vector2f(10.0f, 10.0f)));
-    EXPECT_EQ(nullptr, layer.HitTest(Vector2f(150.0f, 10.0f)));
+    EXPECT_EQ(&high, main.layer.HitTest(Vector2f(50.0f, 50.0f)));
+    EXPECT_EQ(&low, main.layer.HitTest(Vector2f(10.0f, 10.0f)));
+    EXPECT_EQ(nullptr, main.layer.HitTest(Vector2f(150.0f, 10.0f)));
     high.GetGameObject().SetLayer(2);
-    EXPECT_EQ(&low, layer.HitTest(Vector2f(50.0f, 50.0f)));
+    EXPECT_EQ(&low, main.layer.HitTest(Vector2f(50.0f, 50.0f)));
     high.GetGameObject().SetLayer(0);
     high.SetEnabled(false);
     EXPECT_EQ(3, GUILayer::GetElementCount());
@@ -119,11 +132,8 @@ TEST(GUILayerTest, TheHitTestReturnsTheNearestElementUnderThePointAndNeverOneOnL
 
 TEST_F(GUILayerDrawTest, ACameraDrawsTheElementsOnItsLayersFromTheFarthestToTheNearest)
 {
-    GUIElementSetScope elements;
-    CameraTestScene scene(false);
-    Camera& camera = scene.MakeCamera("Main");
-    scene.SetTargetSize(camera, 100, 100);
-    GUILayer& layer = scene.Attach<GUILayer>(camera.GetGameObject());
+    CameraWithLayer main;
+    CameraTestScene& scene = main.scene;
     struct Element
     {
         const char* name;
@@ -153,9 +163,51 @@ TEST_F(GUILayerDrawTest, ACameraDrawsTheElementsOnItsLayersFromTheFarthestToTheN
     };
     for (const Row& row : rows)
     {
-        camera.SetCullingMask(row.mask);
+        main.camera.SetCullingMask(row.mask);
         NotingGUITexture::s_Drawn.clear();
-        layer.RenderGUILayer();
+        main.layer.RenderGUILayer();
         EXPECT_EQ(row.drawn, NotingGUITexture::s_Drawn) << "mask " << row.mask;
+    }
+}
+
+TEST_F(GUILayerDrawTest, AnElementWhoseObjectIsGoneIsPassedOverUntilItsIDNamesItAgain)
+{
+    CameraWithLayer main;
+    CameraTestScene& scene = main.scene;
+    const char* const names[] = { "Kept", "Gone" };
+    std::vector<NotingGUITexture*> textures;
+    for (const char* name : names)
+    {
+        Velto::GameObject& gameObject = scene.MakeGameObject(name);
+        gameObject.QueryComponentTransform()->SetLocalPosition(Vector3f(0.5f, 0.5f, textures.empty() ? 1.0f : 2.0f));
+        textures.push_back(&scene.Attach<NotingGUITexture>(gameObject));
+        textures.back()->SetEnabled(true);
+    }
+    GUILayer::ApplyPendingElementChanges();
+    NotingGUITexture& gone = *textures[1];
+    struct Row
+    {
+        bool inMap;
+        std::vector<std::string> drawn;
+        GUIElement* hit;
+    };
+    // Each draw and hit test after the first finds the elements it resolved before.
+    const Row rows[] = {
+        { true, { "Kept", "Gone" }, &gone },
+        { false, { "Kept" }, textures[0] },
+        { true, { "Kept", "Gone" }, &gone },
+    };
+    bool inMap = true;
+    for (const Row& row : rows)
+    {
+        if (row.inMap && !inMap)
+            Object::RegisterInstanceID(&gone);
+        else if (!row.inMap && inMap)
+            Object::EraseObjectFromMap(gone.GetInstanceID());
+        inMap = row.inMap;
+        NotingGUITexture::s_Drawn.clear();
+        main.layer.RenderGUILayer();
+        EXPECT_EQ(row.drawn, NotingGUITexture::s_Drawn) << "in the object map: " << row.inMap;
+        EXPECT_EQ(row.hit, main.layer.HitTest(Vector2f(50.0f, 50.0f))) << "in the object map: " << row.inMap;
     }
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Camera/Batching/BatchTestRenderer.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 
@@ -288,4 +289,29 @@ TEST_F(BatchRendererTest, StartingValuesSetWithoutCollectingReachTheDeviceAloneU
     ambient.Apply(sh);
     EXPECT_EQ(7, batch.GetPropertyCount()) << "the ambient vectors, collected again";
     EXPECT_EQ(Vector4f(2, 0, 0, 1), DeviceVector(kInstanceVecSHC));
+}
+
+TEST_F(BatchRendererTest, ABuiltInTextureOfAnotherDimensionIsBoundAfterAnErrorNamingItsSlot)
+{
+    struct Row
+    {
+        BuiltinInstanceTexEnvParam index;
+        const char* name;
+    };
+    const Row rows[] = { { kInstanceTexEnvLightmap, "'velto_Lightmap'" },
+        { kInstanceTexEnvSpecCube0, "'velto_SpecCube0'" }, { kInstanceTexEnvSpecCube1, "'velto_SpecCube1'" } };
+    BatchRenderer batch(m_Stats);
+    ApplyBuiltinInstanceProperty& applier = batch.GetApplyBuiltinInstancePropertyAndFlush();
+    for (const Row& row : rows)
+    {
+        RavidoDev::TexEnv& slot = Device().GetBuiltinParamValues().GetWritableTexEnvParam(row.index);
+        const RavidoDev::TexEnv saved = slot;
+        slot.declaredDimension = kTexDim3D;
+        ConsoleCapture console;
+        applier.SetTexEnv(row.index, kTexDim2D, 77);
+        EXPECT_TRUE(console.Contains(row.name)) << console.Get();
+        EXPECT_EQ(77u, slot.textureID);
+        slot = saved;
+    }
+    applier.Clear(true);
 }

@@ -1,17 +1,14 @@
 // The software cursor drawn by the OpenGL ES device on the system's driver, read back.
 #include "Platform/TV/Player/CursorInstallation.h"
 #include "Runtime/Camera/DrawGUITexture.h"
-#include "Runtime/Loading/BuiltinResourceManager.h"
-#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Player/Cursors.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Bindings/BindingTestSupport.h"
-#include "Tests/Runtime/GfxDevice/opengles/BuiltinShaderResource.h"
+#include "Tests/Runtime/GfxDevice/opengles/BuiltinGUITextureShader.h"
 #include "Tests/Runtime/GfxDevice/opengles/MaterialDrawGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/ScreenGLESTestFixture.h"
-#include "Tools/DataWriter/BuiltinShaders.h"
 
 #include <memory>
 #include <vector>
@@ -27,11 +24,7 @@ class CursorDrawingGLESTest : public ScreenGLESTest
 protected:
     void SetUpScene() override
     {
-        InitPathNamePersistentManager(2);
-        GetBuiltinResourceManager().InitializeResources();
-        m_StartedResources = true;
-        Shader* shader
-            = MakeBuiltinShaderResource("Internal-GUITexture.shader", BuiltinShaders::MakeGUITextureShader());
+        Shader* shader = m_GUITextureShader.Start();
         ASSERT_NE(nullptr, shader);
         Keep(shader);
         GetScreenManager().SetShowCursor(true);
@@ -45,11 +38,7 @@ protected:
         m_Input.reset();
         CleanupGUITextureMaterial();
         DestroyObjects(objects);
-        if (m_StartedResources)
-        {
-            GetBuiltinResourceManager().DestroyAllResources();
-            CleanupPersistentManager();
-        }
+        m_GUITextureShader.Stop();
     }
 
     // An opaque texture of one colour, uploaded.
@@ -66,7 +55,7 @@ protected:
     }
 
     std::unique_ptr<ContextManagerForTest<InputManager>> m_Input;
-    bool m_StartedResources = false;
+    BuiltinGUITextureShader m_GUITextureShader;
 };
 } // namespace
 
