@@ -289,10 +289,11 @@ bool dtProximityGrid::queryCells(const float* bounds, QueryCells& q) const
     q.firstZ = z0 > m_Bounds[1] ? z0 : m_Bounds[1];
     q.columnBefore = q.firstX > m_Bounds[0];
     q.rowBefore = q.firstZ > m_Bounds[1];
-    q.x0 = q.columnBefore ? q.firstX - (kTileCells - 1) : q.firstX;
-    q.z0 = q.rowBefore ? q.firstZ - (kTileCells - 1) : q.firstZ;
-    q.x0 = q.x0 > m_Bounds[0] ? q.x0 : m_Bounds[0];
-    q.z0 = q.z0 > m_Bounds[1] ? q.z0 : m_Bounds[1];
+    // Tiles two cells wide reach in from one column and row before the first cell, which lie
+    // inside the bounds wherever the first cell is past their start.
+    static_assert(kTileCells == 2, "a query reads one column and row before its first cell");
+    q.x0 = q.columnBefore ? q.firstX - 1 : q.firstX;
+    q.z0 = q.rowBefore ? q.firstZ - 1 : q.firstZ;
     q.x1 = x1 < m_Bounds[2] ? x1 : m_Bounds[2];
     q.z1 = z1 < m_Bounds[3] ? z1 : m_Bounds[3];
     return true;
