@@ -57,11 +57,6 @@ void SwitchKeyword(ShaderPassContext& context, int keyword, bool on)
         context.keywords.Disable(keyword);
 }
 
-void SwitchKeyword(ShaderPassContext& context, const char* name, bool on)
-{
-    SwitchKeyword(context, Keyword(name), on);
-}
-
 void* CameraSkyboxMaterial(const Camera& camera)
 {
     return s_RoadHooks.getSkyboxMaterial != nullptr ? s_RoadHooks.getSkyboxMaterial(camera) : nullptr;
@@ -182,8 +177,9 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraRenderingParams
     // A built-in keyword's index never changes (every start of the registry makes them first); the
     // colour space's keyword is not one of them.
     static const int s_HDRKeyword = Keyword("VELTO_HDR_ON");
+    static const keywords::CachedKeyword s_GammaKeyword("VELTO_COLORSPACE_GAMMA");
     SwitchKeyword(context, s_HDRKeyword, m_UsingHDR);
-    SwitchKeyword(context, "VELTO_COLORSPACE_GAMMA", GetActiveColorSpace() != kLinearColorSpace);
+    SwitchKeyword(context, s_GammaKeyword.Get(), GetActiveColorSpace() != kLinearColorSpace);
     const bool needsRT = CalculateNeedsToRenderIntoRT();
     if ((flags & kRenderFlagPrepareImageFilters) != 0 && (needsRT || m_ImageFilters != nullptr))
         GetImageFilters().Prepare(needsRT, m_UsingHDR, CalculateAntiAliasingForRT());

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
+#include "Runtime/Objects/ObjectModel/InstanceIDMap.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Player/ScreenManager.h"
@@ -18,12 +19,14 @@ IMPLEMENT_OBJECT_CLASS(GUILayer)
 
 namespace
 {
-// An element by instance ID, with the object the ID last resolved to and that object as an
-// element: every camera of a frame resolves every element, and the cast is most of that.
+// An element by instance ID, with the object the ID last resolved to, that object as an element,
+// and the id map's erase count then: every camera of a frame resolves every element, and while no
+// object has left the map an object found is still the one at its ID.
 struct ElementEntry
 {
     Object* object = nullptr;
     GUIElement* element = nullptr;
+    uint32_t resolvedAtEraseCount = 0;
 };
 
 struct GUIElementSet
@@ -46,8 +49,13 @@ float LocalZ(GUIElement& element)
 }
 
 // Null once the ID's object is gone; the cast is made again only when the ID names another object.
+// An ID that named nothing is looked up each time, since an object may have come to it since.
 GUIElement* ResolveElement(int instanceID, ElementEntry& entry)
 {
+    const uint32_t erases = GetInstanceIDMapEraseCount();
+    if (entry.object != nullptr && entry.resolvedAtEraseCount == erases)
+        return entry.element;
+    entry.resolvedAtEraseCount = erases;
     Object* object = Object::IDToPointer(instanceID);
     if (object != entry.object)
     {
@@ -66,7 +74,7 @@ unsigned LayerBit(GUIElement& element)
 Camera* CameraOf(const GUILayer& layer)
 {
     Velto::GameObject* gameObject = layer.GetGameObjectPtr();
-    return gameObject != nullptr ? dynamic_cast<Camera*>(gameObject->QueryComponentImplementation(kClassIDCamera))
+    return gameObject != nullptr ? static_cast<Camera*>(gameObject->QueryComponentImplementation(kClassIDCamera))
                                  : nullptr;
 }
 } // namespace
@@ -188,7 +196,7 @@ void RenderCameraGUILayer(Camera& camera)
     Velto::GameObject* gameObject = camera.GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
-    GUILayer* layer = dynamic_cast<GUILayer*>(gameObject->QueryComponentImplementation(kClassIDGUILayer));
+    GUILayer* layer = static_cast<GUILayer*>(gameObject->QueryComponentImplementation(kClassIDGUILayer));
     if (layer != nullptr && layer->GetEnabled())
         layer->RenderGUILayer();
 }

@@ -67,6 +67,9 @@ struct KeywordRegistry
 };
 
 KeywordRegistry* s_Keywords = nullptr;
+// Counts the registry's starts, from 1: a cached index is good while the count it was found under
+// stands.
+std::atomic<uint32_t> s_RegistryStarts { 0 };
 
 // Variants read on the loading thread register their keywords while the main thread converts
 // material keyword strings, so every registry call holds this lock.
@@ -118,6 +121,7 @@ int CreateLocked(const char* name)
 void InitializeKeywordsLocked()
 {
     s_Keywords = VELTO_NEW(KeywordRegistry, kMemShader)();
+    s_RegistryStarts.fetch_add(1, std::memory_order_relaxed);
     for (const char* name : kBuiltinKeywords)
         CreateLocked(name);
 }
@@ -170,6 +174,19 @@ int Create(const char* name)
         InitializeKeywordsLocked();
     }
     return CreateLocked(name);
+}
+
+int CachedKeyword::Get() const
+{
+    const uint32_t found = m_Found.load(std::memory_order_relaxed);
+    const uint32_t starts = s_RegistryStarts.load(std::memory_order_relaxed) & 0xFFFFFFu;
+    if (found != 0 && (found >> 8) == starts)
+        return static_cast<int>(found & 0xFFu);
+    const int index = Create(m_Name);
+    // Create may have started the registry.
+    const uint32_t startsNow = s_RegistryStarts.load(std::memory_order_relaxed) & 0xFFFFFFu;
+    m_Found.store((startsNow << 8) | static_cast<uint32_t>(index), std::memory_order_relaxed);
+    return index;
 }
 
 const char* GetKeywordName(int index)

@@ -3,6 +3,8 @@
 #include "Runtime/Core/Containers/VeltoStr.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,25 @@ int Create(const char* name);
 const char* GetKeywordName(int index);
 
 // Splits text at every space and enables each non-empty piece's keyword.
+// A keyword the engine's code names, registered on first use and looked up again only after the
+// registry started over. Keywords past the built-in ones get their index in the order names are
+// met, so a plain static index could outlive the registry that gave it; a look-up by name each
+// frame locks the registry and hashes the name.
+class CachedKeyword
+{
+public:
+    explicit constexpr CachedKeyword(const char* name)
+        : m_Name(name)
+    {
+    }
+    int Get() const;
+
+private:
+    const char* m_Name;
+    // The registry's start count (upper 24 bits) and the index (lower 8); 0 until first found.
+    mutable std::atomic<uint32_t> m_Found { 0 };
+};
+
 void StringToKeywordSet(const VeltoStr& text, ShaderKeywordSet& set);
 // The names of the set's keywords, sorted by bytes.
 void KeywordSetToKeywordNames(const ShaderKeywordSet& set, std::vector<std::string>& names);

@@ -7,9 +7,7 @@
 
 namespace
 {
-// The built-in slots of the three view vectors, found by name once. The keyword is not kept: it is
-// no built-in keyword with a fixed index, so its index lasts only as long as the registry that gave
-// it, and a look-up once per view set-up costs nothing next to the drawing.
+// The built-in slots of the three view vectors, found by name once.
 struct BillboardViewSlots
 {
     int tangent = -1;
@@ -31,9 +29,11 @@ const BillboardViewSlots& GetBillboardViewSlots()
     return s_Slots;
 }
 
+// Every camera sets the billboard view, with or without billboards to draw.
 int GetFaceCameraPosKeyword()
 {
-    return keywords::Create("BILLBOARD_FACE_CAMERA_POS");
+    static const keywords::CachedKeyword s_Keyword("BILLBOARD_FACE_CAMERA_POS");
+    return s_Keyword.Get();
 }
 
 void WriteBillboardView(ShaderKeywordSet& keywords, BuiltinShaderParamValues& builtins, bool faceCameraPos,

@@ -22,6 +22,22 @@ TEST_F(ShaderKeywordsTest, BuiltinKeywordsComeFirstAndNewOnesFollow)
     EXPECT_STREQ("", keywords::GetKeywordName(100));
 }
 
+TEST_F(ShaderKeywordsTest, ACachedKeywordIsFoundAgainWhenTheRegistryStartsOver)
+{
+    static const keywords::CachedKeyword s_Cached("MY_CACHED_KEYWORD");
+    keywords::Create("MY_FIRST_KEYWORD");
+    EXPECT_EQ(33, s_Cached.Get());
+    EXPECT_EQ(33, s_Cached.Get());
+
+    // A fresh registry meets the names in another order: the old index now names another keyword.
+    keywords::Cleanup();
+    keywords::Initialize();
+    EXPECT_EQ(32, s_Cached.Get());
+    EXPECT_STREQ("MY_CACHED_KEYWORD", keywords::GetKeywordName(s_Cached.Get()));
+    EXPECT_EQ(33, keywords::Create("MY_FIRST_KEYWORD"));
+    EXPECT_EQ(32, s_Cached.Get());
+}
+
 TEST_F(ShaderKeywordsTest, StringsSplitAtSpacesAndJoinSorted)
 {
     ShaderKeywordSet set;
