@@ -375,6 +375,9 @@ private:
     // and unprojects without inverting again.
     CachedInverse m_CameraToWorldMatrix;
     CachedInverse m_ClipToWorldMatrix;
+    // The shader values' inverses, of the view and projection the last render set.
+    CachedAffineInverse m_ShaderCameraToWorldMatrix;
+    CachedInverse m_ShaderInverseProjectionMatrix;
     mutable float m_FieldOfView;
     mutable Matrix4x4f m_StereoViewMatrices[2];
     mutable Matrix4x4f m_StereoProjectionMatrices[2];
