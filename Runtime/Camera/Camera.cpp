@@ -535,9 +535,7 @@ const Matrix4x4f& Camera::GetWorldToCameraMatrix() const
 
 Matrix4x4f Camera::GetCameraToWorldMatrix() const
 {
-    Matrix4x4f result;
-    Matrix4x4f::Invert_Full(GetWorldToCameraMatrix(), result);
-    return result;
+    return m_CameraToWorldMatrix.Get(GetWorldToCameraMatrix());
 }
 
 Matrix4x4f Camera::GetImplicitProjectionMatrix(float nearValue) const
@@ -576,9 +574,7 @@ const Matrix4x4f& Camera::GetWorldToClipMatrix() const
 
 Matrix4x4f Camera::GetClipToWorldMatrix() const
 {
-    Matrix4x4f result;
-    Matrix4x4f::Invert_Full(GetWorldToClipMatrix(), result);
-    return result;
+    return m_ClipToWorldMatrix.Get(GetWorldToClipMatrix());
 }
 
 Matrix4x4f Camera::GetSkyboxProjectionMatrix(float nearValue) const

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Scene/IntermediateRenderer.h"
+#include "Runtime/Core/Math/CachedInverse.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -370,6 +371,13 @@ private:
     mutable Matrix4x4f m_ProjectionMatrix;
     mutable Matrix4x4f m_WorldToClipMatrix;
     mutable Matrix4x4f m_SkyboxProjectionMatrix;
+    // Kept beside the matrices they invert: a camera that did not move culls, sets up its shadows
+    // and unprojects without inverting again.
+    CachedInverse m_CameraToWorldMatrix;
+    CachedInverse m_ClipToWorldMatrix;
+    // The shader values' inverses, of the view and projection the last render set.
+    CachedAffineInverse m_ShaderCameraToWorldMatrix;
+    CachedInverse m_ShaderInverseProjectionMatrix;
     mutable float m_FieldOfView;
     mutable Matrix4x4f m_StereoViewMatrices[2];
     mutable Matrix4x4f m_StereoProjectionMatrices[2];

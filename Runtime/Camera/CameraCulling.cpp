@@ -112,7 +112,6 @@ void Camera::PrepareSceneCullingParameters(
 void Camera::CalculateCullingParameters(CullingParameters& parameters) const
 {
     parameters.worldToClipMatrix = GetWorldToClipMatrix();
-    parameters.position = GetPosition();
     Plane planes[6];
     float baseFarDistance = 0.0f;
     CalculateFrustumPlanes(planes, parameters.worldToClipMatrix, m_FarClip, baseFarDistance, false);

@@ -252,8 +252,7 @@ void Camera::SetCameraShaderProps(ShaderPassContext& context, const CameraRender
     flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
     Matrix4x4f worldToCamera;
     MultiplyMatrices4x4(&flipZ, &params.worldToCamera, &worldToCamera);
-    Matrix4x4f cameraToWorld;
-    Matrix4x4f::Invert_General3D(worldToCamera, cameraToWorld);
+    const Matrix4x4f& cameraToWorld = m_ShaderCameraToWorldMatrix.Get(worldToCamera);
     SetBuiltinCameraMatrix(device, kCameraWorldToCamera, worldToCamera);
     SetBuiltinCameraMatrix(device, kCameraCameraToWorld, cameraToWorld);
     SetClippingPlaneShaderProps(device);
@@ -275,9 +274,7 @@ void Camera::SetCameraShaderProps(ShaderPassContext& context, const CameraRender
     SetBuiltinCameraVector(device, kCameraOrthoParams,
         Vector4f(m_OrthographicSize * GetAspect(), m_OrthographicSize, 0.0f, orthographicProjection ? 1.0f : 0.0f));
     SetBuiltinCameraMatrix(device, kCameraProjection, projection);
-    Matrix4x4f inverseProjection;
-    Matrix4x4f::Invert_Full(projection, inverseProjection);
-    SetBuiltinCameraMatrix(device, kCameraInvProjection, inverseProjection);
+    SetBuiltinCameraMatrix(device, kCameraInvProjection, m_ShaderInverseProjectionMatrix.Get(projection));
 }
 
 unsigned Camera::GetClearMask() const

@@ -37,8 +37,13 @@ struct CullResults
     void Init(const Umbra::Tome* occlusionData);
     // Sizes the other lists (and the static one without a visibility) to the renderer lists.
     void InitDynamic(const RendererCullData* lists);
-    // Lets go of the output, the visibility, the visible nodes and the lights.
+    // Lets go of the output, the visibility and the lights and empties the visible nodes; the lists
+    // keep their memory for the next cull until the results are destroyed.
     void Release();
+    // Makes these results what new ones would be, their lists' memory kept: the cameras of one
+    // frame, culled and rendered one after another, share one set. A member added here is put back
+    // to its first value there too.
+    void Reset();
     // A new entry for a light that casts shadows this frame; ReleaseShadowedLights frees them all.
     ShadowedLight& AddShadowedLight();
     void ReleaseShadowedLights();

@@ -225,13 +225,15 @@ private:
     bool& m_Flag;
 };
 
-void CullAndRender(Camera& camera)
+// One camera of a frame's loop, culled into the loop's results; they are left as new ones for the
+// next camera, the lights' references dropped before the camera's deferred removals run.
+void CullAndRender(Camera& camera, CullResults& results)
 {
-    CullResults results;
     if (camera.GetEnabled())
         camera.Cull(results);
     if (camera.GetEnabled())
         camera.Render(results, GetSharedPassContext(), Camera::kRenderFlagSetRenderTarget);
+    results.Reset();
 }
 } // namespace
 
@@ -241,13 +243,14 @@ void RenderManager::RenderOffscreenCameras()
         InsideRenderScope inside(m_InsideRenderOrCull);
         CameraSnapshot cameras(kMemTempAlloc);
         TakeSnapshot(m_OffScreenCameras, cameras);
+        CullResults results;
         for (const PPtr<Camera>& entry : cameras)
         {
             Camera* camera = entry;
             if (camera == nullptr)
                 continue;
             SetCurrentCamera(camera);
-            CullAndRender(*camera);
+            CullAndRender(*camera, results);
         }
         if (s_FrameHooks.updateReflectionProbes != nullptr)
             s_FrameHooks.updateReflectionProbes();
@@ -261,6 +264,8 @@ void RenderManager::RenderCameras(int display)
         InsideRenderScope inside(m_InsideRenderOrCull);
         CameraSnapshot cameras(kMemTempAlloc);
         TakeSnapshot(m_Cameras, cameras);
+        // The cameras share one set of cull results, so its lists are allocated once a frame.
+        CullResults results;
         for (const PPtr<Camera>& entry : cameras)
         {
             Camera* camera = entry;
@@ -273,7 +278,7 @@ void RenderManager::RenderCameras(int display)
             if (camera->GetEnabled() && camera->GetStereoEnabled())
                 camera->RenderStereo(Camera::kRenderFlagSetRenderTarget);
             else
-                CullAndRender(*camera);
+                CullAndRender(*camera, results);
             scene.EndCameraRender();
         }
     }

@@ -11,6 +11,16 @@ CullResults::~CullResults()
     Release();
 }
 
+namespace
+{
+// Empty, with the memory kept for the next cull: the destructor frees it.
+template<class T, size_t Alignment>
+void Empty(dynamic_array<T, Alignment>& list)
+{
+    list.resize_uninitialized(0);
+}
+} // namespace
+
 void CullResults::Release()
 {
     SyncFence(occlusionFence);
@@ -22,17 +32,31 @@ void CullResults::Release()
     }
     sceneCullingOutput.useOcclusion = false;
     DestroyCullingOutput(sceneCullingOutput);
-    nodes.clear();
-    willRenderRenderers.clear();
-    treeSceneNodes.clear();
-    treeBoundingBoxes.clear();
+    Empty(nodes);
+    Empty(willRenderRenderers);
+    Empty(treeSceneNodes);
+    Empty(treeBoundingBoxes);
     for (int type = 0; type < kRendererTypeCount; ++type)
-        visibleByType[type].clear();
+        Empty(visibleByType[type]);
     ReleaseShadowedLights();
     activeLights.Release();
-    perObjectLights.clear();
-    perObjectLightOffsets.clear();
+    Empty(perObjectLights);
+    Empty(perObjectLightOffsets);
     hasShadowedDirectionalLight = false;
+}
+
+void CullResults::Reset()
+{
+    Release();
+    SyncFence(sceneFence);
+    SyncFence(prepareFence);
+    Empty(lodDataArrays);
+    sceneCullParameters = SceneCullingParameters();
+    replacementShader = nullptr;
+    replacementTagID = -1;
+    isCulled = false;
+    shadowCullData = ShadowCullData();
+    sceneData = nullptr;
 }
 
 void CullResults::Init(const Umbra::Tome* occlusionData)
@@ -69,5 +93,5 @@ void CullResults::ReleaseShadowedLights()
 {
     for (ShadowedLight* light : shadowedLights)
         velto_delete(light, kMemShadow);
-    shadowedLights.clear();
+    Empty(shadowedLights);
 }

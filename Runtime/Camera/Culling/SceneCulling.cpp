@@ -315,9 +315,10 @@ public:
         // between: its transform is taken in this pass, while its node is at hand.
         m_CacheTransforms = mayCacheTransforms && !m_AnyTypeHasCallbacks
             && GlobalCallbacks::Get().sceneCullingOutputReady.GetCount() == 0;
-        results.willRenderRenderers.clear();
+        // Emptied with their memory kept: results shared by a frame's cameras allocate them once.
+        results.willRenderRenderers.resize_uninitialized(0);
         for (int type = 0; type < kRendererTypeCount; ++type)
-            results.visibleByType[type].clear();
+            results.visibleByType[type].resize_uninitialized(0);
     }
 
     bool CachesTransforms() const { return m_CacheTransforms; }

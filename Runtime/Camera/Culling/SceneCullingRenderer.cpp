@@ -107,8 +107,8 @@ void SceneCullingRenderer::CullScene(Camera& camera, CullResults& results)
     IntermediateRenderers& own = camera.GetIntermediateRenderers();
     SetList(parameters.renderers[kCameraIntermediateRenderers], own.GetSceneNodes(), own.GetBoundingBoxes(),
         static_cast<int>(own.GetRendererCount()));
-    results.treeSceneNodes.clear();
-    results.treeBoundingBoxes.clear();
+    results.treeSceneNodes.resize_uninitialized(0);
+    results.treeBoundingBoxes.resize_uninitialized(0);
     if (camera.GetCullingMask() != 0)
         if (ITerrainManager* terrains = GetITerrainManager())
             terrains->CollectTreeRenderers(&camera, results.treeSceneNodes, results.treeBoundingBoxes);

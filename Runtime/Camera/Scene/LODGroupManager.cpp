@@ -9,6 +9,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -372,14 +373,20 @@ void LODGroupManager::CalculateLODMasks(
 
 LODGroupManager::CameraLODData& LODGroupManager::FindOrCreateCameraData(const Camera* camera)
 {
-    for (uint32_t entry = 0; entry < m_CameraData.size(); ++entry)
+    const uint32_t count = m_CameraData.size();
+    for (uint32_t step = 0; step < count; ++step)
     {
+        const uint32_t entry = (m_NextCameraDataEntry + step) % count;
         if (m_CameraData[entry]->camera == camera)
+        {
+            m_NextCameraDataEntry = entry + 1;
             return *m_CameraData[entry];
+        }
     }
     CameraLODData* data = VELTO_NEW(CameraLODData, kMemRenderer)();
     data->camera = camera;
     data->lastTime = -std::numeric_limits<double>::infinity();
+    m_EarliestCameraDataTime = data->lastTime;
     data->masks = dynamic_array<uint8_t>(kMemRenderer);
     data->fades = dynamic_array<float>(kMemRenderer);
     data->masks.resize_initialized(m_SelectionData.size(), 0);
@@ -411,14 +418,22 @@ void LODGroupManager::CalculateLODDataArray(
 
 void LODGroupManager::GarbageCollectCameraLODData(double now)
 {
+    // A record's time only grows, so none is older than the earliest time.
+    if (now - m_EarliestCameraDataTime <= m_CrossFadeAnimationDuration)
+        return;
+    double earliest = std::numeric_limits<double>::infinity();
     for (uint32_t entry = m_CameraData.size(); entry-- > 0;)
     {
         if (now - m_CameraData[entry]->lastTime <= m_CrossFadeAnimationDuration)
+        {
+            earliest = std::min(earliest, m_CameraData[entry]->lastTime);
             continue;
+        }
         VELTO_DELETE(m_CameraData[entry], kMemRenderer);
         m_CameraData[entry] = m_CameraData[m_CameraData.size() - 1];
         m_CameraData.pop_back();
     }
+    m_EarliestCameraDataTime = earliest;
 }
 
 void LODGroupManager::DestroyCameraLODData(const Camera* camera)

@@ -110,6 +110,12 @@ private:
     float m_CrossFadeAnimationDuration;
     // Owned records, one per camera that culled lately.
     dynamic_array<CameraLODData*> m_CameraData;
+    // A frame's cameras cull in the same order each frame: the record after the last one found is
+    // looked at first.
+    uint32_t m_NextCameraDataEntry = 0;
+    // No record was last used before this time, so a collection before the fade duration has
+    // passed since it finds nothing to drop.
+    double m_EarliestCameraDataTime = 0.0;
 };
 
 LODGroupManager& GetLODGroupManager();

@@ -169,7 +169,7 @@ void SetupShadowCullData(
     out.stereoCombinedView = camera.GetWorldToCameraMatrix();
     out.stereoCombinedProjection = camera.GetProjectionMatrix();
     out.cullingWorldToClip = out.cameraWorldToClip;
-    Matrix4x4f::Invert_Full(out.cameraWorldToClip, out.clipToWorld);
+    out.clipToWorld = camera.GetClipToWorldMatrix();
     Vector3f corners[8];
     GetFrustumPoints(out.clipToWorld, corners);
     bool plainPerspective = !camera.GetOrthographic() && out.projectionNear > 0.0f;

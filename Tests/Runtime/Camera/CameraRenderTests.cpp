@@ -179,6 +179,46 @@ TEST(CameraRenderTest, TheZBufferAndProjectionValuesFollowNearAndFar)
     }
 }
 
+// The camera-to-world and inverse projection shader values are kept between renders: after each
+// change of the view or projection they must be the inverses of the values set beside them.
+TEST(CameraRenderTest, TheInverseShaderMatricesFollowEveryChangeOfTheViewAndProjection)
+{
+    CameraTestScene scene;
+    Camera& camera = scene.MakeCamera("Main");
+    scene.SetTargetSize(camera, 200, 100);
+    Matrix4x4f explicitProjection;
+    explicitProjection.SetPerspective(35.0f, 2.0f, 1.0f, 80.0f);
+    const std::function<void()> changes[] = {
+        [] {},
+        [&]
+        {
+            scene.TransformOf(camera).SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+            camera.TransformChanged();
+        },
+        [&] { camera.SetFov(30.0f); },
+        [&] { camera.SetOrthographic(true); },
+        [&] { camera.SetProjectionMatrix(explicitProjection); },
+        [&] { camera.ResetProjectionMatrix(); },
+    };
+    int step = 0;
+    for (const std::function<void()>& change : changes)
+    {
+        SCOPED_TRACE(step++);
+        change();
+        camera.SetupRender(GetSharedPassContext(), 0);
+        Matrix4x4f cameraToWorld;
+        Matrix4x4f::Invert_General3D(GetBuiltinCameraMatrix(scene.Device(), kCameraWorldToCamera), cameraToWorld);
+        Matrix4x4f inverseProjection;
+        Matrix4x4f::Invert_Full(GetBuiltinCameraMatrix(scene.Device(), kCameraProjection), inverseProjection);
+        EXPECT_EQ(0,
+            std::memcmp(cameraToWorld.GetPtr(), GetBuiltinCameraMatrix(scene.Device(), kCameraCameraToWorld).GetPtr(),
+                sizeof(float) * 16));
+        EXPECT_EQ(0,
+            std::memcmp(inverseProjection.GetPtr(),
+                GetBuiltinCameraMatrix(scene.Device(), kCameraInvProjection).GetPtr(), sizeof(float) * 16));
+    }
+}
+
 TEST(CameraRenderTest, TheClearMaskFollowsTheClearFlagsAndTheSkybox)
 {
     struct Case

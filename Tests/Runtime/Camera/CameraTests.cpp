@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace
 {
@@ -160,6 +162,61 @@ TEST(CameraTest, TheViewLooksAlongTheTransformsZAndFollowsItWhenTheTransformMove
     camera.TransformChanged();
     ExpectNear(Vector3f(0.0f, 0.0f, -4.0f), camera.GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(1, 2, 7)));
     ExpectNear(Vector3f(1.0f, 2.0f, 3.0f), camera.GetCameraToWorldMatrix().GetPosition());
+}
+
+// The camera keeps its camera-to-world and clip-to-world inverses between reads: after each way
+// the view or projection can change, both must be the inverses of the matrices as they are now.
+TEST(CameraTest, TheKeptInversesFollowEveryChangeOfTheViewAndProjection)
+{
+    struct Change
+    {
+        const char* name;
+        std::function<void(CameraTestScene&, Camera&)> apply;
+    };
+    Matrix4x4f explicitView;
+    explicitView.SetTranslate(Vector3f(4.0f, -2.0f, 7.0f));
+    Matrix4x4f explicitProjection;
+    explicitProjection.SetPerspective(35.0f, 2.0f, 1.0f, 80.0f);
+    const Change changes[] = {
+        { "transform moved",
+            [](CameraTestScene& scene, Camera& camera)
+            {
+                scene.TransformOf(camera).SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+                camera.TransformChanged();
+            } },
+        { "explicit view", [&](CameraTestScene&, Camera& camera) { camera.SetWorldToCameraMatrix(explicitView); } },
+        { "view reset", [](CameraTestScene&, Camera& camera) { camera.ResetWorldToCameraMatrix(); } },
+        { "field of view", [](CameraTestScene&, Camera& camera) { camera.SetFov(30.0f); } },
+        { "near plane", [](CameraTestScene&, Camera& camera) { camera.SetNear(2.0f); } },
+        { "orthographic", [](CameraTestScene&, Camera& camera) { camera.SetOrthographic(true); } },
+        { "explicit projection",
+            [&](CameraTestScene&, Camera& camera) { camera.SetProjectionMatrix(explicitProjection); } },
+        { "projection reset", [](CameraTestScene&, Camera& camera) { camera.ResetProjectionMatrix(); } },
+    };
+    CameraTestScene scene(false);
+    Camera& camera = scene.MakeCamera("Main");
+    Camera::MatrixState start;
+    camera.SaveMatrixState(start);
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.name);
+        // Read once before the change so that a stale inverse would be there to return.
+        camera.GetCameraToWorldMatrix();
+        camera.GetClipToWorldMatrix();
+        change.apply(scene, camera);
+        Matrix4x4f cameraToWorld;
+        Matrix4x4f::Invert_Full(camera.GetWorldToCameraMatrix(), cameraToWorld);
+        Matrix4x4f clipToWorld;
+        Matrix4x4f::Invert_Full(camera.GetWorldToClipMatrix(), clipToWorld);
+        // The same inversion of the same matrix: bit for bit the same result.
+        EXPECT_EQ(0, std::memcmp(cameraToWorld.GetPtr(), camera.GetCameraToWorldMatrix().GetPtr(), sizeof(float) * 16));
+        EXPECT_EQ(0, std::memcmp(clipToWorld.GetPtr(), camera.GetClipToWorldMatrix().GetPtr(), sizeof(float) * 16));
+    }
+    camera.GetCameraToWorldMatrix();
+    camera.RestoreMatrixState(start);
+    Matrix4x4f restored;
+    Matrix4x4f::Invert_Full(camera.GetWorldToCameraMatrix(), restored);
+    EXPECT_EQ(0, std::memcmp(restored.GetPtr(), camera.GetCameraToWorldMatrix().GetPtr(), sizeof(float) * 16));
 }
 
 TEST(CameraTest, AnExplicitProjectionGivesItsNearAndFarBackUnlessItIsRotated)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -485,4 +486,94 @@ TEST_F(SceneCullingTest, ACameraSeesTheScenesRenderersOnItsMaskAfterTheyChangeLa
         scene.EndCameraRender();
     }
     SetCameraSceneRenderer(nullptr);
+}
+
+TEST_F(SceneCullingTest, ResultsResetAfterOneCameraCullTheNextCameraAsNewOnesWould)
+{
+    SceneCullingRenderer::Install();
+    Camera& wide = m_Objects.MakeCamera("Wide");
+    Camera& narrow = m_Objects.MakeCamera("Narrow");
+    narrow.SetCullingMask(1u << 4);
+    narrow.SetFar(50.0f);
+    narrow.SetFov(30.0f);
+    MakeRenderer("OnDefault", CullBoxAt(0, 0, 10));
+    TestRenderer& onFour = MakeRenderer("OnFour", CullBoxAt(0, 0, 20));
+    Velto::RendererScene& scene = m_SceneScope.Scene();
+    scene.SetRendererLayer(onFour.handle, 4);
+
+    CullResults shared;
+    wide.Cull(shared);
+    ASSERT_EQ(2u, shared.nodes.size());
+    scene.EndCameraRender();
+    shared.Reset();
+    EXPECT_FALSE(shared.isCulled);
+    EXPECT_TRUE(shared.nodes.empty());
+    EXPECT_TRUE(shared.lodDataArrays.empty());
+    EXPECT_EQ(0, shared.sceneCullParameters.cullingPlaneCount);
+    EXPECT_EQ(nullptr, shared.shadowCullData.camera);
+    EXPECT_EQ(nullptr, shared.replacementShader);
+
+    narrow.Cull(shared);
+    scene.EndCameraRender();
+    CullResults fresh;
+    narrow.Cull(fresh);
+    scene.EndCameraRender();
+    ASSERT_EQ(1u, shared.nodes.size());
+    EXPECT_EQ(&onFour, shared.nodes[0].renderer);
+    EXPECT_EQ(fresh.nodes.size(), shared.nodes.size());
+    EXPECT_EQ(fresh.isCulled, shared.isCulled);
+    EXPECT_EQ(fresh.sceneCullParameters.cullingMask, shared.sceneCullParameters.cullingMask);
+    ASSERT_EQ(fresh.sceneCullParameters.cullingPlaneCount, shared.sceneCullParameters.cullingPlaneCount);
+    for (int plane = 0; plane < fresh.sceneCullParameters.cullingPlaneCount; ++plane)
+    {
+        EXPECT_EQ(fresh.sceneCullParameters.cullingPlanes[plane].distance,
+            shared.sceneCullParameters.cullingPlanes[plane].distance);
+    }
+    EXPECT_EQ(fresh.sceneCullParameters.layerFarCullDistances[4], shared.sceneCullParameters.layerFarCullDistances[4]);
+    EXPECT_EQ(fresh.sceneCullParameters.lodDataArrayCount, shared.sceneCullParameters.lodDataArrayCount);
+    EXPECT_EQ(&narrow, shared.shadowCullData.camera);
+    EXPECT_EQ(fresh.shadowCullData.shadowDistance, shared.shadowCullData.shadowDistance);
+    SetCameraSceneRenderer(nullptr);
+}
+
+namespace
+{
+std::vector<std::pair<const Camera*, std::vector<BaseRenderer*>>> s_MeshesSeenByCamera;
+
+void RecordMeshesByCamera(BaseRenderer** renderers, unsigned count, const Camera* camera)
+{
+    s_MeshesSeenByCamera.emplace_back(camera, std::vector<BaseRenderer*>(renderers, renderers + count));
+}
+} // namespace
+
+// The render manager culls its cameras one after another into one set of results: each camera's
+// cull sees its own renderers and nothing the camera before it saw.
+TEST_F(SceneCullingTest, EachCameraOfAFrameSeesOnlyTheRenderersOnItsOwnMask)
+{
+    SceneCullingRenderer::Install();
+    Camera& first = m_Objects.MakeCamera("First");
+    first.SetCullingMask(1u << 0);
+    Camera& second = m_Objects.MakeCamera("Second");
+    second.SetCullingMask(1u << 4);
+    second.SetDepth(1.0f);
+    Camera& third = m_Objects.MakeCamera("Third");
+    third.SetCullingMask(1u << 0);
+    third.SetDepth(2.0f);
+    TestRenderer& onDefault = MakeRenderer("OnDefault", CullBoxAt(0, 0, 10));
+    TestRenderer& onFour = MakeRenderer("OnFour", CullBoxAt(0, 0, 20));
+    m_SceneScope.Scene().SetRendererLayer(onFour.handle, 4);
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.rendererCullingOutputReady[kRendererMesh].Register(&RecordMeshesByCamera);
+    s_MeshesSeenByCamera.clear();
+
+    GetRenderManager().RenderCameras(0);
+    callbacks.rendererCullingOutputReady[kRendererMesh].Unregister(&RecordMeshesByCamera);
+    SetCameraSceneRenderer(nullptr);
+
+    const std::vector<std::pair<const Camera*, std::vector<BaseRenderer*>>> expected = {
+        { &first, { &onDefault } },
+        { &second, { &onFour } },
+        { &third, { &onDefault } },
+    };
+    EXPECT_EQ(expected, s_MeshesSeenByCamera);
 }

@@ -332,6 +332,46 @@ TEST_F(LODGroupTest, ANineLevelGroupLoadedFromAFileKeepsEight)
     VELTO_DELETE(loaded, kMemBaseObject);
 }
 
+// Cameras culling in another order than the frame before still each find their own record, and a
+// collection drops exactly the records unused for longer than the fade duration (half a second).
+TEST(LODGroupManagerTest, EachCameraKeepsItsOwnRecordWhateverTheOrderAndOnlyStaleOnesAreDropped)
+{
+    LODGroupManager manager;
+    CullingParameters parameters;
+    const int cameraIds[3] = {};
+    const Camera* cameras[3];
+    for (int index = 0; index < 3; ++index)
+        cameras[index] = reinterpret_cast<const Camera*>(&cameraIds[index]);
+    const uint8_t* masks[3] = {};
+    LODDataArray out;
+    for (int index = 0; index < 3; ++index)
+    {
+        manager.CalculateLODDataArray(out, parameters, cameras[index], 0.0f, 1.0 + index);
+        masks[index] = out.masks;
+    }
+    for (int index : { 2, 0, 1, 1, 2, 0 })
+    {
+        manager.CalculateLODDataArray(out, parameters, cameras[index], 0.0f, 1.0 + index);
+        EXPECT_EQ(masks[index], out.masks) << "camera " << index;
+    }
+    EXPECT_EQ(3, manager.GetCameraLODDataCount());
+
+    // Last used at 1, 2 and 3; camera 1 again at 4 between the collections.
+    struct Collection
+    {
+        double now;
+        int left;
+    };
+    const Collection collections[] = { { 1.4, 3 }, { 1.6, 2 }, { 1.7, 2 }, { 3.4, 2 }, { 4.4, 1 }, { 4.6, 0 } };
+    for (const Collection& collection : collections)
+    {
+        if (collection.now == 3.4)
+            manager.CalculateLODDataArray(out, parameters, cameras[1], 0.0f, 4.0);
+        manager.GarbageCollectCameraLODData(collection.now);
+        EXPECT_EQ(collection.left, manager.GetCameraLODDataCount()) << "at " << collection.now;
+    }
+}
+
 TEST(LODGroupManagerTest, CameraDataIsReusedWithinAMillisecondAndDroppedAfterTheFadeDuration)
 {
     LODGroupManager manager;
