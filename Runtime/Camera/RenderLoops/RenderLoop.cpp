@@ -132,14 +132,13 @@ RenderLoop::RenderLoop(Camera& camera)
 {
     m_Context.camera = &camera;
     m_Context.renderLoop = this;
-    m_Context.shadowMapCache = CreateShadowMapCache();
+    m_Context.shadowMapCache = &m_ShadowMapCache;
     std::fill(m_TempBuffers, m_TempBuffers + kBuiltinRenderTextureTypeCount, nullptr);
 }
 
 RenderLoop::~RenderLoop()
 {
-    ClearShadowMapCache(m_Context.shadowMapCache);
-    DestroyShadowMapCache(m_Context.shadowMapCache);
+    ClearShadowMapCache(&m_ShadowMapCache);
 }
 
 void RenderLoop::PrepareFrame(bool renderImmediateObjects, bool hasReplacementShader)
@@ -213,8 +212,9 @@ void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool opaqueOnly
     Camera& camera = *loop.GetContext().camera;
     ExecuteCameraCommandBuffers(
         camera, opaqueOnly ? kCameraEventPreOpaqueEffects : kCameraEventPreEffects, passContext);
-    const bool needsRT = camera.CalculateNeedsToRenderIntoRT();
     ImageFilters* filters = camera.HasImageFilters() ? &camera.GetImageFilters() : nullptr;
+    // Only the filters read it: a camera without any (most of them) skips the settings it asks.
+    const bool needsRT = filters != nullptr && camera.CalculateNeedsToRenderIntoRT();
     const bool usesScreen = filters != nullptr && camera.GetUsesScreenForCompositing(needsRT);
     if (usesScreen)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/Batching/PerObjectSetup.h"
 #include "Runtime/Camera/RenderLoops/BuiltinRenderTextureType.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
 #include "Runtime/Camera/Shadows/ShadowMapCache.h"
@@ -21,7 +22,7 @@ struct RenderLoopContext
     Camera* camera = nullptr;
     // Valid only while the loop runs.
     CullResults* cullResults = nullptr;
-    // The maps rendered this camera frame, by light; owned by the loop, emptied after the frame.
+    // The maps rendered this camera frame, by light; the loop's own, emptied after the frame.
     ShadowMapCache* shadowMapCache = nullptr;
     Matrix4x4f worldToCamera;
     Rectf renderRect;
@@ -32,6 +33,8 @@ struct RenderLoopContext
     int firstQueue = 0;
     int endQueue = 0;
     RenderLoop* renderLoop = nullptr;
+    // Kept from list to list and frame to frame.
+    LightmapDecodeHints lightmapDecodeHints;
 };
 
 enum
@@ -64,6 +67,9 @@ public:
 
 private:
     RenderLoopContext m_Context;
+    // Beside the context, whose lines the frame has just read: the emptiness test every camera
+    // makes at its end then reads no other block.
+    ShadowMapCache m_ShadowMapCache;
     dynamic_array<RenderObjectData> m_Opaque;
     dynamic_array<RenderObjectData> m_Transparent;
     RenderTexture* m_TempBuffers[kBuiltinRenderTextureTypeCount];
