@@ -9,6 +9,8 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector3.h"
 
+#include <cstdint>
+
 class Camera;
 class ImageFilters;
 class RenderLoop;
@@ -63,7 +65,14 @@ public:
     RenderLoopContext& GetContext() { return m_Context; }
     dynamic_array<RenderObjectData>& GetOpaqueObjects() { return m_Opaque; }
     dynamic_array<RenderObjectData>& GetTransparentObjects() { return m_Transparent; }
-    RenderTexture*& TempBuffer(BuiltinRenderTextureType type) { return m_TempBuffers[type]; }
+    RenderTexture* GetTempBuffer(BuiltinRenderTextureType type) const { return m_TempBuffers[type]; }
+    void SetTempBuffer(BuiltinRenderTextureType type, RenderTexture* texture)
+    {
+        m_TempBuffers[type] = texture;
+        m_TempBufferSlots |= 1u << type;
+    }
+    // Hands the held buffers back to the temporary pool, in slot order, and forgets them.
+    void ReleaseTempBuffers();
 
 private:
     RenderLoopContext m_Context;
@@ -73,6 +82,11 @@ private:
     dynamic_array<RenderObjectData> m_Opaque;
     dynamic_array<RenderObjectData> m_Transparent;
     RenderTexture* m_TempBuffers[kBuiltinRenderTextureTypeCount];
+    // The slots set since they were last forgotten: the others are null, and a frame that sets
+    // none (nearly every one) neither clears nor searches the array.
+    uint32_t m_TempBufferSlots = 0;
+
+    void ForgetTempBuffers();
 };
 
 RenderLoop* CreateRenderLoop(Camera& camera);

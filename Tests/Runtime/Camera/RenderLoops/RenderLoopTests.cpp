@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RavidoDev/Pass.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
@@ -187,6 +188,60 @@ TEST_F(RenderLoopTest, TheCurrentActiveSlotAnswersTheActiveTargetWhateverItHolds
     EXPECT_EQ(standIn, GetRenderLoopTempBuffer(&loop, kBuiltinRenderTextureDepthNormals));
     loop.PrepareFrame(false, false);
     EXPECT_EQ(nullptr, GetRenderLoopTempBuffer(&loop, kBuiltinRenderTextureDepthNormals));
+}
+
+namespace
+{
+// The render loop with the temporary texture pool it hands its buffers back to.
+class RenderLoopTempBufferTest : public RenderLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        m_Pool.reset(new ScopedTemporaryTexturePool());
+    }
+    void TearDown() override
+    {
+        m_Pool.reset();
+        RenderLoopTest::TearDown();
+    }
+    RenderTexture* TakeFromPool(int size)
+    {
+        return GetRenderBufferManager().GetTempBuffer(
+            size, size, kDepthFormatNone, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    }
+
+    std::unique_ptr<ScopedTemporaryTexturePool> m_Pool;
+};
+} // namespace
+
+TEST_F(RenderLoopTempBufferTest, CleanupHandsEveryHeldBufferBackToThePoolAndForgetsItsSlot)
+{
+    RenderLoop& loop = m_Camera->GetRenderLoop();
+    RenderTexture* depth = TakeFromPool(64);
+    RenderTexture* lastSlot = TakeFromPool(32);
+    ASSERT_NE(nullptr, depth);
+    ASSERT_NE(nullptr, lastSlot);
+    AddRenderLoopTempBuffer(&loop, kBuiltinRenderTextureDepth, depth);
+    AddRenderLoopTempBuffer(&loop, kBuiltinRenderTextureLastCameraSlot, lastSlot);
+    AddRenderLoopTempBuffer(&loop, kBuiltinRenderTextureDepthNormals, nullptr);
+    CleanupAfterRenderLoop(loop);
+    for (BuiltinRenderTextureType type :
+        { kBuiltinRenderTextureDepth, kBuiltinRenderTextureDepthNormals, kBuiltinRenderTextureLastCameraSlot })
+        EXPECT_EQ(nullptr, GetRenderLoopTempBuffer(&loop, type)) << type;
+    // Back in the pool: the same requests get the same textures.
+    EXPECT_EQ(depth, TakeFromPool(64));
+    EXPECT_EQ(lastSlot, TakeFromPool(32));
+
+    // A buffer set after a frame's cleanup is the next frame's, until its own cleanup.
+    AddRenderLoopTempBuffer(&loop, kBuiltinRenderTextureDepth, depth);
+    EXPECT_EQ(depth, GetRenderLoopTempBuffer(&loop, kBuiltinRenderTextureDepth));
+    CleanupAfterRenderLoop(loop);
+    EXPECT_EQ(nullptr, GetRenderLoopTempBuffer(&loop, kBuiltinRenderTextureDepth));
+    EXPECT_EQ(depth, TakeFromPool(64));
+    GetRenderBufferManager().ReleaseTempBuffer(depth);
+    GetRenderBufferManager().ReleaseTempBuffer(lastSlot);
 }
 
 TEST_F(RenderLoopTest, ABaseAndAnAdditivePassWithoutAdditiveLightsGiveOneRecordAndOneDraw)
