@@ -351,6 +351,12 @@ void ShaderPropertySheet::SetVector(FastPropertyName name, const Vector4f& value
     StoreVector(index, value);
 }
 
+int ShaderPropertySheet::StoreVectorByName(FastPropertyName name, const Vector4f& value)
+{
+    SetVector(name, value, false);
+    return FindPropertyIndex(name, kPropVector);
+}
+
 void ShaderPropertySheet::SetVectorIndexed(
     FastPropertyName name, int component, float value, const Vector4f& initial, bool sRGB)
 {

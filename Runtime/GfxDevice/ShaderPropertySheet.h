@@ -102,6 +102,16 @@ public:
             indexHint = StoreFloat(name, value, false);
     }
     void SetVector(RavidoDev::FastPropertyName name, const Vector4f& value, bool sRGB = false);
+    // SetVector (not sRGB) with a hint kept as for SetFloatWithHint.
+    void SetVectorWithHint(RavidoDev::FastPropertyName name, const Vector4f& value, int& indexHint)
+    {
+        const int index = indexHint;
+        if (index >= m_Boundaries[kPropVector] && index < m_Boundaries[kPropVector + 1] && m_Names[index] == name
+            && (m_Flags[index] & kPropFlagSRGB) == 0 && m_Values.owns_data())
+            memcpy(m_Values.data() + m_Offsets[index], &value, sizeof(value));
+        else
+            indexHint = StoreVectorByName(name, value);
+    }
     void SetVectorIndexed(
         RavidoDev::FastPropertyName name, int component, float value, const Vector4f& initial, bool sRGB = false);
     void SetMatrix(RavidoDev::FastPropertyName name, const Matrix4x4f& value);
@@ -163,6 +173,8 @@ private:
         return *reinterpret_cast<TextureProperty*>(MutableValue(entryOffset));
     }
     void StoreVector(int index, const Vector4f& value);
+    // SetVector (not sRGB); the vector's index afterwards.
+    int StoreVectorByName(RavidoDev::FastPropertyName name, const Vector4f& value);
     int AddFreshTexture(RavidoDev::FastPropertyName name, int32_t companionOffset);
 
     void UpdateTextureInfo(

@@ -17,11 +17,8 @@ void ApplyBuiltinInstanceProperty::Init(GfxDevice& device)
     m_BuiltinValues = &device.GetBuiltinParamValues();
 }
 
-void ApplyBuiltinInstanceProperty::SetVectorParam(BuiltinInstanceVectorParam index, const Vector4f& value)
+void ApplyBuiltinInstanceProperty::CollectVectorParam(BuiltinInstanceVectorParam index, const Vector4f& value)
 {
-    m_BuiltinValues->SetVectorParam(index, value);
-    if (!m_CollectsProperties)
-        return;
     RavidoDev::FastPropertyName name;
     name.index = static_cast<int>(RavidoDev::FastPropertyName::kBuiltinVectorBit | static_cast<uint32_t>(index));
     SetVector(name, value);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Runtime/Camera/Batching/BuiltinInstanceParams.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/TextureTypes.h"
 
-class BuiltinShaderParamValues;
 class GfxDevice;
 
 // Collects the per-object built-in values of the next draw: each goes straight into the device's
@@ -18,7 +18,13 @@ public:
     void Init(GfxDevice& device);
     GfxDevice& GetDevice() const { return *m_Device; }
 
-    void SetVectorParam(BuiltinInstanceVectorParam index, const Vector4f& value);
+    // Inline for its common use, the set-up of a list that draws nothing, where it only stores.
+    void SetVectorParam(BuiltinInstanceVectorParam index, const Vector4f& value)
+    {
+        m_BuiltinValues->SetVectorParam(index, value);
+        if (m_CollectsProperties)
+            CollectVectorParam(index, value);
+    }
     // A texture of another dimension than the slot declares is still bound, after the error.
     void SetTexEnv(BuiltinInstanceTexEnvParam index, TextureDimension dimension, TextureID texture);
     // Room for count collected values; nothing while values are not collected.
@@ -35,6 +41,8 @@ public:
     void SetCollectsProperties(bool collects) { m_CollectsProperties = collects; }
 
 private:
+    void CollectVectorParam(BuiltinInstanceVectorParam index, const Vector4f& value);
+
     GfxDevice* m_Device;
     BuiltinShaderParamValues* m_BuiltinValues;
     bool m_CollectsProperties;

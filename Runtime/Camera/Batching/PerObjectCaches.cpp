@@ -90,9 +90,10 @@ void LightmapSTCache::ApplyIdentity()
 SHConstantCache::SHConstantCache(BatchRenderer& batchRenderer, RenderLoopStats& stats)
     : m_BatchRenderer(batchRenderer)
     , m_Stats(stats)
+    , m_Zero()
+    , m_Last()
 {
-    m_Zero.SetZero();
-    m_Last.SetZero();
+    // Value-initialised: every coefficient +0, as SetZero leaves them, without its calls.
     SetSHConstants(m_BatchRenderer, m_Zero);
 }
 

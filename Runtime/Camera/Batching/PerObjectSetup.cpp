@@ -107,11 +107,12 @@ void SetupObjectLightmaps(const LightmapIndices& indices, ShaderPassContext& con
     SetPassContextKeyword(context, "DYNAMICLIGHTMAP_ON", false);
 }
 
-void SetupLightmaps(ShaderPassContext& context)
+void SetupLightmaps(ShaderPassContext& context, LightmapDecodeHints& hints)
 {
     // Linear-space decode of a plain lightmap: no range scale.
     static const RavidoDev::FastPropertyName kLightmapHDR("velto_Lightmap_HDR");
     static const RavidoDev::FastPropertyName kDynamicLightmapHDR("velto_DynamicLightmap_HDR");
-    context.properties.SetVector(kLightmapHDR, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
-    context.properties.SetVector(kDynamicLightmapHDR, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+    const Vector4f decode(1.0f, 1.0f, 0.0f, 0.0f);
+    context.properties.SetVectorWithHint(kLightmapHDR, decode, hints.staticHint);
+    context.properties.SetVectorWithHint(kDynamicLightmapHDR, decode, hints.realtimeHint);
 }

@@ -44,5 +44,12 @@ void SetReflections(BatchRenderer& batchRenderer, const ReflectionSample& sample
 // The lightmap keywords of an object. This player has no baked lightmaps of its own to bind, so
 // an object with an index gets the keywords and the default (empty) lightmap textures.
 void SetupObjectLightmaps(const LightmapIndices& indices, ShaderPassContext& context);
+// Where the context's sheet held the lightmaps' decode values the last time, kept by a loop that
+// sets them for every list it draws.
+struct LightmapDecodeHints
+{
+    int staticHint = -1;
+    int realtimeHint = -1;
+};
 // The decode values of the frame's lightmaps.
-void SetupLightmaps(ShaderPassContext& context);
+void SetupLightmaps(ShaderPassContext& context, LightmapDecodeHints& hints);

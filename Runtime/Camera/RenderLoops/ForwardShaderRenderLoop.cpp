@@ -153,6 +153,17 @@ void RestoreScissor(bool wasEnabled, const RectT<int>& previous, GfxDevice& devi
         device.DisableScissor();
 }
 
+// A map this list rendered goes back to the pool; the pool is looked for only when there is one.
+void ReleaseShadowMapTextures(ForwardShadowMap& map)
+{
+    if (map.releaseTexture && map.texture != nullptr)
+    {
+        if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+            pool->ReleaseTempBuffer(map.texture);
+    }
+    map.releaseTexture = false;
+}
+
 uint32_t CustomPropertiesHash(const BaseRenderer& renderer)
 {
     // The sheet's identity stands for its contents: a renderer gets a new sheet when its
@@ -287,15 +298,19 @@ void ForwardShaderRenderLoop::BuildPassRecords(bool opaque)
     const CullResults* cull = m_Context.cullResults;
     LightingServices* services = GetLightingServices();
     const bool vertexLitPath = cull != nullptr && cull->sceneCullParameters.renderingPath == kRenderingPathVertexLit;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    m_ShadowDistance = quality != nullptr && !vertexLitPath ? quality->GetShadowDistanceForRendering() : 0.0f;
+    // The shadow distance is all that the later stages read of a list with nothing in it (the list
+    // of a camera that sees only its GUI): the lights, probes and options are for objects.
+    if (m_Objects.empty())
+        return;
+
     const bool rgbmLightmaps = false;
     const int renderOptions = GetCurrentRenderOptions();
-
     bool doShadows = opaque && services != nullptr && cull != nullptr && m_Context.camera->CalculateCanDoShadows()
         && !cull->shadowedLights.empty();
     const BuildSettings* build = GetBuildSettingsPtr();
     bool doLocalShadows = doShadows && build != nullptr && build->hasLocalLightShadows;
-    QualitySettings* quality = GetQualitySettingsPtr();
-    m_ShadowDistance = quality != nullptr ? quality->GetShadowDistanceForRendering() : 0.0f;
     FindForwardLightsParams lightsParams;
     uint8_t probeFlags = 0;
     lightsParams.maxPixelLights = GetShadowQuality().pixelLightCount;
@@ -303,7 +318,6 @@ void ForwardShaderRenderLoop::BuildPassRecords(bool opaque)
     {
         doShadows = false;
         doLocalShadows = false;
-        m_ShadowDistance = 0.0f;
         lightsParams.maxPixelLights = 0;
     }
     if (services != nullptr)
@@ -561,7 +575,7 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, bool disable
         SetNoShadowsKeywords(passContext);
     }
 
-    SetupLightmaps(passContext);
+    SetupLightmaps(passContext, m_Context.lightmapDecodeHints);
     device.SetViewMatrix(m_Context.worldToCamera);
     if (clearFirst)
         camera.ClearNoSkybox(false, passContext);
@@ -581,7 +595,8 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, bool disable
     batch.SetCollectsProperties(true);
     ReflectionSample defaultReflection;
     ReflectionSample reflection;
-    if (services != nullptr)
+    // Only the passes read it.
+    if (services != nullptr && !m_Passes.empty())
         services->GetDefaultReflectionSample(defaultReflection);
 
     // Camera renderables of this list's queue range run before the first object past their queue.
@@ -731,17 +746,9 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, bool disable
     device.SetViewMatrix(m_Context.worldToCamera);
     ExecuteCameraCommandBuffers(camera, opaque ? kCameraEventPostOpaque : kCameraEventPostTransparent, passContext);
 
-    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
-    {
-        if (m_MainShadowMap.releaseTexture && m_MainShadowMap.texture != nullptr)
-            pool->ReleaseTempBuffer(m_MainShadowMap.texture);
-        for (ForwardShadowMap& map : m_OtherShadowMaps)
-            if (map.releaseTexture && map.texture != nullptr)
-                pool->ReleaseTempBuffer(map.texture);
-    }
-    m_MainShadowMap.releaseTexture = false;
+    ReleaseShadowMapTextures(m_MainShadowMap);
     for (ForwardShadowMap& map : m_OtherShadowMaps)
-        map.releaseTexture = false;
+        ReleaseShadowMapTextures(map);
     CleanupShadowJobHeaders();
 }
 

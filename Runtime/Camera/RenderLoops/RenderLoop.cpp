@@ -132,14 +132,13 @@ RenderLoop::RenderLoop(Camera& camera)
 {
     m_Context.camera = &camera;
     m_Context.renderLoop = this;
-    m_Context.shadowMapCache = CreateShadowMapCache();
+    m_Context.shadowMapCache = &m_ShadowMapCache;
     std::fill(m_TempBuffers, m_TempBuffers + kBuiltinRenderTextureTypeCount, nullptr);
 }
 
 RenderLoop::~RenderLoop()
 {
-    ClearShadowMapCache(m_Context.shadowMapCache);
-    DestroyShadowMapCache(m_Context.shadowMapCache);
+    ClearShadowMapCache(&m_ShadowMapCache);
 }
 
 void RenderLoop::PrepareFrame(bool renderImmediateObjects, bool hasReplacementShader)
@@ -154,7 +153,27 @@ void RenderLoop::PrepareFrame(bool renderImmediateObjects, bool hasReplacementSh
     m_Context.hasReplacementShader = hasReplacementShader;
     m_Opaque.resize_uninitialized(0);
     m_Transparent.resize_uninitialized(0);
-    std::fill(m_TempBuffers, m_TempBuffers + kBuiltinRenderTextureTypeCount, nullptr);
+    ForgetTempBuffers();
+}
+
+void RenderLoop::ForgetTempBuffers()
+{
+    for (uint32_t slots = m_TempBufferSlots; slots != 0; slots &= slots - 1)
+        m_TempBuffers[__builtin_ctz(slots)] = nullptr;
+    m_TempBufferSlots = 0;
+}
+
+void RenderLoop::ReleaseTempBuffers()
+{
+    for (uint32_t slots = m_TempBufferSlots; slots != 0; slots &= slots - 1)
+    {
+        RenderTexture* buffer = m_TempBuffers[__builtin_ctz(slots)];
+        if (buffer == nullptr)
+            continue;
+        if (RenderBufferManager* manager = GetRenderBufferManagerPtr())
+            manager->ReleaseTempBuffer(buffer);
+    }
+    ForgetTempBuffers();
 }
 
 RenderLoop* CreateRenderLoop(Camera& camera)
@@ -213,8 +232,9 @@ void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool opaqueOnly
     Camera& camera = *loop.GetContext().camera;
     ExecuteCameraCommandBuffers(
         camera, opaqueOnly ? kCameraEventPreOpaqueEffects : kCameraEventPreEffects, passContext);
-    const bool needsRT = camera.CalculateNeedsToRenderIntoRT();
     ImageFilters* filters = camera.HasImageFilters() ? &camera.GetImageFilters() : nullptr;
+    // Only the filters read it: a camera without any (most of them) skips the settings it asks.
+    const bool needsRT = filters != nullptr && camera.CalculateNeedsToRenderIntoRT();
     const bool usesScreen = filters != nullptr && camera.GetUsesScreenForCompositing(needsRT);
     if (usesScreen)
     {
@@ -252,7 +272,7 @@ ImageFilters& GetRenderLoopImageFilters(RenderLoop& loop)
 void AddRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type, RenderTexture* texture)
 {
     if (loop != nullptr && type >= 0 && type < kBuiltinRenderTextureTypeCount)
-        loop->TempBuffer(type) = texture;
+        loop->SetTempBuffer(type, texture);
 }
 
 RenderTexture* GetRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type)
@@ -261,20 +281,12 @@ RenderTexture* GetRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureTyp
         return RenderTexture::GetActive(0);
     if (loop == nullptr || type < 0 || type >= kBuiltinRenderTextureTypeCount)
         return nullptr;
-    return loop->TempBuffer(type);
+    return loop->GetTempBuffer(type);
 }
 
 void CleanupAfterRenderLoop(RenderLoop& loop)
 {
-    for (int type = 0; type < kBuiltinRenderTextureTypeCount; ++type)
-    {
-        RenderTexture*& buffer = loop.TempBuffer(static_cast<BuiltinRenderTextureType>(type));
-        if (buffer == nullptr)
-            continue;
-        if (RenderBufferManager* manager = GetRenderBufferManagerPtr())
-            manager->ReleaseTempBuffer(buffer);
-        buffer = nullptr;
-    }
+    loop.ReleaseTempBuffers();
     ClearShadowMapCache(loop.GetContext().shadowMapCache);
     RavidoDev::ClearGrabPassFrameState();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/Batching/PerObjectSetup.h"
 #include "Runtime/Camera/RenderLoops/BuiltinRenderTextureType.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
 #include "Runtime/Camera/Shadows/ShadowMapCache.h"
@@ -7,6 +8,8 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector3.h"
+
+#include <cstdint>
 
 class Camera;
 class ImageFilters;
@@ -21,7 +24,7 @@ struct RenderLoopContext
     Camera* camera = nullptr;
     // Valid only while the loop runs.
     CullResults* cullResults = nullptr;
-    // The maps rendered this camera frame, by light; owned by the loop, emptied after the frame.
+    // The maps rendered this camera frame, by light; the loop's own, emptied after the frame.
     ShadowMapCache* shadowMapCache = nullptr;
     Matrix4x4f worldToCamera;
     Rectf renderRect;
@@ -32,6 +35,8 @@ struct RenderLoopContext
     int firstQueue = 0;
     int endQueue = 0;
     RenderLoop* renderLoop = nullptr;
+    // Kept from list to list and frame to frame.
+    LightmapDecodeHints lightmapDecodeHints;
 };
 
 enum
@@ -60,13 +65,28 @@ public:
     RenderLoopContext& GetContext() { return m_Context; }
     dynamic_array<RenderObjectData>& GetOpaqueObjects() { return m_Opaque; }
     dynamic_array<RenderObjectData>& GetTransparentObjects() { return m_Transparent; }
-    RenderTexture*& TempBuffer(BuiltinRenderTextureType type) { return m_TempBuffers[type]; }
+    RenderTexture* GetTempBuffer(BuiltinRenderTextureType type) const { return m_TempBuffers[type]; }
+    void SetTempBuffer(BuiltinRenderTextureType type, RenderTexture* texture)
+    {
+        m_TempBuffers[type] = texture;
+        m_TempBufferSlots |= 1u << type;
+    }
+    // Hands the held buffers back to the temporary pool, in slot order, and forgets them.
+    void ReleaseTempBuffers();
 
 private:
     RenderLoopContext m_Context;
+    // Beside the context, whose lines the frame has just read: the emptiness test every camera
+    // makes at its end then reads no other block.
+    ShadowMapCache m_ShadowMapCache;
     dynamic_array<RenderObjectData> m_Opaque;
     dynamic_array<RenderObjectData> m_Transparent;
     RenderTexture* m_TempBuffers[kBuiltinRenderTextureTypeCount];
+    // The slots set since they were last forgotten: the others are null, and a frame that sets
+    // none (nearly every one) neither clears nor searches the array.
+    uint32_t m_TempBufferSlots = 0;
+
+    void ForgetTempBuffers();
 };
 
 RenderLoop* CreateRenderLoop(Camera& camera);

@@ -15,7 +15,8 @@ void DestroyShadowMapCache(ShadowMapCache* cache)
 
 void ClearShadowMapCache(ShadowMapCache* cache)
 {
-    if (cache == nullptr)
+    // Most cameras render no shadow map: their empty cache needs no pool.
+    if (cache == nullptr || cache->empty())
         return;
     if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
     {

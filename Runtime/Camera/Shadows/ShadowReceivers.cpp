@@ -120,9 +120,11 @@ void SetShadowsKeywords(ShaderPassContext& context, int lightType, int shadowTyp
 
 void SetNoShadowsKeywords(ShaderPassContext& context)
 {
-    SetShadowKeyword(context, kShadowKeywordOff, true);
+    // Every draw list starts and ends with this: the slots are looked up once for all eight.
+    const ShadowReceiverSlots& slots = ShadowReceiverSlotsInstance();
+    context.keywords.Enable(slots.keywords[kShadowKeywordOff]);
     for (int keyword = kShadowKeywordDepth; keyword < kShadowKeywordCount; ++keyword)
-        SetShadowKeyword(context, static_cast<ShadowKeyword>(keyword), false);
+        context.keywords.Disable(slots.keywords[keyword]);
 }
 
 void SetCascadedShadowShaderParams(const Matrix4x4f* shadowMatrices, int cascadeCount, const float* splitDistances,

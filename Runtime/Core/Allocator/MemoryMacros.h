@@ -29,8 +29,12 @@ inline void* velto_malloc(
     return malloc_internal(size, alignment, label, options, file, line);
 }
 
+// Null is nothing to free: empty containers are destroyed on every frame, and their null would
+// otherwise take the out-of-line way of the temporary labels.
 inline void velto_free(void* pointer, MemLabelIdentifier label)
 {
+    if (pointer == nullptr)
+        return;
     if (!free_routed(pointer, label))
         free_alloc_internal(pointer, label);
 }

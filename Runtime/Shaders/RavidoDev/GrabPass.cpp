@@ -38,8 +38,10 @@ RenderTexture* TakeGrabTexture(int width, int height)
 
 void ReleaseGrabTexture(RenderTexture* texture)
 {
-    RenderBufferManager* pool = GetRenderBufferManagerPtr();
-    if (texture != nullptr && pool != nullptr)
+    // Most frames grab nothing: the pool is looked for only with a texture to hand back.
+    if (texture == nullptr)
+        return;
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
         pool->ReleaseTempBuffer(texture);
 }
 } // namespace

@@ -54,17 +54,11 @@ protected:
     void SetUp() override
     {
         RenderLoopTest::SetUp();
-        m_SavedCaps = GetGraphicsCaps();
+        m_Pool.reset(new ScopedTemporaryTexturePool());
         GraphicsCaps& caps = GetGraphicsCaps();
-        caps.hasRenderToTexture = true;
-        caps.maxRenderTextureSize = 4096;
         caps.npotRT = 2;
         caps.hasDeferredShading = true;
         caps.hasDeferredDepth = true;
-        for (bool& supported : caps.supportsRenderTextureFormat)
-            supported = true;
-        Texture::InitializeClass();
-        RenderBufferManager::InitRenderBufferManager();
         m_SavedQuery = RenderTexture::GetCurrentCameraRectQuery();
         RenderTexture::SetCurrentCameraRectQuery(nullptr);
         m_PreviousMapper = GetManagerPtrFromContext(kScriptMapper);
@@ -81,9 +75,7 @@ protected:
         RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
         RenderTexture::SetCurrentCameraRectQuery(m_SavedQuery);
         m_Camera->CleanupDepthTextures();
-        RenderBufferManager::CleanupRenderBufferManager();
-        Texture::CleanupClass();
-        GetGraphicsCaps() = m_SavedCaps;
+        m_Pool.reset();
         RenderLoopTest::TearDown();
     }
 
@@ -102,7 +94,7 @@ protected:
     std::unique_ptr<DepthNormalsSceneRenderer> m_Renderer;
     ScriptMapper* m_Mapper = nullptr;
     Object* m_PreviousMapper = nullptr;
-    GraphicsCaps m_SavedCaps;
+    std::unique_ptr<ScopedTemporaryTexturePool> m_Pool;
     RenderTexture::CurrentCameraRectQuery m_SavedQuery = nullptr;
 };
 } // namespace

@@ -95,6 +95,55 @@ TEST(ShaderPropertySheet, PropertiesAreGroupedByKindAndOffsetsNeverMove)
     EXPECT_FALSE(sheet.HasProperty(FastPropertyName("_Nowhere")));
 }
 
+namespace
+{
+// A sheet filled one way and an index hint to start from.
+struct HintCase
+{
+    const char* what;
+    void (*fill)(ShaderPropertySheet&);
+    int hint;
+};
+
+// Each case's sheet written twice through the hinted setter and, beside it, through the plain one:
+// both end byte for byte alike, flags included, and the hint names the property of that kind.
+template<size_t kCount, typename Value, typename Hinted, typename Plain>
+void ExpectHintedWritesMatchPlain(const HintCase (&cases)[kCount], FastPropertyName name, int type,
+    const Value (&values)[2], Hinted hinted, Plain plain)
+{
+    for (const HintCase& c : cases)
+    {
+        ShaderPropertySheet hintedSheet;
+        ShaderPropertySheet plainSheet;
+        c.fill(hintedSheet);
+        c.fill(plainSheet);
+        int hint = c.hint;
+        for (const Value& value : values)
+        {
+            hinted(hintedSheet, name, value, hint);
+            plain(plainSheet, name, value);
+            EXPECT_EQ(plainSheet.FindPropertyIndex(name, type), hint) << c.what;
+            ASSERT_EQ(plainSheet.GetPropertyCount(), hintedSheet.GetPropertyCount()) << c.what;
+            for (int i = 0; i < plainSheet.GetPropertyCount(); ++i)
+                EXPECT_EQ(plainSheet.GetFlags(i), hintedSheet.GetFlags(i)) << c.what;
+            ASSERT_EQ(plainSheet.GetValueSize(), hintedSheet.GetValueSize()) << c.what;
+            EXPECT_EQ(0, memcmp(plainSheet.GetValueBytes(), hintedSheet.GetValueBytes(), plainSheet.GetValueSize()))
+                << c.what;
+        }
+    }
+}
+
+// The flat form of a sheet filled one way, and borrowed reading it in place.
+bool ReadFlatFormInPlace(void (*fill)(ShaderPropertySheet&), std::vector<uint8_t>& flat, ShaderPropertySheet& borrowed)
+{
+    ShaderPropertySheet source;
+    fill(source);
+    flat.resize(source.GetSerializeSize());
+    source.SerializeTo(flat.data());
+    return borrowed.SerializeFromExternal(flat.data(), unsigned(flat.size()));
+}
+} // namespace
+
 // An index hint is only a shortcut: whatever it holds, the sheet ends as SetFloat leaves it and the
 // hint names the float afterwards.
 TEST(ShaderPropertySheet, AFloatIndexHintNeverChangesWhatIsWritten)
@@ -120,12 +169,7 @@ TEST(ShaderPropertySheet, AFloatIndexHintNeverChangesWhatIsWritten)
             sheet.SetFloat(FastPropertyName("_Other"), 2.0f);
         }
     };
-    const struct
-    {
-        const char* what;
-        void (*fill)(ShaderPropertySheet&);
-        int hint;
-    } cases[] = {
+    const HintCase cases[] = {
         { "no hint yet", &Fill::LevelFirst, -1 },
         { "the hint names the float", &Fill::LevelFirst, 0 },
         { "the hint names another float", &Fill::LevelSecond, 0 },
@@ -136,36 +180,80 @@ TEST(ShaderPropertySheet, AFloatIndexHintNeverChangesWhatIsWritten)
         { "the float is marked sRGB", &Fill::LevelInSRGB, 0 },
     };
     const FastPropertyName level("_Level");
-    for (const auto& c : cases)
-    {
-        ShaderPropertySheet hinted;
-        ShaderPropertySheet plain;
-        c.fill(hinted);
-        c.fill(plain);
-        int hint = c.hint;
-        for (float value : { 0.25f, 0.75f })
-        {
-            hinted.SetFloatWithHint(level, value, hint);
-            plain.SetFloat(level, value);
-            EXPECT_EQ(plain.FindPropertyIndex(level, ShaderPropertySheet::kPropFloat), hint) << c.what;
-            ASSERT_EQ(plain.GetPropertyCount(), hinted.GetPropertyCount()) << c.what;
-            ASSERT_EQ(plain.GetValueSize(), hinted.GetValueSize()) << c.what;
-            EXPECT_EQ(0, memcmp(plain.GetValueBytes(), hinted.GetValueBytes(), plain.GetValueSize())) << c.what;
-        }
-    }
+    const float values[2] = { 0.25f, 0.75f };
+    ExpectHintedWritesMatchPlain(
+        cases, level, ShaderPropertySheet::kPropFloat, values,
+        [](ShaderPropertySheet& sheet, FastPropertyName name, float value, int& hint)
+        { sheet.SetFloatWithHint(name, value, hint); },
+        [](ShaderPropertySheet& sheet, FastPropertyName name, float value) { sheet.SetFloat(name, value); });
 
     // Values read in place from a flat form are copied before the first write, hint or not.
-    ShaderPropertySheet source;
-    Fill::LevelFirst(source);
-    std::vector<uint8_t> flat(source.GetSerializeSize());
-    source.SerializeTo(flat.data());
-    const std::vector<uint8_t> original = flat;
+    std::vector<uint8_t> flat;
     ShaderPropertySheet borrowed;
-    ASSERT_TRUE(borrowed.SerializeFromExternal(flat.data(), unsigned(flat.size())));
+    ASSERT_TRUE(ReadFlatFormInPlace(&Fill::LevelFirst, flat, borrowed));
+    const std::vector<uint8_t> original = flat;
     int hint = 0;
     borrowed.SetFloatWithHint(level, 0.25f, hint);
     EXPECT_EQ(0, hint);
     EXPECT_EQ(0.25f, borrowed.GetValueAt<float>(borrowed.GetValueOffset(0)));
+    EXPECT_TRUE(flat == original) << "the external bytes stay as they were";
+}
+
+// The same for a vector hint: the sheet ends as SetVector leaves it, flags included.
+TEST(ShaderPropertySheet, AVectorIndexHintNeverChangesWhatIsWritten)
+{
+    ScopedColorSpace colorSpace(kLinearColorSpace);
+    struct Fill
+    {
+        static void TintFirst(ShaderPropertySheet& sheet)
+        {
+            sheet.SetFloat(FastPropertyName("_Level"), 1.0f);
+            sheet.SetVector(FastPropertyName("_Tint"), Vector4f(1, 2, 3, 4));
+            sheet.SetVector(FastPropertyName("_Other"), Vector4f(5, 6, 7, 8));
+        }
+        static void TintSecond(ShaderPropertySheet& sheet)
+        {
+            sheet.SetFloat(FastPropertyName("_Level"), 1.0f);
+            sheet.SetVector(FastPropertyName("_Other"), Vector4f(5, 6, 7, 8));
+            sheet.SetVector(FastPropertyName("_Tint"), Vector4f(1, 2, 3, 4));
+        }
+        static void NoTint(ShaderPropertySheet& sheet)
+        {
+            sheet.SetFloat(FastPropertyName("_Level"), 1.0f);
+            sheet.SetVector(FastPropertyName("_Other"), Vector4f(5, 6, 7, 8));
+        }
+        static void TintInSRGB(ShaderPropertySheet& sheet)
+        {
+            sheet.SetFloat(FastPropertyName("_Level"), 1.0f);
+            sheet.SetVector(FastPropertyName("_Tint"), Vector4f(0.5f, 0.5f, 0.5f, 1), true);
+        }
+    };
+    const HintCase cases[] = {
+        { "no hint yet", &Fill::TintFirst, -1 },
+        { "the hint names the vector", &Fill::TintFirst, 1 },
+        { "the hint names another vector", &Fill::TintSecond, 1 },
+        { "the hint names a float", &Fill::TintFirst, 0 },
+        { "the hint is past every property", &Fill::TintFirst, 99 },
+        { "a negative hint", &Fill::TintFirst, -7 },
+        { "the vector is missing", &Fill::NoTint, 1 },
+        { "the vector is marked sRGB", &Fill::TintInSRGB, 1 },
+    };
+    const Vector4f values[2] = { Vector4f(0.25f, 0.5f, 0.75f, 1), Vector4f(1, 0.75f, 0.5f, 0.25f) };
+    ExpectHintedWritesMatchPlain(
+        cases, FastPropertyName("_Tint"), ShaderPropertySheet::kPropVector, values,
+        [](ShaderPropertySheet& sheet, FastPropertyName name, const Vector4f& value, int& hint)
+        { sheet.SetVectorWithHint(name, value, hint); },
+        [](ShaderPropertySheet& sheet, FastPropertyName name, const Vector4f& value) { sheet.SetVector(name, value); });
+
+    // The values read in place are copied before the hinted write.
+    std::vector<uint8_t> flat;
+    ShaderPropertySheet borrowed;
+    ASSERT_TRUE(ReadFlatFormInPlace(&Fill::TintFirst, flat, borrowed));
+    const std::vector<uint8_t> original = flat;
+    int hint = 1;
+    borrowed.SetVectorWithHint(FastPropertyName("_Tint"), Vector4f(9, 8, 7, 6), hint);
+    EXPECT_EQ(1, hint);
+    EXPECT_EQ(Vector4f(9, 8, 7, 6), borrowed.GetValueAt<Vector4f>(borrowed.GetValueOffset(1)));
     EXPECT_TRUE(flat == original) << "the external bytes stay as they were";
 }
 

@@ -2,6 +2,8 @@
 
 #include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/Texture.h"
 
 std::string LoopTestPass(const char* lightMode)
 {
@@ -69,4 +71,23 @@ void RenderLoopTest::RenderFrame(int renderingPath)
 {
     m_Results.sceneCullParameters.renderingPath = renderingPath;
     DoRenderLoop(m_Camera->GetRenderLoop(), renderingPath, m_Results, m_PassContext, false);
+}
+
+ScopedTemporaryTexturePool::ScopedTemporaryTexturePool()
+    : m_SavedCaps(GetGraphicsCaps())
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasRenderToTexture = true;
+    caps.maxRenderTextureSize = 4096;
+    for (bool& supported : caps.supportsRenderTextureFormat)
+        supported = true;
+    Texture::InitializeClass();
+    RenderBufferManager::InitRenderBufferManager();
+}
+
+ScopedTemporaryTexturePool::~ScopedTemporaryTexturePool()
+{
+    RenderBufferManager::CleanupRenderBufferManager();
+    Texture::CleanupClass();
+    GetGraphicsCaps() = m_SavedCaps;
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Camera/Scene/BatchInstanceData.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Shaders/MaterialTestSupport.h"
@@ -79,6 +80,20 @@ protected:
     ShaderPassContext m_PassContext;
     std::vector<std::string> m_Log;
     std::vector<std::unique_ptr<LoopTestRenderer>> m_Renderers;
+};
+
+// Render textures and the temporary texture pool on the recording device while it lives; the
+// graphics caps it changes come back as they were.
+class ScopedTemporaryTexturePool
+{
+public:
+    ScopedTemporaryTexturePool();
+    ~ScopedTemporaryTexturePool();
+    ScopedTemporaryTexturePool(const ScopedTemporaryTexturePool&) = delete;
+    ScopedTemporaryTexturePool& operator=(const ScopedTemporaryTexturePool&) = delete;
+
+private:
+    GraphicsCaps m_SavedCaps;
 };
 
 // The text of a pass with a light mode tag (empty for none) on the fake programs.

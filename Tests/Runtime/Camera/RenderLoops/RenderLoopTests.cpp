@@ -1,10 +1,15 @@
+#include "Runtime/Camera/Batching/BuiltinInstanceParams.h"
 #include "Runtime/Camera/CommandBuffers/RenderEventsContext.h"
 #include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lighting/Records/ReflectionSample.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RavidoDev/Pass.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
@@ -185,6 +190,60 @@ TEST_F(RenderLoopTest, TheCurrentActiveSlotAnswersTheActiveTargetWhateverItHolds
     EXPECT_EQ(nullptr, GetRenderLoopTempBuffer(&loop, kBuiltinRenderTextureDepthNormals));
 }
 
+namespace
+{
+// The render loop with the temporary texture pool it hands its buffers back to.
+class RenderLoopTempBufferTest : public RenderLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        m_Pool.reset(new ScopedTemporaryTexturePool());
+    }
+    void TearDown() override
+    {
+        m_Pool.reset();
+        RenderLoopTest::TearDown();
+    }
+    RenderTexture* TakeFromPool(int size)
+    {
+        return GetRenderBufferManager().GetTempBuffer(
+            size, size, kDepthFormatNone, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    }
+
+    std::unique_ptr<ScopedTemporaryTexturePool> m_Pool;
+};
+} // namespace
+
+TEST_F(RenderLoopTempBufferTest, CleanupHandsEveryHeldBufferBackToThePoolAndForgetsItsSlot)
+{
+    RenderLoop& loop = m_Camera->GetRenderLoop();
+    RenderTexture* depth = TakeFromPool(64);
+    RenderTexture* lastSlot = TakeFromPool(32);
+    ASSERT_NE(nullptr, depth);
+    ASSERT_NE(nullptr, lastSlot);
+    AddRenderLoopTempBuffer(&loop, kBuiltinRenderTextureDepth, depth);
+    AddRenderLoopTempBuffer(&loop, kBuiltinRenderTextureLastCameraSlot, lastSlot);
+    AddRenderLoopTempBuffer(&loop, kBuiltinRenderTextureDepthNormals, nullptr);
+    CleanupAfterRenderLoop(loop);
+    for (BuiltinRenderTextureType type :
+        { kBuiltinRenderTextureDepth, kBuiltinRenderTextureDepthNormals, kBuiltinRenderTextureLastCameraSlot })
+        EXPECT_EQ(nullptr, GetRenderLoopTempBuffer(&loop, type)) << type;
+    // Back in the pool: the same requests get the same textures.
+    EXPECT_EQ(depth, TakeFromPool(64));
+    EXPECT_EQ(lastSlot, TakeFromPool(32));
+
+    // A buffer set after a frame's cleanup is the next frame's, until its own cleanup.
+    AddRenderLoopTempBuffer(&loop, kBuiltinRenderTextureDepth, depth);
+    EXPECT_EQ(depth, GetRenderLoopTempBuffer(&loop, kBuiltinRenderTextureDepth));
+    CleanupAfterRenderLoop(loop);
+    EXPECT_EQ(nullptr, GetRenderLoopTempBuffer(&loop, kBuiltinRenderTextureDepth));
+    EXPECT_EQ(depth, TakeFromPool(64));
+    GetRenderBufferManager().ReleaseTempBuffer(depth);
+    GetRenderBufferManager().ReleaseTempBuffer(lastSlot);
+}
+
 TEST_F(RenderLoopTest, ABaseAndAnAdditivePassWithoutAdditiveLightsGiveOneRecordAndOneDraw)
 {
     Shader* shader = MakeLoopShader(LoopTestPass("ForwardBase") + LoopTestPass("ForwardAdd"));
@@ -269,6 +328,50 @@ TEST_F(RenderLoopTest, CameraCommandBuffersRunAroundThePartsOfTheFrameTheyAreAtt
                   kCameraEventPostSkybox, kCameraEventPreOpaqueEffects, kCameraEventPostOpaqueEffects,
                   kCameraEventPreTransparent, kCameraEventPostTransparent }),
         s_CameraEvents);
+}
+
+// A camera that sees nothing but its GUI still hands the GUI and the later draws of the frame the
+// state every list leaves: no shadows, the lightmap decode values, and the per-object values of an
+// object with no lightmap, no ambient and no reflection probe.
+TEST_F(RenderLoopTest, AFrameWithNothingToDrawLeavesTheStateEveryListLeaves)
+{
+    const RavidoDev::FastPropertyName lightmapHDR("velto_Lightmap_HDR");
+    const RavidoDev::FastPropertyName dynamicLightmapHDR("velto_DynamicLightmap_HDR");
+    const Vector4f decode(1, 1, 0, 0);
+    const Vector4f stale(7, 7, 7, 7);
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    const ReflectionSample noProbe;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        m_PassContext.keywords.Enable(keywords::Create("SHADOWS_SCREEN"));
+        m_PassContext.keywords.Disable(keywords::Create("SHADOWS_OFF"));
+        for (int index : { kInstanceVecLightmapST, kInstanceVecDynamicLightmapST, kInstanceVecSHAr, kInstanceVecSHC,
+                 kInstanceVecSpecCube0HDR })
+            values.SetVectorParam(index, stale);
+        // Frame 1 finds its decode values where frame 0 left them; in frame 2 a new float moves them on.
+        m_PassContext.properties.SetVector(lightmapHDR, stale);
+        m_PassContext.properties.SetVector(dynamicLightmapHDR, stale);
+        if (frame == 2)
+            m_PassContext.properties.SetFloat(RavidoDev::FastPropertyName("_AnEarlierFloat"), 7.0f);
+
+        RenderFrame();
+        EXPECT_TRUE(m_Log.empty());
+        EXPECT_TRUE(m_PassContext.keywords.IsEnabled(keywords::Create("SHADOWS_OFF")));
+        EXPECT_FALSE(m_PassContext.keywords.IsEnabled(keywords::Create("SHADOWS_SCREEN")));
+        const ShaderPropertySheet& sheet = m_PassContext.properties;
+        for (RavidoDev::FastPropertyName name : { lightmapHDR, dynamicLightmapHDR })
+        {
+            const int index = sheet.FindPropertyIndex(name, ShaderPropertySheet::kPropVector);
+            ASSERT_GE(index, 0);
+            EXPECT_EQ(decode, sheet.GetValueAt<Vector4f>(sheet.GetValueOffset(index)));
+        }
+        EXPECT_EQ(decode, values.GetVectorParam(kInstanceVecLightmapST));
+        EXPECT_EQ(decode, values.GetVectorParam(kInstanceVecDynamicLightmapST));
+        EXPECT_EQ(Vector4f(0, 0, 0, 0), values.GetVectorParam(kInstanceVecSHAr));
+        EXPECT_EQ(Vector4f(0, 0, 0, 1), values.GetVectorParam(kInstanceVecSHC));
+        EXPECT_EQ(noProbe.entries[0].hdrDecodeValues, values.GetVectorParam(kInstanceVecSpecCube0HDR));
+    }
 }
 
 TEST(ForwardPassOrder, BaseOrFirstPassesOfEqualObjectsComeBeforeTheirOtherPasses)
