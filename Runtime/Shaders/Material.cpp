@@ -131,7 +131,9 @@ Shader* Material::ResolveOwnShader()
 
 Shader* Material::GetShader() const
 {
-    Shader* shader = ResolveShader(m_Shader);
+    Shader* shader = KeptOwnShader();
+    if (shader == nullptr)
+        shader = ResolveShader(m_Shader);
     return shader != nullptr ? shader : Shader::GetDefault();
 }
 
@@ -319,10 +321,17 @@ const ShaderPropertySheet& Material::GetProperties()
     return GetSharedMaterialData().properties;
 }
 
+Shader* Material::KeptOwnShader() const
+{
+    const bool kept = m_ResolvedShader != nullptr && m_Shader.GetInstanceID() == m_ResolvedShaderID
+        && GetInstanceIDMapEraseCount() == m_ResolvedShaderEraseCount;
+    return kept ? m_ResolvedShader : nullptr;
+}
+
 bool Material::OwnShaderStillHasNoProgram() const
 {
-    return m_ResolvedShader != nullptr && m_Shader.GetInstanceID() == m_ResolvedShaderID
-        && GetInstanceIDMapEraseCount() == m_ResolvedShaderEraseCount && !HasRuntimeShader(m_ResolvedShader);
+    const Shader* kept = KeptOwnShader();
+    return kept != nullptr && !HasRuntimeShader(kept);
 }
 
 ShaderPropertySheet& Material::GetWritableProperties()

@@ -164,6 +164,9 @@ private:
     // map since, as then that shader is still the object there. Only the setters use it, so the
     // cache is written from the thread that changes the material and never from const readers.
     Shader* ResolveOwnShader();
+    // The shader ResolveOwnShader found last while it would still answer it, else null. Const
+    // readers (every draw asks for the pass count) read the cache this way and never write it.
+    Shader* KeptOwnShader() const;
     // True while ResolveOwnShader would answer the shader it found last and that shader still has
     // no compiled program: the properties cannot be built yet.
     bool OwnShaderStillHasNoProgram() const;

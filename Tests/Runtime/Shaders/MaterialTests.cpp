@@ -107,6 +107,7 @@ TEST_F(MaterialPropertyTest, TheShaderFoundIsKeptOnlyWhileItIsStillThere)
     material->SetFloat(PropertyName("_Cutoff"), 0.25f);
     EXPECT_EQ(doomed, material->GetShader());
     DestroySingleObject(doomed);
+    EXPECT_EQ(Shader::GetDefault(), material->GetShader());
     material->SetFloat(PropertyName("_Cutoff"), 0.5f);
     EXPECT_EQ(Shader::GetDefault(), material->GetShader());
     EXPECT_TRUE(material->ShaderHasErrors());
