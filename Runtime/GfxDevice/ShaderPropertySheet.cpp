@@ -340,6 +340,11 @@ void ShaderPropertySheet::StoreVector(int index, const Vector4f& value)
 
 void ShaderPropertySheet::SetVector(FastPropertyName name, const Vector4f& value, bool sRGB)
 {
+    StoreVectorByName(name, value, sRGB);
+}
+
+int ShaderPropertySheet::StoreVectorByName(FastPropertyName name, const Vector4f& value, bool sRGB)
+{
     int index = FindPropertyIndex(name, kPropVector);
     if (index < 0)
     {
@@ -349,12 +354,7 @@ void ShaderPropertySheet::SetVector(FastPropertyName name, const Vector4f& value
     else if (sRGB)
         MutableFlags()[index] |= kPropFlagSRGB;
     StoreVector(index, value);
-}
-
-int ShaderPropertySheet::StoreVectorByName(FastPropertyName name, const Vector4f& value)
-{
-    SetVector(name, value, false);
-    return FindPropertyIndex(name, kPropVector);
+    return index;
 }
 
 void ShaderPropertySheet::SetVectorIndexed(

@@ -110,7 +110,7 @@ public:
             && (m_Flags[index] & kPropFlagSRGB) == 0 && m_Values.owns_data())
             memcpy(m_Values.data() + m_Offsets[index], &value, sizeof(value));
         else
-            indexHint = StoreVectorByName(name, value);
+            indexHint = StoreVectorByName(name, value, false);
     }
     void SetVectorIndexed(
         RavidoDev::FastPropertyName name, int component, float value, const Vector4f& initial, bool sRGB = false);
@@ -173,8 +173,8 @@ private:
         return *reinterpret_cast<TextureProperty*>(MutableValue(entryOffset));
     }
     void StoreVector(int index, const Vector4f& value);
-    // SetVector (not sRGB); the vector's index afterwards.
-    int StoreVectorByName(RavidoDev::FastPropertyName name, const Vector4f& value);
+    // SetVector; the vector's index afterwards.
+    int StoreVectorByName(RavidoDev::FastPropertyName name, const Vector4f& value, bool sRGB);
     int AddFreshTexture(RavidoDev::FastPropertyName name, int32_t companionOffset);
 
     void UpdateTextureInfo(

@@ -1,17 +1,6 @@
 #include "Runtime/Camera/Shadows/ShadowMapCache.h"
 
-#include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Textures/RenderBufferManager.h"
-
-ShadowMapCache* CreateShadowMapCache()
-{
-    return VELTO_NEW(ShadowMapCache, kMemShadow);
-}
-
-void DestroyShadowMapCache(ShadowMapCache* cache)
-{
-    velto_delete(cache, kMemShadow);
-}
 
 void ClearShadowMapCache(ShadowMapCache* cache)
 {

@@ -17,12 +17,9 @@ struct ShadowCachingData
     int cascadeCount = 1;
 };
 
-// Keyed by the light's instance id; owned by a camera.
+// Keyed by the light's instance id; held by a camera's render loop.
 typedef std::map<int, ShadowCachingData> ShadowMapCache;
 
-ShadowMapCache* CreateShadowMapCache();
-// Frees the cache without touching its textures.
-void DestroyShadowMapCache(ShadowMapCache* cache);
 // Returns every cached map to the temporary texture pool and empties the cache.
 void ClearShadowMapCache(ShadowMapCache* cache);
 ShadowCachingData* FindShadowMapInCache(ShadowMapCache* cache, int lightInstanceId);

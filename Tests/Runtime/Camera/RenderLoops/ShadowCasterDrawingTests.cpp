@@ -517,7 +517,7 @@ TEST_F(ShadowCasterDrawingTest, ScreenSpaceShadowsCollectAMaskPerStereoEyeFromTh
             *MakeShader(ShaderDataWriter::MakeStoredShader("asset", collectorText.c_str(), ColorShaderEntries())));
         Velto::Material* material = MakeLoopMaterial(MakeLoopShader(LoopTestPass("") + LoopTestPass("ShadowCaster")));
         CullCasters({ &MakeRenderer("caster", { material }) });
-        ShadowMapCache* cache = CreateShadowMapCache();
+        ShadowMapCache cache;
         ForwardShadowRange range;
         range.worldToCamera = m_Camera->GetWorldToCameraMatrix();
         range.shadowDistance = 50.0f;
@@ -530,9 +530,9 @@ TEST_F(ShadowCasterDrawingTest, ScreenSpaceShadowsCollectAMaskPerStereoEyeFromTh
             ForwardShadowMap map;
             map.light = &m_Light;
             map.receiverBounds = MinMaxAABB(Vector3f(-5, -5, 4), Vector3f(5, 5, 6));
-            ASSERT_TRUE(PrepareForwardShadowMap(map, m_Results, cache));
+            ASSERT_TRUE(PrepareForwardShadowMap(map, m_Results, &cache));
             EXPECT_EQ(eye == 0, map.jobHeader != nullptr) << "the second eye finds the map in the cache";
-            RenderForwardShadowMap(map, cache, *m_Camera, range, false, m_PassContext);
+            RenderForwardShadowMap(map, &cache, *m_Camera, range, false, m_PassContext);
             ReleaseForwardShadowMapJob(map);
             ASSERT_NE(nullptr, map.cacheEntry);
             ASSERT_NE(nullptr, map.texture);
@@ -551,8 +551,7 @@ TEST_F(ShadowCasterDrawingTest, ScreenSpaceShadowsCollectAMaskPerStereoEyeFromTh
             drawn->GetWidth(), drawn->GetHeight(), kDepthFormat16, drawn->GetColorFormat(), 0, kRTReadWriteLinear, 1);
         EXPECT_EQ(!stereoFrame, again == drawn);
         GetRenderBufferManagerPtr()->ReleaseTempBuffer(again);
-        ClearShadowMapCache(cache);
-        DestroyShadowMapCache(cache);
+        ClearShadowMapCache(&cache);
     }
 }
 

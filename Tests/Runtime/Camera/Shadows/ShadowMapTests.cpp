@@ -158,17 +158,16 @@ TEST(ShadowReceiversTest, ShadowKeywordsByLightAndMode)
 
 TEST(ShadowMapCacheTest, TheFirstMapOfALightStays)
 {
-    ShadowMapCache* cache = CreateShadowMapCache();
+    ShadowMapCache cache;
     ShadowCachingData first;
     first.cascadeCount = 2;
     ShadowCachingData second;
     second.cascadeCount = 4;
-    StoreShadowMapInCache(cache, first, 7);
-    StoreShadowMapInCache(cache, second, 7);
-    ASSERT_NE(nullptr, FindShadowMapInCache(cache, 7));
-    EXPECT_EQ(2, FindShadowMapInCache(cache, 7)->cascadeCount);
-    EXPECT_EQ(nullptr, FindShadowMapInCache(cache, 8));
-    ClearShadowMapCache(cache);
-    EXPECT_EQ(nullptr, FindShadowMapInCache(cache, 7));
-    DestroyShadowMapCache(cache);
+    StoreShadowMapInCache(&cache, first, 7);
+    StoreShadowMapInCache(&cache, second, 7);
+    ASSERT_NE(nullptr, FindShadowMapInCache(&cache, 7));
+    EXPECT_EQ(2, FindShadowMapInCache(&cache, 7)->cascadeCount);
+    EXPECT_EQ(nullptr, FindShadowMapInCache(&cache, 8));
+    ClearShadowMapCache(&cache);
+    EXPECT_EQ(nullptr, FindShadowMapInCache(&cache, 7));
 }
