@@ -28,6 +28,15 @@ namespace VeltoEngine
         public int triangleIndex { get { return m_FaceID; } }
         public Collider collider { get { return m_Collider; } }
         public Rigidbody rigidbody { get { return m_Collider != null ? m_Collider.attachedRigidbody : null; } }
+        // The transform of what was hit: its body's when it has one, else its collider's.
+        public Transform transform
+        {
+            get
+            {
+                Rigidbody body = rigidbody;
+                return body != null ? body.transform : m_Collider != null ? m_Collider.transform : null;
+            }
+        }
         public Vector2 textureCoord { get { return TexCoord(0); } }
         public Vector2 textureCoord2 { get { return TexCoord(1); } }
 
@@ -276,6 +285,16 @@ namespace VeltoEngine
         public void ResetInertiaTensor() { INTERNAL_CALL_ResetInertiaTensor(); }
         public void AddForce(Vector3 force, ForceMode mode = ForceMode.Force) { INTERNAL_CALL_AddForce(ref force, mode); }
         public void AddTorque(Vector3 torque, ForceMode mode = ForceMode.Force) { INTERNAL_CALL_AddTorque(ref torque, mode); }
+        public void AddForce(float x, float y, float z, ForceMode mode = ForceMode.Force) { AddForce(new Vector3(x, y, z), mode); }
+        public void AddTorque(float x, float y, float z, ForceMode mode = ForceMode.Force) { AddTorque(new Vector3(x, y, z), mode); }
+        public void AddRelativeForce(float x, float y, float z, ForceMode mode = ForceMode.Force)
+        {
+            AddRelativeForce(new Vector3(x, y, z), mode);
+        }
+        public void AddRelativeTorque(float x, float y, float z, ForceMode mode = ForceMode.Force)
+        {
+            AddRelativeTorque(new Vector3(x, y, z), mode);
+        }
         public void AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode = ForceMode.Force)
         {
             INTERNAL_CALL_AddForceAtPosition(ref force, ref position, mode);
@@ -353,5 +372,9 @@ namespace VeltoEngine
         public Vector3 normal { get { return m_Normal; } }
         public Vector3 moveDirection { get { return m_MoveDirection; } }
         public float moveLength { get { return m_MoveLength; } }
+        // What was touched: the collider's game object, transform and body.
+        public GameObject gameObject { get { return m_Collider != null ? m_Collider.gameObject : null; } }
+        public Transform transform { get { return m_Collider != null ? m_Collider.transform : null; } }
+        public Rigidbody rigidbody { get { return m_Collider != null ? m_Collider.attachedRigidbody : null; } }
     }
 }

@@ -438,7 +438,8 @@ int CharacterController::Move(const Vector3f& displacement)
     for (const RecordedControllerColliderHit& hit : hits)
     {
         MessageData data;
-        data.SetData(ConvertControllerHitToMono(*this, hit), kControllerColliderHit.parameterClassId);
+        if (!PrepareControllerHitMessage(*this, hit, data))
+            continue;
         GetGameObject().SendMessageAny(kControllerColliderHit, data);
         if (m_Controller == nullptr)
         {

@@ -2,6 +2,7 @@
 // byte; the array properties copy whole lists both ways.
 #include "DynamicsBindings.gen.h"
 
+#include "Modules/Physics/PhysicsScriptingClasses.h"
 #include "Runtime/Bindings/ScriptingArrays.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -164,8 +165,7 @@ void Cloth_Set_Custom_PropCapsuleColliders(ClothArg self, MonoArray* value)
 MonoArray* Cloth_Get_Custom_PropSphereColliders(ClothArg self)
 {
     Velto::Cloth* cloth = self.GetReference();
-    MonoManager* mono = GetMonoManagerPtr();
-    MonoClass* klass = mono != nullptr ? mono->GetMonoClass("ClothSphereColliderPair", "VeltoEngine") : nullptr;
+    MonoClass* klass = GetMonoManagerPtr() != nullptr ? GetPhysicsScriptingClasses().clothSphereColliderPair : nullptr;
     if (cloth == nullptr || klass == nullptr)
         return nullptr;
     const std::vector<ClothSphereColliderPair>& pairs = cloth->GetSphereColliders();

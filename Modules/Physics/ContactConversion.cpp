@@ -2,6 +2,7 @@
 
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicsReports.h"
+#include "Modules/Physics/PhysicsScriptingClasses.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
@@ -48,8 +49,9 @@ ScriptingObject* ConvertContactToMono(Collision* collision)
     MonoManager* mono = GetMonoManagerPtr();
     if (collision == nullptr || mono == nullptr)
         return nullptr;
-    MonoClass* collisionClass = mono->GetBuiltinMonoClass("Collision", "VeltoEngine", true);
-    MonoClass* contactClass = mono->GetBuiltinMonoClass("ContactPoint", "VeltoEngine", true);
+    const PhysicsScriptingClasses& classes = GetPhysicsScriptingClasses();
+    MonoClass* collisionClass = classes.collision;
+    MonoClass* contactClass = classes.contactPoint;
     if (collisionClass == nullptr || contactClass == nullptr)
         return nullptr;
     MonoObject* object = scripting_object_new(collisionClass);

@@ -1,6 +1,7 @@
 #include "Modules/Physics/RaycastHitConversion.h"
 
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/PhysicsScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 
@@ -8,8 +9,7 @@
 
 MonoClass* GetManagedRaycastHitClass()
 {
-    MonoManager* mono = GetMonoManagerPtr();
-    return mono != nullptr ? mono->GetBuiltinMonoClass("RaycastHit", "VeltoEngine", true) : nullptr;
+    return GetMonoManagerPtr() != nullptr ? GetPhysicsScriptingClasses().raycastHit : nullptr;
 }
 
 void ReplaceHitCollidersWithWrappers(RaycastHit* hits, int count)

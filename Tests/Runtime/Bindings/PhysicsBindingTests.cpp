@@ -1,11 +1,13 @@
 // The internal calls of Physics, the colliders, Rigidbody and PhysicMaterial, called from C#.
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/CharacterController.h"
 #include "Modules/Physics/Cloth.h"
 #include "Modules/Physics/ContactConversion.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/RaycastHitConversion.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/SphereCollider.h"
 #include "Modules/Physics/WheelHitConversion.h"
 #include "Platform/PhysicsKit/PxFoundation.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
@@ -128,6 +130,41 @@ TEST_F(PhysicsBindingTest, AColliderRayNamesTheColliderItWasAskedOfAndBodiesKeep
     void* bodyArguments[] = { Wrap(&body) };
     EXPECT_EQ("3.5", CallTestScriptForString("PhysicsBindings", "Depenetration", bodyArguments));
     EXPECT_EQ(3.5f, body.GetActor()->getMaxDepenetrationVelocity());
+}
+
+// A capsule (radius 0.3, its axis along y) at the origin walked 1 along z into a ball of radius 0.5
+// centred at (0, 0.3, 1): the kit's sweep meets the ball at (0, 0.3, 0.5), with the normal against
+// the motion, wherever along its axis the capsule stands. That one hit (in the air there is no
+// ground to touch) reaches the script with the ball, its body, the point, normal and motion.
+TEST_F(PhysicsBindingTest, AControllersScriptReceivesEachHitWithWhatTheKitReported)
+{
+    ASSERT_TRUE(MonoStarted());
+    MonoClass* recorder = TestScriptClassIn("TestScripts", "ControllerHitRecorder");
+    ASSERT_NE(nullptr, recorder);
+    Velto::GameObject* ball = MakeGameObject("Ball");
+    AddTransform(*ball)->SetPosition(Vector3f(0.0f, 0.3f, 1.0f));
+    Rigidbody& body = Attach<Rigidbody>(*ball);
+    body.SetIsKinematic(true);
+    Attach<SphereCollider>(*ball).Create(nullptr);
+    Velto::GameObject* walker = MakeGameObject("Walker");
+    AddTransform(*walker);
+    CharacterController& controller = Attach<CharacterController>(*walker);
+    controller.AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_NE(nullptr, controller.GetController());
+    ASSERT_NE(nullptr, AddScript(*walker, recorder));
+    Recorded();
+
+    float x = 0.0f, y = 0.0f, z = 1.0f;
+    void* arguments[] = { Wrap(&controller), &x, &y, &z };
+    EXPECT_EQ("1", CallTestScriptForString("ControllerMoves", "Move", arguments)) << "the sides were touched";
+    EXPECT_EQ("collider Ball SphereCollider,"
+              "point 0.0000 0.3000 0.5000,"
+              "normal 0.0000 0.0000 -1.0000,"
+              "direction 0.0000 0.0000 1.0000,"
+              "length 1.0000,"
+              "controller True,"
+              "touched Ball True Ball",
+        Recorded());
 }
 
 TEST_F(PhysicsBindingTest, JointForceAndControllerCallsResolve)
