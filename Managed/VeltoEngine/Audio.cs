@@ -84,6 +84,27 @@ namespace VeltoEngine
         public void Pause() { INTERNAL_CALL_Pause(this); }
         public void UnPause() { INTERNAL_CALL_UnPause(this); }
         public void PlayOneShot(AudioClip clip) { PlayOneShot(clip, 1.0f); }
+        public static void PlayClipAtPoint(AudioClip clip, Vector3 position) { PlayClipAtPoint(clip, position, 1.0f); }
+        // Plays the clip in 3D from a game object of its own, "One shot audio", which is destroyed
+        // once the clip has played (the delay is game time, so it is scaled like the clock).
+        public static void PlayClipAtPoint(AudioClip clip, Vector3 position, float volume)
+        {
+            if (clip == null)
+            {
+                Debug.LogError("AudioSource.PlayClipAtPoint: no clip to play at " + position);
+                return;
+            }
+            GameObject holder = new GameObject("One shot audio");
+            holder.transform.position = position;
+            // Set up while inactive: the source starts, on awake, only once it has its clip.
+            holder.SetActive(false);
+            AudioSource source = holder.AddComponent<AudioSource>();
+            source.clip = clip;
+            source.spatialBlend = 1.0f;
+            source.volume = volume;
+            holder.SetActive(true);
+            Object.Destroy(holder, clip.length * Mathf.Max(Time.timeScale, 0.01f));
+        }
         public void GetOutputData(float[] samples, int channel) { GetOutputDataHelper(samples, channel); }
         public void GetSpectrumData(float[] samples, int channel, FFTWindow window)
         {

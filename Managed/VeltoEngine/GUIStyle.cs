@@ -225,5 +225,8 @@ namespace VeltoEngine
         }
 
         public override string ToString() { return "GUIStyle '" + name + "'"; }
+
+        // A style named by a string is the current skin's style of that name ("box", "button").
+        public static implicit operator GUIStyle(string str) { return GUI.skin.GetStyle(str); }
     }
 }

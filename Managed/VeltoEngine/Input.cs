@@ -32,6 +32,12 @@ namespace VeltoEngine
         public int fingerId { get { return m_FingerId; } }
         public Vector2 position { get { return m_Position; } }
         public TouchPhase phase { get { return m_Phase; } }
+        public Vector2 rawPosition { get { return m_RawPosition; } }
+        public Vector2 deltaPosition { get { return m_PositionDelta; } }
+        public float deltaTime { get { return m_TimeDelta; } }
+        public int tapCount { get { return m_TapCount; } }
+        public float pressure { get { return m_Pressure; } }
+        public float maximumPossiblePressure { get { return m_maximumPossiblePressure; } }
     }
 
     public struct AccelerationEvent
@@ -102,6 +108,17 @@ namespace VeltoEngine
         public static bool GetKeyUp(KeyCode key) { return GetKeyUpInt(key); }
         public static bool GetKeyUp(string name) { return GetKeyUpString(name); }
         public static Touch GetTouch(int index) { Touch value; GetTouch(index, out value); return value; }
+        // This frame's touches, a new array on each read.
+        public static Touch[] touches
+        {
+            get
+            {
+                Touch[] all = new Touch[touchCount];
+                for (int i = 0; i < all.Length; ++i)
+                    all[i] = GetTouch(i);
+                return all;
+            }
+        }
         public static AccelerationEvent GetAccelerationEvent(int index) { AccelerationEvent value; GetAccelerationEvent(index, out value); return value; }
         public static Vector3 mousePosition { get { Vector3 value; INTERNAL_get_mousePosition(out value); return value; } }
         public static Vector2 mouseScrollDelta { get { Vector2 value; INTERNAL_get_mouseScrollDelta(out value); return value; } }

@@ -61,6 +61,8 @@ namespace VeltoEngine
             Internal_GetTextureScaleAndOffset(this, propertyName, out value);
             return new Vector2 { x = value.z, y = value.w };
         }
+        public Vector2 mainTextureOffset { get { return GetTextureOffset("_MainTex"); } set { SetTextureOffset("_MainTex", value); } }
+        public Vector2 mainTextureScale { get { return GetTextureScale("_MainTex"); } set { SetTextureScale("_MainTex", value); } }
         public void SetTextureScale(string propertyName, Vector2 scale) { INTERNAL_CALL_SetTextureScale(this, propertyName, ref scale); }
         public Vector2 GetTextureScale(string propertyName)
         {

@@ -108,6 +108,14 @@ namespace VeltoEngine
     {
         public GameObject() { Internal_CreateGameObject(this, null); }
         public GameObject(string name) { Internal_CreateGameObject(this, name); }
+        // A game object with a component of each type given, added in that order.
+        public GameObject(string name, params Type[] components)
+        {
+            Internal_CreateGameObject(this, name);
+            foreach (Type component in components)
+                AddComponent(component);
+        }
+        public static GameObject FindWithTag(string tag) { return FindGameObjectWithTag(tag); }
         public VeltoEngine.SceneManagement.Scene scene
         {
             get { VeltoEngine.SceneManagement.Scene value; INTERNAL_get_scene(out value); return value; }

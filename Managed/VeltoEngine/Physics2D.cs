@@ -93,6 +93,18 @@ namespace VeltoEngine
         public float distance { get { return m_Distance; } }
         public float fraction { get { return m_Fraction; } }
         public Collider2D collider { get { return m_Collider; } }
+        public Rigidbody2D rigidbody { get { return m_Collider != null ? m_Collider.attachedRigidbody : null; } }
+        // The transform of what was hit: its body's when it has one, else its collider's.
+        public Transform transform
+        {
+            get
+            {
+                Rigidbody2D body = rigidbody;
+                return body != null ? body.transform : m_Collider != null ? m_Collider.transform : null;
+            }
+        }
+        // A query's result is true when it hit something.
+        public static implicit operator bool(RaycastHit2D hit) { return hit.m_Collider != null; }
     }
 
     // One point of a 2D contact: the normal points from the other collider to the receiving one.
@@ -123,11 +135,22 @@ namespace VeltoEngine
         public ContactPoint2D[] contacts { get { return m_Contacts; } }
         public Vector2 relativeVelocity { get { return m_RelativeVelocity; } }
         public bool enabled { get { return m_Enabled; } }
+        // The other party's game object: its body's when it has one, else its collider's.
+        public GameObject gameObject
+        {
+            get { return m_Rigidbody != null ? m_Rigidbody.gameObject : m_Collider != null ? m_Collider.gameObject : null; }
+        }
+        public Transform transform
+        {
+            get { return m_Rigidbody != null ? m_Rigidbody.transform : m_Collider != null ? m_Collider.transform : null; }
+        }
     }
 
     public static partial class Physics2D
     {
         public const int AllLayers = -1;
+
+        public static void IgnoreCollision(Collider2D collider1, Collider2D collider2) { IgnoreCollision(collider1, collider2, true); }
 
         public static Vector2 gravity
         {

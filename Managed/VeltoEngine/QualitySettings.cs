@@ -7,6 +7,10 @@ namespace VeltoEngine
 
     public sealed partial class QualitySettings : Object
     {
+        // Choosing a level by index applies its expensive changes too; a step up or down does not.
+        public static void SetQualityLevel(int index) { SetQualityLevel(index, true); }
+        public static void IncreaseLevel() { IncreaseLevel(false); }
+        public static void DecreaseLevel() { DecreaseLevel(false); }
     }
 
     // Values the engine hands over by reference.

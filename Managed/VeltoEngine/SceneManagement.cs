@@ -20,6 +20,12 @@ namespace VeltoEngine.SceneManagement
             rootGameObjects.Clear();
             GetRootGameObjectsInternal(m_Handle, rootGameObjects);
         }
+        public GameObject[] GetRootGameObjects()
+        {
+            List<GameObject> roots = new List<GameObject>(rootCount);
+            GetRootGameObjects(roots);
+            return roots.ToArray();
+        }
     }
 
     public partial class SceneManager

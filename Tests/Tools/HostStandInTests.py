@@ -1368,7 +1368,7 @@ class GameScripts(unittest.TestCase):
             self.assertNotIn("libmono-native", output)
 
     def test_scripts_print_their_lines_in_the_player(self):
-        # (script class, line it prints)
+        # (script class, line or lines it prints)
         cases = [
             ("CoroutineWaits", "CoroutineWaits: done after every wait"),
             ("TransformMath", "TransformMath: moved to (2.0, 0.0, 0.0), forward (0, 0, -1), around to (0, 0, -2), angle 180"),
@@ -1385,14 +1385,25 @@ class GameScripts(unittest.TestCase):
             ("ValueMath", "ValueMath: distance 5, yaw 36.9, turn 46.9, muzzle (1.3, 0.0, 1.4), tip (2.2, 0.0, 2.6), "
              "short (1.2, 0.0, 1.6), heat RGBA(0.500, 0.000, 0.500, 1.000)"),
             ("AnimationTrigger", "AnimationTrigger: closed until entered by Ball, door at (0.0, 3.0, 0.0)"),
+            # The walker meets the wall's face at z 20.5 going along z.
+            ("CharacterWalker", "CharacterWalker: hit Wall through BoxCollider at z 20.50, normal (0.0, 0.0, -1.0), "
+             "going (0.0, 0.0, 1.0), same transform True, body none, mover Walker"),
+            ("EverydayMembers", ["EverydayMembers: 2D landed on Ground/Ground, ray hit Crate body Crate, up missed, "
+                                 "ignored True",
+                                 "EverydayMembers: 3D velocity (0, 0, 3), spin (0, 2, 0), cast True Target, built "
+                                 "True, found Tagged",
+                                 "EverydayMembers: one shot at (1, 2, 3) volume 0.5 blend 1 clip beep playing True, "
+                                 "gone True, texture (0.25, 0.50) (2, 3), quality 1 then 0 of 6, touches 0 (0, 0) 0 0 "
+                                 "(0, 0) 0 0, roots True, styles True True"]),
         ]
-        for script_class, line in cases:
+        for script_class, lines in cases:
             with self.subTest(script=script_class), tempfile.TemporaryDirectory() as folder:
                 app = make_script_game(folder, script_class)
                 exit_code, output = play(app, os.path.join(folder, "storage"), "--wait", "1", "--screenshot", "--wait",
                                          "2", "--quit")
                 self.assertEqual(0, exit_code, output)
-                self.assertIn(line, output)
+                for line in lines if isinstance(lines, list) else [lines]:
+                    self.assertIn(line, output)
 
     def test_the_best_score_survives_a_second_play_and_the_scripts_quit_ends_the_player_with_0(self):
         with tempfile.TemporaryDirectory() as folder:
