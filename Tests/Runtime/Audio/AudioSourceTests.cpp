@@ -373,9 +373,8 @@ TEST_F(AudioSourceTest, OutputAndSpectrumDataComeFromTheDryGroupAndAreZerosWitho
     source.SetSpatialBlendMix(0.0f);
     source.Play(0.0);
     Frame();
-    // The group keeps its output from the first request on.
-    source.GetOutputData(wave.data(), 256, 1);
     Frame();
+    // Two blocks after the start the dry group's output is the clip's.
     source.GetOutputData(wave.data(), 256, 1);
     for (float value : wave)
         ASSERT_NEAR(0.5f, value, 1e-5f);
