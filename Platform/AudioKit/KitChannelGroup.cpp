@@ -19,16 +19,6 @@ ChannelGroupImpl* GroupOf(FMOD::ChannelGroup* group)
     return static_cast<ChannelGroupImpl*>(group);
 }
 
-// Starts keeping the group's output; answers whether there is any yet.
-bool EnsureHistory(ChannelGroupImpl* group)
-{
-    if (!group->m_History.empty())
-        return true;
-    group->m_History.assign(kHistoryFrames * static_cast<size_t>(group->m_System->OutputChannels()), 0.0f);
-    group->m_HistoryWrite = 0;
-    return false;
-}
-
 // The last count samples of one output channel, oldest first.
 void ReadHistory(const ChannelGroupImpl* group, int channel, size_t count, float* out)
 {
@@ -293,11 +283,7 @@ FMOD_RESULT ChannelGroup::getWaveData(float* wavearray, int numvalues, int chann
     if (wavearray == nullptr || numvalues <= 0 || static_cast<size_t>(numvalues) > kHistoryFrames || channeloffset < 0
         || channeloffset >= group->m_System->OutputChannels())
         return FMOD_ERR_INVALID_PARAM;
-    if (!EnsureHistory(group))
-    {
-        std::fill(wavearray, wavearray + numvalues, 0.0f);
-        return FMOD_OK;
-    }
+    group->KeepHistory(static_cast<size_t>(numvalues));
     ReadHistory(group, channeloffset, static_cast<size_t>(numvalues), wavearray);
     return FMOD_OK;
 }
@@ -312,12 +298,8 @@ FMOD_RESULT ChannelGroup::getSpectrum(float* spectrumarray, int numvalues, int c
     if (spectrumarray == nullptr || !powerOfTwo || channeloffset < 0
         || channeloffset >= group->m_System->OutputChannels())
         return FMOD_ERR_INVALID_PARAM;
-    if (!EnsureHistory(group))
-    {
-        std::fill(spectrumarray, spectrumarray + numvalues, 0.0f);
-        return FMOD_OK;
-    }
     int size = numvalues * 2;
+    group->KeepHistory(static_cast<size_t>(size));
     std::vector<float> samples(static_cast<size_t>(size));
     ReadHistory(group, channeloffset, samples.size(), samples.data());
     if (windowtype != 0)

@@ -127,6 +127,7 @@ ChannelGroupImpl::ChannelGroupImpl(SystemImpl* system, const char* name)
     : m_System(system)
     , m_Name(name)
 {
+    KeepHistory(kKeptHistoryFrames);
 }
 
 ChannelGroupImpl::~ChannelGroupImpl()
@@ -195,16 +196,37 @@ float ChannelGroupImpl::EffectivePitch() const
 
 void ChannelGroupImpl::Record(const float* block, unsigned int frames, int channels)
 {
-    if (m_History.empty())
-        return;
     size_t capacity = m_History.size();
-    size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
-    if (capacity % static_cast<size_t>(channels) != 0)
+    if (capacity == 0 || capacity % static_cast<size_t>(channels) != 0)
         return;
-    for (size_t k = 0; k < count; ++k)
+    size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+    // A block longer than the ring leaves only its end.
+    if (count > capacity)
     {
-        m_History[m_HistoryWrite] = block[k];
-        m_HistoryWrite = (m_HistoryWrite + 1) % capacity;
+        block += count - capacity;
+        count = capacity;
     }
+    size_t first = std::min(count, capacity - m_HistoryWrite);
+    std::memcpy(m_History.data() + m_HistoryWrite, block, first * sizeof(float));
+    std::memcpy(m_History.data(), block + first, (count - first) * sizeof(float));
+    m_HistoryWrite = (m_HistoryWrite + count) % capacity;
 }
+
+void ChannelGroupImpl::KeepHistory(size_t frames)
+{
+    size_t wanted = frames * static_cast<size_t>(m_System->OutputChannels());
+    size_t capacity = m_History.size();
+    if (wanted <= capacity)
+        return;
+    // Oldest first at the end of the larger ring, so the write position starts again at 0.
+    std::vector<float> grown(wanted, 0.0f);
+    size_t start = wanted - capacity;
+    std::copy(m_History.begin() + static_cast<std::ptrdiff_t>(m_HistoryWrite), m_History.end(),
+        grown.begin() + static_cast<std::ptrdiff_t>(start));
+    std::copy(m_History.begin(), m_History.begin() + static_cast<std::ptrdiff_t>(m_HistoryWrite),
+        grown.begin() + static_cast<std::ptrdiff_t>(start + capacity - m_HistoryWrite));
+    m_History.swap(grown);
+    m_HistoryWrite = 0;
+}
+
 } // namespace audiokit

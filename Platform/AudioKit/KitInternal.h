@@ -251,7 +251,10 @@ public:
     std::vector<ChannelGroupImpl*> m_Children;
     std::vector<ChannelImpl*> m_Channels;
     DSPImpl* m_Unit = nullptr;
-    // The last frames of the group's output, kept once wave data or a spectrum was asked for.
+    // The last frames of the group's output, a ring the mix writes and wave data and spectra read.
+    // Every group keeps a short one from its creation, so a first reading already hears what
+    // plays; a reading longer than the ring grows it (what came before reads as silence).
+    static constexpr size_t kKeptHistoryFrames = 2048;
     std::vector<float> m_History;
     size_t m_HistoryWrite = 0;
 
@@ -262,6 +265,8 @@ public:
     float EffectiveVolume() const;
     float EffectivePitch() const;
     void Record(const float* block, unsigned int frames, int channels);
+    // Makes the ring hold at least frames, keeping what it holds as its newest part.
+    void KeepHistory(size_t frames);
 };
 
 class SoundImpl : public FMOD::Sound

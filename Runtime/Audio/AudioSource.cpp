@@ -509,6 +509,23 @@ void AudioSource::UnbindFromChannelInstance(SoundChannelInstance* channel)
     }
 }
 
+// A one-shot the kit has ended before reporting it leaves the list now, so that the main
+// channel's update steers nothing that is gone; its end report then finds no owner.
+void AudioSource::DropFinishedOneShots()
+{
+    for (auto it = m_OneShots.begin(); it != m_OneShots.end();)
+    {
+        OneShot* shot = (it++)->GetData();
+        SoundChannelInstance* channel = shot->channel.Get();
+        if (channel != nullptr && !channel->HasFinished())
+            continue;
+        if (channel != nullptr)
+            channel->BindTo(nullptr);
+        shot->node.RemoveFromList();
+        VELTO_DELETE(shot, kMemAudio);
+    }
+}
+
 void AudioSource::Pause()
 {
     m_PausedByScript = true;
@@ -1052,9 +1069,7 @@ float AudioSource::rolloffCallback(FMOD_CHANNEL* kitChannel, float)
 
 void AudioSource::UpdateParameters(SoundChannel& channel, const Vector3f& sharedVelocity)
 {
-    FMOD::Channel* kitChannel = channel->GetFMODChannel();
-    bool playing = false;
-    if (kitChannel != nullptr && kitChannel->isPlaying(&playing) == FMOD_ERR_INVALID_HANDLE)
+    if (channel->HasFinished())
         return;
     Vector3f position = GetPosition();
     Vector3f velocity = sharedVelocity;
@@ -1124,6 +1139,7 @@ void AudioSource::UpdateAllParameters()
     float inverseDelta = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
     Vector3f velocity((position.x - m_LastPosition.x) * inverseDelta, (position.y - m_LastPosition.y) * inverseDelta,
         (position.z - m_LastPosition.z) * inverseDelta);
+    DropFinishedOneShots();
     ForEachChannel([this, &velocity](SoundChannel& channel) { UpdateParameters(channel, velocity); });
     m_LastPosition = position;
 }

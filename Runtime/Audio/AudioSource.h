@@ -174,6 +174,7 @@ private:
     void StopPlayingFilter();
     void ConfigureFMODGroups();
     void UpdateParameters(SoundChannel& channel, const Vector3f& velocity);
+    void DropFinishedOneShots();
     void DoUpdate();
     void ApplyVolume();
     float EvaluateCurve(const AnimationCurve& curve, float distance) const;

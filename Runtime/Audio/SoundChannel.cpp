@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#define CHANNEL_CHECK(expression) Check((expression), #expression)
+#define CHANNEL_CHECK(expression) Check((expression), #expression, __LINE__)
 
 // Until the instance has its kit channel, a value waits in the buffer, marked for the update that
 // brings the channel; with the channel it goes to the kit at once.
@@ -78,6 +78,7 @@ SoundChannelInstance::SoundChannelInstance(const SoundHandle& sound, bool paused
     , m_PendingNode(this)
     , m_LiveNode(this)
     , m_FMODChannel(nullptr)
+    , m_FinishedChannel(nullptr)
     , m_Sound(sound)
     , m_Volume(1.0f)
     , m_OneShotVolume(1.0f)
@@ -102,13 +103,33 @@ SoundChannelInstance::~SoundChannelInstance()
     m_SoundNode.RemoveFromList();
     m_PendingNode.RemoveFromList();
     m_LiveNode.RemoveFromList();
-    if (m_FMODChannel != nullptr)
-        m_FMODChannel->setUserData(nullptr);
+    // An ended kit channel still reports its end later: it must not find this instance then.
+    if (FMOD::Channel* channel = m_FMODChannel != nullptr ? m_FMODChannel : m_FinishedChannel)
+        channel->setUserData(nullptr);
 }
 
-FMOD_RESULT SoundChannelInstance::Check(FMOD_RESULT result, const char* expression)
+FMOD_RESULT SoundChannelInstance::Check(FMOD_RESULT result, const char* expression, int line)
 {
-    return _CheckFMODError(result, __FILE__, __LINE__, expression);
+    if (DropIfFinished(result))
+        return result;
+    return _CheckFMODError(result, __FILE__, line, expression);
+}
+
+bool SoundChannelInstance::DropIfFinished(FMOD_RESULT result)
+{
+    if (result != FMOD_ERR_INVALID_HANDLE || m_FMODChannel == nullptr)
+        return false;
+    m_FinishedChannel = m_FMODChannel;
+    m_FMODChannel = nullptr;
+    return true;
+}
+
+bool SoundChannelInstance::HasFinished()
+{
+    if (m_FinishedChannel != nullptr)
+        return true;
+    bool playing = false;
+    return m_FMODChannel != nullptr && DropIfFinished(m_FMODChannel->isPlaying(&playing));
 }
 
 FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR* position, const FMOD_VECTOR* velocity)
@@ -294,6 +315,8 @@ FMOD_RESULT SoundChannelInstance::isPlaying(bool* playing) const
     if (playing == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *playing = false;
+    if (m_FinishedChannel != nullptr)
+        return FMOD_ERR_INVALID_HANDLE;
     return m_FMODChannel != nullptr ? m_FMODChannel->isPlaying(playing) : FMOD_OK;
 }
 
@@ -328,19 +351,19 @@ void SoundChannelInstance::UpdateVolume()
     float volume = m_Volume * m_FactorA * m_FactorB;
     if (IsOneShot())
         volume *= m_OneShotVolume;
-    FMOD_ASSERT(m_FMODChannel->setVolume(volume));
+    CHANNEL_CHECK(m_FMODChannel->setVolume(volume));
 }
 
 void SoundChannelInstance::UpdatePitch()
 {
     if (m_FMODChannel != nullptr)
-        FMOD_ASSERT(m_FMODChannel->setFrequency(m_Pitch * m_BaseFrequency));
+        CHANNEL_CHECK(m_FMODChannel->setFrequency(m_Pitch * m_BaseFrequency));
 }
 
 void SoundChannelInstance::UpdatePauseState()
 {
     if (m_FMODChannel != nullptr)
-        FMOD_ASSERT(m_FMODChannel->setPaused(m_Paused));
+        CHANNEL_CHECK(m_FMODChannel->setPaused(m_Paused));
 }
 
 void SoundChannelInstance::SetFMODChannel(FMOD::Channel* channel)
@@ -395,11 +418,7 @@ void SoundChannelInstance::Stop()
     }
     // A kit channel that already ended (its group went first) has nothing left to stop.
     if (m_FMODChannel != nullptr)
-    {
-        FMOD_RESULT result = m_FMODChannel->stop();
-        if (result != FMOD_ERR_INVALID_HANDLE)
-            FMOD_ASSERT(result);
-    }
+        CHANNEL_CHECK(m_FMODChannel->stop());
 }
 
 FMOD_RESULT SoundChannelInstance::EndCallback(FMOD_CHANNEL* kitChannel, FMOD_CHANNEL_CALLBACKTYPE type, void*, void*)
@@ -416,6 +435,7 @@ FMOD_RESULT SoundChannelInstance::EndCallback(FMOD_CHANNEL* kitChannel, FMOD_CHA
         return FMOD_OK;
     channel->setUserData(nullptr);
     instance->m_FMODChannel = nullptr;
+    instance->m_FinishedChannel = nullptr;
     if (SoundChannelOwner* owner = instance->m_Owner)
     {
         instance->m_Owner = nullptr;

@@ -123,6 +123,10 @@ public:
     const SoundHandle& GetSoundHandle() const { return m_Sound; }
     const ParameterBuffer& GetParameters() const { return m_Buffer; }
 
+    // The kit ends a playback on its mixer thread and reports the end in its next update; a channel
+    // found ended before that is dropped: nothing is set on it again, and nothing is logged.
+    bool HasFinished();
+
     void UpdateVolume();
     void UpdatePitch();
     void UpdatePauseState();
@@ -142,11 +146,15 @@ public:
     ListNode<SoundChannelInstance> m_LiveNode;
 
 private:
-    FMOD_RESULT Check(FMOD_RESULT result, const char* expression);
+    FMOD_RESULT Check(FMOD_RESULT result, const char* expression, int line);
+    // True, and the kit channel dropped, when the kit's answer says the channel has ended.
+    bool DropIfFinished(FMOD_RESULT result);
 
     ParameterBuffer m_Buffer;
     SoundUserData m_UserData;
     FMOD::Channel* m_FMODChannel;
+    // The ended kit channel whose end report is still to come; only its user data is touched.
+    FMOD::Channel* m_FinishedChannel;
     SoundHandle m_Sound;
     float m_Volume;
     float m_OneShotVolume;

@@ -66,10 +66,13 @@ void SetFirstMaterial(RendererArg self, ReadOnlyScriptingObjectOfType<Velto::Mat
     renderer->SetMaterial(value, 0);
 }
 
+// The renderer's own box: a game object may carry two renderers (a mesh and the trail it leaves),
+// and each answers for itself, not the object's first.
 AABB RendererWorldBounds(Renderer& renderer)
 {
-    Velto::GameObject* gameObject = renderer.GetGameObjectPtr();
-    return gameObject != nullptr ? CalculateWorldAABB(*gameObject) : AABB(Vector3f::zero, Vector3f::zero);
+    AABB box;
+    CalculateRendererWorldAABB(renderer, &box);
+    return box;
 }
 } // namespace
 

@@ -26,7 +26,9 @@ TVInputTest::Clock s_Clock = nullptr;
 
 const int kKeyJoystick2Button0 = 370;
 const int kKeyJoystick2Button1 = 371;
+const int kKeyBackspace = 8;
 const int kKeyTab = 9;
+const int kKeyDelete = 127;
 
 // Host key symbols of the remote.
 const int kSymbolUp = 346;
@@ -182,18 +184,34 @@ bool IsKeyboardKey(int symbol)
     return symbol > 0 && symbol < kFirstMouseButtonKey && KeyToString(symbol)[0] != '\0';
 }
 
+// The character a key types: a printable key's own (a lower-case letter: the host reports no
+// shift), return and tab; 0 for the keys that type none.
+int KeyCharacter(int key)
+{
+    const bool typesCharacter = key == kKeyReturn || key == kKeyTab || (key >= ' ' && key < 127);
+    return typesCharacter ? key : 0;
+}
+
 // A key typed on the remote or a keyboard reaches the immediate-mode GUI as a key event, with the
-// character a printable key types (a lower-case letter: the host reports no shift).
+// character it types.
 void QueueKeyEvent(int key, bool down)
 {
     InputEvent event;
     CaptureEventMousePosition(0, event);
     event.type = down ? InputEvent::kKeyDown : InputEvent::kKeyUp;
     event.keyCode = static_cast<uint16_t>(key);
-    const bool typesCharacter = key == kKeyReturn || key == kKeyTab || (key >= ' ' && key < 127);
-    event.character = down && typesCharacter ? static_cast<uint16_t>(key) : 0;
+    event.character = down ? static_cast<uint16_t>(KeyCharacter(key)) : 0;
     SanitizeKeyEvent(event);
     GetGUIEventManager().QueueEvent(event);
+}
+
+// A pressed key adds its character to the frame's typed text, and backspace and delete their
+// '\b', each as the input manager normalises it (return as '\n').
+void TypeKey(InputManager& input, int key)
+{
+    const int character = key == kKeyBackspace || key == kKeyDelete ? key : KeyCharacter(key);
+    if (character != 0)
+        input.AddInputCharacter(static_cast<char>(NormalizeInputCharacter(character)));
 }
 
 // The key the GUI hears for a remote symbol: its own key, 0 for the keys that only steer the
@@ -332,6 +350,8 @@ void ProcessKey(const HostSDL::Event& event, bool down)
     const int guiKey = GUIKeyForSymbol(symbol);
     if (guiKey != 0)
         QueueKeyEvent(guiKey, down);
+    if (guiKey != 0 && down)
+        TypeKey(input, guiKey);
     // The remote reports one arrow at a time: letting go of any releases them all.
     if (symbol >= kSymbolUp && symbol <= kSymbolLeft && !down)
     {

@@ -20,14 +20,19 @@ bool HasExtent(const AABB& box)
 }
 } // namespace
 
+bool CalculateRendererWorldAABB(Renderer& renderer, AABB* result)
+{
+    renderer.GetWorldAABB(*result);
+    if (HasExtent(*result))
+        return true;
+    *result = AABB::zero;
+    return false;
+}
+
 bool CalculateWorldAABB(const Velto::GameObject& gameObject, AABB* result)
 {
     if (Renderer* renderer = FindBoundsRenderer(gameObject))
-    {
-        renderer->GetWorldAABB(*result);
-        if (HasExtent(*result))
-            return true;
-    }
+        return CalculateRendererWorldAABB(*renderer, result);
     *result = AABB::zero;
     return false;
 }

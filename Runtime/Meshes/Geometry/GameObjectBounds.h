@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/AABB.h"
 
+class Renderer;
 namespace Velto
 {
 class GameObject;
@@ -13,6 +14,8 @@ class GameObject;
 
 bool CalculateWorldAABB(const Velto::GameObject& gameObject, AABB* result);
 AABB CalculateWorldAABB(const Velto::GameObject& gameObject);
+// One renderer's own world box, whatever else its game object carries (a sphere with its trail).
+bool CalculateRendererWorldAABB(Renderer& renderer, AABB* result);
 // The renderer's local box as seen from the game object's own transform, so a renderer drawn with
 // another transform (a static batch's root) still gives the object's local bounds.
 bool CalculateLocalAABB(const Velto::GameObject& gameObject, AABB* result);

@@ -88,7 +88,8 @@ TrailRenderer::TrailRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_Autodestruct(false)
     , m_Ribbon()
 {
-    m_Bounds.FromAABB(AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)));
+    // Empty until the first point: a trail far from the origin does not stretch back to it.
+    m_Bounds.Init();
 }
 
 TrailRenderer::~TrailRenderer() { }
@@ -196,7 +197,7 @@ void TrailRenderer::UpdateTransformInfo()
     Velto::Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponentTransform() : nullptr;
     if (transform != nullptr)
         m_TransformInfo.transformType = transform->CalculateTransformMatrix(m_TransformInfo.worldMatrix);
-    m_TransformInfo.worldAABB = AABB(m_Bounds);
+    m_TransformInfo.worldAABB = m_Bounds.IsValid() ? AABB(m_Bounds) : AABB(Vector3f::zero, Vector3f::zero);
     if (transform != nullptr)
         InverseTransformAABB(
             m_TransformInfo.worldAABB, transform->GetPosition(), transform->GetRotation(), m_TransformInfo.localAABB);

@@ -443,6 +443,46 @@ TEST(AudioKitMixTest, WaveDataAndSpectrumReadTheGroupsRecentOutput)
     EXPECT_EQ(FMOD_ERR_INVALID_PARAM, master->getSpectrum(spectrum.data(), 100, 0, 0));
 }
 
+// A group keeps its output from its creation: the first reading of a playing tone hears the tone,
+// sample for sample as it was mixed. A reading longer than what was kept grows the history and
+// reads silence only for the time before the group kept it.
+TEST(AudioKitMixTest, AFirstReadingHearsWhatPlayedBeforeIt)
+{
+    OfflineKit kit;
+    ASSERT_TRUE(kit.IsMade());
+    FMOD::ChannelGroup* group = nullptr;
+    ASSERT_EQ(FMOD_OK, kit.system->createChannelGroup("tone", &group));
+    FMOD::Channel* channel = kit.Play(kit.RawSound(audioclips::Sine(1500.0f, 48000, 48000, 1, 0.5f), 1, 48000), true);
+    ASSERT_EQ(FMOD_OK, channel->setChannelGroup(group));
+    channel->setPaused(false);
+    std::vector<float> mix = kit.Mix(2);
+    const size_t mixed = mix.size() / 2;
+    // The left channel of the last count frames of everything mixed so far.
+    auto lastMixed = [&mix](size_t count)
+    {
+        std::vector<float> left;
+        for (size_t frame = mix.size() / 2 - count; frame < mix.size() / 2; ++frame)
+            left.push_back(mix[frame * 2]);
+        return left;
+    };
+
+    std::vector<float> wave(1024, 1.0f);
+    ASSERT_EQ(FMOD_OK, group->getWaveData(wave.data(), 1024, 0));
+    EXPECT_EQ(lastMixed(1024), wave) << "the first reading";
+    std::vector<float> spectrum(256);
+    ASSERT_EQ(FMOD_OK, group->getSpectrum(spectrum.data(), 256, 0, 1));
+    EXPECT_EQ(16, std::max_element(spectrum.begin(), spectrum.end()) - spectrum.begin());
+
+    std::vector<float> longer(2 * mixed, 1.0f);
+    ASSERT_EQ(FMOD_OK, group->getWaveData(longer.data(), static_cast<int>(longer.size()), 0));
+    EXPECT_EQ(std::vector<float>(mixed, 0.0f), std::vector<float>(longer.begin(), longer.begin() + mixed));
+    EXPECT_EQ(lastMixed(mixed), std::vector<float>(longer.begin() + mixed, longer.end()));
+    std::vector<float> more = kit.Mix(2);
+    mix.insert(mix.end(), more.begin(), more.end());
+    ASSERT_EQ(FMOD_OK, group->getWaveData(longer.data(), static_cast<int>(longer.size()), 0));
+    EXPECT_EQ(lastMixed(longer.size()), longer);
+}
+
 // Stored samples at their own rate are mixed a run at a time: every frame of a block still lands
 // exactly where the frame-by-frame road puts it, around inner loop points, a start delay inside the
 // block, a stereo sound's own gains and a sound that ends.

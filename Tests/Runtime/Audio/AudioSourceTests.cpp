@@ -184,6 +184,31 @@ TEST_F(AudioSourceTest, OneShotsKeepTheSourceListedAndAPausedSourceResumes)
     EXPECT_EQ((position + 1024) % 4096, source.GetSamplePosition());
 }
 
+// A one-shot ends inside a mixed block; its end is reported only at the kit's next update, after
+// the source's own update has steered every channel. The ended channel is dropped then, not set,
+// and the looping main channel plays on.
+TEST_F(AudioSourceTest, AFinishedOneShotIsDroppedAndTheLoopingSourcePlaysOn)
+{
+    StartWithListener();
+    AudioSource& source = SourceAt(Vector3f(0.0f, 0.0f, 1.0f), ConstantClip(0.5f));
+    source.SetSpatialBlendMix(1.0f);
+    source.Play(0.0);
+    Frame();
+    // Half a block long: it ends inside the next block mixed.
+    AudioClip& shot = SamplesClip(std::vector<float>(512, 0.25f), 1, 48000, "shot");
+    ConsoleCapture console;
+    source.PlayOneShot(shot, 1.0f);
+    ASSERT_EQ(1u, source.GetOneShotCount());
+    std::vector<float> mix;
+    for (int frame = 0; frame < 4; ++frame)
+        mix = Frame();
+    EXPECT_FALSE(console.Contains("Error executing")) << console.Get();
+    EXPECT_EQ(0u, source.GetOneShotCount());
+    EXPECT_TRUE(source.IsPlaying());
+    ASSERT_FALSE(mix.empty());
+    EXPECT_GT(mix.back(), 0.1f) << "the looping clip is still heard";
+}
+
 namespace
 {
 int TestSpatializerCreate(VeltoAudioEffectState*)
@@ -373,9 +398,8 @@ TEST_F(AudioSourceTest, OutputAndSpectrumDataComeFromTheDryGroupAndAreZerosWitho
     source.SetSpatialBlendMix(0.0f);
     source.Play(0.0);
     Frame();
-    // The group keeps its output from the first request on.
-    source.GetOutputData(wave.data(), 256, 1);
     Frame();
+    // Two blocks after the start the dry group's output is the clip's.
     source.GetOutputData(wave.data(), 256, 1);
     for (float value : wave)
         ASSERT_NEAR(0.5f, value, 1e-5f);

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -340,6 +341,28 @@ TEST_F(AudioBindingTest, CallsThatDoNotFetchTheirObjectNeverRaiseForADestroyedOn
     void* withClip[] = { sourceWrapper, Wrap(&clip) };
     EXPECT_EQ(0u, CallTestScriptForString("AudioBindings", "PlayOneShot", withClip).find("NullReferenceException"))
         << "with a clip the source is fetched";
+}
+
+// The first time a script asks, the listener's and the source's readings already hear the clip
+// that has been playing: a constant 0.5 mono clip, 2D, heard at full level on the left channel.
+TEST_F(AudioBindingTest, FirstOutputAndSpectrumReadingsHearWhatPlays)
+{
+    ASSERT_TRUE(MonoStarted());
+    m_Audio->Start();
+    Attach<AudioListener>("ears");
+    AudioSource& source = Attach<AudioSource>("speaker");
+    source.SetAudioClip(&Clip(48000, 1));
+    source.Play(0.0);
+    m_Audio->Manager()->Update();
+    m_Audio->Mix(2);
+    void* arguments[] = { Wrap(&source) };
+    const std::string readings = CallTestScriptForString("AudioBindings", "FirstReadings", arguments);
+    float listener = 0.0f, speaker = 0.0f, bin = 0.0f;
+    ASSERT_EQ(3, std::sscanf(readings.c_str(), "%f %f %f", &listener, &speaker, &bin)) << readings;
+    EXPECT_NEAR(0.5f, listener, 1e-4f) << readings;
+    EXPECT_NEAR(0.5f, speaker, 1e-4f) << readings;
+    EXPECT_GT(bin, 0.1f) << readings;
+    source.Stop(true);
 }
 
 TEST_F(AudioBindingTest, PitchRefusesInfiniteAndNaNWithTheirOwnWarnings)

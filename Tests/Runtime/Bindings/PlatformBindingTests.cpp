@@ -1,5 +1,8 @@
 // The internal calls of Input, the TV platform and Application, called from C#.
 #include "Platform/TV/Host/DrevtalFramework.h"
+#include "Platform/TV/Host/HostSDL.h"
+#include "Platform/TV/Input/HostEventRecords.h"
+#include "Platform/TV/Input/TVInput.h"
 #include "Platform/TV/Input/TVInputState.h"
 #include "Platform/TV/Input/ZRKInput.h"
 #include "Platform/TV/Input/ZRKSensors.h"
@@ -10,6 +13,7 @@
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/KeyNames.h"
 #include "Runtime/Player/SystemInfo.h"
@@ -203,6 +207,23 @@ TEST_F(PlatformBindingTest, QuitSetsTheInputManagersFlagAndCancelQuitClearsItAga
     cancel = false;
     Call("QuitThenCancel", cancelled);
     EXPECT_TRUE(m_Input->GetShouldQuit());
+}
+
+// Keys a player types on a keyboard reach a script as the frame's text, and only in that frame.
+TEST_F(PlatformBindingTest, InputStringHoldsTheKeysTypedInTheFrameAndIsEmptyTheNext)
+{
+    ASSERT_TRUE(MonoStarted());
+    for (int symbol : { 'w', ' ' })
+    {
+        ASSERT_EQ(0, HostSDL::PushEvent(HostEventRecords::MakeKey(true, symbol)));
+        ASSERT_EQ(0, HostSDL::PushEvent(HostEventRecords::MakeKey(false, symbol)));
+    }
+    InputProcess();
+    EXPECT_EQ("w ", Call("InputString"));
+    m_Input->InputEndFrame();
+    InputProcess();
+    EXPECT_EQ("", Call("InputString"));
+    GetGUIEventManager().ClearEvents();
 }
 
 // The build settings of the context while a test runs, with two scenes.

@@ -1,9 +1,11 @@
 // The internal calls of Renderer, MeshRenderer, SkinnedMeshRenderer and MaterialPropertyBlock,
 // called from C# on a mesh renderer of the test's own.
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Meshes/Renderers/TrailRenderer.h"
 #include "Runtime/Mono/ScriptingObjectUtilities.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
+#include "Runtime/Objects/SceneGraph/Transform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Bindings/RenderingBindingTestSupport.h"
 #include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
@@ -101,4 +103,31 @@ TEST_F(RendererBindingTest, ClosestReflectionProbesEmptyTheListAndANullListRaise
 {
     ASSERT_TRUE(MonoStarted());
     EXPECT_EQ("0|NullReferenceException", CallRenderer("ReflectionProbes"));
+}
+
+// A sphere's mesh renderer first and the trail it leaves second: each renderer's bounds are its
+// own, so the trail's box holds the path, widened by half its width, not the mesh's box.
+TEST_F(RendererBindingTest, ATrailBesideAMeshRendererReportsItsOwnBounds)
+{
+    ASSERT_TRUE(MonoStarted());
+    Velto::GameObject& gameObject = m_Renderer->GetGameObject();
+    TrailRenderer* trail = VELTO_NEW(TrailRenderer, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateAndAssignInstanceID(trail);
+    trail->Reset();
+    gameObject.AddComponentInternal(trail);
+    trail->AwakeFromLoad(kDefaultAwakeFromLoad);
+    trail->SetWidths(0.5f, 0.5f);
+    Velto::Transform& transform = *gameObject.QueryComponentTransform();
+    const Vector3f path[] = { Vector3f(1.0f, 0.0f, 0.0f), Vector3f(3.0f, 0.0f, 0.0f), Vector3f(3.0f, 2.0f, 0.0f) };
+    for (const Vector3f& position : path)
+    {
+        transform.SetPosition(position);
+        // This program installs no trail message handler: the move is told by hand.
+        trail->TransformChanged(0);
+        trail->UpdateRenderer();
+    }
+    void* arguments[] = { Scripting::ScriptingWrapperFor(trail) };
+    EXPECT_EQ("2 1 0 1.25 1.25 0.25", CallTestScriptForString("RendererBindings", "Bounds", arguments));
+    // The mesh renderer has no mesh: its box is empty, and says so as the zero box.
+    EXPECT_EQ("0 0 0 0 0 0", CallRenderer("Bounds"));
 }

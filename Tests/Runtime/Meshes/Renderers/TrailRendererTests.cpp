@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -115,4 +116,35 @@ TEST_F(TrailRendererTest, BoundsGrowAroundEveryPointByHalfTheWidestEnd)
     EXPECT_FLOAT_EQ(2.0f, bounds.GetCenter().x);
     EXPECT_FLOAT_EQ(3.5f, bounds.GetExtent().x);
     EXPECT_FLOAT_EQ(1.5f, bounds.GetExtent().y);
+}
+
+// A trail circling away from the origin: the box holds every point it passed through, widened by
+// half its width, long after the first points expired, and nothing of the origin it never visited.
+TEST_F(TrailRendererTest, BoundsHoldTheWholeCircleEvenAfterItsPointsExpire)
+{
+    TrailRenderer& trail = MakeTrail();
+    trail.SetWidths(0.3f, 0.1f);
+    trail.SetTime(0.5f);
+    const Vector3f centre(-3.0f, 1.0f, 0.0f);
+    // One turn of a circle 2 m wide in 1.5 s, sixteen steps that land on its four extremes.
+    const int kSteps = 16;
+    for (int step = 0; step <= kSteps; ++step)
+    {
+        const float angle = 6.2831853f * float(step) / float(kSteps);
+        m_Transform->SetPosition(centre + Vector3f(std::cos(angle), std::sin(angle), 0.0f));
+        s_TrailTestNow = 1.5 * step / kSteps;
+        trail.UpdateRenderer();
+    }
+    ASSERT_LT(trail.GetPointCount(), kSteps) << "the first points expired";
+    AABB bounds;
+    trail.GetWorldAABB(bounds);
+    const MinMaxAABB box(bounds);
+    // Sines and cosines of the extremes are off by a float rounding.
+    const float kTolerance = 1e-5f;
+    EXPECT_NEAR(-4.15f, box.m_Min.x, kTolerance);
+    EXPECT_NEAR(-1.85f, box.m_Max.x, kTolerance);
+    EXPECT_NEAR(-0.15f, box.m_Min.y, kTolerance);
+    EXPECT_NEAR(2.15f, box.m_Max.y, kTolerance);
+    EXPECT_NEAR(-0.15f, box.m_Min.z, kTolerance);
+    EXPECT_NEAR(0.15f, box.m_Max.z, kTolerance);
 }

@@ -63,6 +63,28 @@ namespace TestScripts
             return length + "," + count;
         }
 
+        static float Rms(float[] samples)
+        {
+            double sum = 0.0;
+            foreach (float value in samples)
+                sum += value * value;
+            return (float)Math.Sqrt(sum / samples.Length);
+        }
+
+        // The first readings a script takes of what plays: the listener's and the source's output
+        // (root mean square) and the source's lowest spectrum bin, as "listener source bin".
+        public static string FirstReadings(AudioSource source)
+        {
+            float[] samples = new float[1024];
+            AudioListener.GetOutputData(samples, 0);
+            string text = Rms(samples).ToString("R");
+            source.GetOutputData(samples, 0);
+            text += " " + Rms(samples).ToString("R");
+            float[] spectrum = new float[256];
+            source.GetSpectrumData(spectrum, 0, FFTWindow.Rectangular);
+            return text + " " + spectrum[0].ToString("R");
+        }
+
         public static string Spectrum(int channel)
         {
             try

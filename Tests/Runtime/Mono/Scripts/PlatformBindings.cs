@@ -36,6 +36,7 @@ namespace TestScripts
             }
             return string.Join(",", held.ToArray());
         }
+        public static string InputString() { return Input.inputString; }
         public static string KeyByName(string name)
         {
             try { return Input.GetKey(name).ToString(); }

@@ -98,5 +98,12 @@ namespace TestScripts
             catch (Exception exception) { text += "|" + exception.GetType().Name; }
             return text;
         }
+
+        public static string Bounds(Renderer renderer)
+        {
+            Bounds bounds = renderer.bounds;
+            return bounds.center.x + " " + bounds.center.y + " " + bounds.center.z + " " + bounds.extents.x + " "
+                + bounds.extents.y + " " + bounds.extents.z;
+        }
     }
 }
