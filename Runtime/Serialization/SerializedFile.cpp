@@ -23,6 +23,24 @@ size_t MetadataSize(const BoundedReader& metadata)
     return metadata.Position() + metadata.Remaining();
 }
 
+// What is wrong with the stored type tree at start that the reader refused: a blob's counts, read
+// again, may claim more than the metadata holds; else its nodes do not make a tree.
+VeltoStr TypeTreeFault(const BoundedReader& metadata, size_t start, int version)
+{
+    if (!StoresTypeTreeAsBlob(version))
+        return "cannot be read: its nodes do not make a tree within the metadata";
+    BoundedReader counts(metadata.Begin() + start, MetadataSize(metadata) - start, metadata.Order());
+    const uint32_t nodeCount = counts.Read<uint32_t>();
+    const uint32_t stringSize = counts.Read<uint32_t>();
+    if (counts.Failed())
+        return "is cut off before its counts";
+    const uint64_t needed = static_cast<uint64_t>(nodeCount) * sizeof(TypeTreeNode) + stringSize;
+    if (needed > counts.Remaining())
+        return Format("claims %u nodes and %u bytes of names, more than the %zu bytes after its counts", nodeCount,
+            stringSize, counts.Remaining());
+    return "has nodes whose levels or names do not make a tree";
+}
+
 bool ReadHash(BoundedReader& metadata, Hash128& hash)
 {
     for (int i = 0; i < 4; ++i)
@@ -276,11 +294,13 @@ bool SerializedFile::ParseMetadata(BoundedReader& metadata, size_t dataOffset, s
         if (version < 13 || m_HasTypeTrees)
         {
             TypeTree* tree = VELTO_NEW(TypeTree, kMemTypeTree)(kMemTypeTree);
+            const size_t treeStart = metadata.Position();
             const bool read = ReadTypeTree(*tree, metadata, version);
             type.SetOldType(tree);
             if (!read)
-                return Refuse(Format("The type tree of type %d (type %d of %d) cannot be read",
-                    static_cast<int>(typeID), static_cast<int>(i + 1), static_cast<int>(typeCount)));
+                return Refuse(Format("The type tree of type %d (type %d of %d) %s", static_cast<int>(typeID),
+                    static_cast<int>(i + 1), static_cast<int>(typeCount),
+                    TypeTreeFault(metadata, treeStart, version).c_str()));
         }
     }
 

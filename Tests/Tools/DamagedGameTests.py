@@ -43,7 +43,7 @@ CASES = [
       "has its 76 bytes at 1073876992, past the end of the object data at 4748]", "Game_Main returned 0"]),
     ("SceneFileLoad/script-type-tree-unreadable-5bbeb1c1", "level0", 0,
      ["The file 'level0' is corrupted! Remove it and launch velto again!\n[The type tree of type -1 (type 1 of 6) "
-      "cannot be read]", "Game_Main returned 0"]),
+      "has nodes whose levels or names do not make a tree]", "Game_Main returned 0"]),
 ] + [
     ("AssemblyImage/engine-assembly-%s" % mutant, "Managed/VeltoEngine.dll", 1,
      ['Managed/VeltoEngine.dll" is damaged: '] + ENGINE_FAILS)

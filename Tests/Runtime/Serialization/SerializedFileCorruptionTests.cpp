@@ -190,7 +190,8 @@ TEST_F(SerializedFileCorruptionTest, EachCorruptFieldIsRefused)
 {
     const Fixture f = MakeFixture();
     const unsigned size = static_cast<unsigned>(f.bytes.size());
-    const std::string typeTree = "The type tree of type 43 (type 1 of 1) cannot be read";
+    const std::string typeTree
+        = "The type tree of type 43 (type 1 of 1) has nodes whose levels or names do not make a tree";
     // Each row names what the open must log (these are all refused without a message) and the
     // reason it keeps for whoever reports the file's load error.
     struct Case
