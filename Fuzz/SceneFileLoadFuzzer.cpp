@@ -5,8 +5,9 @@
 //   the world's destruction of what it made;
 // - object by object: every second object dereferenced at once (the synchronous read), the others
 //   read as a load operation reads them and integrated in time slices; then unloaded.
-// A file that does not open must leave the loader's load error; an object that does not load must
-// come back null. Each input gets a fresh manager, so a crash replays alone.
+// A file that does not open must leave the loader's load error saying what is wrong (never "Unknown
+// error"); an object that does not load must come back null. Each input gets a fresh manager, so a
+// crash replays alone.
 #include "Fuzz/FuzzSupport.h"
 
 #include "Runtime/Files/AsyncReadManager.h"
@@ -52,13 +53,14 @@ void IntegrateInSlices(TimeSliceAwakeFromLoadQueue& queue, size_t objectCount)
             std::abort();
 }
 
-// The file opened, or it left its load error.
+// The file opened, or it left its load error, saying what is wrong with it.
 bool OpenOrExplain(PersistentManager& manager, const VeltoStr& path)
 {
     manager.Lock();
     const bool opened = manager.GetSerializedFileInternal(path) != nullptr;
     manager.Unlock();
-    if (!opened && manager.GetLoadErrorMessageFromPath(path).empty())
+    const VeltoStr error = opened ? VeltoStr() : manager.GetLoadErrorMessageFromPath(path);
+    if (!opened && (error.empty() || error.find("Unknown error") != VeltoStr::npos))
         std::abort();
     return opened;
 }

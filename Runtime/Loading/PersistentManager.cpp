@@ -8,6 +8,7 @@
 #include "Runtime/Files/FileHelpers.h"
 #include "Runtime/Loading/Remapper.h"
 #include "Runtime/Objects/ObjectModel/Object.h"
+#include "Runtime/Serialization/CorruptedFileMessage.h"
 #include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/SafeBinaryRead.h"
 
@@ -189,6 +190,7 @@ StreamNameSpace* PersistentManager::GetStreamNameSpaceInternal(int row)
     }
     space.loadError = file->InitializeRead(
         absolute, images, kSerializedFileCacheBlockSize, m_CacheBlockCount, options, 0, SIZE_MAX);
+    KeepLoadErrorReason(row, *file);
     if (space.loadError != 0)
     {
         file->Release();
@@ -229,6 +231,14 @@ SerializedFile* PersistentManager::GetSerializedFileInternalIfObjectAvailable(in
     if (file == nullptr || !file->IsAvailable(localID) || IsDestroyed(row, localID))
         return nullptr;
     return file;
+}
+
+void PersistentManager::KeepLoadErrorReason(int row, const SerializedFile& file)
+{
+    if (file.GetOpenError().empty())
+        m_LoadErrorReasons.erase(row);
+    else
+        m_LoadErrorReasons[row] = file.GetOpenError();
 }
 
 void PersistentManager::PostLoadStreamNameSpace(int row)
@@ -370,6 +380,10 @@ VeltoStr PersistentManager::GetLoadErrorMessageFromPath(const VeltoStr& path)
     Mutex::AutoLock lock(m_Mutex);
     StreamNameSpace* space = GetStreamNameSpaceInternal(path);
     const int error = space != nullptr ? space->loadError : 0;
+    // A refused file says what its reader found, in the words every reader of stored files uses.
+    const auto reason = m_LoadErrorReasons.find(InsertPathNameInternal(path, false));
+    if (error == -1 && reason != m_LoadErrorReasons.end())
+        return FileCorruptedMessage(path, reason->second.c_str());
     if (error == -1)
         return Format("Unknown error occurred while loading '%s'.", path.c_str());
     if (error == 1)
@@ -466,6 +480,7 @@ bool PersistentManager::LoadFileStream(const VeltoStr& pathName, const VeltoStr&
     ResourceImageGroup images;
     space.loadError = file->InitializeRead(
         filePath, images, kSerializedFileCacheBlockSize, m_CacheBlockCount, options, readOffset, readEndOffset);
+    KeepLoadErrorReason(row, *file);
     if (space.loadError != 0)
     {
         file->Release();

@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/TransferFlags.h"
 
 #include <atomic>
+#include <map>
 #include <set>
 #include <sparsehash/dense_hash_map>
 #include <unordered_map>
@@ -162,6 +163,7 @@ protected:
 
 private:
     void PostLoadStreamNameSpace(int row);
+    void KeepLoadErrorReason(int row, const SerializedFile& file);
     void ReleaseRow(int row, bool cleanupDestroyedObjects);
     bool IsDestroyed(int row, long long localID) const;
     void DestroyFromFileInternal(int instanceID);
@@ -179,6 +181,9 @@ private:
     SerializedFile* FindFileWithObject(int instanceID, SerializedObjectIdentifier& identifier);
 
     dynamic_array<StreamNameSpace> m_Streams;
+    // What the reader found wrong with each row whose last opening failed with -1 (the rows are
+    // plain records, moved as bytes when the table grows).
+    std::map<int, VeltoStr> m_LoadErrorReasons;
     std::vector<IndexMap> m_GlobalToLocalFileIndex;
     std::vector<IndexMap> m_LocalToGlobalFileIndex;
     Remapper* m_Remapper;

@@ -2,12 +2,17 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 
-void LogFileCorrupted(const VeltoStr& path, const char* finding)
+VeltoStr FileCorruptedMessage(const VeltoStr& path, const char* finding)
 {
     VeltoStr message = "The file '";
     message += path;
     message += "' is corrupted! Remove it and launch velto again!\n[";
     message += finding;
     message += "]";
-    ErrorString(message.c_str());
+    return message;
+}
+
+void LogFileCorrupted(const VeltoStr& path, const char* finding)
+{
+    ErrorString(FileCorruptedMessage(path, finding).c_str());
 }

@@ -84,6 +84,10 @@ public:
         CacheReaderBase* reader, TransferInstructionFlags flags, size_t readOffset = 0, size_t fileLength = SIZE_MAX);
     SerializedFileOpenResult FinalizeInit(TransferInstructionFlags flags);
     SerializedFileOpenResult ReadHeader();
+    // Why the last open was refused as invalid, naming the field and the object that gave it away
+    // ("The object at path id 5 (class 4) ..."); empty after an open that succeeded or met a newer
+    // format. The open itself logs nothing: whoever keeps the file's load error says it.
+    const VeltoStr& GetOpenError() const { return m_OpenError; }
 
     bool IsAvailable(long long localID) const { return FindObject(localID) != nullptr; }
     int GetClassID(long long localID) const { return FindObject(localID)->classID; }
@@ -137,6 +141,11 @@ private:
         const TypeTree** storedType);
     const ObjectInfo* FindObject(long long localID) const;
     bool ParseMetadata(BoundedReader& metadata, size_t dataOffset, size_t dataLimit);
+    bool ParseObjectTable(BoundedReader& metadata, size_t dataOffset, size_t dataLimit);
+    bool CheckTableIndices();
+    // Keep the reason of a refused open and answer the refusal.
+    bool Refuse(const VeltoStr& reason);
+    SerializedFileOpenResult RefuseOpen(const VeltoStr& reason);
     bool ExtractLegacyScriptReferences();
     void RemapDeprecatedClasses();
     // scriptDescription names the script of a script component; empty when it is not known.
@@ -154,6 +163,7 @@ private:
     int m_Version;
     MemLabelIdentifier m_ObjectLabel;
     VeltoStr m_EngineVersion;
+    VeltoStr m_OpenError;
     dynamic_array<LocalSerializedObjectIdentifier> m_ScriptTypes;
     std::vector<FileIdentifier> m_Externals;
     CacheReaderBase* m_Reader;

@@ -18,9 +18,10 @@ import HostStandInTests as host  # noqa: E402  (the stand-in's helpers and tool 
 
 REGRESSIONS = {}
 
-# What no damaged game may show: the managed runtime's assertions and crash report, a signal, or a
-# sanitizer's report.
-NEVER = ["* Assertion at", "Native Crash Reporting", "runtime error:", "AddressSanitizer", "Segmentation fault"]
+# What no damaged game may show: the managed runtime's assertions and crash report, a signal, a
+# sanitizer's report, or a file refused without saying why.
+NEVER = ["* Assertion at", "Native Crash Reporting", "runtime error:", "AddressSanitizer", "Segmentation fault",
+         "Unknown error occurred"]
 
 ENGINE_FAILS = ["PlayerInitEngineGraphics: the engine assembly ", "Failed to initialize player\n",
                 "Game_Main returned 1"]
@@ -35,6 +36,14 @@ CASES = [
     ("SceneFileLoad/local-id-too-large-to-double-d5cc3dcd", "level0", 0,
      ["level0' is corrupted! Remove it and launch velto again!\n[Local identifier out of range!]",
       "Game_Main returned 0"]),
+    # Files the reader refuses when it opens them: the load names what it found and the player runs
+    # on without the scene, where it said only "Unknown error occurred while loading 'level0'.".
+    ("SceneFileLoad/object-data-past-the-file-8a5996fd", "level0", 0,
+     ["The file 'level0' is corrupted! Remove it and launch velto again!\n[The object at path id 10 (class 131) "
+      "has its 76 bytes at 1073876992, past the end of the object data at 4748]", "Game_Main returned 0"]),
+    ("SceneFileLoad/script-type-tree-unreadable-5bbeb1c1", "level0", 0,
+     ["The file 'level0' is corrupted! Remove it and launch velto again!\n[The type tree of type -1 (type 1 of 6) "
+      "has nodes whose levels or names do not make a tree]", "Game_Main returned 0"]),
 ] + [
     ("AssemblyImage/engine-assembly-%s" % mutant, "Managed/VeltoEngine.dll", 1,
      ['Managed/VeltoEngine.dll" is damaged: '] + ENGINE_FAILS)

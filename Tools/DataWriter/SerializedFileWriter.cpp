@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Utilities/ByteOrder.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -85,9 +86,18 @@ void SerializedFileWriter::AddType(int typeID, const TypeTree& tree, const Hash1
     entry.hash = hash;
 }
 
-void SerializedFileWriter::AddScriptReference(int fileIndex, long long localID)
+int SerializedFileWriter::AddScriptReference(int fileIndex, long long localID)
 {
-    m_Scripts.emplace_back(fileIndex, localID);
+    const std::pair<int, long long> script(fileIndex, localID);
+    const auto found = m_ScriptIndices.find(script);
+    if (found != m_ScriptIndices.end())
+        return found->second;
+    if (m_Scripts.size() > static_cast<size_t>(INT16_MAX))
+        return -1;
+    m_Scripts.push_back(script);
+    const int index = static_cast<int>(m_Scripts.size()) - 1;
+    m_ScriptIndices[script] = index;
+    return index;
 }
 
 void SerializedFileWriter::AddExternal(const char* path, const VeltoGUID& guid, int type)

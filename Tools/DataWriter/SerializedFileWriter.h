@@ -30,7 +30,11 @@ public:
 
     void AddType(
         int typeID, const TypeTree& tree, const Hash128& scriptID = Hash128(), const Hash128& hash = Hash128());
-    void AddScriptReference(int fileIndex, long long localID);
+    // The index under which objects name the script (local id in the file of fileIndex), adding
+    // it to the file's script table when it is not there yet: every component of one script
+    // shares one entry. -1 once the table holds the 32,768 scripts (0 to 32,767) an object's
+    // 16-bit index can name.
+    int AddScriptReference(int fileIndex, long long localID);
     void AddExternal(const char* path, const VeltoGUID& guid = VeltoGUID(), int type = 0);
     // The file index (1 for the first external) under which references name the file at path,
     // adding it as an external when it is not one yet.
@@ -112,5 +116,6 @@ private:
     std::map<int, TypeEntry> m_Types;
     std::map<long long, ObjectEntry> m_Objects;
     std::vector<std::pair<int, long long>> m_Scripts;
+    std::map<std::pair<int, long long>, int> m_ScriptIndices; // of m_Scripts
     std::vector<ExternalEntry> m_Externals;
 };

@@ -9,9 +9,14 @@
 #include "Runtime/Player/PlayerLoadSceneHooks.h"
 #include "Runtime/Player/TimeManager.h"
 
+#include "Runtime/Core/Strings/Format.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
+
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Loading/LoadingTestSupport.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
+
+#include <functional>
 
 namespace
 {
@@ -186,6 +191,72 @@ TEST_F(LoadSceneOperationTest, AnUnreadableSceneFileLogsItsLoadErrorAndTheLoadSt
         + "' because its serialized file version is higher than what this version of Velto supports.")
                                    .c_str()));
     Finish(operation);
+}
+
+TEST_F(LoadSceneOperationTest, ADamagedSceneFileNamesTheFileTheObjectAndWhatIsWrongAndTheLoadStillEnds)
+{
+    const dynamic_array<uint8_t> sound = LoadingFixtures::BuildEmptyObjectsFile(LoadingFixtures::Level1SceneObjects());
+    const uint32_t size = static_cast<uint32_t>(sound.size());
+    const auto withHeaderWord = [&](size_t at, uint32_t value)
+    {
+        dynamic_array<uint8_t> bytes = sound;
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+        return bytes;
+    };
+    const auto written = [](const std::function<void(SerializedFileWriter&)>& change)
+    {
+        SerializedFileWriter writer;
+        writer.SetTypeTreesEnabled(false);
+        change(writer);
+        return writer.Build();
+    };
+    const dynamic_array<uint8_t> none;
+    dynamic_array<uint8_t> cut = sound;
+    cut.resize_uninitialized(12);
+    dynamic_array<uint8_t> byteOrder = sound;
+    byteOrder[16] = 7;
+    // Each damaged level1, with what its load must say after the file's name.
+    struct Case
+    {
+        const char* what;
+        dynamic_array<uint8_t> bytes;
+        std::string finding;
+    };
+    const Case cases[] = {
+        { "cut inside its header", cut, "The file has 12 bytes; its header alone takes 20" },
+        { "a file size past its end", withHeaderWord(4, size + 100),
+            Format("The header's file size %u runs past the %u bytes there are", size + 100, size).c_str() },
+        { "format version 0", withHeaderWord(8, 0), "The header names format version 0, which no file has" },
+        { "a byte order of 7", byteOrder, "The header names byte order 7 (0 little-endian, 1 big-endian)" },
+        { "metadata cut before its objects", withHeaderWord(0, 17),
+            "The metadata's 17 bytes end before its object count" },
+        { "an object naming a script the file lacks",
+            written([&](SerializedFileWriter& writer) { writer.AddObjectBytes(1, 28, 28, none, 5); }),
+            "The object at path id 1 (class 28) names script 5; the file lists 0" },
+        { "a script naming a file it does not list",
+            written(
+                [&](SerializedFileWriter& writer)
+                {
+                    writer.AddScriptReference(3, 11);
+                    writer.AddObjectBytes(1, 114, 114, none, 0);
+                }),
+            "Script reference 0 names external file 3; the file lists 0" },
+        { "another build target", written([&](SerializedFileWriter& writer) { writer.SetTargetPlatform(5); }),
+            "It was built for build target 5; this player reads 34" },
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(LoadingFixtures::WriteBytes(c.bytes, Path("level1"))) << c.what;
+        ConsoleCapture console;
+        LoadSceneOperation* operation = StartLevel1(LoadSceneOperation::kAdditive);
+        EXPECT_GE(RunFrames(*operation), 1) << c.what;
+        const std::string line
+            = "The file '" + Path("level1") + "' is corrupted! Remove it and launch velto again!\n[" + c.finding + "]";
+        EXPECT_TRUE(console.Contains(line)) << c.what << "\n" << console.Get();
+        EXPECT_FALSE(console.Contains("Unknown error")) << c.what;
+        Finish(operation);
+    }
 }
 
 TEST_F(LoadSceneOperationTest, UnloadingUnusedAssetsImmediatelyReturnsAfterTheCollection)

@@ -170,7 +170,11 @@ TEST_F(PersistentManagerIdentityTest, LoadErrorsNameTheCause)
         { tooNew,
             "Failed to load '" + tooNew
                 + "' because its serialized file version is higher than what this version of Velto supports." },
-        { broken, "Unknown error occurred while loading '" + broken + "'." },
+        // 0xFBFAF9F8 bytes, says the header of 64.
+        { broken,
+            "The file '" + broken
+                + "' is corrupted! Remove it and launch velto again!\n[The header's file size 4227529208 runs past "
+                  "the 64 bytes there are]" },
         { fine, "" },
         { Path("missing"), "" },
     };

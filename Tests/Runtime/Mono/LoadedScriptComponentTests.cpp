@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 // A behaviour of the test script BaseScript: the engine's part, then its one field.
@@ -109,6 +111,27 @@ protected:
         return Write("level0", writer);
     }
 
+    // A scene of count behaviours of that script, local ids 3 on, their field their position, as
+    // the game-data builder writes a scene: each behaviour names the script by its index in the
+    // file's script table.
+    std::string WriteManyBehavioursSceneFile(const std::string& scriptFile, int count)
+    {
+        SerializedFileWriter writer;
+        writer.SetTypeTreesEnabled(false);
+        writer.AddExternal(scriptFile.c_str());
+        StoredBaseScript behaviour;
+        behaviour.engine.m_Script = StoredReference(1, kScriptLocalID);
+        for (int i = 0; i < count; ++i)
+        {
+            behaviour.baseField = i;
+            const int scriptIndex = writer.AddScriptReference(1, kScriptLocalID);
+            EXPECT_EQ(scriptIndex, 0);
+            writer.AddObject(kBehaviourLocalID + i, kClassIDMonoBehaviour, behaviour, "MonoBehaviour", 0x7FFFFFFF,
+                static_cast<int16_t>(scriptIndex));
+        }
+        return Write("level0", writer);
+    }
+
     std::string Write(const char* name, SerializedFileWriter& writer)
     {
         const std::string path = Path(name);
@@ -160,6 +183,42 @@ TEST_F(LoadedScriptComponentTest, ABehaviourGetsItsScriptFromAnotherFileBeforeIt
     EXPECT_EQ(behaviour->GetClass(), expected);
     ASSERT_NE(behaviour->GetInstance(), nullptr);
     EXPECT_EQ(BaseField(*behaviour), 42);
+    EXPECT_FALSE(console.Contains("is missing")) << console.Get();
+}
+
+TEST_F(LoadedScriptComponentTest, ASceneOfMoreBehavioursThanSixteenBitsCountLoadsEachWithItsScript)
+{
+    ASSERT_TRUE(MonoStarted());
+    const int count = 40000;
+    const std::string scripts = WriteScriptFile("FieldScripts", "BaseScript");
+    const std::string scene = WriteManyBehavioursSceneFile(scripts, count);
+    PersistentManager& manager = GetPersistentManager();
+    EXPECT_EQ(manager.GetLoadErrorMessageFromPath(scene.c_str()), "");
+    LoadProgress progress;
+    manager.LoadFileCompletelyThreaded(scripts.c_str(), nullptr, nullptr, -1, false, progress);
+    std::vector<long long> localIDs;
+    for (int i = 0; i < count; ++i)
+        localIDs.push_back(kBehaviourLocalID + i);
+    std::vector<int> instanceIDs(count, 0);
+    ConsoleCapture console;
+    ASSERT_EQ(
+        manager.LoadFileCompletelyThreaded(scene.c_str(), localIDs.data(), instanceIDs.data(), count, true, progress),
+        0);
+    manager.IntegrateAllThreadedObjects();
+    m_Loaded = instanceIDs;
+    m_Loaded.push_back(manager.GetInstanceIDFromPathAndFileID(scripts.c_str(), kScriptLocalID));
+    MonoClass* expected = TestScriptClassIn("FieldScripts", "BaseScript");
+    ASSERT_NE(expected, nullptr);
+    int wrong = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(Object::IDToPointer(instanceIDs[i]));
+        const bool right = behaviour != nullptr && behaviour->GetClass() == expected
+            && behaviour->GetInstance() != nullptr && BaseField(*behaviour) == i;
+        if (!right && wrong++ == 0)
+            ADD_FAILURE() << "behaviour " << i << " did not load with its script and field";
+    }
+    EXPECT_EQ(wrong, 0);
     EXPECT_FALSE(console.Contains("is missing")) << console.Get();
 }
 

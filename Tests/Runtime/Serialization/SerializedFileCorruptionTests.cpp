@@ -1,5 +1,6 @@
 // A serialized file put together byte by byte, and single-field corruptions of it: each is
 // refused when the file opens, before anything it names is allocated or read.
+#include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/SerializedFile.h"
 
@@ -7,6 +8,7 @@
 #include "Tests/Runtime/Serialization/SerializationTestSupport.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -150,10 +152,12 @@ Fixture MakeFixture()
     return f;
 }
 
-int Open(const dynamic_array<uint8_t>& bytes, int* value = nullptr)
+int Open(const dynamic_array<uint8_t>& bytes, int* value = nullptr, std::string* openError = nullptr)
 {
     SerializedFile* file = VELTO_NEW(SerializedFile, kMemSerialization)();
     const int result = file->InitializeRead(VELTO_NEW(MemoryCacheReader, kMemFile)(bytes), 0);
+    if (openError != nullptr)
+        *openError = file->GetOpenError().c_str();
     if (result == 0 && value != nullptr)
     {
         Thing thing;
@@ -176,14 +180,20 @@ protected:
 TEST_F(SerializedFileCorruptionTest, TheHandMadeFileOpensAndReads)
 {
     int value = 0;
-    EXPECT_EQ(Open(MakeFixture().bytes, &value), 0);
+    std::string openError = "not asked";
+    EXPECT_EQ(Open(MakeFixture().bytes, &value, &openError), 0);
     EXPECT_EQ(value, 1234);
+    EXPECT_EQ(openError, "");
 }
 
 TEST_F(SerializedFileCorruptionTest, EachCorruptFieldIsRefused)
 {
     const Fixture f = MakeFixture();
-    // Each row names what the open must log; these are all refused without a message.
+    const unsigned size = static_cast<unsigned>(f.bytes.size());
+    const std::string typeTree
+        = "The type tree of type 43 (type 1 of 1) has nodes whose levels or names do not make a tree";
+    // Each row names what the open must log (these are all refused without a message) and the
+    // reason it keeps for whoever reports the file's load error.
     struct Case
     {
         const char* what;
@@ -191,20 +201,30 @@ TEST_F(SerializedFileCorruptionTest, EachCorruptFieldIsRefused)
         uint32_t value;
         bool bigEndian;
         const char* error;
+        std::string reason;
     };
     const Case cases[] = {
-        { "metadata size past the file", f.metadataSize, static_cast<uint32_t>(f.bytes.size()), true, kNothingLogged },
-        { "file size past the data", f.fileSize, static_cast<uint32_t>(f.bytes.size() + 1), true, kNothingLogged },
-        { "data offset past the file size", f.dataOffset, static_cast<uint32_t>(f.bytes.size() + 4), true,
-            kNothingLogged },
-        { "type name outside the tree's buffer", f.rootTypeName, 14, false, kNothingLogged },
-        { "field name outside the common table", f.childName, 0x80000000u | 1043u, false, kNothingLogged },
-        { "type name far outside both buffers", f.childType, 0x7FFFFFF0u, false, kNothingLogged },
-        { "object data past the file", f.objectSize, 8, false, kNothingLogged },
+        { "metadata size past the file", f.metadataSize, size, true, kNothingLogged,
+            Format("The header's metadata size %u runs past its file size %u", size, size).c_str() },
+        { "file size past the data", f.fileSize, size + 1, true, kNothingLogged,
+            Format("The header's file size %u runs past the %u bytes there are", size + 1, size).c_str() },
+        { "data offset past the file size", f.dataOffset, size + 4, true, kNothingLogged,
+            Format("The header's data offset %u lies past its file size %u", size + 4, size).c_str() },
+        { "type name outside the tree's buffer", f.rootTypeName, 14, false, kNothingLogged, typeTree },
+        { "field name outside the common table", f.childName, 0x80000000u | 1043u, false, kNothingLogged, typeTree },
+        { "type name far outside both buffers", f.childType, 0x7FFFFFF0u, false, kNothingLogged, typeTree },
+        // The object's 4 bytes are the file's last.
+        { "object data past the file", f.objectSize, 8, false, kNothingLogged,
+            Format("The object at path id 1 (class 43) has its 8 bytes at %u, past the end of the object data at %u",
+                size - 4, size)
+                .c_str() },
         // The 16-bit script index shares its word with the stripped flag and a padding byte.
-        { "script-type index past the table", f.scriptIndex, 1, false, kNothingLogged },
-        { "negative script-type index", f.scriptIndex, 0xFFFEu, false, kNothingLogged },
-        { "script reference naming a missing external", f.scriptFileIndex, 2, false, kNothingLogged },
+        { "script-type index past the table", f.scriptIndex, 1, false, kNothingLogged,
+            "The object at path id 1 (class 43) names script 1; the file lists 1" },
+        { "negative script-type index", f.scriptIndex, 0xFFFEu, false, kNothingLogged,
+            "The object at path id 1 (class 43) names script -2; the file lists 1" },
+        { "script reference naming a missing external", f.scriptFileIndex, 2, false, kNothingLogged,
+            "Script reference 0 names external file 2; the file lists 1" },
     };
     for (const Case& c : cases)
     {
@@ -224,8 +244,10 @@ TEST_F(SerializedFileCorruptionTest, EachCorruptFieldIsRefused)
             memcpy(&bytes[c.at], &c.value, 4);
         }
         ConsoleCapture console;
-        EXPECT_EQ(Open(bytes), -1) << c.what;
+        std::string reason;
+        EXPECT_EQ(Open(bytes, nullptr, &reason), -1) << c.what;
         EXPECT_TRUE(console.Logged(c.error)) << c.what;
+        EXPECT_EQ(reason, c.reason) << c.what;
     }
 }
 
@@ -242,7 +264,10 @@ TEST_F(SerializedFileCorruptionTest, EveryShortenedMetadataIsRefused)
         for (int i = 0; i < 4; ++i)
             bytes[f.metadataSize + i] = static_cast<uint8_t>(length >> (24 - 8 * i));
         ConsoleCapture console;
-        EXPECT_EQ(Open(bytes), -1) << length;
+        std::string reason;
+        EXPECT_EQ(Open(bytes, nullptr, &reason), -1) << length;
         EXPECT_TRUE(console.Logged(kNothingLogged)) << length;
+        // Cut anywhere, the file still says where it fell short.
+        EXPECT_FALSE(reason.empty()) << length;
     }
 }

@@ -296,6 +296,32 @@ TEST_F(SerializedFileTest, ObjectTableAndIndicesAreChecked)
     EXPECT_TRUE(console.Logged(kNothingLogged));
 }
 
+TEST_F(SerializedFileTest, TheWriterGivesEachScriptOneEntryAsFarAsSixteenBitIndicesReach)
+{
+    // Components of one script share its entry; 32,768 scripts fill the table an object's 16-bit
+    // index can name, and the file opens with the last of them.
+    Monster m;
+    SerializedFileWriter writer;
+    writer.AddExternal("scripts.assets");
+    EXPECT_EQ(writer.AddScriptReference(1, 1), 0);
+    EXPECT_EQ(writer.AddScriptReference(1, 1), 0);
+    for (int script = 2; script <= 32768; ++script)
+        ASSERT_EQ(writer.AddScriptReference(1, script), script - 1);
+    EXPECT_EQ(writer.AddScriptReference(1, 32769), -1);
+    EXPECT_EQ(writer.AddScriptReference(1, 32768), 32767);
+    writer.AddObject(1, 114, m, "MonsterScript", -1, 0);
+    writer.AddObject(2, 114, m, "MonsterScript", -1, 32767);
+    OpenedFile opened(writer.Build());
+    ASSERT_EQ(opened.result, 0) << opened.file->GetOpenError().c_str();
+    EXPECT_EQ(opened.file->GetScriptTypes().size(), 32768u);
+    int classID = 0;
+    LocalSerializedObjectIdentifier script;
+    MemLabelIdentifier label;
+    ASSERT_TRUE(opened.file->GetProduceData(2, classID, script, label));
+    EXPECT_EQ(script.localSerializedFileIndex, 1);
+    EXPECT_EQ(script.localIdentifierInFile, 32768);
+}
+
 TEST_F(SerializedFileTest, SizeMismatchIsReported)
 {
     SerializedFileWriter writer;

@@ -1337,7 +1337,8 @@ StoredReference LocalReference(int instanceID)
 
 bool DescribedObjects::WriteGroupObjects(Group& group, SerializedFileWriter& writer, std::string& error)
 {
-    // Each script component has a type of its own (the fields it gives), naming its script.
+    // Each script component has a type of its own (the fields it gives); the components of one
+    // script share that script's entry in the file's script table.
     int scriptTypes = 0;
     const int sharedIndex = group.file == kSharedAssets ? 0 : writer.FindOrAddExternal(kSharedAssets);
     for (auto& node : group.nodes)
@@ -1361,9 +1362,15 @@ bool DescribedObjects::WriteGroupObjects(Group& group, SerializedFileWriter& wri
                 continue;
             }
             const ScriptClass& script = m_ScriptClasses[(*component.fields)["class"].GetString()];
-            writer.AddScriptReference(sharedIndex, script.monoScriptLocalID);
+            const int scriptIndex = writer.AddScriptReference(sharedIndex, script.monoScriptLocalID);
+            if (scriptIndex < 0)
+            {
+                error = component.pointer + ": " + Quoted(group.name)
+                    + " uses more than the 32,768 script classes one file's objects can name";
+                return false;
+            }
             AddValueWithReferences(writer, local.localIdentifierInFile, kClassIDMonoBehaviour, *component.script,
-                "MonoBehaviour", -(scriptTypes + 1), static_cast<int16_t>(scriptTypes));
+                "MonoBehaviour", -(scriptTypes + 1), static_cast<int16_t>(scriptIndex));
             ++scriptTypes;
         }
     }

@@ -64,7 +64,6 @@ private:
         std::string pointer;
         // Script components are written from this, the object standing in for their id.
         std::unique_ptr<ScriptComponentData> script;
-        int scriptTypeIndex = -1;
     };
     struct Node
     {
