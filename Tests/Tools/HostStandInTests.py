@@ -1427,15 +1427,18 @@ class RequiredComponents(unittest.TestCase):
         source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "GameScripts", "RollingBall.cs")
         with open(source) as file:
             scripts = {"RollingBall.cs": file.read()}
-        given = "is given %s, which the script %s requires"
-        # (how the script is placed, the builder's lines expected, lines it must not print)
+        given = "added %s to the game object \"%s\", which the script %s requires"
+        # (how the script is placed, the builder's lines expected, lines it must not print): each a note
+        # of what it did, with the place after it, not a line in the form of its errors.
         cases = [
-            ("--script-class", ['Tools/GameData/Demo/game.json: /scenes/0/gameObjects/0: "Canvas" '
-                                + given % ("Rigidbody", "RollingBall"),
-                                given % ("the script RollCounter", "RollingBall")], []),
-            ("description", ['game.json: /scenes/0/gameObjects/0: "Ball" ' + given % ("the script RollCounter",
-                                                                                      "RollingBall")],
-             [given % ("Rigidbody", "RollingBall"), given % ("Rigidbody", "RollCounter")]),
+            ("--script-class", ["Note: " + given % ("Rigidbody", "Canvas", "RollingBall")
+                                + " (Tools/GameData/Demo/game.json, /scenes/0/gameObjects/0)\n",
+                                "Note: " + given % ("the script RollCounter", "Canvas", "RollingBall")],
+             ["json: /scenes/"]),
+            ("description", ["Note: " + given % ("the script RollCounter", "Ball", "RollingBall") + " (",
+                             "game.json, /scenes/0/gameObjects/0)\n"],
+             [given % ("Rigidbody", "Ball", "RollingBall"), given % ("Rigidbody", "Ball", "RollCounter"),
+              "json: /scenes/"]),
         ]
         for placed, lines, absent in cases:
             with self.subTest(placed=placed), tempfile.TemporaryDirectory() as folder:
