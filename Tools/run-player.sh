@@ -11,7 +11,9 @@
 # Options are handed to velto-make-game after the demo's own, so --scripts, --script-class and
 # --field put a script of your own on the demo's game object (see the README); a --scripts of
 # yours takes the demo's assembly's place. A script of your own prints no report of the demo's: the
-# host then waits for the first frame after the splash and gives it a second.
+# host then waits for the first frame after the splash and gives it a second. Nor is it sent the
+# demo's message, whose receiver (OnMsg) is the demo script's: your script need not have one, and a
+# message no script receives is an error in the log.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -34,8 +36,7 @@ for option in "$@"; do
     case "$option" in
     --scripts) scripts=() ;;
     --script-class)
-        steps=(--wait-for "Start-up: first frame" --wait 1 --send Canvas OnMsg "hello from the host" --screenshot
-            --wait 0.5 --quit)
+        steps=(--wait-for "Start-up: first frame" --wait 1 --screenshot --wait 0.5 --quit)
         ;;
     esac
 done

@@ -785,8 +785,9 @@ class ImmediateModeMenu(unittest.TestCase):
     the pointer and the keyboard keys the host sends."""
 
     @staticmethod
-    def rects(output):
-        found = re.search(r"GUIMenu: rects((?: \w+=-?\d+,-?\d+,\d+,\d+)+)\n", output)
+    def rects(output, report="GUIMenu: rects"):
+        """The rects a script's report line gives, by control name."""
+        found = re.search(re.escape(report) + r"((?: \w+=-?\d+,-?\d+,\d+,\d+)+)\n", output)
         if found is None:
             return None
         rects = {}
@@ -824,14 +825,19 @@ class ImmediateModeMenu(unittest.TestCase):
             def greyish(pixel):
                 return min(pixel) > 90 and max(pixel) - min(pixel) < 30
 
+            def dark(pixel):
+                return max(pixel) < 80 and max(pixel) - min(pixel) < 30
+
             # The controls drawn with the skin's grey images, seen just inside their left edges,
-            # where no text is.
-            for name in ("button", "toggle", "field", "toolbar"):
+            # where no text is; the text field a dark well, the slider's track a dark groove.
+            for name in ("button", "toggle", "toolbar"):
                 x, y, width, height = rects[name]
                 pixel = rows[y + height // 2][x + 2]
                 self.assertTrue(greyish(pixel) and pixel != background, "%s shows %s" % (name, pixel))
+            x, y, width, height = rects["field"]
+            self.assertTrue(dark(rows[y + height // 2][x + 2]), rows[y + height // 2][x + 2])
             x, y, width, height = rects["slider"]
-            self.assertTrue(greyish(rows[y + height // 2][x + width - 3]), rows[y + height // 2][x + width - 3])
+            self.assertTrue(dark(rows[y + height // 2][x + width - 3]), rows[y + height // 2][x + width - 3])
             # The label's and the rows' light text.
             for name in ("label", "list"):
                 x, y, width, height = rects[name]
@@ -857,6 +863,45 @@ class ImmediateModeMenu(unittest.TestCase):
             self.assertEqual(1, output.count("GUIMenu: key W down\n"), output)
             self.assertNotIn("GUIMenu: play pressed 2", output)
             self.assertNotIn("GUIMenu: sound", output)
+
+
+    def test_the_skins_window_shows_its_title_above_its_content_and_each_control_apart_from_what_it_stands_on(self):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_script_game(folder, "GUIOptionsWindow")
+            storage = os.path.join(folder, "storage")
+            exit_code, output = play(app, storage, "--wait-for", "GUIOptionsWindow: rects", "--wait", "0.5",
+                                     "--screenshot", "--quit")
+            self.assertEqual(0, exit_code, output)
+            rects = self.rects(output, "GUIOptionsWindow: rects")
+            self.assertIsNotNone(rects, output)
+            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+
+            def text_pixels(left, top, right, bottom):
+                """The skin's light text, brighter than the grey it stands on, in the pixel columns
+                left..right of rows top..bottom."""
+                return [(x, y) for y in range(top, bottom) for x in range(left, right) if min(rows[y][x]) > 160]
+
+            def apart(first, second):
+                return sum(abs(a - b) for a, b in zip(first, second)) > 90
+
+            window, label = rects["window"], rects["label"]
+            middle = window[0] + window[2] // 2
+            # The title, centred, stands in the strip above the first line; the first line's text
+            # "Quality" stands at its left, and nothing is drawn over its middle.
+            self.assertGreater(len(text_pixels(middle - 40, window[1], middle + 40, label[1])), 10, (rects, output))
+            self.assertGreater(len(text_pixels(label[0], label[1], label[0] + 40, label[1] + label[3])), 10, rects)
+            self.assertEqual([], text_pixels(middle - 40, label[1], middle + 40, label[1] + label[3]), rects)
+            # The slider's thumb, a quarter along, is not the colour of its track.
+            x, y, width, height = rects["slider"]
+            thumb = rows[y + height // 2][x + 5 + (width - 10) // 4]
+            track = rows[y + height // 2][x + width - 3]
+            self.assertTrue(apart(thumb, track), "thumb %s, track %s" % (thumb, track))
+            # The text field, seen just inside its left edge where no text is, is not the colour of
+            # the box it stands in, seen beside it.
+            x, y, width, height = rects["field"]
+            field = rows[y + height // 2][x + 2]
+            box = rows[y + height // 2][rects["box"][0] + 2]
+            self.assertTrue(apart(field, box), "field %s, box %s" % (field, box))
 
 
 def play_keeping_screenshots(app, storage, *steps, timeout=180):
@@ -1438,15 +1483,18 @@ class RequiredComponents(unittest.TestCase):
         source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "GameScripts", "RollingBall.cs")
         with open(source) as file:
             scripts = {"RollingBall.cs": file.read()}
-        given = "is given %s, which the script %s requires"
-        # (how the script is placed, the builder's lines expected, lines it must not print)
+        given = "added %s to the game object \"%s\", which the script %s requires"
+        # (how the script is placed, the builder's lines expected, lines it must not print): each a note
+        # of what it did, with the place after it, not a line in the form of its errors.
         cases = [
-            ("--script-class", ['Tools/GameData/Demo/game.json: /scenes/0/gameObjects/0: "Canvas" '
-                                + given % ("Rigidbody", "RollingBall"),
-                                given % ("the script RollCounter", "RollingBall")], []),
-            ("description", ['game.json: /scenes/0/gameObjects/0: "Ball" ' + given % ("the script RollCounter",
-                                                                                      "RollingBall")],
-             [given % ("Rigidbody", "RollingBall"), given % ("Rigidbody", "RollCounter")]),
+            ("--script-class", ["Note: " + given % ("Rigidbody", "Canvas", "RollingBall")
+                                + " (Tools/GameData/Demo/game.json, /scenes/0/gameObjects/0)\n",
+                                "Note: " + given % ("the script RollCounter", "Canvas", "RollingBall")],
+             ["json: /scenes/"]),
+            ("description", ["Note: " + given % ("the script RollCounter", "Ball", "RollingBall") + " (",
+                             "game.json, /scenes/0/gameObjects/0)\n"],
+             [given % ("Rigidbody", "Ball", "RollingBall"), given % ("Rigidbody", "Ball", "RollCounter"),
+              "json: /scenes/"]),
         ]
         for placed, lines, absent in cases:
             with self.subTest(placed=placed), tempfile.TemporaryDirectory() as folder:

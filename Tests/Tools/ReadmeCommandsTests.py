@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The README's commands of "Two commands" and "A script of your own", run exactly as printed from
-the clone's root, and what the README says they show.
+"""The README's commands of "Two commands", "A script of your own" and "A game of your own", run
+exactly as printed from the clone's root, and what the README says they show.
 
     ReadmeCommandsTests.py
 
@@ -10,6 +10,7 @@ run itself.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import unittest
@@ -84,6 +85,41 @@ class ReadmeCommands(unittest.TestCase):
         self.assertRegex(output, r"Greeter: lifted by 2\.0 ?\n(?:.*\n)*?\(Filename: %s Line: [1-9]\d*\)"
                          % re.escape(greeter))
         self.assertTrue(os.path.getsize(SCREENSHOT) > 0)
+        # The host sends a script of one's own no message it may not receive.
+        self.assertNotIn("does not have receiver", output)
+        # The greetings, printed by Console.WriteLine, name no place: the README says so.
+        self.assertNotRegex(output, r"Greeter: hi at 100% pitch\n\(Filename:")
+
+    # After the script of one's own, whose game the line plays again.
+    def test_then_the_host_stand_ins_line_plays_the_game_headless(self):
+        commands = [command for command in section_commands("Two commands") if "velto-host" in command]
+        self.assertEqual(1, len(commands), commands)
+        if os.path.exists(SCREENSHOT):
+            os.remove(SCREENSHOT)
+        code, output = run(commands[0])
+        self.assertEqual(0, code, output)
+        self.assertIn("velto-host: Game_Main returned 0", output)
+        # Headless and with the gamepad library found, the line plays without an error.
+        self.assertNotIn("[EGL]", output)
+        self.assertNotIn("ERROR", output)
+        self.assertTrue(os.path.getsize(SCREENSHOT) > 0)
+
+    def test_then_a_game_of_your_own_is_made_from_the_starter_and_plays(self):
+        commands = section_commands("A game of your own")
+        self.assertEqual(3, len(commands), commands)
+        storage = os.path.join(ROOT, "build-release", "mygame", "storage")
+        shutil.rmtree(os.path.join(ROOT, "build-release", "mygame"), ignore_errors=True)
+        for command in commands:
+            code, output = run(command)
+            self.assertEqual(0, code, "%s:\n%s" % (command, output))
+            if "velto-host" in command:
+                # What the section says the log shows, in order.
+                self.assert_lines_in_order(output, ["Starter: 2 coins, the crate at y 3.0\n",
+                                                    "Starter: after 2 s the crate is at y 0.5\n",
+                                                    "Starter: the host says hello\n"])
+                self.assertIn("velto-host: Game_Main returned 0", output)
+                self.assertNotIn("ERROR", output)
+                self.assertTrue(os.path.getsize(os.path.join(storage, "screenshot.png")) > 0)
 
 
 if __name__ == "__main__":

@@ -255,22 +255,42 @@ void AddTextures(SerializedFileWriter& writer)
     AddTexture(writer, 10401, "EscToExit_back", 8, TextureLook::kFlat, ColorRGBA32(0, 0, 0, 160));
     AddTexture(writer, 10402, "EscToExit_text", 8, TextureLook::kFlat, ColorRGBA32(255, 255, 255, 255));
     AddTexture(writer, 10411, "WarningSign", 8, TextureLook::kFlat, ColorRGBA32(255, 200, 0, 255));
-    // The game skin's images: a light grey for everything but the active and "on" states, and for
-    // the toggle a check box of its own.
-    const char* const skinNames[] = { "box", "button active", "button hover", "button on hover", "button on", "button",
-        "horizontal scrollbar thumb", "horizontal scrollbar", "horizontalslider", "slider thumb active", "slider thumb",
-        "slidert humb hover", "toggle active", "toggle hover", "toggle on hover", "toggle on", "toggle on active",
-        "toggle", "vertical scrollbar thumb", "vertical scrollbar", "verticalslider", "window on", "window",
-        "textfield", "textfield on", "textfield hover" };
-    long long fileID = 11001;
-    for (const char* name : skinNames)
+    // The game skin's images, in file order. Each control stands apart from what it is drawn on:
+    // the panels (box, button, window) are mid grey, light when highlighted; the focused window a
+    // little lighter only, so that its light title still reads; a slider's or scrollbar's track is
+    // a dark groove under its light thumb; a text field is a dark well in the grey box or window
+    // around it, its light text readable in every state. The toggle has a check box of its own.
+    const ColorRGBA32 panel(128, 128, 128, 230);
+    const ColorRGBA32 highlighted(200, 200, 200, 255);
+    const ColorRGBA32 focusedPanel(150, 150, 150, 240);
+    const ColorRGBA32 groove(60, 60, 60, 230);
+    const ColorRGBA32 thumb(200, 200, 200, 255);
+    const ColorRGBA32 thumbHover(225, 225, 225, 255);
+    const ColorRGBA32 thumbActive(245, 245, 245, 255);
+    const ColorRGBA32 well(35, 35, 35, 240);
+    const ColorRGBA32 wellHover(50, 50, 50, 240);
+    const ColorRGBA32 wellFocused(20, 20, 20, 255);
+    const struct
     {
-        const bool highlighted = strstr(name, " on") != nullptr || strstr(name, "active") != nullptr;
-        if (strncmp(name, "toggle", 6) == 0)
-            AddToggleImage(writer, fileID++, name, strstr(name, " on") != nullptr, highlighted);
+        const char* name;
+        ColorRGBA32 color;
+    } skinImages[] = { { "box", panel }, { "button active", highlighted }, { "button hover", panel },
+        { "button on hover", highlighted }, { "button on", highlighted }, { "button", panel },
+        { "horizontal scrollbar thumb", thumb }, { "horizontal scrollbar", groove }, { "horizontalslider", groove },
+        { "slider thumb active", thumbActive }, { "slider thumb", thumb }, { "slidert humb hover", thumbHover },
+        { "toggle active", highlighted }, { "toggle hover", panel }, { "toggle on hover", highlighted },
+        { "toggle on", highlighted }, { "toggle on active", highlighted }, { "toggle", panel },
+        { "vertical scrollbar thumb", thumb }, { "vertical scrollbar", groove }, { "verticalslider", groove },
+        { "window on", focusedPanel }, { "window", panel }, { "textfield", well }, { "textfield on", wellFocused },
+        { "textfield hover", wellHover } };
+    long long fileID = 11001;
+    for (const auto& image : skinImages)
+    {
+        const bool on = strstr(image.name, " on") != nullptr;
+        if (strncmp(image.name, "toggle", 6) == 0)
+            AddToggleImage(writer, fileID++, image.name, on, on || strstr(image.name, "active") != nullptr);
         else
-            AddTexture(writer, fileID++, name, 8, TextureLook::kFlat,
-                highlighted ? ColorRGBA32(200, 200, 200, 255) : ColorRGBA32(128, 128, 128, 230));
+            AddTexture(writer, fileID++, image.name, 8, TextureLook::kFlat, image.color);
     }
 }
 

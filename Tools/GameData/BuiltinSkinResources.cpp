@@ -306,7 +306,11 @@ void AddBuiltinSkinResources(SerializedFileWriter& writer)
     skin.m_toggle.m_Offsets[0] = Offset(14, 0, 14, 0);
     skin.m_label = MakeStyle("label", none, kUpperLeft, Offset(3, 3, 3, 3));
     skin.m_label.m_WordWrap = true;
-    skin.m_window = MakeStyle("window", window, kUpperCenter, Offset(8, 8, 20, 8));
+    // The window's content starts below its top padding, where the title bar is; its title, drawn as
+    // the window's own content, is lifted into that bar by the content offset, not laid over the
+    // first line.
+    skin.m_window = MakeStyle("window", window, kUpperCenter, Offset(8, 8, 22, 8));
+    skin.m_window.m_ContentOffset = Vector2f(0.0f, -20.0f);
     AddControlStyles(skin);
     writer.AddObject(kSkinFileID, kClassIDMonoBehaviour, skin, "MonoBehaviour");
 }

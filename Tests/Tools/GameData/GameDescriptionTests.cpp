@@ -33,6 +33,7 @@
 #include "Runtime/Meshes/Filter/MeshFilter.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/ObjectModel/ClassIDs.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
@@ -215,9 +216,17 @@ void CheckFaults()
             "game.json: /scenes/0/navigation: the navigation bake found no walkable surface" },
         { "a navigation setting out of range", R"({"scenes": [{"name": "Main", "navigation": {"agentRadius": 0}}]})",
             "game.json: /scenes/0/navigation/agentRadius: " },
-        { "two game objects of one path",
-            R"({"scenes": [{"name": "Main", "gameObjects": [{"name": "A"}, {"name": "A"}]}]})",
-            "game.json: /scenes/0/gameObjects/1/name: \"A\" names two game objects" },
+        // Game objects may share a path; a reference to it is refused, naming its place and theirs.
+        { "a reference to a path of two game objects",
+            R"({"scenes": [{"name": "Main", "gameObjects": [{"name": "A"}, {"name": "A"},
+                {"name": "C", "components": [{"SkinnedMeshRenderer": {"m_RootBone": {"ref": "A"}}}]}]}]})",
+            "game.json: /scenes/0/gameObjects/2/components/0/SkinnedMeshRenderer/m_RootBone: {\"ref\": \"A\"} is "
+            "ambiguous: \"A\" names the game objects at /scenes/0/gameObjects/0 and /scenes/0/gameObjects/1" },
+        { "a reference to a component of a path of three game objects",
+            R"({"scenes": [{"name": "Main", "gameObjects": [{"name": "P", "children": [{"name": "A"}, {"name": "A"},
+                {"name": "A"}]}, {"name": "C", "components": [{"SkinnedMeshRenderer": {"m_RootBone": {"ref": "P/A/Transform"}}}]}]}]})",
+            "/m_RootBone: {\"ref\": \"P/A/Transform\"} is ambiguous: \"P/A\" names the game objects at "
+            "/scenes/0/gameObjects/0/children/0 and /scenes/0/gameObjects/0/children/1 (and 1 more)" },
         { "a script without scripts", OneObject(R"({"Script": {"class": "Spinner"}})"),
             "game.json: /scripts: the Script component \"Spinner\" needs the game's scripts" },
         { "a script folder that is not there", R"({"scripts": "Nope", "scenes": [{"name": "Main"}]})",
@@ -409,6 +418,37 @@ void CheckEveryComponentLoads()
     Velto::Material* red = dynamic_cast<Velto::Material*>(LoadFromScene(folder, "sharedassets0.assets", 2));
     CheckDescribed(red != nullptr && strcmp(red->GetName(), "Red") == 0 && red->GetCustomRenderQueue() == 2450,
         "the material loads with its queue");
+    std::exit(s_DescriptionFailures);
+}
+
+// Ten coins of one name at the scene's root, which nothing refers to, beside a reference to a game
+// object of a name of its own.
+const char* const kCoins = R"({"scenes": [{"name": "Main", "gameObjects": [
+  {"name": "Coin"}, {"name": "Coin"}, {"name": "Coin"}, {"name": "Coin"}, {"name": "Coin"},
+  {"name": "Coin"}, {"name": "Coin"}, {"name": "Coin"}, {"name": "Coin"}, {"name": "Coin"},
+  {"name": "Target"},
+  {"name": "Keeper", "components": [{"SkinnedMeshRenderer": {"m_RootBone": {"ref": "Target"}}}]}]}]})";
+
+void CheckGameObjectsOfOneNameLoad()
+{
+    StartClasses();
+    TemporaryFolder folder("description");
+    std::string error;
+    CheckDescribed(Build(folder, kCoins, error, true), "the game of ten coins is made: " + error);
+    ReadBuiltGameFromItsFolder(folder);
+    // Each game object is followed by its transform: the coins are the odd local ids up to 19.
+    int coins = 0;
+    for (long long localID = 1; localID <= 19; localID += 2)
+    {
+        const Velto::GameObject* coin = dynamic_cast<Velto::GameObject*>(LoadFromScene(folder, "level0", localID));
+        coins += coin != nullptr && strcmp(coin->GetName(), "Coin") == 0 ? 1 : 0;
+    }
+    CheckDescribed(coins == 10, "ten coins load, not " + std::to_string(coins));
+    const Velto::Transform* target = dynamic_cast<Velto::Transform*>(LoadFromScene(folder, "level0", 22));
+    const SkinnedMeshRenderer* keeper = dynamic_cast<SkinnedMeshRenderer*>(LoadFromScene(folder, "level0", 25));
+    CheckDescribed(
+        target != nullptr && keeper != nullptr && keeper->GetRootBone().GetInstanceID() == target->GetInstanceID(),
+        "the reference to the one target finds it");
     std::exit(s_DescriptionFailures);
 }
 // Asset files named by a description: a model's mesh on a mesh filter, an image on a material's
@@ -654,6 +694,12 @@ TEST_F(GameDescriptionLoadTest, EveryComponentLoadsThroughThePersistentManagerWi
 {
     VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
     EXPECT_EXIT(CheckEveryComponentLoads(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GameDescriptionLoadTest, GameObjectsOfOneNameThatNothingRefersToLoadEachOne)
+{
+    VELTO_SKIP_WITHOUT_FRESH_CHILDREN();
+    EXPECT_EXIT(CheckGameObjectsOfOneNameLoad(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GameDescriptionLoadTest, AModelAnImageAndASoundItNamesAreImportedAndLoadBack)

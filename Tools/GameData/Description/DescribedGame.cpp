@@ -123,8 +123,10 @@ bool WriteDescribedGame(const std::string& applicationFolder, const DescribedGam
         error = input.description + ": " + fault;
         return false;
     }
-    for (const std::string& note : objects.Notes())
-        printf("%s: %s\n", (input.shownAs.empty() ? input.description : input.shownAs).c_str(), note.c_str());
+    // Said as what the builder did, with the place after it, so that it does not read as a fault.
+    for (const DescribedObjects::Note& note : objects.Notes())
+        printf("Note: %s (%s, %s)\n", note.text.c_str(),
+            (input.shownAs.empty() ? input.description : input.shownAs).c_str(), note.pointer.c_str());
     GlobalManagerAdditions additions;
     additions.scenes = objects.ScenePaths();
     additions.adjust = [&](Object& manager) { return objects.AdjustSettings(manager, fault); };

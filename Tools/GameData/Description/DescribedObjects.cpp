@@ -438,11 +438,7 @@ bool DescribedObjects::MakeNode(
     node.parent = parent;
     const std::string name = json["name"].GetString();
     node.path = parent != nullptr ? parent->path + "/" + name : name;
-    if (!group.byPath.insert(std::make_pair(node.path, &node)).second)
-    {
-        error = pointer + "/name: " + Quoted(node.path) + " names two game objects; references need one";
-        return false;
-    }
+    group.byPath[node.path].push_back(&node);
     if (parent != nullptr)
         parent->children.push_back(&node);
     node.gameObject = Produce<Velto::GameObject>();
@@ -517,8 +513,9 @@ bool DescribedObjects::AddRequiredComponents(Group& group, Node& node, std::stri
             Place(group, *made[one].object);
             const std::string what = request.scriptClass.empty() ? Object::ClassIDToString(request.classID)
                                                                  : "the script " + request.scriptClass;
-            m_Notes.push_back(node.pointer + ": " + Quoted(node.path) + " is given " + what + ", which the script "
-                + className + " requires");
+            m_Notes.push_back(Note { node.pointer,
+                "added " + what + " to the game object " + Quoted(node.path) + ", which the script " + className
+                    + " requires" });
         }
         node.components.insert(node.components.begin() + static_cast<std::ptrdiff_t>(index),
             std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
@@ -539,7 +536,7 @@ bool DescribedObjects::HasTerrain() const
     return false;
 }
 
-const std::vector<std::string>& DescribedObjects::Notes() const
+const std::vector<DescribedObjects::Note>& DescribedObjects::Notes() const
 {
     return m_Notes;
 }
@@ -1045,6 +1042,19 @@ bool DescribedObjects::Resolve(Group* group, const rapidjson::Value& reference, 
     return CheckClass(instanceID, expectedType, pointer, error);
 }
 
+bool DescribedObjects::IsOneGameObject(
+    const std::vector<Node*>& named, const std::string& what, const std::string& pointer, std::string& error)
+{
+    if (named.size() == 1)
+        return true;
+    error = pointer + ": " + what + " is ambiguous: " + Quoted(named[0]->path) + " names the game objects at "
+        + named[0]->pointer + " and " + named[1]->pointer;
+    if (named.size() > 2)
+        error += " (and " + std::to_string(named.size() - 2) + " more)";
+    error += "; give them names of their own to refer to one";
+    return false;
+}
+
 Object* DescribedObjects::PickForType(Node& node, const char* expectedType)
 {
     const std::string expected = ExpectedClassName(expectedType);
@@ -1075,7 +1085,9 @@ bool DescribedObjects::ResolveInGroup(Group& group, const std::string& path, con
     auto whole = group.byPath.find(path);
     if (whole != group.byPath.end())
     {
-        Object* picked = PickForType(*whole->second, expectedType);
+        if (!IsOneGameObject(whole->second, what, pointer, error))
+            return false;
+        Object* picked = PickForType(*whole->second.front(), expectedType);
         if (picked == nullptr)
         {
             error = pointer + ": " + what + " has no " + ExpectedClassName(expectedType) + ", which the field takes";
@@ -1094,8 +1106,10 @@ bool DescribedObjects::ResolveInGroup(Group& group, const std::string& path, con
             + Quoted(group.name);
         return false;
     }
+    if (!IsOneGameObject(owner->second, what, pointer, error))
+        return false;
     const std::string component = path.substr(slash + 1);
-    Node& node = *owner->second;
+    Node& node = *owner->second.front();
     Object* found = nullptr;
     if (component == "Transform")
         found = node.transform;

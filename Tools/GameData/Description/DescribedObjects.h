@@ -53,8 +53,14 @@ public:
     bool AddResourceManager(SerializedFileWriter& writer, std::string& error);
     // Whether a game object of a scene or prefab has a Terrain.
     bool HasTerrain() const;
-    // What the builder added that the description did not give, each naming its JSON pointer.
-    const std::vector<std::string>& Notes() const;
+    // What the builder added that the description did not give: a note, not a fault, with the JSON
+    // pointer of the game object it was added to.
+    struct Note
+    {
+        std::string pointer;
+        std::string text;
+    };
+    const std::vector<Note>& Notes() const;
 
 private:
     struct Component
@@ -76,13 +82,14 @@ private:
         std::vector<Node*> children;
         std::vector<Component> components;
     };
-    // A scene or a prefab: its game objects by path, in the file they go to.
+    // A scene or a prefab: its game objects by path, in the file they go to. Game objects may share
+    // a path (ten coins at the root); only a reference to such a path is refused.
     struct Group
     {
         std::string file;
         std::string name;
         std::vector<std::unique_ptr<Node>> nodes;
-        std::map<std::string, Node*> byPath;
+        std::map<std::string, std::vector<Node*>> byPath;
         Object* renderSettings = nullptr;
         const rapidjson::Value* renderSettingsJSON = nullptr;
         std::string renderSettingsPointer;
@@ -146,6 +153,10 @@ private:
     // references to the engine's own. Made on first use.
     Shader& StandardShaderStandIn();
     Object* PickForType(Node& node, const char* expectedType);
+    // False with an error naming the reference's place and two of the game objects when a path
+    // names more than one.
+    static bool IsOneGameObject(
+        const std::vector<Node*>& named, const std::string& what, const std::string& pointer, std::string& error);
     bool CheckClass(int instanceID, const char* expectedType, const std::string& pointer, std::string& error);
 
     bool WriteGroupObjects(Group& group, SerializedFileWriter& writer, std::string& error);
@@ -182,5 +193,5 @@ private:
     std::vector<unsigned char> m_CompanionBytes;
     // The fields of the components added for scripts' requirements: none, or the script's class.
     std::vector<std::unique_ptr<rapidjson::Document>> m_RequiredFields;
-    std::vector<std::string> m_Notes;
+    std::vector<Note> m_Notes;
 };
