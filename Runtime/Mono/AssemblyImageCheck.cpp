@@ -408,6 +408,8 @@ std::string CheckAssemblyImage(const void* data, size_t size)
     if (fault.empty())
         fault = CheckSignatures(metadata);
     if (fault.empty())
+        fault = CheckMemberRows(metadata);
+    if (fault.empty())
         fault = CheckMethodBodies(sections, metadata);
     if (fault.empty())
         fault = CheckDebugDirectory(sections);

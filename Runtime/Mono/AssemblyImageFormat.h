@@ -58,6 +58,34 @@ enum Table
     kTableCount = 0x2D
 };
 
+// The element types of signatures, which are also the types of constants.
+enum ElementType : uint8_t
+{
+    kElementVoid = 0x01,
+    kElementBoolean = 0x02,
+    kElementUInt64 = 0x0B,
+    kElementDouble = 0x0D,
+    kElementString = 0x0E,
+    kElementPointer = 0x0F,
+    kElementByRef = 0x10,
+    kElementValueType = 0x11,
+    kElementClass = 0x12,
+    kElementVar = 0x13,
+    kElementArray = 0x14,
+    kElementGenericInstance = 0x15,
+    kElementTypedByRef = 0x16,
+    kElementIntPtr = 0x18,
+    kElementUIntPtr = 0x19,
+    kElementFunctionPointer = 0x1B,
+    kElementObject = 0x1C,
+    kElementSZArray = 0x1D,
+    kElementMethodVar = 0x1E,
+    kElementRequiredModifier = 0x1F,
+    kElementOptionalModifier = 0x20,
+    kElementSentinel = 0x41,
+    kElementPinned = 0x45
+};
+
 // The most columns a table has (the Assembly and AssemblyRef tables).
 const int kMaxColumns = 9;
 
@@ -97,6 +125,8 @@ struct Section
 std::string ReadMetadata(const void* data, size_t size, Metadata& metadata);
 // The name of a table of the compressed form; null for the tables only the uncompressed form has.
 const char* TableName(int table);
+// "row N of the T table" and the fault (row counted from 0), for the errors about one row.
+std::string RowFault(int table, uint32_t row, const std::string& fault);
 // Reads the table stream's header and row counts and places every table; empty, or the fault.
 std::string PlaceTables(const uint8_t* stream, uint32_t size, Metadata& metadata);
 // One column of a placed table (row counted from 0); the value as stored, widened to 32 bits.
@@ -105,6 +135,22 @@ uint32_t ReadColumn(const Metadata& metadata, int table, uint32_t row, int colum
 std::string CheckTableRows(const Metadata& metadata);
 // Every signature the tables name, parsed against the row counts of the tables.
 std::string CheckSignatures(const Metadata& metadata);
+// The flags of the fields, methods, parameters and properties against the rows they must own in
+// the Constant, FieldRVA, FieldMarshal and ImplMap tables, the constants' types and values, the
+// methods' bodies and parameter rows, and the order of the tables the runtime looks rows up in by
+// halving; run after the rows and signatures hold. Empty, or the fault.
+std::string CheckMemberRows(const Metadata& metadata);
+// What the member checks read of a method definition's signature.
+struct MethodSignatureShape
+{
+    bool hasThis;
+    uint32_t parameters;
+};
+// False when the blob is not a method signature.
+bool ReadMethodSignatureShape(const Metadata& metadata, uint32_t blob, MethodSignatureShape& shape);
+// The element type of a field's signature after its modifiers, that of its generic type for an
+// instance of one; 0 when the blob is not a field signature.
+uint8_t ReadFieldElementType(const Metadata& metadata, uint32_t blob);
 // An item of a heap of length-prefixed items (the blob and user-string heaps): false when it
 // starts past the heap or its length does not fit the heap.
 bool FindHeapItem(const Heap& heap, uint32_t index, const uint8_t*& data, uint32_t& size);

@@ -23,7 +23,9 @@ enum ColumnKind : uint8_t
     // The first row of a run in another table, up to one past its last row; runs never go back.
     kList,
     // A row of one of several tables, the table named by the low bits.
-    kCoded
+    kCoded,
+    // A 16-bit set of flags of one member kind, of which only the kind's own bits may be set.
+    kFlags
 };
 
 enum Coding : uint8_t
@@ -45,6 +47,35 @@ enum Coding : uint8_t
 };
 
 const uint8_t kUnused = 0xFF;
+
+// The flag bits each member kind defines; the runtime decodes the others as what they would mean
+// in a later version, or asserts on them.
+enum FlagSet : uint8_t
+{
+    kFieldFlags,
+    kParamFlags,
+    kPropertyFlags,
+    kEventFlags,
+    kFlagSetCount
+};
+
+struct FlagRule
+{
+    const char* member;
+    uint16_t defined;
+};
+
+const FlagRule kFlagRules[kFlagSetCount] = {
+    // Access, static, init-only, literal, not serialized, RVA, special names, marshal, platform
+    // call, default value.
+    { "field", 0xB7F7 },
+    // In, out, locale, return value, optional, default value, marshal.
+    { "parameter", 0x301F },
+    // Special names and default value.
+    { "property", 0x1600 },
+    // Special names.
+    { "event", 0x0600 },
+};
 
 struct CodedIndex
 {
@@ -106,6 +137,10 @@ constexpr Column Coded(uint8_t coding)
 {
     return { kCoded, coding, false };
 }
+constexpr Column Flags(uint8_t set)
+{
+    return { kFlags, set, false };
+}
 // A base type (none for interfaces and the root class), a type reference's scope (none for a type
 // exported from this assembly), a resource's file (none for a resource of this file), an event's
 // type.
@@ -122,11 +157,11 @@ const TableSchema kTables[kTableCount] = {
     { "TypeRef", { CodedOrNone(kResolutionScope), kStr, kStr } },
     { "TypeDef", { kU32, kStr, kStr, CodedOrNone(kTypeDefOrRef), Run(kField), Run(kMethodDef) } },
     { nullptr, {} },
-    { "Field", { kU16, kStr, kBlobIndex } },
+    { "Field", { Flags(kFieldFlags), kStr, kBlobIndex } },
     { nullptr, {} },
     { "MethodDef", { kU32, kU16, kU16, kStr, kBlobIndex, Run(kParam) } },
     { nullptr, {} },
-    { "Param", { kU16, kU16, kStr } },
+    { "Param", { Flags(kParamFlags), kU16, kStr } },
     { "InterfaceImpl", { Row(kTypeDef), Coded(kTypeDefOrRef) } },
     { "MemberRef", { Coded(kMemberRefParent), kStr, kBlobIndex } },
     { "Constant", { kU8, kU8, Coded(kHasConstant), kBlobIndex } },
@@ -138,10 +173,10 @@ const TableSchema kTables[kTableCount] = {
     { "StandAloneSig", { kBlobIndex } },
     { "EventMap", { Row(kTypeDef), Run(kEvent) } },
     { nullptr, {} },
-    { "Event", { kU16, kStr, CodedOrNone(kTypeDefOrRef) } },
+    { "Event", { Flags(kEventFlags), kStr, CodedOrNone(kTypeDefOrRef) } },
     { "PropertyMap", { Row(kTypeDef), Run(kProperty) } },
     { nullptr, {} },
-    { "Property", { kU16, kStr, kBlobIndex } },
+    { "Property", { Flags(kPropertyFlags), kStr, kBlobIndex } },
     { "MethodSemantics", { kU16, Row(kMethodDef), Coded(kHasSemantics) } },
     { "MethodImpl", { Row(kTypeDef), Coded(kMethodDefOrRef), Coded(kMethodDefOrRef) } },
     { "ModuleRef", { kStr } },
@@ -189,6 +224,7 @@ uint32_t ColumnSize(const Metadata& metadata, const Column& column)
     case kByte:
         return 1;
     case kShort:
+    case kFlags:
         return 2;
     case kLong:
         return 4;
@@ -223,11 +259,6 @@ void LayOutColumns(Metadata& metadata)
         }
         metadata.rowSize[table] = offset;
     }
-}
-
-std::string Describe(int table, uint32_t row, const char* fault)
-{
-    return Format("row %u of the %s table %s", row + 1, kTables[table].name, fault).c_str();
 }
 
 // Mirrors the runtime's own asserts on heap indices: every string starts inside the heap (whose
@@ -303,7 +334,7 @@ std::string CheckAttributeConstructors(const Metadata& metadata)
             continue;
         const uint32_t parent = ReadColumn(metadata, kMemberRef, (constructor >> 3) - 1, kParentColumn) & 7;
         if (parent != kTypeRefParent)
-            return Describe(kCustomAttribute, row, "names a constructor of no attribute class");
+            return RowFault(kCustomAttribute, row, "names a constructor of no attribute class");
     }
     return std::string();
 }
@@ -313,6 +344,11 @@ std::string CheckAttributeConstructors(const Metadata& metadata)
 const char* TableName(int table)
 {
     return kTables[table].name;
+}
+
+std::string RowFault(int table, uint32_t row, const std::string& fault)
+{
+    return Format("row %u of the %s table %s", row + 1, kTables[table].name, fault.c_str()).c_str();
 }
 
 bool FindBlob(const Metadata& metadata, uint32_t index, const uint8_t*& data, uint32_t& size)
@@ -447,11 +483,20 @@ std::string CheckTableRows(const Metadata& metadata)
                 case kCoded:
                     fault = CheckCodedIndex(metadata, schema, value);
                     break;
+                case kFlags:
+                {
+                    const FlagRule& rule = kFlagRules[schema.target];
+                    const uint32_t undefined = value & ~uint32_t(rule.defined);
+                    if (undefined != 0)
+                        return RowFault(
+                            table, row, Format("has flag bits 0x%04X that no %s has", undefined, rule.member).c_str());
+                    break;
+                }
                 default:
                     break;
                 }
                 if (fault != nullptr)
-                    return Describe(table, row, fault);
+                    return RowFault(table, row, fault);
             }
         }
     }

@@ -1,7 +1,6 @@
 // The signatures of a managed assembly: the blobs that the Field, MethodDef, MemberRef, Property,
 // StandAloneSig, TypeSpec and MethodSpec tables name, parsed as the runtime parses them, with
 // every type token in range and every count within its blob.
-#include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Mono/AssemblyImageFormat.h"
 
 #include <vector>
@@ -10,30 +9,6 @@ namespace AssemblyImage
 {
 namespace
 {
-enum ElementType : uint8_t
-{
-    kElementVoid = 0x01,
-    kElementString = 0x0E,
-    kElementPointer = 0x0F,
-    kElementByRef = 0x10,
-    kElementValueType = 0x11,
-    kElementClass = 0x12,
-    kElementVar = 0x13,
-    kElementArray = 0x14,
-    kElementGenericInstance = 0x15,
-    kElementTypedByRef = 0x16,
-    kElementIntPtr = 0x18,
-    kElementUIntPtr = 0x19,
-    kElementFunctionPointer = 0x1B,
-    kElementObject = 0x1C,
-    kElementSZArray = 0x1D,
-    kElementMethodVar = 0x1E,
-    kElementRequiredModifier = 0x1F,
-    kElementOptionalModifier = 0x20,
-    kElementSentinel = 0x41,
-    kElementPinned = 0x45
-};
-
 const uint8_t kFieldSignature = 0x06;
 const uint8_t kLocalsSignature = 0x07;
 const uint8_t kPropertySignature = 0x08;
@@ -48,6 +23,25 @@ const int kMaxTypeDepth = 64;
 // The runtime makes array classes of rank 1 to 255 and asserts on any other; the runtime's own
 // limit for a declared array is 32.
 const uint32_t kMaxArrayRank = 32;
+
+// Where a type stands, which decides what it may be: nothing (void) only as a return type or what
+// a pointer points at; a reference or a typed reference only as a return type, a parameter or a
+// local; a pinned type only as a local. The runtime sizes fields, array elements and type
+// arguments, and has no size for those.
+enum TypePlace : uint8_t
+{
+    kFieldPlace,
+    kReturnPlace,
+    kParameterPlace,
+    kLocalPlace,
+    kPointerPlace,
+    kInnerPlace
+};
+
+bool HoldsReferences(TypePlace place)
+{
+    return place == kReturnPlace || place == kParameterPlace || place == kLocalPlace;
+}
 
 // A cursor over one blob: every read is bounded by it, and a failed read sticks.
 class SignatureReader
@@ -120,7 +114,7 @@ public:
     bool FieldSignature(SignatureReader& reader)
     {
         uint8_t kind;
-        return reader.Byte(kind) && kind == kFieldSignature && Type(reader, 0);
+        return reader.Byte(kind) && kind == kFieldSignature && Type(reader, 0, kFieldPlace);
     }
 
     bool MethodSignature(SignatureReader& reader, bool sentinelAllowed)
@@ -143,10 +137,11 @@ public:
     {
         uint8_t kind;
         uint32_t count;
-        if (!reader.Byte(kind) || (kind & ~kHasThis) != kPropertySignature || !reader.Count(count) || !Type(reader, 0))
+        if (!reader.Byte(kind) || (kind & ~kHasThis) != kPropertySignature || !reader.Count(count)
+            || !Type(reader, 0, kParameterPlace))
             return false;
         for (uint32_t i = 0; i < count; ++i)
-            if (!Type(reader, 0))
+            if (!Type(reader, 0, kParameterPlace))
                 return false;
         return true;
     }
@@ -163,15 +158,26 @@ public:
         if (!reader.Count(count))
             return false;
         for (uint32_t i = 0; i < count; ++i)
-            if (!Type(reader, 0))
+            if (!Type(reader, 0, kLocalPlace))
                 return false;
         return true;
     }
 
+    // The generic parameters a definition's signature may name: those of its type and of its
+    // method. A field's type that is a parameter its class does not have has no layout the runtime
+    // can give it. Other signatures take their parameters from where they are used.
+    void BoundGenericParameters(uint32_t typeParameters, uint32_t methodParameters)
+    {
+        m_Bounded = true;
+        m_TypeParameters = typeParameters;
+        m_MethodParameters = methodParameters;
+    }
+    void UnboundGenericParameters() { m_Bounded = false; }
+
     bool TypeSpecSignature(SignatureReader& reader, uint32_t row)
     {
         m_CurrentTypeSpec = row;
-        const bool parsed = Type(reader, 0);
+        const bool parsed = Type(reader, 0, kInnerPlace);
         m_CurrentTypeSpec = 0;
         return parsed;
     }
@@ -183,7 +189,7 @@ public:
         if (!reader.Byte(kind) || kind != kGenericInstanceSignature || !reader.Count(count) || count == 0)
             return false;
         for (uint32_t i = 0; i < count; ++i)
-            if (!Type(reader, 0))
+            if (!Type(reader, 0, kInnerPlace))
                 return false;
         return true;
     }
@@ -213,7 +219,7 @@ private:
         if ((convention & kGeneric) != 0 && (!reader.Compressed(genericCount) || genericCount == 0))
             return false;
         uint32_t count;
-        if (!reader.Count(count) || !Type(reader, depth))
+        if (!reader.Count(count) || !Type(reader, depth, kReturnPlace))
             return false;
         const bool varArg = (convention & kCallingConventionMask) == kVarArgConvention;
         bool sentinelSeen = false;
@@ -227,7 +233,7 @@ private:
                 reader.Byte(next);
                 sentinelSeen = true;
             }
-            if (!Type(reader, depth))
+            if (!Type(reader, depth, kParameterPlace))
                 return false;
         }
         return true;
@@ -250,11 +256,13 @@ private:
 
     // A type with its modifiers and its pinned and by-reference marks: also what a return type, a
     // parameter and a local are.
-    bool Type(SignatureReader& reader, int depth)
+    bool Type(SignatureReader& reader, int depth, TypePlace place)
     {
         if (depth > kMaxTypeDepth)
             return false;
         uint8_t element;
+        bool pinned = false;
+        bool byReference = false;
         for (;;)
         {
             if (!reader.Byte(element))
@@ -265,25 +273,43 @@ private:
                     return false;
                 continue;
             }
-            if (element == kElementPinned || element == kElementByRef)
+            if (element == kElementPinned)
+            {
+                if (place != kLocalPlace || pinned || byReference)
+                    return false;
+                pinned = true;
                 continue;
+            }
+            if (element == kElementByRef)
+            {
+                if (!HoldsReferences(place) || byReference)
+                    return false;
+                byReference = true;
+                continue;
+            }
             break;
         }
-        if ((element >= kElementVoid && element <= kElementString) || element == kElementTypedByRef
-            || element == kElementIntPtr || element == kElementUIntPtr || element == kElementObject)
+        if (element == kElementVoid)
+            return (place == kReturnPlace && !byReference) || place == kPointerPlace;
+        if (element == kElementTypedByRef)
+            return HoldsReferences(place) && !byReference;
+        if ((element > kElementVoid && element <= kElementString) || element == kElementIntPtr
+            || element == kElementUIntPtr || element == kElementObject)
             return true;
         uint32_t number;
         switch (element)
         {
         case kElementPointer:
+            return Type(reader, depth + 1, kPointerPlace);
         case kElementSZArray:
-            return Type(reader, depth + 1);
+            return Type(reader, depth + 1, kInnerPlace);
         case kElementValueType:
         case kElementClass:
             return TypeToken(reader);
         case kElementVar:
+            return reader.Compressed(number) && (!m_Bounded || number < m_TypeParameters);
         case kElementMethodVar:
-            return reader.Compressed(number);
+            return reader.Compressed(number) && (!m_Bounded || number < m_MethodParameters);
         case kElementArray:
             return ArrayShape(reader, depth);
         case kElementGenericInstance:
@@ -293,7 +319,7 @@ private:
                 || !reader.Count(number) || number == 0)
                 return false;
             for (uint32_t i = 0; i < number; ++i)
-                if (!Type(reader, depth + 1))
+                if (!Type(reader, depth + 1, kInnerPlace))
                     return false;
             return true;
         }
@@ -313,7 +339,7 @@ private:
         uint32_t rank;
         uint32_t count;
         uint32_t value;
-        if (!Type(reader, depth + 1) || !reader.Compressed(rank) || rank == 0 || rank > kMaxArrayRank
+        if (!Type(reader, depth + 1, kInnerPlace) || !reader.Compressed(rank) || rank == 0 || rank > kMaxArrayRank
             || !reader.Count(count) || count > rank)
             return false;
         for (uint32_t i = 0; i < count; ++i)
@@ -343,6 +369,57 @@ private:
     const Metadata& m_Metadata;
     std::vector<std::vector<uint32_t>> m_TypeSpecUses;
     uint32_t m_CurrentTypeSpec;
+    bool m_Bounded = false;
+    uint32_t m_TypeParameters = 0;
+    uint32_t m_MethodParameters = 0;
+};
+
+// How many generic parameters each type and method definition has, and the type that owns each
+// field and method (the tables' rows and member lists were checked).
+struct GenericOwners
+{
+    std::vector<uint32_t> typeParameters, methodParameters;
+    std::vector<uint32_t> fieldOwner, methodOwner;
+
+    explicit GenericOwners(const Metadata& metadata)
+        : typeParameters(metadata.rows[kTypeDef])
+        , methodParameters(metadata.rows[kMethodDef])
+        , fieldOwner(metadata.rows[kField], kNoOwner)
+        , methodOwner(metadata.rows[kMethodDef], kNoOwner)
+    {
+        const int kOwnerColumn = 2;
+        for (uint32_t row = 0; row < metadata.rows[kGenericParam]; ++row)
+        {
+            const uint32_t owner = ReadColumn(metadata, kGenericParam, row, kOwnerColumn);
+            ((owner & 1) == 0 ? typeParameters : methodParameters)[(owner >> 1) - 1] += 1;
+        }
+        const int kFieldListColumn = 4;
+        const int kMethodListColumn = 5;
+        Own(metadata, kFieldListColumn, fieldOwner);
+        Own(metadata, kMethodListColumn, methodOwner);
+    }
+
+    // The type parameters a member's signature may name: none for a member no type owns.
+    uint32_t TypeParametersOf(const std::vector<uint32_t>& owners, uint32_t member) const
+    {
+        return owners[member] == kNoOwner ? 0 : typeParameters[owners[member]];
+    }
+
+private:
+    static constexpr uint32_t kNoOwner = 0xFFFFFFFFu;
+
+    static void Own(const Metadata& metadata, int listColumn, std::vector<uint32_t>& owners)
+    {
+        const uint32_t types = metadata.rows[kTypeDef];
+        for (uint32_t type = 0; type < types; ++type)
+        {
+            const uint32_t first = ReadColumn(metadata, kTypeDef, type, listColumn) - 1;
+            const uint32_t end = type + 1 < types ? ReadColumn(metadata, kTypeDef, type + 1, listColumn) - 1
+                                                  : static_cast<uint32_t>(owners.size());
+            for (uint32_t member = first; member < end && member < owners.size(); ++member)
+                owners[member] = type;
+        }
+    }
 };
 
 enum SignatureKind
@@ -396,23 +473,68 @@ bool CheckOne(SignatureCheck& check, SignatureKind kind, SignatureReader& reader
 }
 } // namespace
 
+bool ReadMethodSignatureShape(const Metadata& metadata, uint32_t blob, MethodSignatureShape& shape)
+{
+    const uint8_t* data;
+    uint32_t size;
+    uint8_t convention;
+    uint32_t genericCount = 0;
+    if (!FindBlob(metadata, blob, data, size))
+        return false;
+    SignatureReader reader(data, size);
+    if (!reader.Byte(convention) || ((convention & kGeneric) != 0 && !reader.Compressed(genericCount)))
+        return false;
+    shape.hasThis = (convention & kHasThis) != 0;
+    return reader.Compressed(shape.parameters);
+}
+
+uint8_t ReadFieldElementType(const Metadata& metadata, uint32_t blob)
+{
+    const uint8_t* data;
+    uint32_t size;
+    uint8_t element;
+    uint32_t token;
+    if (!FindBlob(metadata, blob, data, size))
+        return 0;
+    SignatureReader reader(data, size);
+    if (!reader.Byte(element) || element != kFieldSignature)
+        return 0;
+    while (reader.Byte(element))
+    {
+        // An instance of a generic type is a class or a value type like any other: an enumeration
+        // nested in a generic class is one.
+        if (element == kElementGenericInstance)
+            return reader.Byte(element) ? element : 0;
+        if (element != kElementRequiredModifier && element != kElementOptionalModifier)
+            return element;
+        if (!reader.Compressed(token))
+            return 0;
+    }
+    return 0;
+}
+
 std::string CheckSignatures(const Metadata& metadata)
 {
     SignatureCheck check(metadata);
+    const GenericOwners owners(metadata);
     for (const SignatureColumn& column : kSignatureColumns)
     {
         for (uint32_t row = 0; row < metadata.rows[column.table]; ++row)
         {
+            if (column.kind == kFieldKind)
+                check.BoundGenericParameters(owners.TypeParametersOf(owners.fieldOwner, row), 0);
+            else if (column.kind == kMethodKind)
+                check.BoundGenericParameters(
+                    owners.TypeParametersOf(owners.methodOwner, row), owners.methodParameters[row]);
+            else
+                check.UnboundGenericParameters();
             const uint8_t* data;
             uint32_t size;
             if (!FindBlob(metadata, ReadColumn(metadata, column.table, row, column.column), data, size))
-                return Format(
-                    "row %u of the %s table names a blob past the blob heap", row + 1, TableName(column.table))
-                    .c_str();
+                return RowFault(column.table, row, "names a blob past the blob heap");
             SignatureReader reader(data, size);
             if (!CheckOne(check, column.kind, reader, row))
-                return Format("row %u of the %s table has a damaged signature", row + 1, TableName(column.table))
-                    .c_str();
+                return RowFault(column.table, row, "has a damaged signature");
         }
     }
     if (!check.TypeSpecsEndInTypes())

@@ -1,4 +1,5 @@
 #include "Modules/Animation/Avatar/Avatar.h"
+#include "Modules/Animation/Avatar/AvatarConstantCheck.h"
 #include "Modules/Animation/Avatar/AvatarMathConversion.h"
 
 #include "Modules/Animation/Avatar/AvatarTransfer.h"
@@ -94,17 +95,17 @@ void Avatar::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_TOS, "m_TOS");
     if (!TransferFunction::IsReading() || m_Avatar == nullptr)
         return;
-    // A read skeleton is checked before anything follows its indices.
-    bool sound = kelvora::animation::IsAvatarConstantSound(*m_Avatar);
-    if (sound && AvatarConstantReadVersion() < 3)
+    // A read constant is checked before anything follows its indices.
+    std::string damage = kelvora::animation::FindAvatarConstantDamage(*m_Avatar);
+    if (damage.empty() && AvatarConstantReadVersion() < 3)
     {
         kelvora::animation::UpgradeAvatarConstant(*m_Avatar, AvatarConstantReadVersion(), m_Allocator);
-        sound = kelvora::animation::IsAvatarConstantSound(*m_Avatar);
+        damage = kelvora::animation::FindAvatarConstantDamage(*m_Avatar);
     }
-    if (!sound)
+    if (!damage.empty())
     {
         DebugStringToFileFormatted(kLogModeError, __FILE__, __LINE__, GetInstanceID(),
-            "Avatar '%s' holds a damaged avatar constant; it is not used", GetName());
+            "Avatar '%s' holds a damaged avatar constant (%s); it is not used", GetName(), damage.c_str());
         m_Avatar = nullptr;
         m_AvatarSize = 0;
         m_Allocator.Reset();

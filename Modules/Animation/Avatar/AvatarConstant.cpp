@@ -11,37 +11,6 @@ int32_t* AllocateAvatarIndexArray(uint32_t count, memory::Allocator& allocator)
     return allocator.ConstructArray<int32_t>(count, 0, 4);
 }
 
-bool SkeletonIsSound(const skeleton::Skeleton* skeleton)
-{
-    if (skeleton == nullptr)
-        return true;
-    if (skeleton->m_Count != 0 && (skeleton->m_Node.IsNull() || skeleton->m_ID.IsNull()))
-        return false;
-    for (uint32_t i = 0; i < skeleton->m_Count; ++i)
-    {
-        const skeleton::Node& node = skeleton->m_Node[i];
-        // Every parent precedes its node; node 0 alone has none.
-        if (i == 0 ? node.m_ParentId != -1 : (node.m_ParentId < 0 || uint32_t(node.m_ParentId) >= i))
-            return false;
-        if (node.m_AxesId < -1 || (node.m_AxesId >= 0 && uint32_t(node.m_AxesId) >= skeleton->m_AxesCount))
-            return false;
-    }
-    return true;
-}
-
-bool PoseFits(const skeleton::SkeletonPose* pose, const skeleton::Skeleton* skeleton)
-{
-    return pose == nullptr || skeleton == nullptr || pose->m_Count == 0 || pose->m_Count >= skeleton->m_Count;
-}
-
-bool IndicesFit(const int32_t* indices, uint32_t count, uint32_t bound)
-{
-    for (uint32_t i = 0; i < count; ++i)
-        if (indices[i] < -1 || (indices[i] >= 0 && uint32_t(indices[i]) >= bound))
-            return false;
-    return true;
-}
-
 uint32_t NodeCount(const skeleton::Skeleton* skeleton)
 {
     return skeleton != nullptr ? skeleton->m_Count : 0;
@@ -148,45 +117,5 @@ void UpgradeAvatarConstant(AvatarConstant& constant, int storedVersion, memory::
     }
 }
 
-bool IsAvatarConstantSound(const AvatarConstant& constant)
-{
-    const skeleton::Skeleton* avatarSkeleton = constant.m_AvatarSkeleton.Get();
-    const uint32_t avatarNodes = NodeCount(avatarSkeleton);
-    if (!SkeletonIsSound(avatarSkeleton) || !SkeletonIsSound(constant.m_RootMotionSkeleton.Get()))
-        return false;
-    if (!PoseFits(constant.m_AvatarSkeletonPose.Get(), avatarSkeleton)
-        || !PoseFits(constant.m_DefaultPose.Get(), avatarSkeleton)
-        || !PoseFits(constant.m_RootMotionSkeletonPose.Get(), constant.m_RootMotionSkeleton.Get()))
-        return false;
-    if (constant.m_RootMotionBoneIndex < -1
-        || (constant.m_RootMotionBoneIndex >= 0 && uint32_t(constant.m_RootMotionBoneIndex) >= avatarNodes))
-        return false;
-    if (!IndicesFit(constant.m_RootMotionSkeletonIndexArray.Get(), constant.m_RootMotionSkeletonIndexCount, avatarNodes)
-        || !IndicesFit(constant.m_HumanSkeletonIndexArray.Get(), constant.m_HumanSkeletonIndexCount, avatarNodes))
-        return false;
-    const human::Human* human = constant.m_Human.Get();
-    if (human == nullptr)
-        return true;
-    const skeleton::Skeleton* humanSkeleton = human->m_Skeleton.Get();
-    const uint32_t humanNodes = NodeCount(humanSkeleton);
-    if (!SkeletonIsSound(humanSkeleton) || !PoseFits(human->m_SkeletonPose.Get(), humanSkeleton))
-        return false;
-    if (!IndicesFit(
-            constant.m_HumanSkeletonReverseIndexArray.Get(), constant.m_HumanSkeletonReverseIndexCount, humanNodes))
-        return false;
-    if (!IndicesFit(human->m_HumanBoneIndex, human::kLastBone, humanNodes)
-        || !IndicesFit(human->m_ColliderIndex, human::kLastBone, human->m_ColliderCount))
-        return false;
-    for (const hand::Hand* hand : { human->m_LeftHand.Get(), human->m_RightHand.Get() })
-        if (hand != nullptr && !IndicesFit(hand->m_HandBoneIndex, hand::kLastBone, humanNodes))
-            return false;
-    for (uint32_t i = 0; i < human->m_HandlesCount; ++i)
-    {
-        const int32_t parent = human->m_Handles[i].m_ParentHumanIndex;
-        if (parent < -1 || (parent >= 0 && uint32_t(parent) >= humanNodes))
-            return false;
-    }
-    return true;
-}
 } // namespace animation
 } // namespace kelvora

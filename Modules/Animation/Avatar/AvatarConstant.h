@@ -65,7 +65,5 @@ void ClearAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator)
 // After an old stored version: a generic avatar's root-motion skeleton (version 1 and below) and a
 // human's reverse index array (version 2 and below), made from what the constant holds.
 void UpgradeAvatarConstant(AvatarConstant& constant, int storedVersion, memory::Allocator& allocator);
-// Whether every parent, axes, bone, hand and index entry of a read constant lies inside its array.
-bool IsAvatarConstantSound(const AvatarConstant& constant);
 } // namespace animation
 } // namespace kelvora

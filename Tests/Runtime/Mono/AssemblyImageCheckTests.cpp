@@ -152,6 +152,24 @@ public:
             return std::string::npos;
         return (body + 12 + ReadU32(body + 4) + 3) & ~size_t(3);
     }
+    // The first row of a table the test holds for; -1 for none.
+    int FirstRow(int table, const std::function<bool(uint32_t row)>& wanted) const
+    {
+        for (uint32_t row = 0; row < m_Metadata.rows[table]; ++row)
+            if (wanted(row))
+                return static_cast<int>(row);
+        return -1;
+    }
+    uint32_t Column(int table, uint32_t row, int column) const { return ReadColumn(m_Metadata, table, row, column); }
+    // Sets and clears bits of a flags column of the first row the test holds for.
+    void ChangeFlags(
+        int table, int column, const std::function<bool(uint32_t flags)>& wanted, uint32_t set, uint32_t clear = 0)
+    {
+        const int row = FirstRow(table, [&](uint32_t r) { return wanted(Column(table, r, column)); });
+        ASSERT_GE(row, 0) << TableName(table);
+        const uint32_t flags = Column(table, static_cast<uint32_t>(row), column);
+        WriteColumn(table, static_cast<uint32_t>(row), column, (flags | set) & ~clear);
+    }
     const char* MethodName(uint32_t method) const
     {
         const int kName = 3;
@@ -318,6 +336,217 @@ std::vector<Damage> Damages()
             "is damaged" },
     };
 }
+// Field, method, parameter and property flags; columns counted from 0.
+const uint32_t kFieldStatic = 0x0010;
+const uint32_t kFieldLiteral = 0x0040;
+const uint32_t kFieldHasRVA = 0x0100;
+const uint32_t kFieldHasDefault = 0x8000;
+const uint32_t kMethodStatic = 0x0010;
+const uint32_t kMethodVirtualAbstract = 0x0440;
+const uint32_t kMethodPInvoke = 0x2000;
+const uint32_t kParamHasDefault = 0x1000;
+const int kFlagsColumn = 0;
+const int kMethodRVAColumn = 0;
+const int kMethodImplColumn = 1;
+const int kMethodFlagsColumn = 2;
+const int kMethodNameColumn = 3;
+const int kParamSequenceColumn = 1;
+const int kConstantTypeColumn = 0;
+const int kConstantParentColumn = 2;
+const int kImplMapMemberColumn = 1;
+
+bool PlainField(uint32_t flags)
+{
+    return (flags & (kFieldStatic | kFieldLiteral | kFieldHasRVA | kFieldHasDefault)) == kFieldStatic;
+}
+
+bool ConstantField(uint32_t flags)
+{
+    return (flags & (kFieldLiteral | kFieldHasDefault)) == (kFieldLiteral | kFieldHasDefault);
+}
+
+// A method with an IL body that is neither static nor virtual.
+int PlainMethod(const AssemblyBytes& image)
+{
+    return image.FirstRow(kMethodDef,
+        [&](uint32_t row)
+        {
+            return image.Column(kMethodDef, row, kMethodRVAColumn) != 0
+                && (image.Column(kMethodDef, row, kMethodFlagsColumn) & (kMethodStatic | 0x0040)) == 0;
+        });
+}
+
+void ChangeMethod(AssemblyBytes& image, int column, uint32_t set, uint32_t clear = 0)
+{
+    const int row = PlainMethod(image);
+    ASSERT_GE(row, 0);
+    const uint32_t value = image.Column(kMethodDef, static_cast<uint32_t>(row), column);
+    image.WriteColumn(kMethodDef, static_cast<uint32_t>(row), column, (value | set) & ~clear);
+}
+
+// The first constant of a 32-bit integer, which a field or an enumeration's member holds.
+void ChangeIntegerConstantType(AssemblyBytes& image, uint32_t type)
+{
+    const int row = image.FirstRow(kConstant,
+        [&](uint32_t r)
+        {
+            return image.Column(kConstant, r, kConstantTypeColumn) == 0x08
+                && (image.Column(kConstant, r, kConstantParentColumn) & 3) == 0;
+        });
+    ASSERT_GE(row, 0);
+    image.WriteColumn(kConstant, static_cast<uint32_t>(row), kConstantTypeColumn, type);
+}
+
+// The second of two parameter rows numbered one after the other.
+int FollowingParameter(const AssemblyBytes& image)
+{
+    return image.FirstRow(kParam,
+        [&](uint32_t row)
+        {
+            return row > 0 && image.Column(kParam, row, kParamSequenceColumn) > 1
+                && image.Column(kParam, row - 1, kParamSequenceColumn) + 1
+                == image.Column(kParam, row, kParamSequenceColumn);
+        });
+}
+
+// Single-row damages of the members' flags and the rows they own, each as the runtime would meet
+// it while it sets a class up or compiles a method.
+std::vector<Damage> MemberDamages()
+{
+    const auto any = [](uint32_t) { return true; };
+    return {
+        // The runtime asserted on a static field's default value while it compiled a method that
+        // reads it (fuzzed).
+        { "a default value without its constant",
+            [](AssemblyBytes& image) { image.ChangeFlags(kField, kFlagsColumn, PlainField, kFieldHasDefault); },
+            "of the Field table has a default value without a row of the Constant table" },
+        { "a constant with data",
+            [](AssemblyBytes& image) { image.ChangeFlags(kField, kFlagsColumn, ConstantField, kFieldHasRVA); },
+            "of the Field table has both a default value and data" },
+        { "a constant that is not static",
+            [](AssemblyBytes& image) { image.ChangeFlags(kField, kFlagsColumn, ConstantField, 0, kFieldStatic); },
+            "of the Field table is a constant that is not static or has no value" },
+        { "data without its address",
+            [](AssemblyBytes& image) { image.ChangeFlags(kField, kFlagsColumn, PlainField, kFieldHasRVA); },
+            "of the Field table has data without a row of the FieldRVA table" },
+        { "an instance field with data",
+            [](AssemblyBytes& image)
+            {
+                image.ChangeFlags(
+                    kField, kFlagsColumn, [](uint32_t flags) { return (flags & kFieldHasRVA) != 0; }, 0, kFieldStatic);
+            },
+            "of the Field table has data but is not static" },
+        { "a field of no access", [](AssemblyBytes& image) { image.ChangeFlags(kField, kFlagsColumn, PlainField, 7); },
+            "of the Field table has no access" },
+        { "field flags no field has",
+            [any](AssemblyBytes& image) { image.ChangeFlags(kField, kFlagsColumn, any, 0x4000); },
+            "row 1 of the Field table has flag bits 0x4000 that no field has" },
+        { "a constant of another type than its field",
+            [](AssemblyBytes& image) { ChangeIntegerConstantType(image, 0x0E); }, "of the Field table of type 0x" },
+        { "a constant value shorter than its type",
+            [](AssemblyBytes& image) { ChangeIntegerConstantType(image, 0x0A); },
+            "of the Constant table holds 4 bytes for a value of type 0x0A" },
+        { "a constant of no type", [](AssemblyBytes& image) { ChangeIntegerConstantType(image, 0x1C); },
+            "of the Constant table has the type 0x1C, which no constant has" },
+        { "two constants of one member",
+            [](AssemblyBytes& image) {
+                image.WriteColumn(
+                    kConstant, 1, kConstantParentColumn, image.Column(kConstant, 0, kConstantParentColumn));
+            },
+            "row 2 of the Constant table names the member of the row above again" },
+        { "constants out of their order",
+            [](AssemblyBytes& image)
+            {
+                const uint32_t first = image.Column(kConstant, 0, kConstantParentColumn);
+                image.WriteColumn(
+                    kConstant, 0, kConstantParentColumn, image.Column(kConstant, 1, kConstantParentColumn));
+                image.WriteColumn(kConstant, 1, kConstantParentColumn, first);
+            },
+            "row 2 of the Constant table is out of the order of its table" },
+        { "a parameter's default value without its flag",
+            [](AssemblyBytes& image)
+            {
+                image.ChangeFlags(
+                    kParam, kFlagsColumn, [](uint32_t flags) { return (flags & kParamHasDefault) != 0; }, 0,
+                    kParamHasDefault);
+            },
+            "of the Constant table without the flag of a default value" },
+        { "a parameter's default value without its constant",
+            [](AssemblyBytes& image)
+            {
+                image.ChangeFlags(
+                    kParam, kFlagsColumn, [](uint32_t flags) { return flags == 0; }, kParamHasDefault);
+            },
+            "of the Param table has a default value without a row of the Constant table" },
+        { "parameter flags no parameter has",
+            [any](AssemblyBytes& image) { image.ChangeFlags(kParam, kFlagsColumn, any, 0x0100); },
+            "row 1 of the Param table has flag bits 0x0100 that no parameter has" },
+        { "a parameter past its method's signature",
+            [](AssemblyBytes& image)
+            {
+                const int row = FollowingParameter(image);
+                ASSERT_GE(row, 0);
+                image.WriteColumn(kParam, static_cast<uint32_t>(row), kParamSequenceColumn, 200);
+            },
+            "is parameter 200 of a method of" },
+        { "parameters out of their order",
+            [](AssemblyBytes& image)
+            {
+                const int row = FollowingParameter(image);
+                ASSERT_GE(row, 0);
+                image.WriteColumn(kParam, static_cast<uint32_t>(row), kParamSequenceColumn,
+                    image.Column(kParam, static_cast<uint32_t>(row) - 1, kParamSequenceColumn));
+            },
+            "of the Param table is parameter" },
+        { "property flags no property has",
+            [any](AssemblyBytes& image) { image.ChangeFlags(kProperty, kFlagsColumn, any, 0x0001); },
+            "row 1 of the Property table has flag bits 0x0001 that no property has" },
+        { "a method of no access", [](AssemblyBytes& image) { ChangeMethod(image, kMethodFlagsColumn, 7); },
+            "of the MethodDef table has no access" },
+        { "a static method with an instance",
+            [](AssemblyBytes& image) { ChangeMethod(image, kMethodFlagsColumn, kMethodStatic); },
+            "of the MethodDef table is static, yet its signature has an instance" },
+        { "an abstract method with a body",
+            [](AssemblyBytes& image) { ChangeMethod(image, kMethodFlagsColumn, kMethodVirtualAbstract); },
+            "of the MethodDef table has a body, yet is abstract" },
+        { "a method without its body",
+            [](AssemblyBytes& image) { ChangeMethod(image, kMethodRVAColumn, 0, 0xFFFFFFFFu); },
+            "of the MethodDef table has no body, yet is not abstract" },
+        { "a method of native code", [](AssemblyBytes& image) { ChangeMethod(image, kMethodImplColumn, 1); },
+            "of the MethodDef table has native code" },
+        { "a platform call without its import",
+            [](AssemblyBytes& image)
+            {
+                const int row = PlainMethod(image);
+                ASSERT_GE(row, 0);
+                image.WriteColumn(kMethodDef, static_cast<uint32_t>(row), kMethodRVAColumn, 0);
+                image.WriteColumn(kMethodDef, static_cast<uint32_t>(row), kMethodFlagsColumn,
+                    image.Column(kMethodDef, static_cast<uint32_t>(row), kMethodFlagsColumn) | kMethodPInvoke);
+            },
+            "of the MethodDef table has a platform call without a row of the ImplMap table" },
+        { "an import of a field",
+            [](AssemblyBytes& image) { image.WriteColumn(kImplMap, 0, kImplMapMemberColumn, (1 << 1) | 0); },
+            "row 1 of the ImplMap table imports a field" },
+        // The runtime sizes a field by its type; nothing and a pinned type have no size.
+        { "a field of no type",
+            [](AssemblyBytes& image) { image.Bytes()[image.SignatureOffset(kField, 0, 2) + 1] = 0x01; },
+            "row 1 of the Field table has a damaged signature" },
+        // The runtime asked the class of the field's type for a layout while it compiled a method
+        // that reads it, and stopped on a generic parameter the class does not have (fuzzed).
+        { "a field of a type parameter its class does not have",
+            [](AssemblyBytes& image)
+            {
+                const int row = image.RowWithSignature(kField, 2, { 0x06, 0x12 });
+                ASSERT_GE(row, 0);
+                const size_t type = image.SignatureOffset(kField, static_cast<uint32_t>(row), 2) + 1;
+                image.Bytes()[type] = 0x13;
+                image.Bytes()[type + 1] = 0x00;
+            },
+            "of the Field table has a damaged signature" },
+        { "a pinned field", [](AssemblyBytes& image) { image.Bytes()[image.SignatureOffset(kField, 0, 2) + 1] = 0x45; },
+            "row 1 of the Field table has a damaged signature" },
+    };
+}
 } // namespace
 
 TEST(AssemblyImageCheck, AssembliesCompilersWrotePass)
@@ -337,6 +566,19 @@ TEST(AssemblyImageCheck, EachDamageIsNamed)
     const std::string original = TestScriptsAssembly();
     ASSERT_EQ("", AssemblyBytes(original).Fault());
     for (const Damage& damage : Damages())
+    {
+        AssemblyBytes image(original);
+        damage.apply(image);
+        const std::string fault = CheckAssemblyImage(image.Bytes().data(), image.Bytes().size());
+        EXPECT_NE(std::string::npos, fault.find(damage.fault)) << damage.what << ": " << fault;
+    }
+}
+
+TEST(AssemblyImageCheck, EachMemberRowDamageIsNamed)
+{
+    const std::string original = TestScriptsAssembly();
+    ASSERT_EQ("", AssemblyBytes(original).Fault());
+    for (const Damage& damage : MemberDamages())
     {
         AssemblyBytes image(original);
         damage.apply(image);

@@ -247,7 +247,7 @@ TEST_F(AvatarTest, AVersionOneGenericAvatarGainsItsRootMotionSkeleton)
     kelvora::skeleton::DestroySkeleton(skeleton, m_Allocator);
 }
 
-TEST_F(AvatarTest, ADamagedSkeletonIsRefusedWithTheAvatarsName)
+TEST_F(AvatarTest, ADamagedConstantIsRefusedWithTheAvatarsNameAndTheDamage)
 {
     Avatar& avatar = MakeHuman();
     avatar.SetName("hero");
@@ -255,13 +255,29 @@ TEST_F(AvatarTest, ADamagedSkeletonIsRefusedWithTheAvatarsName)
     {
         const char* what;
         void (*damage)(AvatarConstant&);
+        const char* error;
     };
     const Row rows[] = {
-        { "a parent after its node", [](AvatarConstant& c) { c.m_AvatarSkeleton->m_Node[3].m_ParentId = 5; } },
-        { "axes past the array", [](AvatarConstant& c) { c.m_Human->m_Skeleton->m_Node[2].m_AxesId = 999; } },
-        { "a bone past the skeleton", [](AvatarConstant& c) { c.m_Human->m_HumanBoneIndex[4] = 4000; } },
-        { "a hand bone past the skeleton", [](AvatarConstant& c) { c.m_Human->m_LeftHand->m_HandBoneIndex[1] = 77; } },
-        { "an index entry past the avatar", [](AvatarConstant& c) { c.m_HumanSkeletonIndexArray[0] = 500; } },
+        { "a parent after its node", [](AvatarConstant& c) { c.m_AvatarSkeleton->m_Node[3].m_ParentId = 5; },
+            "node 3 of the avatar skeleton has the parent 5" },
+        { "axes past the array", [](AvatarConstant& c) { c.m_Human->m_Skeleton->m_Node[2].m_AxesId = 999; },
+            "node 2 of the human skeleton has the joint axes 999 of 54" },
+        { "a bone past the skeleton", [](AvatarConstant& c) { c.m_Human->m_HumanBoneIndex[4] = 4000; },
+            "the human bone RightLowerLeg names node 4000 of 55" },
+        { "a hand bone past the skeleton", [](AvatarConstant& c) { c.m_Human->m_LeftHand->m_HandBoneIndex[1] = 77; },
+            "bone 1 of the left hand names node 77 of 55" },
+        { "an index entry past the avatar", [](AvatarConstant& c) { c.m_HumanSkeletonIndexArray[0] = 500; },
+            "entry 0 of the human index array names node 500 of 55" },
+        // A stream stores a null pose as an empty one; the retarget pass read through it (fuzzed).
+        { "an unmapped limb and no default pose",
+            [](AvatarConstant& c)
+            {
+                c.m_Human->m_HumanBoneIndex[kelvora::human::kRightUpperLeg] = -1;
+                c.m_Human->m_SkeletonPose.Set(nullptr);
+            },
+            "the human bone RightUpperLeg, which every humanoid has, is not mapped" },
+        { "no default pose", [](AvatarConstant& c) { c.m_Human->m_SkeletonPose.Set(nullptr); },
+            "the human has no default pose" },
     };
     for (const Row& row : rows)
     {
@@ -274,7 +290,9 @@ TEST_F(AvatarTest, ADamagedSkeletonIsRefusedWithTheAvatarsName)
         ConsoleCapture console;
         ASSERT_TRUE(ReadStream<false>(read, stored)) << row.what;
         EXPECT_FALSE(read.IsValid()) << row.what;
-        EXPECT_TRUE(console.Contains("Avatar 'hero' holds a damaged avatar constant; it is not used")) << row.what;
+        const std::string line
+            = std::string("Avatar 'hero' holds a damaged avatar constant (") + row.error + "); it is not used";
+        EXPECT_TRUE(console.Contains(line.c_str())) << row.what;
     }
 }
 
