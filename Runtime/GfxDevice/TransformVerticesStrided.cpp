@@ -146,13 +146,13 @@ void TransformSpriteVerticesREF(uint8_t* destination, const Matrix4x4f& matrix, 
     for (unsigned v = 0; v < count; ++v)
     {
         float position[3];
-        TransformPoint(m, source[v].position, position);
+        TransformPoint(m, source[v].pos.GetPtr(), position);
         WriteFloats(out, position, 3);
         if (withNormal)
             WriteFloats(out, normal, 3);
         memcpy(out, &color, 4);
         out += 4;
-        WriteFloats(out, source[v].uv, 2);
+        WriteFloats(out, source[v].uv.GetPtr(), 2);
         if (withNormal && withTangent)
             WriteFloats(out, tangent, 4);
     }

@@ -96,7 +96,7 @@ void SpriteKernel(const SpriteVertex* begin, const SpriteVertex* end, const floa
     const float tangent[4] = { m[0], m[1], m[2], -1.0f };
     for (const SpriteVertex* vertex = begin; vertex < end; ++vertex)
     {
-        StoreXYZ(out, TransformPointSSE(columns, vertex->position));
+        StoreXYZ(out, TransformPointSSE(columns, vertex->pos.GetPtr()));
         out += 12;
         if constexpr (kNormal)
         {
@@ -104,7 +104,7 @@ void SpriteKernel(const SpriteVertex* begin, const SpriteVertex* end, const floa
             out += 12;
         }
         memcpy(out, &color, 4);
-        memcpy(out + 4, vertex->uv, 8);
+        memcpy(out + 4, vertex->uv.GetPtr(), 8);
         out += 12;
         if constexpr (kTangent)
         {
