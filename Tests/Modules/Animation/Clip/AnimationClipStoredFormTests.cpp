@@ -1,3 +1,4 @@
+#include "Modules/Animation/Binding/GenericBinding.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Runtime/Keywords.h"
 #include "Modules/Animation/Runtime/MuscleClip.h"
