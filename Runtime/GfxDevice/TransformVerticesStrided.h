@@ -74,6 +74,9 @@ void TransformSpriteVerticesSIMD(uint8_t* destination, const Matrix4x4f& matrix,
 // tangent. Each transforms the vertices [begin, end).
 typedef void (*SpriteTransformKernel)(
     const SpriteVertex* begin, const SpriteVertex* end, const float* matrix, uint8_t* destination, uint32_t color);
+// The built form's sprite kernel of the variant (the tangent variant needs the normal too); the
+// plain form's is the reference.
+SpriteTransformKernel BuiltSpriteKernel(bool withNormal, bool withTangent);
 namespace TransformSSE2
 {
 extern const SpriteTransformKernel kTransformSprite[3];

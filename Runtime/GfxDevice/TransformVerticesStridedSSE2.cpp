@@ -92,6 +92,19 @@ void SpriteKernel(const SpriteVertex* begin, const SpriteVertex* end, const floa
     __m128 columns[4];
     for (int c = 0; c < 4; ++c)
         columns[c] = _mm_loadu_ps(m + 4 * c);
+    if constexpr (!kNormal)
+    {
+        // The colour follows the position: its bits take the position's fourth lane, one store.
+        const __m128 positionLanes = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+        const __m128 colorLane = _mm_castsi128_ps(_mm_set_epi32(static_cast<int>(color), 0, 0, 0));
+        for (const SpriteVertex* vertex = begin; vertex < end; ++vertex, out += 24)
+        {
+            const __m128 position = TransformPointSSE(columns, vertex->pos.GetPtr());
+            _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_or_ps(_mm_and_ps(position, positionLanes), colorLane));
+            memcpy(out + 16, vertex->uv.GetPtr(), 8);
+        }
+        return;
+    }
     const float normal[3] = { -m[8], -m[9], -m[10] };
     const float tangent[4] = { m[0], m[1], m[2], -1.0f };
     for (const SpriteVertex* vertex = begin; vertex < end; ++vertex)

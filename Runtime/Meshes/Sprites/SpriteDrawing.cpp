@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/Sprites/SpriteDrawing.h"
 
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Simd/Lanes.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -58,6 +59,60 @@ void WriteQuadIndices(uint16_t*& indexOut, const uint16_t* indices, unsigned ins
     }
 }
 
+const unsigned kBaseStride = sizeof(Vector3f) + sizeof(ColorRGBA32) + sizeof(Vector2f);
+
+// One vertex of the usual layout (position, colour, uv): the four-lane position, its last lane
+// replaced by the colour, and the uv after it. The lanes add in the order the sprite vertex kernels
+// do, so the bits are theirs.
+inline void WriteBaseVertex(uint8_t* out, const math::lanes::Register (&columns)[4], math::lanes::Register x,
+    math::lanes::Register y, math::lanes::Register z, math::lanes::Register positionLanes, math::lanes::Register color,
+    const Vector2f& uv)
+{
+    namespace lanes = math::lanes;
+    lanes::Register position = lanes::add(
+        lanes::add(lanes::add(lanes::mul(columns[0], x), lanes::mul(columns[1], y)), lanes::mul(columns[2], z)),
+        columns[3]);
+    position = lanes::bitOr(lanes::bitAnd(position, positionLanes), color);
+    float written[4];
+    lanes::store(written, position);
+    memcpy(out, written, sizeof(written));
+    memcpy(out + sizeof(written), &uv, sizeof(Vector2f));
+}
+
+// Runs of copies of a quad in the usual layout are most sprites: the corners' coordinates are spread
+// across lanes once for the whole run, where the sprite vertex kernel, called for each copy, would
+// spread them again for every copy (two fifths more time over the sprite benchmark). The bytes are the
+// kernel's.
+void TransformSpriteQuadRun(
+    uint8_t* out, const SpriteInstance* instances, unsigned instanceCount, const SpriteVertex* vertices)
+{
+    namespace lanes = math::lanes;
+    const lanes::Register positionLanes = lanes::fromBits(~0u, ~0u, ~0u, 0u);
+    // Written out corner by corner: the compiler keeps a loop of four, with its counting and loads.
+    const lanes::Register x0 = lanes::splat(vertices[0].pos.x), y0 = lanes::splat(vertices[0].pos.y),
+                          z0 = lanes::splat(vertices[0].pos.z);
+    const lanes::Register x1 = lanes::splat(vertices[1].pos.x), y1 = lanes::splat(vertices[1].pos.y),
+                          z1 = lanes::splat(vertices[1].pos.z);
+    const lanes::Register x2 = lanes::splat(vertices[2].pos.x), y2 = lanes::splat(vertices[2].pos.y),
+                          z2 = lanes::splat(vertices[2].pos.z);
+    const lanes::Register x3 = lanes::splat(vertices[3].pos.x), y3 = lanes::splat(vertices[3].pos.y),
+                          z3 = lanes::splat(vertices[3].pos.z);
+    const Vector2f uv0 = vertices[0].uv, uv1 = vertices[1].uv, uv2 = vertices[2].uv, uv3 = vertices[3].uv;
+    for (unsigned instance = 0; instance < instanceCount; ++instance, out += 4 * kBaseStride)
+    {
+        const float* m = instances[instance].matrix.GetPtr();
+        const lanes::Register columns[4]
+            = { lanes::load(m), lanes::load(m + 4), lanes::load(m + 8), lanes::load(m + 12) };
+        uint32_t colorBits;
+        memcpy(&colorBits, &instances[instance].color, sizeof(colorBits));
+        const lanes::Register color = lanes::fromBits(0u, 0u, 0u, colorBits);
+        WriteBaseVertex(out, columns, x0, y0, z0, positionLanes, color, uv0);
+        WriteBaseVertex(out + kBaseStride, columns, x1, y1, z1, positionLanes, color, uv1);
+        WriteBaseVertex(out + 2 * kBaseStride, columns, x2, y2, z2, positionLanes, color, uv2);
+        WriteBaseVertex(out + 3 * kBaseStride, columns, x3, y3, z3, positionLanes, color, uv3);
+    }
+}
+
 bool QuadIndicesFit(
     unsigned instanceCount, unsigned vertexCount, const uint16_t* indices, unsigned indexCount, unsigned baseVertex)
 {
@@ -112,6 +167,16 @@ void TransformSpriteInstances(uint8_t*& vertexOut, uint16_t*& indexOut, unsigned
     // The tangent follows the mask on its own, so every vertex has the size the mask's layout gives.
     const bool withTangent = (channelMask & (1u << kShaderChannelTangent)) != 0;
     const size_t vertexBytes = size_t(vertexCount) * CalculateSpriteVertexSize(channelMask);
+    const bool quadIndicesFit = QuadIndicesFit(instanceCount, vertexCount, indices, indexCount, baseVertex);
+    if (channelMask == kSpriteBaseChannels && quadIndicesFit)
+    {
+        TransformSpriteQuadRun(vertexOut, instances, instanceCount, vertices);
+        vertexOut += vertexBytes * instanceCount;
+        WriteQuadIndices(indexOut, indices, instanceCount, baseVertex);
+        return;
+    }
+    // The kernel TransformSpriteVerticesSIMD takes for the layout, chosen once for every copy.
+    const SpriteTransformKernel kernel = BuiltSpriteKernel(withNormal, withTangent);
     for (unsigned instance = 0; instance < instanceCount; ++instance, vertexOut += vertexBytes)
     {
         const Matrix4x4f& m = instances[instance].matrix;
@@ -122,11 +187,10 @@ void TransformSpriteInstances(uint8_t*& vertexOut, uint16_t*& indexOut, unsigned
         {
             uint32_t colorBits;
             memcpy(&colorBits, &color, sizeof(colorBits));
-            TransformSpriteVerticesSIMD(vertexOut, m, unsigned(vertexCount * sizeof(SpriteVertex)), vertices, colorBits,
-                withNormal, withTangent);
+            kernel(vertices, vertices + vertexCount, m.GetPtr(), vertexOut, colorBits);
         }
     }
-    if (QuadIndicesFit(instanceCount, vertexCount, indices, indexCount, baseVertex))
+    if (quadIndicesFit)
     {
         WriteQuadIndices(indexOut, indices, instanceCount, baseVertex);
         return;
