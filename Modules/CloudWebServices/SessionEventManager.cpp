@@ -198,7 +198,9 @@ bool SessionEventManager::ProcessEventQueueJob(CloudEventInfo& event)
     else
         close = m_PendingEvents.load() == 1;
 
-    if (close || (m_MaxEvents > 0 && container->GetEventCount() >= static_cast<size_t>(m_MaxEvents)))
+    // A maximum of 0 or less is reached by every event: each goes out in a container of its own, so
+    // a container never grows without bound waiting for a count it cannot reach.
+    if (close || static_cast<long long>(container->GetEventCount()) >= m_MaxEvents)
         SessionContainerDoneArchiveIt(*container);
     return true;
 }

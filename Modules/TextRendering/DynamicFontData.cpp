@@ -44,29 +44,9 @@ void DropCatalogue()
 {
     VELTO_DELETE(s_OSFonts, kMemFont);
     s_OSFonts = nullptr;
+    FacesChanged();
 }
 
-// " Bold" and " Italic" in a name become style bits.
-bool DeriveStyledName(const std::string& name, unsigned style, FontRef& derived)
-{
-    derived = FontRef(name, style);
-    bool changed = false;
-    const size_t bold = derived.family.find(" Bold");
-    if (bold != std::string::npos)
-    {
-        derived.family.erase(bold, 5);
-        derived.style |= 1;
-        changed = true;
-    }
-    const size_t italic = derived.family.find(" Italic");
-    if (italic != std::string::npos)
-    {
-        derived.family.erase(italic, 7);
-        derived.style |= 2;
-        changed = true;
-    }
-    return changed;
-}
 } // namespace
 
 unsigned EngineStyleFromFreeType(unsigned long styleFlags)
@@ -258,10 +238,14 @@ DynamicFontData::~DynamicFontData()
     for (std::map<FontRef, FT_Face>::value_type& entry : m_Faces)
         if (entry.second != nullptr)
             FT_Done_Face(entry.second);
+    // Other fonts' searches may hold these faces through their fallback fonts.
+    if (!m_Faces.empty())
+        FacesChanged();
 }
 
 void DynamicFontData::AddFace(const FontRef& ref, FT_Face face)
 {
+    FacesChanged();
     std::map<FontRef, FT_Face>::iterator found = m_Faces.find(ref);
     if (found != m_Faces.end())
     {
@@ -324,19 +308,24 @@ FT_Face DynamicFontData::GetFaceForCharacterIfAvailableInFont(
 FT_Face DynamicFontData::GetFaceForCharacter(
     const std::vector<std::string>& names, const std::vector<PPtr<Font>>& fallbackFonts, unsigned style, unsigned ch)
 {
-    for (const std::string& name : names)
+    const std::vector<std::string>& families = GetFallbackFamilies();
+    const size_t steps = CharacterSearchStepCount(names.size(), families.size());
+    for (size_t step = 0; step < steps; ++step)
     {
-        if (FT_Face face = GetFaceForCharacterIfAvailableInFont(FontRef(name, style), fallbackFonts, ch))
+        FontRef key;
+        if (!CharacterSearchStep(names, families, style, step, key))
+            continue;
+        FT_Face face = GetFaceForFontRef(key, fallbackFonts);
+        if (face != nullptr && FT_Get_Char_Index(face, ch) != 0)
             return face;
-        FontRef derived;
-        if (DeriveStyledName(name, style, derived))
-            if (FT_Face face = GetFaceForCharacterIfAvailableInFont(derived, fallbackFonts, ch))
-                return face;
     }
-    for (const std::string& family : GetFallbackFamilies())
-        if (FT_Face face = GetFaceForCharacterIfAvailableInFont(FontRef(family, style), fallbackFonts, ch))
-            return face;
     return nullptr;
+}
+
+FT_Face DynamicFontData::FindFaceForCharacter(
+    const std::vector<std::string>& names, const std::vector<PPtr<Font>>& fallbackFonts, unsigned style, unsigned ch)
+{
+    return m_Searches.Find(*this, names, fallbackFonts, style, ch);
 }
 
 bool DynamicFontData::GetFontMetricsForFace(const std::vector<std::string>& names, int size,
@@ -366,6 +355,8 @@ void Font::GetOSFontNames(std::vector<std::string>& names)
 
 void Font::SetupDynamicFont()
 {
+    // Names and fallback fonts may have been read or set since the last searches.
+    m_DynamicData->ForgetCharacterSearches();
     if (!m_FontData.empty() && !m_DynamicData->HasFaces())
     {
         FT_Face face = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/TextRendering/CharacterFaceSearch.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 
 #include <map>
@@ -61,8 +62,15 @@ public:
     FT_Face GetFaceForFontRefFromOSFonts(const FontRef& ref);
     FT_Face GetFaceForCharacterIfAvailableInFont(
         const FontRef& ref, const std::vector<PPtr<Font>>& fallbackFonts, unsigned ch);
+    // The first face in the search order (CharacterFaceSearch.h) with a glyph for the character.
     FT_Face GetFaceForCharacter(const std::vector<std::string>& names, const std::vector<PPtr<Font>>& fallbackFonts,
         unsigned style, unsigned ch);
+    // The same answer from the font's remembered searches: the font gives its own names and fallback
+    // fonts, and forgets the searches when it changes them.
+    FT_Face FindFaceForCharacter(const std::vector<std::string>& names, const std::vector<PPtr<Font>>& fallbackFonts,
+        unsigned style, unsigned ch);
+    void ForgetCharacterSearches() { m_Searches.Forget(); }
+    const CharacterFaceSearches& GetCharacterSearches() const { return m_Searches; }
     bool GetFontMetricsForFace(const std::vector<std::string>& names, int size,
         const std::vector<PPtr<Font>>& fallbackFonts, float& ascent, float& lineSpacing);
 
@@ -72,6 +80,7 @@ public:
 
 private:
     std::map<FontRef, FT_Face> m_Faces;
+    CharacterFaceSearches m_Searches;
 };
 
 // Sets a face's size (26.6 points at 72 dpi, so pixels) unless it is already the size the face was

@@ -203,7 +203,14 @@ void Font::SetFontNames(const std::vector<std::string>& names)
     if (names == m_FontNames)
         return;
     m_FontNames = names;
+    m_DynamicData->ForgetCharacterSearches();
     ResetCachedTexture();
+}
+
+std::vector<PPtr<Font>>& Font::GetFallbackFonts()
+{
+    m_DynamicData->ForgetCharacterSearches();
+    return m_FallbackFonts;
 }
 
 void Font::CacheRects()

@@ -255,7 +255,8 @@ public:
     CharacterInfos& GetCharacterInfos() { return m_CharacterRects; }
     KerningValues& GetKerningValues() { return m_KerningValues; }
     std::vector<char>& GetFontData() { return m_FontData; }
-    std::vector<PPtr<Font>>& GetFallbackFonts() { return m_FallbackFonts; }
+    // The caller may change the list: the remembered character searches are forgotten.
+    std::vector<PPtr<Font>>& GetFallbackFonts();
     DynamicFontData& GetDynamicFontData() { return *m_DynamicData; }
     int GetTexWidth() const { return m_TexWidth; }
     int GetTexHeight() const { return m_TexHeight; }

@@ -130,12 +130,12 @@ const uint8_t* Font::GetCharacterBitmap(unsigned& width, unsigned& height, unsig
     }
     if (face == nullptr)
     {
-        face = m_DynamicData->GetFaceForCharacter(m_FontNames, m_FallbackFonts, style, ch);
+        face = m_DynamicData->FindFaceForCharacter(m_FontNames, m_FallbackFonts, style, ch);
         if (face == nullptr)
         {
             Font* builtin = GetBuiltinFont();
             if (builtin != nullptr && builtin != this)
-                face = builtin->GetDynamicFontData().GetFaceForCharacter(
+                face = builtin->GetDynamicFontData().FindFaceForCharacter(
                     builtin->m_FontNames, builtin->m_FallbackFonts, style, ch);
         }
         if (face == nullptr)

@@ -1,4 +1,5 @@
 #include "Platform/AudioKit/KitInternal.h"
+#include "Platform/AudioKit/KitLimits.h"
 
 #include <cmath>
 #include <cstring>
@@ -239,7 +240,8 @@ std::unique_ptr<Decoder> OpenWavDecoder(std::unique_ptr<KitFile>& file)
         }
         else if (std::memcmp(chunk, "data", 4) == 0)
         {
-            if (!haveFormat || channelCount == 0 || channelCount > 16 || sampleRate == 0 || sampleRate > 384000)
+            if (!haveFormat || channelCount == 0 || channelCount > kKitMaxSoundChannels || sampleRate == 0
+                || sampleRate > kKitMaxDecodedSampleRate)
                 return nullptr;
             FMOD_SOUND_FORMAT sampleFormat = FMOD_SOUND_FORMAT_NONE;
             if (formatTag == 1 && bitsPerSample == 8)
@@ -274,7 +276,8 @@ std::unique_ptr<Decoder> OpenWavDecoder(std::unique_ptr<KitFile>& file)
 
 std::unique_ptr<Decoder> OpenRawDecoder(std::unique_ptr<KitFile>& file, const DecoderRequest& request)
 {
-    if (request.channels <= 0 || request.channels > 16 || request.rate <= 0 || BitsOfFormat(request.format) == 0)
+    if (request.channels <= 0 || request.channels > kKitMaxSoundChannels || request.rate <= 0
+        || BitsOfFormat(request.format) == 0)
         return nullptr;
     unsigned int size = file->Size();
     std::unique_ptr<PcmDecoder> decoder(new PcmDecoder(std::move(file), 0, size, false));

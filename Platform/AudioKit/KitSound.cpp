@@ -1,4 +1,5 @@
 #include "Platform/AudioKit/KitInternal.h"
+#include "Platform/AudioKit/KitLimits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -94,7 +95,7 @@ std::unique_ptr<Decoder> SoundImpl::OpenEncoded() const
 FMOD_RESULT SoundImpl::OpenUser()
 {
     const FMOD_CREATESOUNDEXINFO& info = m_Info;
-    if (!m_HasInfo || info.numchannels <= 0 || info.numchannels > 16 || info.defaultfrequency <= 0
+    if (!m_HasInfo || info.numchannels <= 0 || info.numchannels > kKitMaxSoundChannels || info.defaultfrequency <= 0
         || !IsPcm(info.format) || info.length == 0)
         return FMOD_ERR_INVALID_PARAM;
     m_Type = FMOD_SOUND_TYPE_USER;

@@ -1,4 +1,5 @@
 #include "Platform/AudioKit/KitInternal.h"
+#include "Platform/AudioKit/KitLimits.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -53,7 +54,8 @@ public:
             return false;
         m_Open = true;
         vorbis_info* info = ov_info(&m_Vorbis, -1);
-        if (info == nullptr || info->channels <= 0 || info->channels > 16 || info->rate <= 0 || info->rate > 384000)
+        if (info == nullptr || info->channels <= 0 || info->channels > kKitMaxSoundChannels || info->rate <= 0
+            || info->rate > kKitMaxDecodedSampleRate)
             return false;
         type = FMOD_SOUND_TYPE_OGGVORBIS;
         format = FMOD_SOUND_FORMAT_VORBIS;

@@ -1,5 +1,6 @@
 #include "Runtime/Audio/SampleClip.h"
 
+#include "Runtime/Audio/AudioClipLimits.h"
 #include "Runtime/Audio/AudioKitErrors.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/SoundManager.h"
@@ -21,17 +22,13 @@ bool IsHardwareFormat(int compressionFormat)
     return compressionFormat == 4 || compressionFormat == 5 || compressionFormat == 8;
 }
 
-// Far above any sound's rate and sample size, and small enough that their product (the bit rate)
-// stays an int.
-const int kMaxStoredFrequency = 1000000;
-const int kMaxStoredBitsPerSample = 64;
 } // namespace
 
 void SampleClip::KeepRepresentableDescription()
 {
-    m_Frequency = StoredInRangeOr(m_Frequency, 0, kMaxStoredFrequency, 0, "Audio clip frequency", GetInstanceID());
-    m_BitsPerSample = StoredInRangeOr(
-        m_BitsPerSample, 0, kMaxStoredBitsPerSample, 0, "Audio clip bits per sample", GetInstanceID());
+    m_Frequency = StoredInRangeOr(m_Frequency, 0, kMaxClipFrequency, 0, "Audio clip frequency", GetInstanceID());
+    m_BitsPerSample
+        = StoredInRangeOr(m_BitsPerSample, 0, kMaxClipBitsPerSample, 0, "Audio clip bits per sample", GetInstanceID());
     // The length converts to milliseconds and to samples at the frequency, both unsigned 32-bit and
     // both through float products: the bound stays a float's rounding below 2^32.
     const double longest = 4.29e9 / std::max(1000.0, static_cast<double>(m_Frequency));

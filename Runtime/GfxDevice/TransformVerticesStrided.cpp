@@ -146,30 +146,48 @@ void TransformSpriteVerticesREF(uint8_t* destination, const Matrix4x4f& matrix, 
     for (unsigned v = 0; v < count; ++v)
     {
         float position[3];
-        TransformPoint(m, source[v].position, position);
+        TransformPoint(m, source[v].pos.GetPtr(), position);
         WriteFloats(out, position, 3);
         if (withNormal)
             WriteFloats(out, normal, 3);
         memcpy(out, &color, 4);
         out += 4;
-        WriteFloats(out, source[v].uv, 2);
+        WriteFloats(out, source[v].uv.GetPtr(), 2);
         if (withNormal && withTangent)
             WriteFloats(out, tangent, 4);
     }
 }
 
+namespace
+{
+// The plain form's kernels are the reference.
+template<bool kNormal, bool kTangent>
+void SpriteKernelREF(const SpriteVertex* begin, const SpriteVertex* end, const float* m, uint8_t* out, uint32_t color)
+{
+    Matrix4x4f matrix;
+    memcpy(matrix.m_Data, m, sizeof(matrix.m_Data));
+    TransformSpriteVerticesREF(
+        out, matrix, unsigned((end - begin) * sizeof(SpriteVertex)), begin, color, kNormal, kNormal && kTangent);
+}
+} // namespace
+
+SpriteTransformKernel BuiltSpriteKernel(bool withNormal, bool withTangent)
+{
+    const int variant = withNormal ? (withTangent ? 2 : 1) : 0;
+#if VELTO_SIMD_SSE2
+    return TransformSSE2::kTransformSprite[variant];
+#elif VELTO_SIMD_NEON
+    return TransformNEON::kTransformSprite[variant];
+#else
+    static const SpriteTransformKernel kReference[3]
+        = { SpriteKernelREF<false, false>, SpriteKernelREF<true, false>, SpriteKernelREF<true, true> };
+    return kReference[variant];
+#endif
+}
+
 void TransformSpriteVerticesSIMD(uint8_t* destination, const Matrix4x4f& matrix, unsigned byteCount,
     const SpriteVertex* source, uint32_t color, bool withNormal, bool withTangent)
 {
-    const int variant = withNormal ? (withTangent ? 2 : 1) : 0;
     const unsigned count = byteCount / sizeof(SpriteVertex);
-#if VELTO_SIMD_SSE2
-    TransformSSE2::kTransformSprite[variant](source, source + count, matrix.m_Data, destination, color);
-#elif VELTO_SIMD_NEON
-    TransformNEON::kTransformSprite[variant](source, source + count, matrix.m_Data, destination, color);
-#else
-    (void)variant;
-    (void)count;
-    TransformSpriteVerticesREF(destination, matrix, byteCount, source, color, withNormal, withTangent);
-#endif
+    BuiltSpriteKernel(withNormal, withTangent)(source, source + count, matrix.m_Data, destination, color);
 }

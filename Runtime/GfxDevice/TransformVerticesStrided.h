@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/GfxDevice/SpriteVertex.h"
+
 #include <cstdint>
 
 class Matrix4x4f;
@@ -61,12 +63,6 @@ const StridedTransformKernel* BuiltStridedKernels(StridedKernelChannels channels
 // The name of the form whose kernels BuiltStridedKernels gives ("SSE2", "NEON" or "scalar").
 const char* BuiltVertexKernelForm();
 
-// A sprite vertex: position and texture coordinate, 20 bytes.
-struct SpriteVertex
-{
-    float position[3];
-    float uv[2];
-};
 // byteCount / 20 sprite vertices into position, [normal,] colour, texture coordinate[, tangent];
 // the tangent variant needs the normal too. The reference, and the built form's kernels (the plain
 // form runs the reference), which write the same bytes.
@@ -78,6 +74,9 @@ void TransformSpriteVerticesSIMD(uint8_t* destination, const Matrix4x4f& matrix,
 // tangent. Each transforms the vertices [begin, end).
 typedef void (*SpriteTransformKernel)(
     const SpriteVertex* begin, const SpriteVertex* end, const float* matrix, uint8_t* destination, uint32_t color);
+// The built form's sprite kernel of the variant (the tangent variant needs the normal too); the
+// plain form's is the reference.
+SpriteTransformKernel BuiltSpriteKernel(bool withNormal, bool withTangent);
 namespace TransformSSE2
 {
 extern const SpriteTransformKernel kTransformSprite[3];

@@ -88,7 +88,7 @@ void SpriteKernelNEON(const SpriteVertex* begin, const SpriteVertex* end, const 
     const float tangent[4] = { m[0], m[1], m[2], -1.0f };
     for (const SpriteVertex* vertex = begin; vertex < end; ++vertex)
     {
-        StoreXYZ(out, TransformPointNEON(columns, reinterpret_cast<const uint8_t*>(vertex->position)));
+        StoreXYZ(out, TransformPointNEON(columns, reinterpret_cast<const uint8_t*>(vertex->pos.GetPtr())));
         out += 12;
         if constexpr (kNormal)
         {
@@ -96,7 +96,7 @@ void SpriteKernelNEON(const SpriteVertex* begin, const SpriteVertex* end, const 
             out += 12;
         }
         memcpy(out, &color, 4);
-        memcpy(out + 4, vertex->uv, 8);
+        memcpy(out + 4, vertex->uv.GetPtr(), 8);
         out += 12;
         if constexpr (kTangent)
         {

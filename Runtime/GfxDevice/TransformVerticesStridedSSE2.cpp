@@ -92,11 +92,24 @@ void SpriteKernel(const SpriteVertex* begin, const SpriteVertex* end, const floa
     __m128 columns[4];
     for (int c = 0; c < 4; ++c)
         columns[c] = _mm_loadu_ps(m + 4 * c);
+    if constexpr (!kNormal)
+    {
+        // The colour follows the position: its bits take the position's fourth lane, one store.
+        const __m128 positionLanes = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+        const __m128 colorLane = _mm_castsi128_ps(_mm_set_epi32(static_cast<int>(color), 0, 0, 0));
+        for (const SpriteVertex* vertex = begin; vertex < end; ++vertex, out += 24)
+        {
+            const __m128 position = TransformPointSSE(columns, vertex->pos.GetPtr());
+            _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_or_ps(_mm_and_ps(position, positionLanes), colorLane));
+            memcpy(out + 16, vertex->uv.GetPtr(), 8);
+        }
+        return;
+    }
     const float normal[3] = { -m[8], -m[9], -m[10] };
     const float tangent[4] = { m[0], m[1], m[2], -1.0f };
     for (const SpriteVertex* vertex = begin; vertex < end; ++vertex)
     {
-        StoreXYZ(out, TransformPointSSE(columns, vertex->position));
+        StoreXYZ(out, TransformPointSSE(columns, vertex->pos.GetPtr()));
         out += 12;
         if constexpr (kNormal)
         {
@@ -104,7 +117,7 @@ void SpriteKernel(const SpriteVertex* begin, const SpriteVertex* end, const floa
             out += 12;
         }
         memcpy(out, &color, 4);
-        memcpy(out + 4, vertex->uv, 8);
+        memcpy(out + 4, vertex->uv.GetPtr(), 8);
         out += 12;
         if constexpr (kTangent)
         {

@@ -45,8 +45,8 @@ void MultiplyMatrixArrayWithBase4x4REF(
     for (int i = 0; i < count; ++i)
     {
         Matrix4x4f temp;
-        MultiplyMatrices4x4REF(base, a + i, &temp);
-        MultiplyMatrices4x4REF(&temp, b + i, out + i);
+        MultiplyMatrices4x4REF(a + i, b + i, &temp);
+        MultiplyMatrices4x4REF(base, &temp, out + i);
     }
 }
 
@@ -113,8 +113,8 @@ void MultiplyMatrixArrayWithBase4x4(
     for (int i = 0; i < count; ++i)
     {
         float temp[16];
-        MultiplyColumns(base->m_Data, a[i].m_Data, temp);
-        MultiplyColumns(temp, b[i].m_Data, out[i].m_Data);
+        MultiplyColumns(a[i].m_Data, b[i].m_Data, temp);
+        MultiplyColumns(base->m_Data, temp, out[i].m_Data);
     }
 }
 
@@ -175,8 +175,8 @@ void MultiplyMatrixArrayWithBase4x4(
     for (int i = 0; i < count; ++i)
     {
         float temp[16];
-        MultiplyColumns(base->m_Data, a[i].m_Data, temp);
-        MultiplyColumns(temp, b[i].m_Data, out[i].m_Data);
+        MultiplyColumns(a[i].m_Data, b[i].m_Data, temp);
+        MultiplyColumns(base->m_Data, temp, out[i].m_Data);
     }
 }
 

@@ -10,6 +10,9 @@ void CopyMatrixREF(const float* src, float* dst);
 void TransposeMatrix4x4REF(const Matrix4x4f* src, Matrix4x4f* dst);
 void MultiplyMatrices4x4REF(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out);
 void MultiplyMatrixArray4x4REF(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, int count);
+// out[i] = base * (a[i] * b[i]): each pair's product first, then the base over it (a skinned mesh's pose is
+// its bone times its bind pose, carried into the renderer's space). Rounding makes the association part
+// of the result.
 void MultiplyMatrixArrayWithBase4x4REF(
     const Matrix4x4f* base, const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, int count);
 

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/TransformVerticesStrided.h"
 #include "Runtime/Meshes/Mesh/MeshVertexFormatManager.h"
 #include "Runtime/Meshes/Mesh/VertexLayouts.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
@@ -36,11 +37,33 @@ void WriteSpriteIndices(uint16_t*& indexOut, const uint16_t* indices, unsigned i
     indexOut += indexCount;
 }
 
+// Copies of a quad (six indices) are most sprites: each copy's indices are the quad's plus its base
+// in every 16-bit lane at once. No lane carries into the next while the largest index plus the last
+// base fits in 16 bits; the caller checks that.
+void WriteQuadIndices(uint16_t*& indexOut, const uint16_t* indices, unsigned instanceCount, unsigned baseVertex)
+{
+    uint64_t low = 0;
+    uint32_t high = 0;
+    memcpy(&low, indices, sizeof(low));
+    memcpy(&high, indices + 4, sizeof(high));
+    const uint64_t kEveryLow = 0x0001000100010001ull;
+    const uint32_t kEveryHigh = 0x00010001u;
+    unsigned base = baseVertex;
+    for (unsigned instance = 0; instance < instanceCount; ++instance, base += 4)
+    {
+        const uint64_t writtenLow = low + kEveryLow * base;
+        const uint32_t writtenHigh = high + kEveryHigh * base;
+        memcpy(indexOut, &writtenLow, sizeof(writtenLow));
+        memcpy(indexOut + 4, &writtenHigh, sizeof(writtenHigh));
+        indexOut += 6;
+    }
+}
+
 const unsigned kBaseStride = sizeof(Vector3f) + sizeof(ColorRGBA32) + sizeof(Vector2f);
 
 // One vertex of the usual layout (position, colour, uv): the four-lane position, its last lane
-// replaced by the colour, and the uv after it. The lanes add in the order MultiplyPoint3 does, so
-// the bits are the same.
+// replaced by the colour, and the uv after it. The lanes add in the order the sprite vertex kernels
+// do, so the bits are theirs.
 inline void WriteBaseVertex(uint8_t* out, const math::lanes::Register (&columns)[4], math::lanes::Register x,
     math::lanes::Register y, math::lanes::Register z, math::lanes::Register positionLanes, math::lanes::Register color,
     const Vector2f& uv)
@@ -56,26 +79,12 @@ inline void WriteBaseVertex(uint8_t* out, const math::lanes::Register (&columns)
     memcpy(out + sizeof(written), &uv, sizeof(Vector2f));
 }
 
-inline void LoadInstance(
-    const SpriteInstance& instance, math::lanes::Register (&columns)[4], math::lanes::Register& color)
-{
-    namespace lanes = math::lanes;
-    const float* m = instance.matrix.GetPtr();
-    columns[0] = lanes::load(m);
-    columns[1] = lanes::load(m + 4);
-    columns[2] = lanes::load(m + 8);
-    columns[3] = lanes::load(m + 12);
-    uint32_t colorBits;
-    memcpy(&colorBits, &instance.color, sizeof(colorBits));
-    color = lanes::fromBits(0u, 0u, 0u, colorBits);
-}
-
-// Copies of a quad (four vertices, six indices) are most sprites: the corners' coordinates are
-// spread across lanes once for all copies, and each copy's six indices are the quad's plus its
-// base in every 16-bit lane at once. No lane carries into the next while the largest index plus
-// the last base fits in 16 bits; the caller checks that.
-void TransformSpriteQuadInstances(uint8_t* out, uint16_t* indexOut, const SpriteInstance* instances,
-    unsigned instanceCount, const SpriteVertex* vertices, const uint16_t* indices, unsigned baseVertex)
+// Runs of copies of a quad in the usual layout are most sprites: the corners' coordinates are spread
+// across lanes once for the whole run, where the sprite vertex kernel, called for each copy, would
+// spread them again for every copy (two fifths more time over the sprite benchmark). The bytes are the
+// kernel's.
+void TransformSpriteQuadRun(
+    uint8_t* out, const SpriteInstance* instances, unsigned instanceCount, const SpriteVertex* vertices)
 {
     namespace lanes = math::lanes;
     const lanes::Register positionLanes = lanes::fromBits(~0u, ~0u, ~0u, 0u);
@@ -89,68 +98,44 @@ void TransformSpriteQuadInstances(uint8_t* out, uint16_t* indexOut, const Sprite
     const lanes::Register x3 = lanes::splat(vertices[3].pos.x), y3 = lanes::splat(vertices[3].pos.y),
                           z3 = lanes::splat(vertices[3].pos.z);
     const Vector2f uv0 = vertices[0].uv, uv1 = vertices[1].uv, uv2 = vertices[2].uv, uv3 = vertices[3].uv;
-    uint64_t low = 0;
-    uint32_t high = 0;
-    memcpy(&low, indices, sizeof(low));
-    memcpy(&high, indices + 4, sizeof(high));
-    const uint64_t kEveryLow = 0x0001000100010001ull;
-    const uint32_t kEveryHigh = 0x00010001u;
-    unsigned base = baseVertex;
-    for (unsigned instance = 0; instance < instanceCount; ++instance, out += 4 * kBaseStride, base += 4)
+    for (unsigned instance = 0; instance < instanceCount; ++instance, out += 4 * kBaseStride)
     {
-        lanes::Register columns[4];
-        lanes::Register color;
-        LoadInstance(instances[instance], columns, color);
+        const float* m = instances[instance].matrix.GetPtr();
+        const lanes::Register columns[4]
+            = { lanes::load(m), lanes::load(m + 4), lanes::load(m + 8), lanes::load(m + 12) };
+        uint32_t colorBits;
+        memcpy(&colorBits, &instances[instance].color, sizeof(colorBits));
+        const lanes::Register color = lanes::fromBits(0u, 0u, 0u, colorBits);
         WriteBaseVertex(out, columns, x0, y0, z0, positionLanes, color, uv0);
         WriteBaseVertex(out + kBaseStride, columns, x1, y1, z1, positionLanes, color, uv1);
         WriteBaseVertex(out + 2 * kBaseStride, columns, x2, y2, z2, positionLanes, color, uv2);
         WriteBaseVertex(out + 3 * kBaseStride, columns, x3, y3, z3, positionLanes, color, uv3);
-        const uint64_t writtenLow = low + kEveryLow * base;
-        const uint32_t writtenHigh = high + kEveryHigh * base;
-        memcpy(indexOut, &writtenLow, sizeof(writtenLow));
-        memcpy(indexOut + 4, &writtenHigh, sizeof(writtenHigh));
-        indexOut += 6;
     }
 }
 
-void TransformSpriteBaseInstances(uint8_t*& vertexOut, uint16_t*& indexOut, const SpriteInstance* instances,
-    unsigned instanceCount, const SpriteVertex* vertices, unsigned vertexCount, const uint16_t* indices,
-    unsigned indexCount, unsigned baseVertex)
+bool QuadIndicesFit(
+    unsigned instanceCount, unsigned vertexCount, const uint16_t* indices, unsigned indexCount, unsigned baseVertex)
 {
-    namespace lanes = math::lanes;
-    if (vertexCount == 4 && indexCount == 6 && instanceCount != 0)
+    if (vertexCount != 4 || indexCount != 6 || instanceCount == 0)
+        return false;
+    const unsigned largest = *std::max_element(indices, indices + 6);
+    return uint64_t(largest) + baseVertex + 4ull * (instanceCount - 1) <= 0xFFFFu;
+}
+
+// The sprite kernels lay a tangent only after a normal, but a shader may read the tangent alone and
+// the mask's vertex size then holds position, colour, uv and tangent: written here in that layout,
+// so every vertex has the size its chunk was given.
+void TransformSpriteVerticesWithTangentOnly(
+    uint8_t* out, const Matrix4x4f& m, const SpriteVertex* vertices, unsigned vertexCount, ColorRGBA32 color)
+{
+    const Vector4f tangent(m.Get(0, 0), m.Get(1, 0), m.Get(2, 0), -1.0f);
+    for (unsigned i = 0; i < vertexCount; ++i)
     {
-        const unsigned largest = *std::max_element(indices, indices + 6);
-        if (uint64_t(largest) + baseVertex + 4ull * (instanceCount - 1) <= 0xFFFFu)
-        {
-            TransformSpriteQuadInstances(vertexOut, indexOut, instances, instanceCount, vertices, indices, baseVertex);
-            vertexOut += size_t(instanceCount) * 4 * kBaseStride;
-            indexOut += size_t(instanceCount) * 6;
-            return;
-        }
+        WriteSpriteValue(out, m.MultiplyPoint3(vertices[i].pos));
+        WriteSpriteValue(out, color);
+        WriteSpriteValue(out, vertices[i].uv);
+        WriteSpriteValue(out, tangent);
     }
-    const lanes::Register positionLanes = lanes::fromBits(~0u, ~0u, ~0u, 0u);
-    uint8_t* out = vertexOut;
-    uint16_t* indexWrite = indexOut;
-    unsigned base = baseVertex;
-    for (unsigned instance = 0; instance < instanceCount; ++instance)
-    {
-        lanes::Register columns[4];
-        lanes::Register color;
-        LoadInstance(instances[instance], columns, color);
-        for (unsigned i = 0; i < vertexCount; ++i, out += kBaseStride)
-        {
-            const Vector3f& p = vertices[i].pos;
-            WriteBaseVertex(out, columns, lanes::splat(p.x), lanes::splat(p.y), lanes::splat(p.z), positionLanes, color,
-                vertices[i].uv);
-        }
-        for (unsigned i = 0; i < indexCount; ++i)
-            indexWrite[i] = uint16_t(indices[i] + base);
-        indexWrite += indexCount;
-        base += vertexCount;
-    }
-    vertexOut = out;
-    indexOut = indexWrite;
 }
 } // namespace
 
@@ -178,36 +163,41 @@ void TransformSpriteInstances(uint8_t*& vertexOut, uint16_t*& indexOut, unsigned
     const SpriteInstance* instances, unsigned instanceCount, const SpriteVertex* vertices, unsigned vertexCount,
     const uint16_t* indices, unsigned indexCount, unsigned baseVertex)
 {
-    if (channelMask == kSpriteBaseChannels)
-    {
-        TransformSpriteBaseInstances(
-            vertexOut, indexOut, instances, instanceCount, vertices, vertexCount, indices, indexCount, baseVertex);
-        return;
-    }
     const bool withNormal = (channelMask & (1u << kShaderChannelNormal)) != 0;
     // The tangent follows the mask on its own, so every vertex has the size the mask's layout gives.
     const bool withTangent = (channelMask & (1u << kShaderChannelTangent)) != 0;
-    unsigned base = baseVertex;
-    for (unsigned instance = 0; instance < instanceCount; ++instance)
+    const size_t vertexBytes = size_t(vertexCount) * CalculateSpriteVertexSize(channelMask);
+    const bool quadIndicesFit = QuadIndicesFit(instanceCount, vertexCount, indices, indexCount, baseVertex);
+    if (channelMask == kSpriteBaseChannels && quadIndicesFit)
+    {
+        TransformSpriteQuadRun(vertexOut, instances, instanceCount, vertices);
+        vertexOut += vertexBytes * instanceCount;
+        WriteQuadIndices(indexOut, indices, instanceCount, baseVertex);
+        return;
+    }
+    // The kernel TransformSpriteVerticesSIMD takes for the layout, chosen once for every copy.
+    const SpriteTransformKernel kernel = BuiltSpriteKernel(withNormal, withTangent);
+    for (unsigned instance = 0; instance < instanceCount; ++instance, vertexOut += vertexBytes)
     {
         const Matrix4x4f& m = instances[instance].matrix;
         const ColorRGBA32 color = instances[instance].color;
-        // A flat sprite faces down its local z axis: the same normal and tangent for every vertex.
-        const Vector3f normal(-m.Get(0, 2), -m.Get(1, 2), -m.Get(2, 2));
-        const Vector4f tangent(m.Get(0, 0), m.Get(1, 0), m.Get(2, 0), -1.0f);
-        for (unsigned i = 0; i < vertexCount; ++i)
+        if (withTangent && !withNormal)
+            TransformSpriteVerticesWithTangentOnly(vertexOut, m, vertices, vertexCount, color);
+        else
         {
-            WriteSpriteValue(vertexOut, m.MultiplyPoint3(vertices[i].pos));
-            if (withNormal)
-                WriteSpriteValue(vertexOut, normal);
-            WriteSpriteValue(vertexOut, color);
-            WriteSpriteValue(vertexOut, vertices[i].uv);
-            if (withTangent)
-                WriteSpriteValue(vertexOut, tangent);
+            uint32_t colorBits;
+            memcpy(&colorBits, &color, sizeof(colorBits));
+            kernel(vertices, vertices + vertexCount, m.GetPtr(), vertexOut, colorBits);
         }
-        WriteSpriteIndices(indexOut, indices, indexCount, base);
-        base += vertexCount;
     }
+    if (quadIndicesFit)
+    {
+        WriteQuadIndices(indexOut, indices, instanceCount, baseVertex);
+        return;
+    }
+    unsigned base = baseVertex;
+    for (unsigned instance = 0; instance < instanceCount; ++instance, base += vertexCount)
+        WriteSpriteIndices(indexOut, indices, indexCount, base);
 }
 
 void DrawUtil::DrawSpriteRaw(const ChannelAssigns& channels, Sprite& sprite, const ColorRGBAf& color)

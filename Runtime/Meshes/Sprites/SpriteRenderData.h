@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
+#include "Runtime/GfxDevice/SpriteVertex.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 #include "Runtime/Serialization/TransferFlags.h"
 
@@ -14,26 +15,6 @@
 
 class Sprite;
 class Texture2D;
-
-// One vertex of a sprite mesh: position in world units relative to the pivot and its texture
-// coordinates. Only the position is stored; the coordinates follow from the texture.
-struct SpriteVertex
-{
-    Vector3f pos = Vector3f(0.0f, 0.0f, 0.0f);
-    Vector2f uv = Vector2f(0.0f, 0.0f);
-
-    static const char* GetTypeString() { return "SpriteVertex"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(pos, "pos", 0x200000);
-        // Older data stored the coordinates beside the position.
-        if (transfer.IsOldVersion(1))
-            transfer.Transfer(uv, "uv");
-    }
-};
-static_assert(sizeof(SpriteVertex) == 20, "sprite vertices are written to the device as they lie");
 
 // The vertices and triangle indices of a sprite, shared between copies of its render data and
 // with the jobs and device commands that draw it.

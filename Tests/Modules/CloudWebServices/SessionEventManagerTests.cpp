@@ -96,6 +96,22 @@ TEST_F(SessionEventManagerTest, EventsAreRefusedUntilStartedAndTheMaximumClosesT
     EXPECT_EQ(1u, m_Manager.GetContainer(0).GetEventCount());
 }
 
+TEST_F(SessionEventManagerTest, AMaximumOfZeroOrLessClosesTheContainerAfterEveryEvent)
+{
+    for (int maximum : { 0, -1, -2147483647 - 1 })
+    {
+        SCOPED_TRACE(maximum);
+        m_Listener.log.clear();
+        ASSERT_TRUE(m_Manager.Start("{}", maximum, 1000));
+        EXPECT_TRUE(Queue("{\"n\":0}"));
+        EXPECT_TRUE(Queue("{\"n\":1}"));
+        EXPECT_EQ(std::vector<std::string>({ "ready 0 1", "ready 0 1" }), m_Listener.log);
+        const int noActiveContainer = SessionEventManager::kContainerCount;
+        EXPECT_EQ(noActiveContainer, m_Manager.GetActiveIndex());
+        ASSERT_TRUE(m_Manager.Stop());
+    }
+}
+
 TEST_F(SessionEventManagerTest, FlaggedEventsCloseOrWriteTheirContainer)
 {
     ASSERT_TRUE(m_Manager.Start("{}", 10, 1000));

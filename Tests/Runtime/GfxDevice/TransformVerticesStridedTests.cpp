@@ -87,7 +87,9 @@ TEST(TransformVerticesStridedTest, SpriteNormalsComeFromTheMatrixThirdColumn)
 {
     Matrix4x4f mirror = Matrix4x4f::identity;
     mirror.m_Data[0] = -1.0f;
-    const SpriteVertex vertex = { { 1.0f, 2.0f, 0.0f }, { 0.25f, 0.75f } };
+    SpriteVertex vertex;
+    vertex.pos = Vector3f(1.0f, 2.0f, 0.0f);
+    vertex.uv = Vector2f(0.25f, 0.75f);
     uint8_t out[52];
     TransformSpriteVerticesSIMD(out, mirror, sizeof(vertex), &vertex, 0x11223344u, true, true);
     float values[13];
@@ -171,10 +173,10 @@ TEST(TransformVerticesStridedTest, TheSpriteKernelsWriteTheReferenceBytes)
         std::vector<SpriteVertex> vertices(static_cast<size_t>(RangedRandom(random, 1, 40)));
         for (SpriteVertex& vertex : vertices)
         {
-            for (float& value : vertex.position)
-                value = RangedRandom(random, -8.0f, 8.0f);
-            for (float& value : vertex.uv)
-                value = RangedRandom(random, 0.0f, 1.0f);
+            for (int axis = 0; axis < 3; ++axis)
+                vertex.pos[axis] = RangedRandom(random, -8.0f, 8.0f);
+            for (int axis = 0; axis < 2; ++axis)
+                vertex.uv[axis] = RangedRandom(random, 0.0f, 1.0f);
         }
         const unsigned byteCount = unsigned(vertices.size() * sizeof(SpriteVertex));
         const struct

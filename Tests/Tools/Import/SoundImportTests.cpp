@@ -162,6 +162,93 @@ TEST_F(SoundImportTest, FilesThatAreNoSoundNameTheFileAndMakeNothing)
     EXPECT_EQ(before, Object::GetLoadedObjectCount());
 }
 
+namespace
+{
+void PutLe(std::vector<unsigned char>& bytes, uint32_t value, int count)
+{
+    for (int k = 0; k < count; ++k)
+        bytes.push_back(static_cast<unsigned char>(value >> (8 * k)));
+}
+
+// A RIFF WAVE file of PCM (tag 1) or float (tag 3) samples as its header states them, with a
+// consistent block size and four frames of silence.
+std::vector<unsigned char> WavWithHeader(int tag, int channels, uint32_t rate, int bits)
+{
+    const int blockAlign = channels * bits / 8;
+    const uint32_t dataBytes = 4u * static_cast<uint32_t>(blockAlign);
+    std::vector<unsigned char> bytes = { 'R', 'I', 'F', 'F' };
+    PutLe(bytes, 36 + dataBytes, 4);
+    bytes.insert(bytes.end(), { 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ' });
+    PutLe(bytes, 16, 4);
+    PutLe(bytes, static_cast<uint32_t>(tag), 2);
+    PutLe(bytes, static_cast<uint32_t>(channels), 2);
+    PutLe(bytes, rate, 4);
+    PutLe(bytes, rate * static_cast<uint32_t>(blockAlign), 4);
+    PutLe(bytes, static_cast<uint32_t>(blockAlign), 2);
+    PutLe(bytes, static_cast<uint32_t>(bits), 2);
+    bytes.insert(bytes.end(), { 'd', 'a', 't', 'a' });
+    PutLe(bytes, dataBytes, 4);
+    bytes.resize(bytes.size() + dataBytes, tag == 1 && bits == 8 ? 0x80 : 0);
+    return bytes;
+}
+} // namespace
+
+// The builder makes a clip only of a sound a clip holds and the player's audio opens: every other
+// header is refused with the file's name and what is out of range, and makes nothing.
+TEST_F(SoundImportTest, WavHeadersPastWhatAClipHoldsAreRefusedNamingTheFile)
+{
+    struct Case
+    {
+        int tag, channels;
+        uint32_t rate;
+        int bits;
+        const char* says; // null: imported
+    };
+    const Case cases[] = {
+        { 1, 2, 44100, 16, nullptr },
+        { 1, 1, 1, 8, nullptr },
+        { 1, 1, 384000, 16, nullptr },
+        { 3, 16, 48000, 32, nullptr },
+        { 1, 9, 48000, 24, nullptr },
+        { 1, 2, 3874624, 16, "its sample rate of 3874624 Hz is out of range (1 to 384000 Hz)" },
+        { 1, 1, 384001, 16, "its sample rate of 384001 Hz is out of range" },
+        { 1, 1, 1000000, 16, "its sample rate of 1000000 Hz is out of range" },
+        { 1, 1, 0x80000000u, 16, "is out of range (1 to 384000 Hz)" },
+        { 1, 1, 0, 16, "its sample rate of 0 Hz is out of range" },
+        { 1, 17, 48000, 16, "its 17 channels are out of range (1 to 16)" },
+        { 1, 65535, 48000, 8, "its 65535 channels are out of range (1 to 16)" },
+        { 1, 0, 48000, 16, "inconsistent" },
+        { 1, 2, 48000, 12, "sample format 1 of 12 bits is not PCM or 32-bit float" },
+        { 3, 1, 48000, 64, "sample format 3 of 64 bits is not PCM or 32-bit float" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "tag " << c.tag << ", " << c.channels << " channels, " << c.rate << " Hz, "
+                                        << c.bits << " bits");
+        const std::string path = WriteFile("header.wav", WavWithHeader(c.tag, c.channels, c.rate, c.bits));
+        ImportedAsset asset;
+        std::string error;
+        const size_t objects = Object::GetLoadedObjectCount();
+        const bool imported = ImportSound(path, AssetImportSettings(), asset, error);
+        if (c.says == nullptr)
+        {
+            ASSERT_TRUE(imported) << error;
+            AudioClip* clip = static_cast<AudioClip*>(asset.objects.at(0));
+            m_Objects.push_back(clip);
+            EXPECT_EQ(c.channels, clip->GetSerializedChannels());
+            EXPECT_EQ(static_cast<int>(c.rate), clip->GetSerializedFrequency());
+            EXPECT_EQ(c.bits, clip->GetBitsPerSample());
+            continue;
+        }
+        EXPECT_FALSE(imported);
+        EXPECT_EQ(0u, error.find(path + ": ")) << error;
+        EXPECT_NE(std::string::npos, error.find(c.says)) << error;
+        EXPECT_TRUE(asset.objects.empty());
+        EXPECT_TRUE(asset.companionData.empty());
+        EXPECT_EQ(objects, Object::GetLoadedObjectCount());
+    }
+}
+
 TEST_F(SoundImportTest, WavSampleFormatsKeepTheirBitsAndPlay)
 {
     StartWithListener();

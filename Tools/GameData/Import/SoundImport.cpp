@@ -1,7 +1,9 @@
 #include "Tools/GameData/Import/AssetImport.h"
 #include "Tools/GameData/Import/ImportFile.h"
 
+#include "Platform/AudioKit/KitLimits.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioClipLimits.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 
@@ -28,7 +30,6 @@ struct SoundDescription
 const int kCompressionPCM = 0;
 const int kCompressionVorbis = 1;
 const int kCompressionMP3 = 3;
-const int kMaxSoundChannels = 8;
 
 uint32_t ReadLe(const unsigned char* bytes, int count)
 {
@@ -82,8 +83,8 @@ bool DescribeWav(const std::vector<unsigned char>& bytes, SoundDescription& soun
                     + " bits is not PCM or 32-bit float";
                 return false;
             }
-            if (sound.channels < 1 || sound.channels > kMaxSoundChannels || sound.rate < 1
-                || blockAlign != sound.channels * sound.bits / 8)
+            // The data chunk's frames are counted in blocks of this size.
+            if (sound.channels < 1 || blockAlign != sound.channels * sound.bits / 8)
             {
                 problem = "the format chunk is inconsistent (channels " + std::to_string(sound.channels) + ", rate "
                     + std::to_string(sound.rate) + ", block size " + std::to_string(blockAlign) + ")";
@@ -166,6 +167,27 @@ bool DescribeOggVorbis(const std::vector<unsigned char>& bytes, SoundDescription
     return true;
 }
 
+// A clip holds the sound and a player plays it: the channels and rate within what the audio kit opens,
+// the rate and sample size within what the clip's description stores.
+bool FitsAClip(const SoundDescription& sound, std::string& problem)
+{
+    const int highestRate = std::min(kMaxClipFrequency, kKitMaxDecodedSampleRate);
+    if (sound.channels < 1 || sound.channels > kKitMaxSoundChannels)
+        problem = "its " + std::to_string(sound.channels) + " channels are out of range (1 to "
+            + std::to_string(kKitMaxSoundChannels) + ")";
+    else if (sound.rate < 1 || sound.rate > highestRate)
+        problem = "its sample rate of " + std::to_string(sound.rate) + " Hz is out of range (1 to "
+            + std::to_string(highestRate) + " Hz)";
+    else if (sound.bits < 1 || sound.bits > kMaxClipBitsPerSample)
+        problem = "its sample size of " + std::to_string(sound.bits) + " bits is out of range (1 to "
+            + std::to_string(kMaxClipBitsPerSample) + ")";
+    else if (sound.frames == 0)
+        problem = "it holds no sound (0 frames)";
+    else
+        return true;
+    return false;
+}
+
 bool DescribeMp3(const std::vector<unsigned char>& bytes, SoundDescription& sound, std::string& problem)
 {
     int result = MPG123_OK;
@@ -241,12 +263,7 @@ bool ImportSound(const std::string& path, const AssetImportSettings&, ImportedAs
         described = DescribeMp3(bytes, sound, problem);
     else
         problem = "no sound reader takes the extension \"" + extension + "\"";
-    if (described && (sound.channels < 1 || sound.channels > kMaxSoundChannels || sound.rate < 1 || sound.frames == 0))
-    {
-        described = false;
-        problem = "it holds no sound (channels " + std::to_string(sound.channels) + ", rate "
-            + std::to_string(sound.rate) + ", " + std::to_string(sound.frames) + " frames)";
-    }
+    described = described && FitsAClip(sound, problem);
     if (!described)
     {
         error = path + ": " + problem;

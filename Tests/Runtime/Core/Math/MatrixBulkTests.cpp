@@ -43,6 +43,38 @@ TEST(MatrixBulk, VectorisedFormsMatchReferenceBitForBit)
     }
 }
 
+// base * (a * b), not (base * a) * b: the two round differently, and every form must give the bits of
+// the first. Some seed must tell the two apart, or the table would show nothing.
+TEST(MatrixBulk, WithBaseMultipliesEachPairFirstInEveryForm)
+{
+    const int kCount = 8;
+    bool associationShows = false;
+    for (unsigned seed = 0; seed < 20; ++seed)
+    {
+        const Matrix4x4f base = Pseudorandom(seed + 3000);
+        Matrix4x4f a[kCount], b[kCount], expected[kCount], ref[kCount], fast[kCount];
+        for (int i = 0; i < kCount; ++i)
+        {
+            a[i] = Pseudorandom(seed * kCount + i);
+            b[i] = Pseudorandom(seed * kCount + i + 500);
+            Matrix4x4f pair, baseFirst, other;
+            MultiplyMatrices4x4REF(&a[i], &b[i], &pair);
+            MultiplyMatrices4x4REF(&base, &pair, &expected[i]);
+            MultiplyMatrices4x4REF(&base, &a[i], &baseFirst);
+            MultiplyMatrices4x4REF(&baseFirst, &b[i], &other);
+            associationShows = associationShows || !BitEqual(expected[i], other);
+        }
+        MultiplyMatrixArrayWithBase4x4REF(&base, a, b, ref, kCount);
+        MultiplyMatrixArrayWithBase4x4(&base, a, b, fast, kCount);
+        for (int i = 0; i < kCount; ++i)
+        {
+            EXPECT_TRUE(BitEqual(expected[i], ref[i])) << "reference, seed " << seed << ", matrix " << i;
+            EXPECT_TRUE(BitEqual(expected[i], fast[i])) << "vectorised, seed " << seed << ", matrix " << i;
+        }
+    }
+    EXPECT_TRUE(associationShows);
+}
+
 TEST(MatrixBulk, ReferenceProductSumsColumnsInOrder)
 {
     // out(0,0) = a00*b00 + a01*b10 + a02*b20 + a03*b30, added left to right: (1 + 2^-24) + 2^-24 stays 1.

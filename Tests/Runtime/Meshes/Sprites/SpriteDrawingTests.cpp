@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/TransformVerticesStrided.h"
 #include "Tests/Runtime/Meshes/Sprites/SpriteTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,48 @@ TEST_F(SpriteDrawingTest, QuadCopiesMatchThePlainFormUpToTheSixteenBitEnd)
         EXPECT_EQ(indexBytes.data() + indexBytes.size(), indexOut);
         EXPECT_EQ(expectedVertices, vertexBytes);
         EXPECT_EQ(expectedIndices, indexBytes);
+    }
+}
+
+// Every copy's vertices are the sprite vertex kernel's bytes for the mask's layout, with the copy's
+// matrix and colour: the reference kernel's, which the built form's kernels match bit for bit.
+TEST_F(SpriteDrawingTest, EachCopyIsWrittenByTheSpriteVertexKernel)
+{
+    SpriteVertex mesh[5];
+    for (unsigned i = 0; i < 5; ++i)
+    {
+        mesh[i].pos = Vector3f(0.37f * float(i) - 1.1f, 1.3f - 0.71f * float(i), 0.05f * float(i));
+        mesh[i].uv = Vector2f(0.2f * float(i), 1.0f - 0.2f * float(i));
+    }
+    const uint16_t indices[3] = { 0, 4, 2 };
+    SpriteInstance copies[2]
+        = { { Matrix4x4f::identity, ColorRGBA32(9, 8, 7, 6) }, { Matrix4x4f::identity, ColorRGBA32(1, 200, 3, 255) } };
+    copies[0].matrix.SetTRS(Vector3f(-3, 0.5f, 9), Quaternionf(0.1f, -0.4f, 0.2f, 0.888f), Vector3f(1.5f, -2, 0.75f));
+    copies[1].matrix.SetTRS(Vector3f(7, -8, 0.25f), Quaternionf(-0.3f, 0.1f, 0.6f, 0.735f), Vector3f(3, 3, 3));
+    const struct
+    {
+        unsigned mask;
+        bool normal, tangent;
+    } layouts[] = { { 0x0D, false, false }, { 0x0F, true, false }, { 0x8F, true, true } };
+    for (const auto& layout : layouts)
+    {
+        SCOPED_TRACE(layout.mask);
+        const size_t bytes = CalculateSpriteVertexSize(layout.mask) * 5;
+        std::vector<uint8_t> expected(bytes * 2);
+        for (unsigned copy = 0; copy < 2; ++copy)
+        {
+            uint32_t color;
+            memcpy(&color, &copies[copy].color, sizeof(color));
+            TransformSpriteVerticesREF(expected.data() + bytes * copy, copies[copy].matrix, sizeof(mesh), mesh, color,
+                layout.normal, layout.tangent);
+        }
+        std::vector<uint8_t> vertexBytes(bytes * 2, 0xEE);
+        std::vector<uint16_t> indexBytes(6, 0xEEEE);
+        uint8_t* vertexOut = vertexBytes.data();
+        uint16_t* indexOut = indexBytes.data();
+        TransformSpriteInstances(vertexOut, indexOut, layout.mask, copies, 2, mesh, 5, indices, 3, 0);
+        EXPECT_EQ(expected, vertexBytes);
+        EXPECT_EQ((std::vector<uint16_t> { 0, 4, 2, 5, 9, 7 }), indexBytes);
     }
 }
 
