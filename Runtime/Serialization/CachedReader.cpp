@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Serialization/CacheReaderBase.h"
 #include "Runtime/Serialization/CorruptedFileMessage.h"
+#include "Runtime/Serialization/ObjectReadScope.h"
 #include "Runtime/Serialization/ResourceImage.h"
 
 namespace
@@ -41,7 +42,8 @@ CachedReader::~CachedReader()
 
 void CachedReader::ReportCorrupted()
 {
-    LogFileCorrupted(m_Source != nullptr ? m_Source->GetPathName() : VeltoStr(), "Position out of bounds!");
+    LogFileCorrupted(m_Source != nullptr ? m_Source->GetPathName() : VeltoStr(),
+        ObjectReadScope::DescribeOutOfBounds(*this).c_str());
 }
 
 void CachedReader::MarkCorrupted()

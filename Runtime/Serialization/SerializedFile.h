@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/CacheReaderBase.h"
 #include "Runtime/Serialization/LocalSerializedObjectIdentifier.h"
 #include "Runtime/Serialization/ObjectCreationMode.h"
+#include "Runtime/Serialization/ObjectReadScope.h"
 #include "Runtime/Serialization/ProxyTransfer.h"
 #include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/SafeBinaryRead.h"
@@ -229,6 +230,7 @@ bool SerializedFile::ReadObjectWith(long long localID, Target& target, TransferI
     if (type.oldType != nullptr && type.equalState != kTypeEqual)
     {
         SafeBinaryRead reader;
+        const ObjectReadScope scope(reader.GetCachedReader(), localID, target.GetClassName());
         reader.Init(type.oldType->Root(), static_cast<long long>(start), info->byteSize, flags, m_ObjectLabel);
         reader.GetCachedReader().InitRead(*m_Reader, start, info->byteSize);
         target.PrepareSafeRead();
@@ -242,6 +244,7 @@ bool SerializedFile::ReadObjectWith(long long localID, Target& target, TransferI
     else if (m_BigEndian)
     {
         StreamedBinaryRead<true> reader;
+        const ObjectReadScope scope(reader.GetCachedReader(), localID, target.GetClassName());
         reader.Init(flags, m_ObjectLabel);
         reader.GetCachedReader().InitRead(*m_Reader, start, info->byteSize);
         target.Read(reader);
@@ -252,6 +255,7 @@ bool SerializedFile::ReadObjectWith(long long localID, Target& target, TransferI
     else
     {
         StreamedBinaryRead<false> reader;
+        const ObjectReadScope scope(reader.GetCachedReader(), localID, target.GetClassName());
         reader.Init(flags, m_ObjectLabel);
         reader.GetCachedReader().InitRead(*m_Reader, start, info->byteSize);
         reader.GetCachedReader().InitResourceImages(m_ResourceImages);

@@ -44,6 +44,11 @@ CASES = [
     ("SceneFileLoad/script-type-tree-unreadable-5bbeb1c1", "level0", 0,
      ["The file 'level0' is corrupted! Remove it and launch velto again!\n[The type tree of type -1 (type 1 of 6) "
       "has nodes whose levels or names do not make a tree]", "Game_Main returned 0"]),
+    # Damage inside one object's data (the name of the game object "Canvas" given a length past its
+    # data): the line names the object, where it said only "[Position out of bounds!]".
+    ("SceneFileLoad/game-object-name-past-its-data-c88969ab", "level0", 0,
+     ["level0' is corrupted! Remove it and launch velto again!\n[The object at path id 1 (class GameObject) "
+      "reads past its data: Position out of bounds!]", "Game_Main returned 0"]),
 ] + [
     ("AssemblyImage/engine-assembly-%s" % mutant, "Managed/VeltoEngine.dll", 1,
      ['Managed/VeltoEngine.dll" is damaged: '] + ENGINE_FAILS)

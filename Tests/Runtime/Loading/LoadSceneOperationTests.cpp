@@ -212,6 +212,14 @@ TEST_F(LoadSceneOperationTest, ADamagedSceneFileNamesTheFileTheObjectAndWhatIsWr
         return writer.Build();
     };
     const dynamic_array<uint8_t> none;
+    const auto words = [](std::initializer_list<uint32_t> values)
+    {
+        dynamic_array<uint8_t> bytes;
+        for (uint32_t value : values)
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        return bytes;
+    };
     dynamic_array<uint8_t> cut = sound;
     cut.resize_uninitialized(12);
     dynamic_array<uint8_t> byteOrder = sound;
@@ -244,6 +252,23 @@ TEST_F(LoadSceneOperationTest, ADamagedSceneFileNamesTheFileTheObjectAndWhatIsWr
             "Script reference 0 names external file 3; the file lists 0" },
         { "another build target", written([&](SerializedFileWriter& writer) { writer.SetTargetPlatform(5); }),
             "It was built for build target 5; this player reads 34" },
+        // Damage inside one object's data: the file opens, and the object's transfer meets it (a
+        // preload data: a name, then a list of references and one of names).
+        { "an object with no data",
+            written([&](SerializedFileWriter& writer) { writer.AddObjectBytes(12, 150, 150, none); }),
+            "The object at path id 12 (class PreloadData) reads past its data: Position out of bounds!" },
+        { "an object whose name runs past its data",
+            written(
+                [&](SerializedFileWriter& writer) {
+                    writer.AddObjectBytes(3, 150, 150, words({ 0x7FFFFFFF, 0 }));
+                }),
+            "The object at path id 3 (class PreloadData) reads past its data: Position out of bounds!" },
+        { "an object counting more references than its data holds",
+            written(
+                [&](SerializedFileWriter& writer) {
+                    writer.AddObjectBytes(7, 150, 150, words({ 0, 0x0FFFFFFF, 0 }));
+                }),
+            "The object at path id 7 (class PreloadData) reads past its data: Position out of bounds!" },
     };
     for (const Case& c : cases)
     {
@@ -255,6 +280,7 @@ TEST_F(LoadSceneOperationTest, ADamagedSceneFileNamesTheFileTheObjectAndWhatIsWr
             = "The file '" + Path("level1") + "' is corrupted! Remove it and launch velto again!\n[" + c.finding + "]";
         EXPECT_TRUE(console.Contains(line)) << c.what << "\n" << console.Get();
         EXPECT_FALSE(console.Contains("Unknown error")) << c.what;
+        EXPECT_FALSE(console.Contains("[Position out of bounds!]")) << c.what;
         Finish(operation);
     }
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
 
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Helpers/TemporaryFolder.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialization/SerializableTestObjects.h"
@@ -12,6 +13,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -36,8 +38,10 @@ protected:
     }
 
     // A file holding one SerialTestObject under local id 5, written from an object whose
-    // layout is the running one, or one with an extra field.
-    void Open(bool changedLayout, bool bigEndian = false, TransferInstructionFlags flags = 0)
+    // layout is the running one, or one with an extra field; damage, when given, changes the
+    // object's stored bytes.
+    void Open(bool changedLayout, bool bigEndian = false, TransferInstructionFlags flags = 0,
+        const std::function<void(dynamic_array<uint8_t>&)>& damage = nullptr)
     {
         SerialTestObject* stored = Make();
         stored->m_Number = 42;
@@ -60,6 +64,8 @@ protected:
         {
             ASSERT_TRUE(WriteObjectToVector(*stored, &data));
         }
+        if (damage)
+            damage(data);
         SerializedFileWriter writer(15, bigEndian);
         writer.AddType(kClassIDMesh, tree);
         writer.AddObjectBytes(5, kClassIDMesh, kClassIDMesh, data);
@@ -127,6 +133,60 @@ TEST_F(SerializedFileObjectTest, ChangedLayoutIsResetThenReadSafely)
     EXPECT_EQ(object->m_Name, "orc");
     // Made on the loading thread: the transfer is told so.
     EXPECT_NE(object->m_LastFlags & kThreadedSerialization, 0u);
+}
+
+TEST_F(SerializedFileObjectTest, AnObjectWhoseDataRunsShortOrHoldsABadLengthIsNamedInTheCorruptedLine)
+{
+    const auto cut = [](dynamic_array<uint8_t>& data) { data.resize_uninitialized(6); };
+    // The length word before the name "orc", in either byte order, made one the data cannot hold.
+    const auto hugeName = [](dynamic_array<uint8_t>& data)
+    {
+        for (size_t at = 0; at + 7 <= data.size(); ++at)
+        {
+            if (memcmp(&data[at + 4], "orc", 3) == 0)
+                memset(&data[at], 0x7F, 4);
+        }
+    };
+    struct Case
+    {
+        const char* what;
+        bool changedLayout;
+        bool bigEndian;
+        std::function<void(dynamic_array<uint8_t>&)> damage;
+    };
+    const Case cases[] = {
+        { "cut short, streamed", false, false, cut },
+        { "cut short, streamed big-endian", false, true, cut },
+        { "cut short, read safely", true, false, cut },
+        { "a name past its data, streamed", false, false, hugeName },
+        { "a name past its data, streamed big-endian", false, true, hugeName },
+        { "a name past its data, read safely", true, false, hugeName },
+    };
+    const std::string named = "The file 'MemoryStream' is corrupted! Remove it and launch velto again!\n"
+                              "[The object at path id 5 (class Mesh) reads past its data: Position out of bounds!]";
+    for (const Case& c : cases)
+    {
+        Open(c.changedLayout, c.bigEndian, 0, c.damage);
+        SerialTestObject* object = Produce(5);
+        ConsoleCapture console;
+        EXPECT_TRUE(m_File->ReadObject(5, kCreateObjectDefault, true, nullptr, nullptr, *object)) << c.what;
+        const std::string log = console.Take();
+        EXPECT_EQ(CountOccurrences(log, named), 1) << c.what << "\n" << log;
+        EXPECT_EQ(CountOccurrences(log, CorruptedMessage("MemoryStream")), 0) << c.what;
+        m_File->Release();
+        m_File = nullptr;
+    }
+    // The reader names only the object it fills: once the read is over, a damaged read of other
+    // bytes says what it always said.
+    dynamic_array<uint8_t> bytes = BytesOf({ 1, 2 });
+    MemoryCacheReader memory(bytes);
+    CachedReader reader;
+    reader.InitRead(memory, 0, bytes.size());
+    int32_t value = 0;
+    ConsoleCapture console;
+    reader.Read(value);
+    reader.End();
+    EXPECT_EQ(CountOccurrences(console.Take(), CorruptedMessage("MemoryStream")), 1);
 }
 
 TEST_F(SerializedFileObjectTest, MissingIdentifierLeavesEverythingUntouched)
