@@ -43,6 +43,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/MatrixBulk.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Simd/Lanes.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Meshes/Skinning/CalculateSkinMatricesTask.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -756,56 +757,114 @@ void BM_MixerFloor(benchmark::State& state)
 }
 
 // The mixer's work written plainly, without the engine's value arrays: per clip its time (these
-// clips do not loop, so it is clamped to the clip), the clip sampled into its output, each position
-// slot's three curves named by the bindings summed by weight; then the weight the clips left
-// filled from the defaults, and the slots no clip wrote taken from them.
+// clips do not loop, so it is clamped to the clip, through the fraction of the clip the player's
+// time is, as a player keeps it), the clip sampled into its output, each position
+// slot's three curves named by the bindings summed by weight, four lanes at a time with a fourth
+// lane of weight zero (the slot's w stays zero, as the engine's does); then the weight the clips
+// left filled from the defaults, and the slots no clip wrote taken from them.
+struct MixerPlainFloor
+{
+    MixerScene& scene;
+    MixerClipBuffers buffers;
+    std::vector<float> blended;
+    std::vector<float> weights;
+
+    explicit MixerPlainFloor(MixerScene& mixerScene)
+        : scene(mixerScene)
+        , buffers(mixerScene)
+        , blended(4 * kMixerTransformCount)
+        , weights(kMixerTransformCount)
+    {
+    }
+
+    void Frame(int frame)
+    {
+        namespace lanes = math::lanes;
+        const float* defaults = reinterpret_cast<const float*>(scene.defaults->m_PositionValues.Get());
+        const float weight = 1.0f / kMixerClipCount;
+        const lanes::Register slotWeight = lanes::set(weight, weight, weight, 0.0f);
+        std::fill(blended.begin(), blended.end(), 0.0f);
+        std::fill(weights.begin(), weights.end(), 0.0f);
+        for (size_t c = 0; c < scene.clips.size(); ++c)
+        {
+            const kelvora::animation::ClipMuscleConstant& muscle = *scene.clips[c]->GetRuntimeAsset();
+            // The player's time as a fraction of the clip, clamped, and back to the clip's time.
+            const float duration = muscle.m_StopTime - muscle.m_StartTime;
+            const float fraction = std::min(std::max(float(0.001 * frame) / duration, 0.0f), 1.0f);
+            kelvora::animation::ClipInput input;
+            input.m_Time = muscle.m_StartTime + fraction * duration;
+            kelvora::animation::EvaluateClip(*muscle.m_Clip, input, *buffers.memories[c], *buffers.outputs[c]);
+            const float* curves = buffers.outputs[c]->m_Values.Get();
+            const int16_t* index = scene.entries[c].m_Bindings.m_PositionIndex;
+            for (int i = 0; i < kMixerTransformCount; ++i)
+            {
+                const int b = index[i];
+                if (b == -1)
+                    continue;
+                // A clip output holds one float past its curves, so even the last slot loads whole.
+                float* slot = &blended[size_t(4 * i)];
+                lanes::store(slot, lanes::add(lanes::load(slot), lanes::mul(lanes::load(curves + b), slotWeight)));
+                weights[size_t(i)] += weight;
+            }
+        }
+        for (int i = 0; i < kMixerTransformCount; ++i)
+        {
+            float* slot = &blended[size_t(4 * i)];
+            const float* fallback = defaults + 4 * i;
+            const float written = weights[size_t(i)];
+            if (written == 0.0f)
+                std::copy(fallback, fallback + 4, slot);
+            else if (written < 1.0f)
+                lanes::store(slot,
+                    lanes::add(lanes::load(slot), lanes::mul(lanes::load(fallback), lanes::splat(1.0f - written))));
+        }
+    }
+};
+
+// The plain floor, checked over frames across the clips' length against the mixer's positions;
+// null when it does not give their bits.
+MixerPlainFloor* BenchmarkMixerPlainFloor()
+{
+    static MixerPlainFloor* s_Floor = []
+    {
+        MixerScene& scene = BenchmarkMixer();
+        MixerPlainFloor* floor = new MixerPlainFloor(scene);
+        AnimationPlayableEvaluationInput input;
+        AnimationPlayableEvaluationOutput output;
+        output.m_NodeState = scene.state;
+        for (int frame = 0; frame < 1000; frame += 111)
+        {
+            for (AnimationClipPlayable* player : scene.players)
+                player->SetTime(0.001 * frame);
+            AnimationPlayableEvaluateBegin(scene.constant, input, output);
+            scene.mixer->ProcessAnimation(scene.constant, input, output);
+            AnimationPlayableEvaluateEnd(scene.constant, input, output);
+            floor->Frame(frame);
+            const void* mixed = scene.state->m_DynamicValues->m_PositionValues.Get();
+            if (std::memcmp(mixed, floor->blended.data(), floor->blended.size() * sizeof(float)) != 0)
+            {
+                fprintf(stderr, "the mixer's plain floor differs from the mixer in frame %d\n", frame);
+                return static_cast<MixerPlainFloor*>(nullptr);
+            }
+        }
+        return floor;
+    }();
+    return s_Floor;
+}
+
 void BM_MixerPlainFloor(benchmark::State& state)
 {
-    MixerScene& scene = BenchmarkMixer();
-    MixerClipBuffers buffers(scene);
-    std::vector<float> blended(4 * kMixerTransformCount);
-    std::vector<float> weights(kMixerTransformCount);
-    const float* defaults = reinterpret_cast<const float*>(scene.defaults->m_PositionValues.Get());
-    const float weight = 1.0f / kMixerClipCount;
+    MixerPlainFloor* floor = BenchmarkMixerPlainFloor();
+    if (floor == nullptr)
+    {
+        state.SkipWithError("the mixer's plain floor does not give the mixer's positions");
+        return;
+    }
     for (auto _ : state)
     {
         for (int frame = 0; frame < 1000; ++frame)
-        {
-            std::fill(blended.begin(), blended.end(), 0.0f);
-            std::fill(weights.begin(), weights.end(), 0.0f);
-            for (size_t c = 0; c < scene.clips.size(); ++c)
-            {
-                const kelvora::animation::ClipMuscleConstant& muscle = *scene.clips[c]->GetRuntimeAsset();
-                kelvora::animation::ClipInput input;
-                input.m_Time = std::min(std::max(0.001f * float(frame), muscle.m_StartTime), muscle.m_StopTime);
-                kelvora::animation::EvaluateClip(*muscle.m_Clip, input, *buffers.memories[c], *buffers.outputs[c]);
-                const float* curves = buffers.outputs[c]->m_Values.Get();
-                const int16_t* index = scene.entries[c].m_Bindings.m_PositionIndex;
-                for (int i = 0; i < kMixerTransformCount; ++i)
-                {
-                    const int b = index[i];
-                    if (b == -1)
-                        continue;
-                    float* slot = &blended[size_t(4 * i)];
-                    slot[0] += curves[b] * weight;
-                    slot[1] += curves[b + 1] * weight;
-                    slot[2] += curves[b + 2] * weight;
-                    weights[size_t(i)] += weight;
-                }
-            }
-            for (int i = 0; i < kMixerTransformCount; ++i)
-            {
-                float* slot = &blended[size_t(4 * i)];
-                const float* fallback = defaults + 4 * i;
-                const float written = weights[size_t(i)];
-                if (written == 0.0f)
-                    std::copy(fallback, fallback + 4, slot);
-                else if (written < 1.0f)
-                    for (int k = 0; k < 4; ++k)
-                        slot[k] += fallback[k] * (1.0f - written);
-            }
-        }
-        benchmark::DoNotOptimize(blended[0]);
+            floor->Frame(frame);
+        benchmark::DoNotOptimize(floor->blended[0]);
     }
 }
 

@@ -7,14 +7,15 @@
 // applied copy written plainly. The fast decibel conversion against powf (bound 0.5). The fader and
 // duck units over one stereo block against a plain gain loop per unit over the same block, and
 // against the floor of the duck's design (bound 1.5): the held gain and the same envelope follower
-// and gain curve per sample written inline, the per-sample logarithm and power the plain loop
-// leaves out. Ratios above 1 mean the kit is slower than its reference.
+// and gain curve written plainly in the units' own form, the per-sample logarithm and power the
+// plain loop leaves out. Ratios above 1 mean the kit is slower than its reference.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Platform/AudioKit/KitSystem.h"
 #include "Platform/AudioKit/KitTestApi.h"
 #include "Runtime/Audio/Mixer/AudioMixerRuntime.h"
 #include "Runtime/Audio/Mixer/AudioMixerValues.h"
 #include "Runtime/Core/Math/Simd/Lanes.h"
+#include "Runtime/Core/Math/Simd/LanesLog2Exp2.h"
 #include "Tests/Runtime/Audio/Mixer/AudioMixerUnitTestSupport.h"
 #include "Tools/DataWriter/AudioClipWriter.h"
 #include "Tools/DataWriter/AudioMixerFixtures.h"
@@ -387,27 +388,48 @@ std::vector<float> UnitBlock()
     return block;
 }
 
-void BM_FaderAndDuck_Callbacks(benchmark::State& state)
+// The fader at a held gain of one half, then the duck at its defaults over a loud side chain, as
+// a mixer's group runs them on one stereo block.
+struct FaderAndDuckUnits
 {
     audio::mixer::ChannelGroupData fader;
-    fader.Initialize(48000);
-    fader.flags = audio::mixer::ChannelGroupData::kApplyGain;
-    fader.currentGain = 0.5f;
-    fader.targetGain = 0.5f;
-    VeltoAudioEffectState faderState = MixerUnitState(&fader, nullptr, kUnitBlockFrames);
-    std::vector<float> sideChain(kUnitBlockFrames * 2, 0.9f);
-    VeltoAudioEffectState duckState = MixerUnitState(nullptr, sideChain.data(), kUnitBlockFrames);
-    audio::mixer::AudioMixerDuckingCreateCallback(&duckState);
-    const std::vector<float> input = UnitBlock();
-    std::vector<float> in(input), middle(input.size()), out(input.size());
+    VeltoAudioEffectState faderState;
+    std::vector<float> sideChain;
+    VeltoAudioEffectState duckState;
+    std::vector<float> middle;
+
+    FaderAndDuckUnits()
+        : sideChain(kUnitBlockFrames * 2, 0.9f)
+        , middle(kUnitBlockFrames * 2)
+    {
+        fader.Initialize(48000);
+        fader.flags = audio::mixer::ChannelGroupData::kApplyGain;
+        fader.currentGain = 0.5f;
+        fader.targetGain = 0.5f;
+        faderState = MixerUnitState(&fader, nullptr, kUnitBlockFrames);
+        duckState = MixerUnitState(nullptr, sideChain.data(), kUnitBlockFrames);
+        audio::mixer::AudioMixerDuckingCreateCallback(&duckState);
+    }
+    ~FaderAndDuckUnits() { audio::mixer::AudioMixerDuckingDestroyCallback(&duckState); }
+
+    void Block(float* in, float* out)
+    {
+        audio::mixer::AudioMixerFaderProcessCallback(&faderState, in, middle.data(), kUnitBlockFrames, 2, 2);
+        audio::mixer::AudioMixerDuckingProcessCallback(&duckState, middle.data(), out, kUnitBlockFrames, 2, 2);
+    }
+};
+
+void BM_FaderAndDuck_Callbacks(benchmark::State& state)
+{
+    FaderAndDuckUnits units;
+    std::vector<float> in = UnitBlock();
+    std::vector<float> out(in.size());
     for (auto _ : state)
     {
-        audio::mixer::AudioMixerFaderProcessCallback(&faderState, in.data(), middle.data(), kUnitBlockFrames, 2, 2);
-        audio::mixer::AudioMixerDuckingProcessCallback(&duckState, middle.data(), out.data(), kUnitBlockFrames, 2, 2);
+        units.Block(in.data(), out.data());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    audio::mixer::AudioMixerDuckingDestroyCallback(&duckState);
 }
 
 void BM_FaderAndDuck_PlainGain(benchmark::State& state)
@@ -427,43 +449,99 @@ void BM_FaderAndDuck_PlainGain(benchmark::State& state)
     }
 }
 
-// The least the duck's design computes: per sample the side chain's power followed with the
-// attack or release factor and the gain curve at it, at the duck's default parameters (threshold
-// -10 dB, ratio 2, knee 10 dB), where the loud side chain keeps the level inside the knee: a
-// logarithm and a power a sample, in base 2, the cheapest libm has.
-void BM_FaderAndDuck_CurveFloor(benchmark::State& state)
+// The duck's work written plainly in its own form, at its default parameters (threshold -10 dB,
+// ratio 2, knee 10 dB, no make-up, the side chain fully mixed in), where the loud side chain keeps
+// the level inside the knee: after the held gain, runs of 64 samples whose detector the envelope
+// follows sample by sample (a recurrence, so serially), then the gain curve, a base-2 logarithm and
+// power, four levels at a time through the math layer's lanes. Its levels are finite, so no lane
+// takes the one-level form. It gives the units' output to the bit (checked before it is timed).
+struct FaderAndDuckFloor
 {
-    const std::vector<float> input = UnitBlock();
-    const std::vector<float> sideChain(input.size(), 0.9f);
-    std::vector<float> middle(input.size()), out(input.size());
     const float rate = 48000.0f * 2.0f;
     const float attack = 1.0f - std::pow(0.0099999905f, 1.0f / (rate * 0.1f));
     const float release = 1.0f - std::pow(0.0099999905f, 1.0f / (rate * 0.3f));
     const float scale = std::pow(10.0f, 10.0f / 10.0f);
+    const float mix = 1.0f;
     const float knee = 10.0f;
     const float exponent = (1.0f / 2.0f - 1.0f) / 2.0f;
-    const float below = std::pow(10.0f, -knee / 10.0f), above = std::pow(10.0f, knee / 10.0f);
+    const float makeup = std::pow(10.0f, 0.0f / 20.0f);
+    const float below = std::pow(10.0f, -knee / 10.0f);
+    const float above = std::pow(10.0f, knee / 10.0f);
     const float kneeOctaves = exponent * 0.025f / knee * 3.32192809488736f;
     float envelope = 0.0f;
+
+    void Block(const float* input, const float* sideChain, float* middle, float* out, size_t count)
+    {
+        namespace lanes = math::lanes;
+        for (size_t i = 0; i < count; ++i)
+            middle[i] = input[i] * 0.5f;
+        const size_t kRun = 64;
+        float levels[kRun];
+        for (size_t start = 0; start < count; start += kRun)
+        {
+            for (size_t r = 0; r < kRun; ++r)
+            {
+                const float x = middle[start + r];
+                const float d = x + (sideChain[start + r] - x) * mix;
+                const float p = 1e-11f + d * d;
+                envelope += 1e-16f + (p - envelope) * (p > envelope ? attack : release);
+                levels[r] = envelope * scale;
+            }
+            for (size_t r = 0; r < kRun; r += 4)
+            {
+                const lanes::Register level = lanes::load(levels + r);
+                const lanes::Register octaves = math::LanesLog2(level);
+                const lanes::Register x
+                    = lanes::add(lanes::mul(lanes::splat(3.01029995663981f), octaves), lanes::splat(knee));
+                const lanes::Register insideKnee = lanes::mul(lanes::mul(lanes::splat(kneeOctaves), x), x);
+                const lanes::Register aboveKnee = lanes::mul(lanes::splat(exponent), octaves);
+                const lanes::Register isAbove = lanes::greater(level, lanes::splat(above));
+                const lanes::Register isAtAbove = lanes::equal(level, lanes::splat(above));
+                const lanes::Register useAbove = lanes::bitOr(isAbove, isAtAbove);
+                const lanes::Register power
+                    = lanes::bitOr(lanes::bitAnd(useAbove, aboveKnee), lanes::bitAndNot(useAbove, insideKnee));
+                const lanes::Register curved = lanes::mul(lanes::splat(makeup), math::LanesExp2(power));
+                const lanes::Register isBelow = lanes::greater(lanes::splat(below), level);
+                const lanes::Register gain
+                    = lanes::bitOr(lanes::bitAnd(isBelow, lanes::splat(makeup)), lanes::bitAndNot(isBelow, curved));
+                lanes::store(out + start + r, lanes::mul(lanes::load(middle + start + r), gain));
+            }
+        }
+    }
+};
+
+// True when the floor gives the fader and duck units' output to the bit over a few blocks.
+bool FaderAndDuckFloorMatches()
+{
+    FaderAndDuckUnits units;
+    std::vector<float> input = UnitBlock();
+    std::vector<float> out(input.size()), floorMiddle(input.size()), floorOut(input.size());
+    FaderAndDuckFloor floor;
+    bool same = true;
+    for (int block = 0; block < 8 && same; ++block)
+    {
+        units.Block(input.data(), out.data());
+        floor.Block(input.data(), units.sideChain.data(), floorMiddle.data(), floorOut.data(), input.size());
+        same = std::memcmp(out.data(), floorOut.data(), out.size() * sizeof(float)) == 0;
+    }
+    return same;
+}
+
+void BM_FaderAndDuck_CurveFloor(benchmark::State& state)
+{
+    static const bool s_Matches = FaderAndDuckFloorMatches();
+    if (!s_Matches)
+    {
+        state.SkipWithError("the fader and duck floor does not give the units' output");
+        return;
+    }
+    const std::vector<float> input = UnitBlock();
+    const std::vector<float> sideChain(input.size(), 0.9f);
+    std::vector<float> middle(input.size()), out(input.size());
+    FaderAndDuckFloor floor;
     for (auto _ : state)
     {
-        for (size_t i = 0; i < input.size(); ++i)
-            middle[i] = input[i] * 0.5f;
-        for (size_t i = 0; i < middle.size(); ++i)
-        {
-            const float p = 1e-11f + sideChain[i] * sideChain[i];
-            envelope += (p - envelope) * (p > envelope ? attack : release);
-            const float level = envelope * scale;
-            float gain = 1.0f;
-            if (level >= above)
-                gain = std::exp2(exponent * std::log2(level));
-            else if (level >= below)
-            {
-                const float x = 3.01029995663981f * std::log2(level) + knee;
-                gain = std::exp2(kneeOctaves * x * x);
-            }
-            out[i] = middle[i] * gain;
-        }
+        floor.Block(input.data(), sideChain.data(), middle.data(), out.data(), input.size());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -512,7 +590,9 @@ void PrintRatios(const RatioReporter& reporter)
                 .c_str());
     if (reporter.Ratio("BM_FaderAndDuck_Callbacks", "BM_FaderAndDuck_CurveFloor", ratio))
         printf("  %-15s %s  (bound 1.5)%s\n", "fader and duck", ratio.Text().c_str(),
-            ReferenceDiffers("floor: the held gain, then each sample's envelope and gain curve inline").c_str());
+            ReferenceDiffers("floor: the held gain, then the envelope sample by sample and the gain curve four "
+                             "levels at a time, in runs")
+                .c_str());
 }
 } // namespace
 

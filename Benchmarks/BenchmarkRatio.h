@@ -133,7 +133,8 @@ public:
     }
 
     // The same for the CPU time of the thread that ran each benchmark: for work whose wall time is
-    // another thread's (a software rasteriser's, say), the calling thread's own cost.
+    // another thread's (a software rasteriser's, say), the calling thread's own cost. A benchmark
+    // registered with MeasureProcessCPUTime() reports the whole process's instead, every thread's.
     bool CPURatio(const std::string& measured, const std::string& reference, RatioSummary& summary) const
     {
         return RatioOf(m_CPUTimes, measured, reference, summary) || NoteMissingPair(m_CPUTimes, measured, reference);

@@ -1,7 +1,7 @@
-// Format throughput against snprintf into a caller's buffer, over 1 MiB of output per iteration.
-// The ratio counter reads Format time / snprintf time for the same expansion. Format returns a new
-// string, so a second counter reads Format time / the time of snprintf into a stack buffer followed
-// by a new engine string of the result: the floor of any formatter that hands back a new string.
+// Format throughput against snprintf into a caller's buffer, over 1 MiB of output per iteration,
+// printed as ratio lines: Format time / snprintf time for the same expansion, and, as Format
+// returns a new string, Format time / the time of snprintf into a stack buffer followed by a new
+// engine string of the result: the floor of any formatter that hands back a new string.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -62,40 +62,52 @@ double SecondsPerMiB(Formatter formatter, const std::string& word)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_Format(benchmark::State& state)
+template<Formatter kFormatter>
+void BM_Expand(benchmark::State& state)
 {
     const Expansion& expansion = kExpansions[state.range(0)];
     const std::string word(expansion.length, 'w');
-    double formatSeconds = 0;
-    double referenceSeconds = 0;
-    double floorSeconds = 0;
     for (auto _ : state)
-    {
-        formatSeconds += SecondsPerMiB(kEngineFormat, word);
-        state.PauseTiming();
-        referenceSeconds += SecondsPerMiB(kSnprintf, word);
-        floorSeconds += SecondsPerMiB(kSnprintfIntoNewString, word);
-        state.ResumeTiming();
-    }
-    // The first counter's reference makes no string, which Format must return.
-    state.SetLabel(std::string(expansion.name) + ", ratio_to_snprintf's reference makes no string");
+        benchmark::DoNotOptimize(SecondsPerMiB(kFormatter, word));
+    state.SetLabel(expansion.name);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kOutputBytes));
-    state.counters["ratio_to_snprintf"] = TimeRatio(formatSeconds, referenceSeconds);
-    state.counters["ratio_to_snprintf_and_new_string"] = TimeRatio(formatSeconds, floorSeconds);
+}
+
+void BM_Format(benchmark::State& state)
+{
+    BM_Expand<kEngineFormat>(state);
 }
 
 void BM_Snprintf(benchmark::State& state)
 {
-    const Expansion& expansion = kExpansions[state.range(0)];
-    const std::string word(expansion.length, 'w');
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SecondsPerMiB(kSnprintf, word));
-    state.SetLabel(expansion.name);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kOutputBytes));
+    BM_Expand<kSnprintf>(state);
+}
+
+void BM_SnprintfIntoNewString(benchmark::State& state)
+{
+    BM_Expand<kSnprintfIntoNewString>(state);
+}
+
+void PrintFormatRatios(const RatioReporter& reporter)
+{
+    printf("\nFormat time / reference time\n");
+    for (size_t e = 0; e < sizeof(kExpansions) / sizeof(kExpansions[0]); ++e)
+    {
+        const std::string suffix = "/" + std::to_string(e);
+        RatioSummary ratio;
+        if (reporter.Ratio("BM_Format" + suffix, "BM_Snprintf" + suffix, ratio))
+            printf("  %-24s %s  (no bound: see the new-string floor)%s\n",
+                (std::string(kExpansions[e].name) + " to snprintf").c_str(), ratio.Text().c_str(),
+                ReferenceDiffers("makes no string, which Format must return").c_str());
+        if (reporter.Ratio("BM_Format" + suffix, "BM_SnprintfIntoNewString" + suffix, ratio))
+            printf("  %-24s %s  (no bound)\n", (std::string(kExpansions[e].name) + " to new string").c_str(),
+                ratio.Text().c_str());
+    }
 }
 } // namespace
 
 BENCHMARK(BM_Snprintf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnprintfIntoNewString)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Format)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The engine formats with its memory manager up: the scratch buffer comes from the thread's
@@ -104,8 +116,7 @@ BENCHMARK(BM_Format)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
-    // No reference runs here: only the table, and the check that nothing logged an error.
-    const int status = RunBenchmarksWithRatios(&argc, argv, [](const RatioReporter&) {});
+    const int status = RunBenchmarksWithRatios(&argc, argv, PrintFormatRatios);
     MemoryManager::StaticDestroy();
     return status;
 }

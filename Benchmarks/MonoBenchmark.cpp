@@ -1381,13 +1381,15 @@ BENCHMARK(BM_GUI_DrawButtonsDirectly)->Unit(benchmark::kMicrosecond);
 
 void PrintGUIRatios(const RatioReporter& reporter)
 {
-    // Against the design's floor: invoking OnGUI directly leaves out the managed begin and end and
-    // the automatic layout every script has unless it turns it off, which alone take twice as long
-    // as these OnGUI methods.
+    // Invoking OnGUI directly leaves out the managed begin and end and the automatic layout every
+    // script has unless it turns it off, which alone take twice as long as these OnGUI methods. The
+    // reference that keeps them calls the engine's own managed begin, end and layout, so this pair
+    // weighs only the native delivery around them: the engine against itself, with no bound.
     RatioSummary event;
     if (reporter.Ratio("BM_GUI_DoGUIEvent", "BM_GUI_OnGUIWithManagedBeginEnd", event))
-        printf("  %-12s %s  bound 1.5x  (floor GUI_OnGUIWithManagedBeginEnd: the GUI state, the managed begin, "
-               "OnGUI and end of each script and pass with its automatic layout, nothing around them)\n",
+        printf("  %-12s %s  (no bound: the engine against itself; reference GUI_OnGUIWithManagedBeginEnd calls the "
+               "engine's own GUI state, managed begin, layout and end around each script's OnGUI, so this weighs only "
+               "the native delivery around them)\n",
             "GUI event", event.Text().c_str());
     RatioSummary ids;
     if (reporter.Ratio("BM_GUI_GetControlIDStable", "BM_GUI_AppendIDs", ids))

@@ -195,12 +195,14 @@ void BM_Text_PlaceQuads(benchmark::State& state)
     }
 }
 
-// The least the layout's design does for the paragraph, written plainly: the text asked of the
-// font, its size and style normalised once, then per character its glyph and advance found and
-// snapped, the kerning table asked, the quad's corners snapped and its
-// vertices, colour and indices written, its cursor position, advance and line height recorded;
-// at a wrap the finished line moved down by its ascent and aligned, and the word carried to the
-// next line; at the end the last line the same. No markup, tabs or overflow (the text has none).
+// The least the layout's design does for the paragraph, written plainly and in one pass: its size
+// and style normalised once, then per character its glyph and advance found and snapped, the
+// kerning table asked, the quad's corners snapped and written already moved down by the line's
+// ascent (the text has one format, so every line has the font's line height), its vertices, colour
+// and indices written, its cursor position, advance and line height recorded; at a wrap the word
+// carried to the next line and the finished line aligned. A glyph the font does not hold yet
+// sends the whole text to the font and starts the pass again, as the atlas may then move every
+// glyph. No markup, tabs or overflow (the text has none).
 struct LayoutFloor
 {
     Font& font;
@@ -222,7 +224,7 @@ struct LayoutFloor
 
     static float Snap(float v) { return std::floor(0.5f + v); }
 
-    void Move(int first, int last, float dx, float dy, bool moveCursors)
+    void Move(int first, int last, float dx, float dy)
     {
         for (int i = first; i <= last; ++i)
         {
@@ -231,27 +233,18 @@ struct LayoutFloor
                 vertices[static_cast<size_t>(i) * 4 + v].position.x += dx;
                 vertices[static_cast<size_t>(i) * 4 + v].position.y += dy;
             }
-            if (moveCursors)
-            {
-                cursors[static_cast<size_t>(i)].x += dx;
-                cursors[static_cast<size_t>(i)].y += dy;
-            }
+            cursors[static_cast<size_t>(i)].x += dx;
+            cursors[static_cast<size_t>(i)].y += dy;
         }
     }
 
-    // Lines first .. last; their glyphs moved down by the ascent, left edge put at x = 0.
-    void EndLine(int first, int last, int lastToMove, float height, float penY)
+    // Lines first .. last recorded, their left edge put at x = 0.
+    void EndLine(int first, int lastToMove, float lineHeight, float penY)
     {
-        float lineHeight = 0.0f;
-        for (int i = first; i <= last; ++i)
-            lineHeight = std::max(lineHeight, heights[static_cast<size_t>(i)]);
-        if (last < first)
-            lineHeight = height;
-        Move(first, lastToMove, 0.0f, Snap(lineHeight / font.GetLineSpacingField() * font.GetAscent()), false);
         lines.push_back(TextRenderingPrivate::LineInfo { first, lineHeight, penY });
         const float move = -Snap(cursors[static_cast<size_t>(first)].x);
         if (move != 0.0f)
-            Move(first, lastToMove, move, 0.0f, true);
+            Move(first, lastToMove, move, 0.0f);
     }
 
     void SetQuad(int i, float left, float top, float right, float bottom, const Vector2f* uvs)
@@ -278,6 +271,17 @@ struct LayoutFloor
 
     void Run()
     {
+        if (LayOut())
+            return;
+        const uint16_t space = ' ';
+        font.CacheFontForText(&space, 1, kFontSize, 1.0f, 0);
+        font.CacheFontForText(text.GetText(), text.GetLength(), kFontSize, 1.0f, 0);
+        LayOut();
+    }
+
+    // False at the first glyph the font does not hold.
+    bool LayOut()
+    {
         const int count = text.GetLength();
         const uint16_t* chars = text.GetText();
         indices.clear();
@@ -290,15 +294,16 @@ struct LayoutFloor
         cursors.reserve(static_cast<size_t>(count) + 1);
         advances.reserve(static_cast<size_t>(count) + 1);
         heights.reserve(static_cast<size_t>(count) + 1);
-        // The space and the text asked of the font, as a layout must before it reads glyphs.
-        const uint16_t space = ' ';
-        font.CacheFontForText(&space, 1, kFontSize, 1.0f, 0);
-        font.CacheFontForText(chars, count, kFontSize, 1.0f, 0);
         const float lineHeight = font.GetLineSpacing(kFontSize);
+        const float ascent = Snap(lineHeight / font.GetLineSpacingField() * font.GetAscent());
         // The size and style normalised once for the run, as the text has one format.
         int size = kFontSize;
         unsigned style = 0;
         font.NormalizeLookup(size, style);
+        const Font::CharacterInfo* spaceGlyph = font.FindNormalizedCharacter(' ', size, style);
+        if (spaceGlyph == nullptr)
+            return false;
+        const float spaceAdvance = Snap(font.GetAdvance(spaceGlyph));
         Font::KerningValues& kerning = font.GetKerningValues();
         float penX = 0.0f;
         float penY = 0.0f;
@@ -314,25 +319,26 @@ struct LayoutFloor
             heights.push_back(lineHeight);
             if (ch == '\n')
             {
-                SetQuad(i, penX, penY, penX, penY, nullptr);
+                SetQuad(i, penX, penY + ascent, penX, penY + ascent, nullptr);
                 advances.push_back(0.0f);
-                EndLine(lineStart, i - 1, i, lineHeight, penY);
+                EndLine(lineStart, i, lineHeight, penY);
                 widest = std::max(widest, penX);
                 break;
             }
             if (ch == ' ')
             {
-                const float a = Snap(font.GetAdvance(font.FindNormalizedCharacter(' ', size, style)));
-                SetQuad(i, penX, penY, penX + a, penY, nullptr);
-                advances.push_back(a);
+                SetQuad(i, penX, penY + ascent, penX + spaceAdvance, penY + ascent, nullptr);
+                advances.push_back(spaceAdvance);
                 afterSpace = true;
-                penX += a;
+                penX += spaceAdvance;
                 continue;
             }
+            const Font::CharacterInfo* glyph = font.FindNormalizedCharacter(ch, size, style);
+            if (glyph == nullptr)
+                return false;
             Rectf vert, uv;
             bool flipped = false;
-            const float a
-                = Snap(font.GetRenderInfoAndAdvance(font.FindNormalizedCharacter(ch, size, style), vert, uv, flipped));
+            const float a = Snap(font.GetRenderInfoAndAdvance(glyph, vert, uv, flipped));
             advances.push_back(a);
             if (!kerning.empty() && previous != -1)
             {
@@ -347,8 +353,8 @@ struct LayoutFloor
                 uvs[0] = Vector2f(u1, vb);
                 uvs[2] = Vector2f(u0, vt);
             }
-            SetQuad(i, penX + Snap(vert.x), penY + Snap(-vert.y), penX + Snap(vert.x + vert.width),
-                penY + Snap(-(vert.y + vert.height)), uvs);
+            SetQuad(i, penX + Snap(vert.x), penY + Snap(-vert.y) + ascent, penX + Snap(vert.x + vert.width),
+                penY + Snap(-(vert.y + vert.height)) + ascent, uvs);
             if (afterSpace)
             {
                 wordStart = i;
@@ -357,11 +363,11 @@ struct LayoutFloor
             }
             if (penX + a > kWrapWidth)
             {
-                EndLine(lineStart, wordStart - 1, wordStart - 1, lineHeight, penY);
+                EndLine(lineStart, wordStart - 1, lineHeight, penY);
                 widest = std::max(widest, wordStartX);
                 const float step = Snap(lineHeight);
                 penY += step;
-                Move(wordStart, i, -wordStartX, step, true);
+                Move(wordStart, i, -wordStartX, step);
                 penX -= wordStartX;
                 wordStartX = 0.0f;
                 lineStart = wordStart;
@@ -369,6 +375,7 @@ struct LayoutFloor
             previous = static_cast<int>(ch);
             penX += a;
         }
+        return true;
     }
 };
 
@@ -930,8 +937,9 @@ void PrintTextRatios(const RatioReporter& reporter)
         // leaves out the glyph look-ups, wrapping, indices and cursors the layout must make, which
         // alone take four times as long as the placing.
         { "paragraph layout", "BM_Text_LayoutParagraph", "BM_Text_LayoutFloor", 1.5,
-            "the layout's least work written plainly: the text asked of the font, glyphs found and snapped, quads, "
-            "indices, cursors and advances written, lines moved and aligned, wrapped words carried; no markup" },
+            "the layout's least work written plainly in one pass: glyphs found and snapped (the text asked of the font "
+            "only for a glyph it lacks), quads written moved down by the ascent, indices, cursors and advances "
+            "written, lines aligned, wrapped words carried; no markup" },
         { "cache hits", "BM_Text_CacheHits", "BM_Text_HashMapHits", 1.5, nullptr },
         // Against the atlas's floor: rasterising alone leaves out the packing, the atlas writes and
         // the records every new glyph takes, which with shelves for packing stand at about 1.1 of it.

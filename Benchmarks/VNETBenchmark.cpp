@@ -261,9 +261,13 @@ void BM_VNET_CopyLoop(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_VNET_ReliableMessages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_VNET_PlainDatagrams)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_VNET_WindowFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_VNET_ReliableMessages)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_VNET_PlainDatagrams)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_VNET_WindowFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_VNET_CraftedPackets)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_VNET_CopyLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -271,24 +275,39 @@ void PrintRatios(const RatioReporter& reporter)
 {
     // Plain datagrams wait for nothing, while the design's 64-message window and 1 ms update hold
     // every implementation of it, its floor included, to about ten times their time: the bound is
-    // on the floor.
-    const char* pairs[][5] = {
-        { "reliable messages", "BM_VNET_ReliableMessages/iterations:1/real_time",
-            "BM_VNET_PlainDatagrams/iterations:1/real_time", nullptr,
+    // on the floor. Both sides of the floor's pair mostly wait for the window and the update, so
+    // their wall times say little of their cost: the bound holds for the processor time of the
+    // whole process (the transport's reactor thread with the benchmark's), and for the wall time.
+    struct Pair
+    {
+        const char* name;
+        const char* measured;
+        const char* reference;
+        const char* bound;
+        bool processorTime;
+        const char* differs;
+    };
+    const char* const reliable = "BM_VNET_ReliableMessages/iterations:1/process_time/real_time";
+    const char* const floor = "BM_VNET_WindowFloor/iterations:1/process_time/real_time";
+    const char* const floorDiffers
+        = "floor: the design's 64-message window, one datagram a 1 ms update, acknowledgement delay, plain sockets";
+    const Pair pairs[] = {
+        { "reliable messages", reliable, "BM_VNET_PlainDatagrams/iterations:1/process_time/real_time", nullptr, false,
             "plain datagrams: no acknowledgement, resend or order, no window or update to wait for" },
-        { "reliable messages", "BM_VNET_ReliableMessages/iterations:1/real_time",
-            "BM_VNET_WindowFloor/iterations:1/real_time", "1.2",
-            "floor: the design's 64-message window, one datagram a 1 ms update, acknowledgement delay, plain sockets" },
-        { "crafted packets", "BM_VNET_CraftedPackets/iterations:1", "BM_VNET_CopyLoop/iterations:1", "20",
+        { "reliable messages", reliable, floor, "1.2", false, floorDiffers },
+        { "reliable, CPU", reliable, floor, "1.2", true, floorDiffers },
+        { "crafted packets", "BM_VNET_CraftedPackets/iterations:1", "BM_VNET_CopyLoop/iterations:1", "20", false,
             "copies the bytes twice: no socket, header check or channel" },
     };
     printf("\ntransport time / reference time\n");
-    for (const auto& pair : pairs)
+    for (const Pair& pair : pairs)
     {
         RatioSummary ratio;
-        if (reporter.Ratio(pair[1], pair[2], ratio))
-            printf("  %-18s %s  (%s%s)%s\n", pair[0], ratio.Text().c_str(), pair[3] != nullptr ? "bound " : "",
-                pair[3] != nullptr ? pair[3] : "no bound: see the floor", ReferenceDiffers(pair[4]).c_str());
+        const bool measured = pair.processorTime ? reporter.CPURatio(pair.measured, pair.reference, ratio)
+                                                 : reporter.Ratio(pair.measured, pair.reference, ratio);
+        if (measured)
+            printf("  %-18s %s  (%s%s)%s\n", pair.name, ratio.Text().c_str(), pair.bound != nullptr ? "bound " : "",
+                pair.bound != nullptr ? pair.bound : "no bound: see the floor", ReferenceDiffers(pair.differs).c_str());
     }
 }
 } // namespace
