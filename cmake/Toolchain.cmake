@@ -51,7 +51,10 @@ if(VELTO_WERROR)
 endif()
 
 if(VELTO_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # Line tables are all the sanitizers' reports read (the names of a frame's objects come from the
+    # instrumentation): the full debug information would cost a tenth more compile time and a fifth
+    # more disk in the build CI runs.
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
