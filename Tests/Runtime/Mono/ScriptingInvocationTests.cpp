@@ -120,6 +120,17 @@ void WaitFor(const std::atomic<bool>& flag)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+// Collects, then runs on this thread the finalizers the collection queued (those of the managed
+// threads that detached). Left to the runtime's finalizer thread, they would have it wait for the
+// collector's lock just as another thread's next collection stops the world, which under the thread
+// sanitizer holds the collector's signal back from it as a blocked wait does.
+void CollectAndFinalize(int generation)
+{
+    mono_gc_collect(generation);
+    while (mono_gc_pending_finalizers())
+        mono_gc_invoke_finalizers();
+}
+
 // Runs work on a new thread and returns once the thread has ended, waiting where a collection the
 // work starts can stop the caller.
 void RunOnAThreadOfItsOwn(const std::function<void()>& work)
@@ -153,11 +164,11 @@ TEST(ScriptingThreads, ThreadsThatAttachedAndEndedLetTheNextCollectionStopTheWor
                 {
                     const int handle = AttachScriptingThread(mono_get_root_domain());
                     scripting_object_new(TestScriptClass("Calls"));
-                    mono_gc_collect(0);
+                    CollectAndFinalize(0);
                     DetachScriptingThread(handle);
                 }
             });
-        mono_gc_collect(mono_gc_max_generation());
+        CollectAndFinalize(mono_gc_max_generation());
     }
     // A collection while a detached thread is still alive stops and scans it as before.
     std::atomic<bool> detached { false };
@@ -170,10 +181,10 @@ TEST(ScriptingThreads, ThreadsThatAttachedAndEndedLetTheNextCollectionStopTheWor
             WaitFor(release);
         });
     WaitFor(detached);
-    mono_gc_collect(mono_gc_max_generation());
+    CollectAndFinalize(mono_gc_max_generation());
     release.store(true, std::memory_order_release);
     waiter.join();
-    mono_gc_collect(mono_gc_max_generation());
+    CollectAndFinalize(mono_gc_max_generation());
 }
 
 // A thread that ends while attached is detached as it ends: its place in the table is free again,
@@ -194,7 +205,7 @@ TEST(ScriptingThreads, AThreadThatEndsAttachedLeavesNoEntryForTheNextThread)
             });
     }
     EXPECT_EQ(std::vector<bool>(6, true), attachedToTheDomain);
-    mono_gc_collect(mono_gc_max_generation());
+    CollectAndFinalize(mono_gc_max_generation());
 }
 
 // Four threads fill the attachment table; a fifth stays unattached and makes no managed call.
