@@ -43,7 +43,14 @@ if [ "$fuzz" = ON ]; then
     configure+=(-DVELTO_FUZZ=ON)
     targets=(--target VeltoFuzzers)
 fi
-cmake -S "$root" -B "$build_dir" -G Ninja "${configure[@]}" >/dev/null
+# A folder configured with the same options is left to ninja, which configures again by itself when
+# a build file or a globbed folder changed: configuring on every call would cost its own time.
+configured="$build_dir/VeltoConfigure.txt"
+wanted="$(printf '%s\n' "${CC:-}" "${CXX:-}" "${configure[@]}")"
+if [ ! -f "$build_dir/build.ninja" ] || [ ! -f "$configured" ] || [ "$(cat "$configured")" != "$wanted" ]; then
+    cmake -S "$root" -B "$build_dir" -G Ninja "${configure[@]}" >/dev/null
+    printf '%s\n' "$wanted" > "$configured"
+fi
 # VELTO_JOBS caps the build jobs on a machine shared with other work.
 cmake --build "$build_dir" --parallel "${VELTO_JOBS:-$(nproc)}" "${targets[@]+"${targets[@]}"}"
 echo "$build_dir"

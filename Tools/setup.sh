@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config python3 git clang-format
+    build-essential cmake ninja-build ccache lld pkg-config python3 git clang-format
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libmimalloc-dev libglm-dev
     zlib1g-dev libssl-dev libcurl4-openssl-dev ca-certificates

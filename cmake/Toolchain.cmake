@@ -28,6 +28,14 @@ endforeach()
 # libVeltoPlayer.so.
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
 
+# Programs and libraries link with lld where it is installed (Tools/setup.sh installs it): each test
+# program holds the whole engine, in a sanitizer build hundreds of megabytes, and the default linker
+# spends several times lld's processor time on every one. The cross build keeps its own linker.
+find_program(VELTO_LLD ld.lld)
+if(VELTO_LLD AND NOT CMAKE_CROSSCOMPILING)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # Flags for code that is ours: warnings on, errors where the option asks for it.
 add_library(velto_warnings INTERFACE)
 # Shadowed names and functions defined without a declaration (that should be static or in an
@@ -43,7 +51,10 @@ if(VELTO_WERROR)
 endif()
 
 if(VELTO_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # Line tables are all the sanitizers' reports read (the names of a frame's objects come from the
+    # instrumentation): the full debug information would cost a tenth more compile time and a fifth
+    # more disk in the build CI runs.
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
     add_link_options(-fsanitize=address,undefined)
 endif()
 

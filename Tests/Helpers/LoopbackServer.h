@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tests/Helpers/HangLimit.h"
+
 #include <atomic>
 #include <cstddef>
 #include <map>
@@ -18,7 +20,8 @@ typedef struct ssl_ctx_st SSL_CTX;
 // web tests never leave the machine. A test names what each target answers (status, headers,
 // body, blocks with pauses, a stall, a false "Content-Length", a redirect) and reads back every
 // request that reached it. Each connection carries one request and is served on a thread of its
-// own; at its deadline (5 s unless given) or when stopped, the server closes every connection.
+// own; at its deadline or when stopped, the server closes every connection. The deadline (twice
+// the hang limit unless given) outlasts every wait of a test, so a stall ends only by the client.
 class LoopbackServer
 {
 public:
@@ -62,7 +65,7 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     // Binds and starts serving; false (with the reason on standard error) when it could not.
-    bool Start(double deadlineSeconds = 5.0);
+    bool Start(double deadlineSeconds = 2 * kHangLimitSeconds);
     void Stop();
 
     // What a target (as the request line has it: a path, or a proxy's absolute URL) answers.

@@ -56,12 +56,18 @@ def headless_environment(egl_platform="surfaceless"):
     return env
 
 
-def play(app, storage, *steps, timeout=120, egl_platform="surfaceless", cwd=None):
+# A run waits for what it waits for (a log line, the player's end) with this one limit, which only a
+# hang reaches: on a machine loaded many times over, a sanitizer build's player runs ten times slower
+# or more than on an idle one, and its limit is longer by as much.
+HANG_LIMIT = 900 if os.environ.get("VELTO_SANITIZED_BUILD") else 300
+
+
+def play(app, storage, *steps, egl_platform="surfaceless", cwd=None):
     if cwd is None:
         os.makedirs(storage, exist_ok=True)
     result = subprocess.run([TOOLS["host"], TOOLS["library"], app, storage, *steps],
                             env=headless_environment(egl_platform), cwd=cwd, stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT, timeout=timeout)
+                            stderr=subprocess.STDOUT, timeout=HANG_LIMIT)
     return result.returncode, result.stdout.decode("utf-8", "replace")
 
 
@@ -298,7 +304,7 @@ class SplashHold(unittest.TestCase):
             # The engine's version line comes just before the splash is drawn and held; the first
             # scene's load ends the hold. The main thread's processor time between the two tells.
             marks, output, pending = {}, "", b""
-            deadline = time.monotonic() + 120
+            deadline = time.monotonic() + HANG_LIMIT
             while player.poll() is None and time.monotonic() < deadline:
                 ready, _, _ = select.select([player.stdout], [], [], 0.05)
                 if not ready:
@@ -313,7 +319,7 @@ class SplashHold(unittest.TestCase):
                         if fragment in text and mark not in marks:
                             marks[mark] = (time.monotonic(), thread_cpu_seconds(player.pid, player.pid))
             output += (pending + player.stdout.read()).decode("utf-8", "replace")
-            player.wait(timeout=60)
+            player.wait(timeout=HANG_LIMIT)
             player.stdout.close()
             self.assertEqual(0, player.returncode, output)
             self.assertEqual({"held", "ended"}, set(marks), output)
@@ -904,18 +910,18 @@ class ImmediateModeMenu(unittest.TestCase):
             self.assertTrue(apart(field, box), "field %s, box %s" % (field, box))
 
 
-def play_keeping_screenshots(app, storage, *steps, timeout=180):
+def play_keeping_screenshots(app, storage, *steps):
     """Plays like play(), keeping a copy of each screenshot as it is written; the output and the
     copies' paths in order."""
     os.makedirs(storage, exist_ok=True)
     with subprocess.Popen([TOOLS["host"], TOOLS["library"], app, storage, *steps], env=headless_environment(),
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT) as process:
-        return read_keeping_screenshots(process, storage, timeout)
+        return read_keeping_screenshots(process, storage)
 
 
-def read_keeping_screenshots(process, storage, timeout):
+def read_keeping_screenshots(process, storage):
     output, copies = [], []
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + HANG_LIMIT
     for raw in process.stdout:
         line = raw.decode("utf-8", "replace")
         output.append(line)
@@ -1315,8 +1321,7 @@ class Particles(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             app = make_game(folder, "--showcase")
             storage = os.path.join(folder, "storage")
-            exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: at 1500 ms", "--screenshot", "--quit",
-                                     timeout=180)
+            exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: at 1500 ms", "--screenshot", "--quit")
             self.assertEqual(0, exit_code, output)
             rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
             points = screen_points(output, len(rows))
@@ -1372,8 +1377,7 @@ class LegacyParticles(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             app = make_game(folder, "--showcase")
             storage = os.path.join(folder, "storage")
-            exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: at 1500 ms", "--screenshot", "--quit",
-                                     timeout=180)
+            exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: at 1500 ms", "--screenshot", "--quit")
             self.assertEqual(0, exit_code, output)
             rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
             points = screen_points(output, len(rows))
@@ -1705,7 +1709,7 @@ class Terrain(unittest.TestCase):
             app = make_game(folder, "--showcase")
             storage = os.path.join(folder, "storage")
             exit_code, output = play(app, storage, "--wait-for", "DemoBehaviour: point near terrain", "--screenshot",
-                                     "--quit", timeout=180)
+                                     "--quit")
             self.assertEqual(0, exit_code, output)
             # The splat pass finds the add pass and base map it names while it is read.
             self.assertNotRegex(output, r"dependency '\w+' shader '[^']+' not found")

@@ -11,6 +11,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/Managers/ManagerContextSlots.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Tests/Helpers/HangLimit.h"
 #include "Tests/Helpers/LoopbackServer.h"
 #include "Tests/Helpers/TemporaryFolderTest.h"
 #include "Tests/Runtime/Bindings/BindingTestSupport.h"
@@ -204,7 +205,7 @@ TEST_F(CloudServiceHandlerTest, DownloadsRunOneAfterTheOtherAndA304KeepsTheFile)
 {
     WWWTransferFactory previous = InstallWWWCurlTransfer();
     LoopbackServer server;
-    ASSERT_TRUE(server.Start(20.0));
+    ASSERT_TRUE(server.Start());
     LoopbackServer::Response fresh;
     fresh.body = "remote config";
     fresh.headers = { { "etag", "\"v1\"" } };
@@ -224,7 +225,7 @@ TEST_F(CloudServiceHandlerTest, DownloadsRunOneAfterTheOtherAndA304KeepsTheFile)
     ASSERT_TRUE(handler.SaveFileFromServer("config", server.URL("/same"), { { "If-None-Match", "\"v1\"" } },
         VELTO_NEW(RecordingDownloadCallback, kMemCloudService)()));
     EXPECT_EQ(2u, handler.GetQueuedDownloadCount());
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + kHangLimit;
     size_t mostRequestsAtOnce = 0;
     while (s_Downloads.size() < 2 && std::chrono::steady_clock::now() < until)
     {

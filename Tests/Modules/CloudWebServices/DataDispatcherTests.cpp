@@ -6,6 +6,7 @@
 #include "Modules/CloudWebServices/SessionEventManager.h"
 #include "Modules/Networking/WWWCurl.h"
 #include "Runtime/Files/FileHelpers.h"
+#include "Tests/Helpers/HangLimit.h"
 #include "Tests/Helpers/LoopbackServer.h"
 #include "Tests/Helpers/TemporaryFolderTest.h"
 
@@ -45,7 +46,7 @@ protected:
                 .count());
         SetCloudServiceClocks(&DispatchWallClock, &DispatchClock);
         m_PreviousFactory = InstallWWWCurlTransfer();
-        ASSERT_TRUE(m_Server.Start(20.0));
+        ASSERT_TRUE(m_Server.Start());
         m_Scheduler.Initialize();
         ASSERT_TRUE(m_Events.Initialize(Folder(), m_Scheduler));
         ASSERT_TRUE(m_Dispatcher.Initialize(Folder(), m_Buffer, sizeof(m_Buffer), m_Scheduler));
@@ -78,10 +79,10 @@ protected:
         return queued;
     }
     // Frames (real time passing for the transfer threads) until the server saw count requests
-    // and the dispatcher heard the last answer; false after 5 s.
+    // and the dispatcher heard the last answer; false once a hang is plain.
     bool FramesUntilRequests(size_t count)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto until = std::chrono::steady_clock::now() + kHangLimit;
         while (std::chrono::steady_clock::now() < until)
         {
             m_Dispatcher.PlayerLoopHandler();

@@ -1,6 +1,7 @@
 #include "Modules/Networking/Ping.h"
 #include "Modules/Networking/PingQueue.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/HangLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,7 @@ TEST_F(PingTest, QueuedPingsRunOneAfterTheOtherAndOutliveTheirScript)
     first->Release();
     queue.Update();
     EXPECT_EQ(queue.GetQueuedCount(), 1u);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
     while (!second->GetIsDone() && std::chrono::steady_clock::now() < deadline)
     {
         queue.Update();

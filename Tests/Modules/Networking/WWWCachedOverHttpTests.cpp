@@ -25,7 +25,7 @@ protected:
         CachedBundleTest::SetUp();
         GetCachingManager().SetEnabled(true);
         m_PreviousFactory = InstallWWWCurlTransfer();
-        ASSERT_TRUE(m_Server.Start(20.0));
+        ASSERT_TRUE(m_Server.Start());
         m_URL = m_Server.URL(kBundleTarget);
     }
     void TearDown() override

@@ -20,7 +20,7 @@ protected:
     {
         AssetBundleTest::SetUp();
         m_PreviousFactory = InstallWWWCurlTransfer();
-        ASSERT_TRUE(m_Server.Start(20.0));
+        ASSERT_TRUE(m_Server.Start());
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 #include "Modules/Networking/WWWCurlSettings.h"
 #include "Runtime/Core/Threads/Thread.h"
 
+#include "Tests/Helpers/HangLimit.h"
 #include "Tests/Helpers/LoopbackServer.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ public:
     }
 
     // Polls as the main thread would; false when the request was not done in time.
-    static bool WaitUntil(WWW& request, bool (*condition)(WWW&), double seconds = 5.0)
+    static bool WaitUntil(WWW& request, bool (*condition)(WWW&), double seconds = kHangLimitSeconds)
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!condition(request))

@@ -1,6 +1,7 @@
 // HTTP requests through libcurl against a loopback server: bytes, headers, status errors,
 // cancellation, creation errors and the receive buffer's growth.
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/HangLimit.h"
 #include "Tests/Modules/Networking/WWWCurlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +152,8 @@ TEST_F(WWWCurlTest, CancellingAStalledBodyEndsTheTransferPromptly)
     ASSERT_TRUE(WaitUntil(*request, [](WWW& r) { return r.GetPartialSize() >= 100; }));
     EXPECT_FALSE(request->IsDone());
     request->Cancel();
-    EXPECT_TRUE(WaitUntil(*request, &IsDone, 2.0)) << "the worker did not end within 2 s";
+    // The stall outlasts the wait: only the cancel ends the transfer within it.
+    EXPECT_TRUE(WaitUntil(*request, &IsDone)) << "the cancel did not end the worker";
     ASSERT_NE(request->GetError(), nullptr);
     EXPECT_STREQ(request->GetError(), "WWW request was cancelled");
     // Once ended, cancelling again changes nothing.
@@ -171,7 +173,7 @@ TEST_F(WWWCurlTest, ReleasingARunningRequestEndsItsTransfer)
     ASSERT_TRUE(WaitUntil(*request, [](WWW& r) { return r.GetPartialSize() >= 1; }));
     const auto started = std::chrono::steady_clock::now();
     request->Release();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kHangLimit);
 }
 
 TEST_F(WWWCurlTest, AnAnnouncedLengthIsReservedUpToACap)

@@ -4,6 +4,7 @@
 #include "Modules/VNET/VNETManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Tests/Helpers/HangLimit.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "VNETworkingBindings.gen.h"
 
@@ -318,7 +319,7 @@ TEST_F(NetworkTransportBindingTest, TwoScriptHostsConnectExchangeAMessageAndDisc
     MonoArray* buffer = mono_array_new(mono_domain_get(), mono_get_byte_class(), 64);
     int connects = 0, data = 0, serverConnection = 0;
     bool sent = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
     while (data == 0 && std::chrono::steady_clock::now() < deadline)
     {
         gPlayerLoopCallbacks.slots[kPlayerLoopUDPTransportUpdate]();

@@ -14,6 +14,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Web/WWWDelayCall.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/HangLimit.h"
 #include "Tests/Helpers/LoopbackServer.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/ScriptComponentTestSupport.h"
@@ -52,11 +53,11 @@ protected:
         return CallTestScriptForString("Downloads", method, arguments);
     }
 
-    // Frames until the condition holds, or 5 s passed.
+    // Frames until the condition holds, or a hang is plain.
     template<class Condition>
     bool FramesUntil(Condition condition)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto until = std::chrono::steady_clock::now() + kHangLimit;
         while (!condition())
         {
             if (std::chrono::steady_clock::now() > until)

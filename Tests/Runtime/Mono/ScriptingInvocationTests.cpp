@@ -5,10 +5,9 @@
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -111,27 +110,39 @@ TEST(ScriptingThreads, AThreadAttachedTwiceIsDetachedByTheSecondDetachOnly)
 
 namespace
 {
-// Runs work on a new thread and returns once the thread has ended. The caller waits on a condition
-// while the work runs, where a collection the work starts can stop it under every build (a join is
-// not such a place under the thread sanitizer, which holds the collector's signal back until the
-// join returns).
+// Waits until another thread sets the flag, in short sleeps. A collection another thread starts
+// meanwhile stops this one between two sleeps under every build: under the thread sanitizer a thread
+// blocked on a condition or in a join takes the collector's signal only once the call returns, and
+// the collection would wait for it for ever.
+void WaitFor(const std::atomic<bool>& flag)
+{
+    while (!flag.load(std::memory_order_acquire))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Collects, then runs on this thread the finalizers the collection queued (those of the managed
+// threads that detached). Left to the runtime's finalizer thread, they would have it wait for the
+// collector's lock just as another thread's next collection stops the world, which under the thread
+// sanitizer holds the collector's signal back from it as a blocked wait does.
+void CollectAndFinalize(int generation)
+{
+    mono_gc_collect(generation);
+    while (mono_gc_pending_finalizers())
+        mono_gc_invoke_finalizers();
+}
+
+// Runs work on a new thread and returns once the thread has ended, waiting where a collection the
+// work starts can stop the caller.
 void RunOnAThreadOfItsOwn(const std::function<void()>& work)
 {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool done = false;
+    std::atomic<bool> done { false };
     std::thread worker(
         [&]()
         {
             work();
-            std::lock_guard<std::mutex> guard(lock);
-            done = true;
-            changed.notify_all();
+            done.store(true, std::memory_order_release);
         });
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        changed.wait(guard, [&]() { return done; });
-    }
+    WaitFor(done);
     worker.join();
 }
 } // namespace
@@ -153,38 +164,27 @@ TEST(ScriptingThreads, ThreadsThatAttachedAndEndedLetTheNextCollectionStopTheWor
                 {
                     const int handle = AttachScriptingThread(mono_get_root_domain());
                     scripting_object_new(TestScriptClass("Calls"));
-                    mono_gc_collect(0);
+                    CollectAndFinalize(0);
                     DetachScriptingThread(handle);
                 }
             });
-        mono_gc_collect(mono_gc_max_generation());
+        CollectAndFinalize(mono_gc_max_generation());
     }
     // A collection while a detached thread is still alive stops and scans it as before.
-    std::mutex lock;
-    std::condition_variable changed;
-    bool detached = false;
-    bool release = false;
+    std::atomic<bool> detached { false };
+    std::atomic<bool> release { false };
     std::thread waiter(
         [&]()
         {
             DetachScriptingThread(AttachScriptingThread(mono_get_root_domain()));
-            std::unique_lock<std::mutex> guard(lock);
-            detached = true;
-            changed.notify_all();
-            changed.wait(guard, [&]() { return release; });
+            detached.store(true, std::memory_order_release);
+            WaitFor(release);
         });
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        changed.wait(guard, [&]() { return detached; });
-    }
-    mono_gc_collect(mono_gc_max_generation());
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        release = true;
-    }
-    changed.notify_all();
+    WaitFor(detached);
+    CollectAndFinalize(mono_gc_max_generation());
+    release.store(true, std::memory_order_release);
     waiter.join();
-    mono_gc_collect(mono_gc_max_generation());
+    CollectAndFinalize(mono_gc_max_generation());
 }
 
 // A thread that ends while attached is detached as it ends: its place in the table is free again,
@@ -205,17 +205,18 @@ TEST(ScriptingThreads, AThreadThatEndsAttachedLeavesNoEntryForTheNextThread)
             });
     }
     EXPECT_EQ(std::vector<bool>(6, true), attachedToTheDomain);
-    mono_gc_collect(mono_gc_max_generation());
+    CollectAndFinalize(mono_gc_max_generation());
 }
 
 // Four threads fill the attachment table; a fifth stays unattached and makes no managed call.
 TEST(ScriptingThreads, AFifthThreadIsNotAttachedAndItsCallsLogInsteadOfRunning)
 {
     ASSERT_TRUE(MonoStarted());
-    std::mutex lock;
-    std::condition_variable changed;
-    int attachedCount = 0;
-    bool release = false;
+    // The holders wait where an allocation's collection on this thread can stop them.
+    std::atomic<int> attachedCount { 0 };
+    std::atomic<int> triedCount { 0 };
+    std::atomic<bool> allTried { false };
+    std::atomic<bool> release { false };
     std::vector<std::thread> holders;
     for (int index = 0; index < 4; ++index)
     {
@@ -223,18 +224,15 @@ TEST(ScriptingThreads, AFifthThreadIsNotAttachedAndItsCallsLogInsteadOfRunning)
             [&]()
             {
                 const int handle = AttachScriptingThread(mono_get_root_domain());
-                std::unique_lock<std::mutex> guard(lock);
                 attachedCount += handle != 0 ? 1 : 0;
-                changed.notify_all();
-                changed.wait(guard, [&]() { return release; });
-                guard.unlock();
+                if (++triedCount == 4)
+                    allTried.store(true, std::memory_order_release);
+                WaitFor(release);
                 DetachScriptingThread(handle);
             });
     }
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        changed.wait(guard, [&]() { return attachedCount == 4; });
-    }
+    WaitFor(allTried);
+    EXPECT_EQ(4, attachedCount.load());
 
     MonoObject* target = NewCalls();
     const uint32_t pin = scripting_gchandle_new(target);
@@ -254,11 +252,7 @@ TEST(ScriptingThreads, AFifthThreadIsNotAttachedAndItsCallsLogInsteadOfRunning)
     EXPECT_EQ(2, console.Count("Thread is not attached to scripting runtime")) << console.Get();
     EXPECT_EQ(before, ManagedCounter());
 
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        release = true;
-    }
-    changed.notify_all();
+    release.store(true, std::memory_order_release);
     for (std::thread& holder : holders)
         holder.join();
     scripting_gchandle_free(pin);

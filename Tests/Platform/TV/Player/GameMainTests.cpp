@@ -8,6 +8,7 @@
 #include "Runtime/Player/ScreenshotQueue.h"
 #include "Runtime/Player/SystemInfo.h"
 #include "Tests/Helpers/ConsoleCapture.h"
+#include "Tests/Helpers/HangLimit.h"
 #include "Tests/Helpers/TemporaryFolderTest.h"
 #include "Tests/Helpers/WorkingFolder.h"
 
@@ -160,7 +161,7 @@ TEST_F(GameMainStartupTest, AScreenshotAskedForDuringAFailedStartupIsAnsweredOnc
         std::this_thread::yield();
     std::string console;
     EXPECT_EQ(1, Run(console));
-    EXPECT_EQ(std::future_status::ready, host.wait_for(std::chrono::seconds(10)));
+    EXPECT_EQ(std::future_status::ready, host.wait_for(kHangLimit));
     EXPECT_FALSE(IsScreenshotQueued());
     // Released by hand when the wait did not end by itself.
     SetPlayerClosing(true);
