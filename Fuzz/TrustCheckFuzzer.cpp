@@ -12,8 +12,10 @@
 #include "Platform/TV/Plugins/ZRKVerify.h"
 #include "Runtime/Files/FileHelpers.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -25,6 +27,25 @@ bool VerifyOrStop(const ZRKVerify::Bytes& file, const ZRKVerify::Bytes& signatur
     if (threw)
         std::abort();
     return verified;
+}
+
+// The run's folder, made on first use and removed with its two files when the process ends.
+const char* RunFolder()
+{
+    static char s_Template[] = "/tmp/velto-fuzz-trust-XXXXXX";
+    static const char* const s_Folder = mkdtemp(s_Template);
+    static const bool s_RemovedAtExit = s_Folder != nullptr
+        && std::atexit(
+               []
+               {
+                   const std::string folder = s_Template;
+                   std::remove((folder + "/libVeltoPlugin.so.signature").c_str());
+                   std::remove((folder + "/libVeltoPlugin.so").c_str());
+                   rmdir(folder.c_str());
+               })
+            == 0;
+    (void)s_RemovedAtExit;
+    return s_Folder;
 }
 
 ZRKVerify::Bytes TakeBlock(FuzzInput& input)
@@ -41,11 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!FuzzStartScriptRuntime())
         std::abort(); // the check runs in the engine's assembly; a missing game folder is a build fault
-    static char s_Template[] = "/tmp/velto-fuzz-trust-XXXXXX";
-    static const char* const s_Folder = mkdtemp(s_Template);
-    if (s_Folder == nullptr)
+    const char* folder = RunFolder();
+    if (folder == nullptr)
         return 0;
-    const std::string file = std::string(s_Folder) + "/libVeltoPlugin.so";
+    const std::string file = std::string(folder) + "/libVeltoPlugin.so";
     const std::string signature = file + ".signature";
 
     FuzzInput input(data, size);
