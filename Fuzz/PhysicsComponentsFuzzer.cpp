@@ -2,13 +2,15 @@
 // safe reader, awakened on the simulating kit and stepped. Input: one control byte (the ball's
 // radius in sixteenths), the manager's byte count (16 bits, big-endian) and its stored fields,
 // the body's count and fields, then the collider's fields, which also fill each joint kind on the
-// ball, a character controller beside it that moves in every step, and a cloth over a skinned
+// ball, a constant force pushing the ball before every step's simulation, a character controller
+// beside it that moves in every step, and a cloth over a skinned
 // sheet that is skinned, simulated and read back in every step. Every input loads or is refused;
 // the steps never crash and never leave a pose or a cloth particle that is not finite.
 #include "Fuzz/FuzzSupport.h"
 
 #include "Modules/Physics/CharacterController.h"
 #include "Modules/Physics/Cloth.h"
+#include "Modules/Physics/ConstantForce.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
@@ -175,6 +177,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzReadComponentFields(*wheel, colliderData, colliderSize);
     ball.AddComponentInternal(wheel);
     extras.push_back(wheel->GetInstanceID());
+    // The fixed-step pass of behaviours runs the force before each step simulates.
+    ConstantForce* push
+        = static_cast<ConstantForce*>(Object::Produce(kClassIDConstantForce, 0, kMemBaseObject, kCreateObjectDefault));
+    FuzzReadComponentFields(*push, colliderData, colliderSize);
+    ball.AddComponentInternal(push);
+    extras.push_back(push->GetInstanceID());
     Velto::GameObject& walker = MakeGameObject(Vector3f(2.0f, radius + 1.0f, 0.0f), made);
     CharacterController* controller = static_cast<CharacterController*>(
         Object::Produce(kClassIDCharacterController, 0, kMemBaseObject, kCreateObjectDefault));
@@ -203,6 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         controller->Move(Vector3f(-0.5f, -0.2f, 0.05f));
         wheel->SetMotorTorque(50.0f);
         wheel->SetSteerAngle(10.0f * step);
+        if (push->GetEnabled())
+            push->FixedUpdate();
         manager->FixedUpdate();
         manager->Update();
         manager->ResetInterpolatedTransformPosition();

@@ -1,5 +1,5 @@
 // The physics shapes and materials without a target of their own, read from outside bytes
-// (StoredObjectFamilyFuzz.h gives the input's form): a mesh, capsule or terrain collider, awakened
+// (StoredObjectFamilyFuzz.h gives the input's form): a mesh, capsule, terrain or box collider, awakened
 // on an active game object in a world of the default physics settings, which makes its kit shape,
 // or a 3D or 2D physics material, awakened as an asset.
 #include "Fuzz/StoredObjectFamilies.h"

@@ -13,9 +13,10 @@ const ClassIDType kRendererComponents[] = { kClassIDTrailRenderer, kClassIDBillb
     kClassIDHaloLayer, kClassIDTree };
 
 const ClassIDType kPhysicsShapes[] = { kClassIDMeshCollider, kClassIDCapsuleCollider, kClassIDTerrainCollider,
-    kClassIDPhysicMaterial, kClassIDPhysicsMaterial2D };
+    kClassIDPhysicMaterial, kClassIDPhysicsMaterial2D, kClassIDBoxCollider };
 
-const ClassIDType kNavigationComponents[] = { kClassIDNavMeshAgent, kClassIDNavMeshObstacle, kClassIDNavMeshAreas };
+const ClassIDType kNavigationComponents[]
+    = { kClassIDNavMeshAgent, kClassIDNavMeshObstacle, kClassIDNavMeshAreas, kClassIDOffMeshLink };
 
 const ClassIDType kAudioFilters[]
     = { kClassIDAudioLowPassFilter, kClassIDAudioHighPassFilter, kClassIDAudioEchoFilter, kClassIDAudioDistortionFilter,

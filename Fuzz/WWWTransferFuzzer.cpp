@@ -3,7 +3,8 @@
 // the bundle load when it starts like an archive. The input is a run of records, each a kind byte
 // (bit 0 clear: a header line, set: a body block) and a two-byte big-endian length. Every input
 // must end with the request done (an error, a plain body or a finished stream), never with a
-// reservation above the transfer's cap.
+// receive buffer more than the transfer's cap beyond the bytes it holds. The bundle converts on
+// this thread, so the size the request grows toward is the same in every run of an input.
 #include "Fuzz/FuzzSupport.h"
 
 #include "Modules/Networking/WWWCurl.h"
@@ -23,6 +24,7 @@ const int kMaxRecords = 512;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInitializeEngine();
+    SetVeltoWebStreamConversionThreaded(false);
     FuzzBeginBundleLoads();
     FuzzBeginInput();
 
@@ -42,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                   : request->ReceiveHeaderLine(bytes.data(), bytes.size());
         // libcurl ends a transfer whose callback took another count.
         aborted = taken != bytes.size();
-        if (request->GetCapacity() > WWWCurl::kMaxAnnouncedReserve)
+        if (request->GetCapacity() > request->GetPartialSize() + WWWCurl::kMaxAnnouncedReserve)
             std::abort();
     }
     if (!aborted)

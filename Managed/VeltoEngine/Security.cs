@@ -21,8 +21,11 @@ namespace VeltoEngine
                         return rsa.VerifyData(data, sha1, signature);
                 }
             }
-            catch (CryptographicException)
+            catch (Exception)
             {
+                // A key or signature the provider cannot read (a blob too small, a size past its
+                // data, a signature of another length) verifies nothing: the answer is no, never
+                // an exception in place of one.
                 return false;
             }
         }

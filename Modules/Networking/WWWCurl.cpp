@@ -247,6 +247,16 @@ curl_slist* WWWCurl::BuildHeaderList(const CurlLibrary& library)
     return list;
 }
 
+uint64_t WWWCurl::NextCapacity(uint64_t capacity, uint64_t used, uint64_t count, uint64_t expected)
+{
+    uint64_t grown;
+    if (capacity + count <= expected)
+        grown = expected;
+    else
+        grown = count + static_cast<uint64_t>(static_cast<double>(capacity) * 1.5);
+    return std::min(grown, used + count + kMaxAnnouncedReserve);
+}
+
 bool WWWCurl::Reserve(uint64_t capacity)
 {
     if (capacity > std::numeric_limits<size_t>::max())
@@ -269,13 +279,7 @@ size_t WWWCurl::AppendBytes(const void* data, size_t count)
         uint64_t estimate = m_EstimatedSize.load(std::memory_order_relaxed);
         if (estimate == 0)
             estimate = GetEstimatedDownloadSize();
-        uint64_t capacity;
-        if (m_Capacity + count <= estimate)
-            // Toward the announced size, but never more than the cap ahead of the bytes.
-            capacity = std::min(estimate, std::max(used + count, m_Capacity + kMaxAnnouncedReserve));
-        else
-            capacity = count + static_cast<uint64_t>(static_cast<double>(m_Capacity) * 1.5);
-        if (!Reserve(capacity))
+        if (!Reserve(NextCapacity(m_Capacity, used, count, estimate)))
         {
             ErrorString("WWW: out of memory");
             return 0;
@@ -328,8 +332,11 @@ size_t WWWCurl::ReceiveHeaderLine(const char* line, size_t length)
     {
         Mutex::AutoLock lock(m_DataLock);
         m_EstimatedSize.store(announced, std::memory_order_relaxed);
-        // A failed reservation leaves the buffer as it was; it grows as the bytes come.
-        Reserve(std::min(announced, kMaxAnnouncedReserve));
+        // A failed reservation leaves the buffer as it was; it grows as the bytes come. A length
+        // announced after bytes arrived never cuts the buffer below them.
+        const uint64_t capacity = NextCapacity(m_Capacity, m_Used.load(std::memory_order_relaxed), 0, announced);
+        if (capacity > m_Capacity)
+            Reserve(capacity);
     }
     {
         Mutex::AutoLock lock(m_DataLock);

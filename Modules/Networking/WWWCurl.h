@@ -57,9 +57,14 @@ public:
     uint64_t GetCapacity();
     int GetTransferResult() const { return m_TransferResult.load(std::memory_order_acquire); }
 
-    // The most an announced "Content-Length" (or a stream's expected size) reserves ahead of the
-    // bytes: the server's number is outside input, so the buffer grows past this only as bytes come.
+    // The most the receive buffer ever holds beyond the bytes in it: an announced "Content-Length"
+    // or a stream's expected size is outside input, so the buffer grows past this only as bytes come.
     static constexpr uint64_t kMaxAnnouncedReserve = 64ull * 1024 * 1024;
+    // The buffer's capacity for count more bytes after the used ones: the expected size when the
+    // bytes fit in it, else the bytes plus one and a half times the capacity, never more than
+    // kMaxAnnouncedReserve past the used bytes and the new ones. A count of 0 gives the reservation
+    // for a newly announced size.
+    static uint64_t NextCapacity(uint64_t capacity, uint64_t used, uint64_t count, uint64_t expected);
 
 protected:
     ~WWWCurl() override;

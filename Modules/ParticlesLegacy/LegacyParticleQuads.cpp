@@ -213,21 +213,29 @@ void SortLegacyParticlesByDepth(ParticleArray& particles, const Matrix4x4f& toVi
         return;
     const Vector3f row(toView.Get(2, 0), toView.Get(2, 1), toView.Get(2, 2));
     dynamic_array<float> keys(count, kMemTempAlloc);
+    dynamic_array<unsigned> order(count, kMemTempAlloc);
     for (unsigned i = 0; i < count; ++i)
-        keys[i] = Dot(row, particles[i].position);
-    unsigned i = 1;
-    while (i < count)
     {
-        if (keys[i - 1] > keys[i])
-        {
-            std::swap(keys[i - 1], keys[i]);
-            std::swap(particles[i - 1], particles[i]);
-            if (i > 1)
-                --i;
-        }
-        else
-            ++i;
+        keys[i] = Dot(row, particles[i].position);
+        order[i] = i;
     }
+    // Ascending depth (farthest first), equal depths in the order they had: the order an exchange
+    // sort stepping back after each swap leaves, in n log n steps instead of up to n squared, which
+    // a stored emitter of thousands of particles made seconds a frame. A depth that is no number
+    // goes last.
+    std::stable_sort(order.begin(), order.end(),
+        [&keys](unsigned a, unsigned b)
+        {
+            const bool aNumber = !std::isnan(keys[a]);
+            const bool bNumber = !std::isnan(keys[b]);
+            return aNumber && (!bNumber || keys[a] < keys[b]);
+        });
+    ParticleArray sorted(kMemTempAlloc);
+    sorted.resize_uninitialized(count);
+    for (unsigned i = 0; i < count; ++i)
+        sorted[i] = particles[order[i]];
+    for (unsigned i = 0; i < count; ++i)
+        particles[i] = sorted[i];
 }
 
 void WriteLegacyParticleQuads(

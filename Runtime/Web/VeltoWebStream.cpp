@@ -31,6 +31,7 @@ struct StreamList
 const size_t kMaxFeedBlock = 1u << 30;
 
 std::atomic<VeltoWebStream*> s_CurrentWebStream { nullptr };
+std::atomic<bool> s_ConversionThreaded { true };
 
 StreamList& ActiveStreams()
 {
@@ -49,7 +50,8 @@ VeltoWebStream::VeltoWebStream(const std::string& url, const Hash128& version, u
     , m_Error(false)
     , m_Cached(false)
     , m_Download(nullptr)
-    , m_Operation(VELTO_NEW(AssetBundleLoadFromStreamAsyncOperation, kMemFile)(url, true))
+    , m_Operation(VELTO_NEW(AssetBundleLoadFromStreamAsyncOperation, kMemFile)(
+          url, s_ConversionThreaded.load(std::memory_order_relaxed)))
     , m_AssetBundleInstanceID(0)
 {
     if (cached)
@@ -232,4 +234,9 @@ VeltoWebStream* GetVeltoWebStream()
 void SetVeltoWebStream(VeltoWebStream* stream)
 {
     s_CurrentWebStream.store(stream, std::memory_order_release);
+}
+
+void SetVeltoWebStreamConversionThreaded(bool threaded)
+{
+    s_ConversionThreaded.store(threaded, std::memory_order_relaxed);
 }

@@ -74,6 +74,11 @@ void UpdateAllVeltoWebStreams();
 // Streams still listed (not yet ready, or failed and not released). For tests.
 int GetActiveVeltoWebStreamCount();
 
+// Whether a new stream converts its bundle on a thread of its own (the default) or on the thread
+// that feeds it, where the size the download expects is known when each feed returns. For the
+// fuzz target, whose saved inputs then replay alike.
+void SetVeltoWebStreamConversionThreaded(bool threaded);
+
 // The web stream a load is reading from; getting it while none is set logs "Web Stream is Null".
 VeltoWebStream* GetVeltoWebStream();
 void SetVeltoWebStream(VeltoWebStream* stream);

@@ -84,13 +84,22 @@ bool VerifyCorvaneFile(const char* file, const char* signatureFile, bool engineK
 
 bool VerifySignatureInEngineAssembly(const Bytes& file, const Bytes& signature, const Bytes& publicKey)
 {
+    bool threw = false;
+    return VerifySignatureInEngineAssembly(file, signature, publicKey, threw);
+}
+
+bool VerifySignatureInEngineAssembly(const Bytes& file, const Bytes& signature, const Bytes& publicKey, bool& threw)
+{
+    threw = false;
     ScriptingInvocation invocation("VeltoEngine.dll", "VeltoEngine", "Security", "VerifySignature");
     if (invocation.method.IsNull())
         return false;
     invocation.arguments.AddArray(ToByteArray(file));
     invocation.arguments.AddArray(ToByteArray(signature));
     invocation.arguments.AddArray(ToByteArray(publicKey));
-    return invocation.Invoke<bool>();
+    const bool verified = invocation.Invoke<bool>();
+    threw = invocation.exception != nullptr;
+    return verified && !threw;
 }
 } // namespace ZRKVerify
 

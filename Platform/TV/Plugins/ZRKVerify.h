@@ -33,6 +33,8 @@ bool VerifyVeltoEngineSha1(const char* path);
 bool VerifyCorvaneFile(const char* file, const char* signatureFile, bool engineKey);
 // Calls VeltoEngine.Security.VerifySignature of the loaded engine assembly; false without one.
 bool VerifySignatureInEngineAssembly(const Bytes& file, const Bytes& signature, const Bytes& publicKey);
+// The same; threw says whether the managed check threw (and logged) instead of answering.
+bool VerifySignatureInEngineAssembly(const Bytes& file, const Bytes& signature, const Bytes& publicKey, bool& threw);
 } // namespace ZRKVerify
 
 // The SHA-1 digest of a file as 40 lower-case hexadecimal characters; "" when it cannot be opened.

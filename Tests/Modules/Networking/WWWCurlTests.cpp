@@ -202,6 +202,32 @@ TEST_F(WWWCurlTest, AnAnnouncedLengthIsReservedUpToACap)
     }
 }
 
+TEST(WWWCurlReceiveBuffer, GrowsTowardTheExpectedSizeButNeverMoreThanTheCapPastItsBytes)
+{
+    const uint64_t kCap = WWWCurl::kMaxAnnouncedReserve;
+    const uint64_t kMiB = 1024 * 1024;
+    const struct
+    {
+        const char* what;
+        uint64_t capacity, used, count, expected, grown;
+    } rows[] = {
+        { "no expected size: the bytes and half again", 1000, 1000, 24, 0, 1524 },
+        { "an expected size the bytes fit in", 0, 0, 100, 10 * kMiB, 10 * kMiB },
+        { "a stream's late expected size after a small length", 4096, 4096, 100, 200 * kMiB, 4096 + 100 + kCap },
+        { "an expected size smaller than the bytes", 100, 100, 50, 120, 200 },
+        { "half again of a large buffer", 512 * kMiB, 512 * kMiB, 1, 0, 512 * kMiB + 1 + kCap },
+        { "a length announced before any byte", 0, 0, 0, 8 * 1024 * kMiB, kCap },
+        { "a length announced after more than the cap arrived", 80 * kMiB, 70 * kMiB, 0, 200 * kMiB, 70 * kMiB + kCap },
+    };
+    for (const auto& row : rows)
+    {
+        const uint64_t grown = WWWCurl::NextCapacity(row.capacity, row.used, row.count, row.expected);
+        EXPECT_EQ(grown, row.grown) << row.what;
+        EXPECT_GE(grown, row.used + row.count) << row.what;
+        EXPECT_LE(grown, row.used + row.count + kCap) << row.what;
+    }
+}
+
 TEST_F(WWWCurlTest, BytesBeyondTheAnnouncedLengthAreKept)
 {
     // A chunked body carries its own length, so libcurl delivers everything past the false one.

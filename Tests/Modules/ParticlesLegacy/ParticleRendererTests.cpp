@@ -8,6 +8,7 @@
 #include "Tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -141,6 +142,24 @@ TEST_F(ParticleRendererTest, SortedModeOrdersTheEmittersParticlesFarthestFirst)
     EXPECT_EQ(particles[0].position.z, -10.0f);
     EXPECT_EQ(particles[1].position.z, -5.0f);
     EXPECT_EQ(particles[2].position.z, -1.0f);
+}
+
+TEST_F(ParticleRendererTest, SortedModeKeepsEqualDepthsInTheirOrderAndPutsDepthsThatAreNoNumberLast)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Depth, then the size that tells particles of one depth apart.
+    const struct
+    {
+        float depth, size;
+    } given[] = { { -1, 1 }, { nan, 2 }, { -3, 3 }, { -1, 4 }, { -3, 5 }, { nan, 6 }, { -2, 7 }, { -1, 8 } };
+    const float expectedSizes[] = { 3, 5, 7, 1, 4, 8, 2, 6 };
+    ParticleArray particles(kMemTempAlloc);
+    for (const auto& particle : given)
+        particles.push_back(MakeParticle(Vector3f(0, 0, particle.depth), 1.0f, particle.size));
+    SortLegacyParticlesByDepth(particles, Matrix4x4f::identity);
+    ASSERT_EQ(particles.size(), 8u);
+    for (unsigned i = 0; i < particles.size(); ++i)
+        EXPECT_EQ(particles[i].size, expectedSizes[i]) << i;
 }
 
 TEST_F(ParticleRendererTest, CornerFormulasOfTheModes)

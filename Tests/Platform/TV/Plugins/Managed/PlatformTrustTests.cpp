@@ -127,6 +127,41 @@ TEST_F(PlatformTrustTest, TheManagedCheckAcceptsOnlyTheKeysOwnSignatureOfTheFile
     EXPECT_TRUE(console.Contains("File failed verification: " + file)) << console.Get();
 }
 
+TEST_F(PlatformTrustTest, TheManagedCheckRefusesADamagedKeyOrSignatureWithoutThrowing)
+{
+    const Bytes file = { 'p', 'l', 'u', 'g', '-', 'i', 'n' };
+    const Bytes key = PluginKey().PublicKeyBlob();
+    const Bytes signature = PluginKey().Sign(file);
+    Bytes cutKey(key.begin(), key.begin() + 16);
+    Bytes longerBits = key;
+    longerBits[13] = static_cast<unsigned char>(longerBits[13] * 2); // the bit length's second byte
+    Bytes shortSignature(signature.begin(), signature.end() - 1);
+    Bytes longSignature = signature;
+    longSignature.insert(longSignature.end(), signature.begin(), signature.end());
+    struct Case
+    {
+        const char* what;
+        Bytes key;
+        Bytes signature;
+    };
+    const Case cases[] = {
+        { "no key", Bytes(), signature },
+        { "a key cut after its header", cutKey, signature },
+        { "a key longer by its bit length than its modulus", longerBits, signature },
+        { "no signature", key, Bytes() },
+        { "a signature a byte short", key, shortSignature },
+        { "a signature twice as long", key, longSignature },
+    };
+    bool threw = false;
+    ASSERT_TRUE(ZRKVerify::VerifySignatureInEngineAssembly(file, signature, key, threw));
+    for (const Case& c : cases)
+    {
+        ConsoleCapture console;
+        EXPECT_FALSE(ZRKVerify::VerifySignatureInEngineAssembly(file, c.signature, c.key, threw)) << c.what;
+        EXPECT_FALSE(threw) << c.what << ": " << console.Get();
+    }
+}
+
 TEST_F(PlatformTrustTest, AScriptsImportReachesASignedPluginAndANameWithoutOneFails)
 {
     const std::string plugin = m_Folder.Path("dtv/libVeltoSignedPlugin.so");
