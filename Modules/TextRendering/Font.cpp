@@ -208,6 +208,7 @@ void Font::SetFontNames(const std::vector<std::string>& names)
 
 void Font::CacheRects()
 {
+    ++m_GlyphTablesVersion;
     for (CharacterInfo& slot : m_AsciiCharacterCache)
         slot = CharacterInfo();
     m_UnicodeCharacterCache.clear();
@@ -222,6 +223,7 @@ void Font::CacheRects()
 
 void Font::AddRectToCache(CharacterInfo& entry)
 {
+    ++m_GlyphTablesVersion;
     if (entry.index < 256 && entry.size == 0 && entry.style == 0)
     {
         m_AsciiCharacterCache[entry.index] = entry;
