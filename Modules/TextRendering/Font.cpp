@@ -215,6 +215,7 @@ std::vector<PPtr<Font>>& Font::GetFallbackFonts()
 
 void Font::CacheRects()
 {
+    ++m_GlyphTablesVersion;
     for (CharacterInfo& slot : m_AsciiCharacterCache)
         slot = CharacterInfo();
     m_UnicodeCharacterCache.clear();
@@ -229,6 +230,7 @@ void Font::CacheRects()
 
 void Font::AddRectToCache(CharacterInfo& entry)
 {
+    ++m_GlyphTablesVersion;
     if (entry.index < 256 && entry.size == 0 && entry.style == 0)
     {
         m_AsciiCharacterCache[entry.index] = entry;

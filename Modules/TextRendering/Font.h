@@ -81,7 +81,9 @@ public:
         float advance = 0.0f;
         int size = 0;
         unsigned int style = 0;
-        int lastUsedInFrame = 0;
+        // When the glyph was last asked for: bookkeeping for the atlas's rebuild, not part of the
+        // glyph, so a layout holding the glyph read-only marks it.
+        mutable int lastUsedInFrame = 0;
         bool flipped = false;
 
         bool operator<(const CharacterInfo& other) const
@@ -202,6 +204,9 @@ public:
 
     void CacheRects();
     void AddRectToCache(CharacterInfo& entry);
+    // Changes whenever the glyph tables change (a glyph added, the tables rebuilt): a layout that
+    // read glyphs before asking the font for its text sees whether what it read still holds.
+    unsigned GetGlyphTablesVersion() const { return m_GlyphTablesVersion; }
 
     // The glyph atlas (FontAtlas.cpp).
     bool CacheFontForText(const uint16_t* chars, int count, int size, float rasterScale, unsigned style,
@@ -287,6 +292,7 @@ private:
     CharacterInfos m_CharacterRects;
     CharacterInfos m_UnicodeCharacterCache;
     CharacterInfo m_AsciiCharacterCache[256];
+    unsigned m_GlyphTablesVersion = 0;
     std::vector<char> m_FontData;
     std::vector<std::string> m_FontNames;
     std::vector<PPtr<Font>> m_FallbackFonts;

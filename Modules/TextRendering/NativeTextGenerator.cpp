@@ -3,9 +3,11 @@
 #include "Modules/TextRendering/Font.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/ScalarMath.h"
+#include "Runtime/Objects/Managers/TimeSource.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace TextRenderingPrivate
@@ -27,6 +29,24 @@ int PixelSizeOf(const Font& font, int fontSize, float sizeMultiplier)
 {
     const int size = fontSize != 0 ? fontSize : font.GetFontSize();
     return TruncateToInt32(std::floor(0.5f + size * sizeMultiplier));
+}
+
+// True for a glyph the font holds, marked as used in the frame as asking the font for it marks
+// it; control characters are never asked for, so count as held and stay unmarked.
+inline bool MarkCached(const Font::CharacterInfo* glyph, unsigned ch, int frame)
+{
+    if (ch <= 31)
+        return true;
+    if (glyph == nullptr || glyph->advance == 0.0f)
+        return false;
+    glyph->lastUsedInFrame = frame;
+    return true;
+}
+
+// The same bits, so a value already added needs no second addition.
+inline bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
 }
 } // namespace
 
@@ -131,17 +151,15 @@ bool NativeTextGenerator::Setup()
             m_MaterialsUsed = std::max(m_MaterialsUsed, change.format.material + 1);
         }
     }
-    const uint16_t space = ' ';
-    m_Font.CacheFontForText(&space, 1, m_PixelSize, m_RasterScale, static_cast<unsigned>(m_FontStyle));
-    m_Font.CacheFontForText(m_Text.GetText(), m_Text.GetLength(), m_PixelSize, m_RasterScale,
-        static_cast<unsigned>(m_FontStyle), m_FormatChanges);
-    const float spaceAdvance = m_Font.GetCharacterAdvance(' ', m_PixelSize, static_cast<unsigned>(m_FontStyle));
-    // A font's advances come from its data: one that is no number gives no tab stops.
-    m_TabWidth = static_cast<float>(TruncateToInt32(m_TabSize * (spaceAdvance != 0.0f ? spaceAdvance : 4.0f)));
+    // A dynamic font's glyphs are asked for only when the layout finds one missing, unless the
+    // layout may not run (its first line does not fit), which leaves the text cached as ever.
+    const bool fits = PixelCorrectRound(m_Font.GetLineSpacing(m_PixelSize)) <= m_Extents.y;
+    m_DeferCaching = fits && m_Font.IsDynamic() && m_Font.GetTexture() != nullptr;
+    if (!m_DeferCaching)
+        CacheText();
     m_DefaultLineHeight = m_LineHeight = m_Font.GetLineSpacing(m_PixelSize);
     m_ExtraLineGap = m_DefaultLineHeight * (m_LineSpacing - 1.0f);
-    m_CharLineHeights.clear();
-    m_Pen = Vector3f(0.0f, 0.0f, 0.0f);
+    m_DefaultAscent = GetFontAscentForSize(m_DefaultLineHeight);
 
     const int room = (static_cast<int>(m_Vertices.size()) - 4) / 4;
     m_Processed = std::max(0, std::min(m_Text.GetLength(), room));
@@ -152,18 +170,94 @@ bool NativeTextGenerator::Setup()
     }
     if (static_cast<int>(m_Vertices.size()) < 4 * (m_Processed + 1))
         m_Vertices.resize_initialized(static_cast<size_t>(4 * (m_Processed + 1)), UI::UIVertex());
-    m_CursorPositions.clear();
     m_CursorPositions.reserve(static_cast<size_t>(m_Processed) + 1);
-    m_Advances.clear();
     m_Advances.reserve(static_cast<size_t>(m_Processed) + 1);
     m_CharLineHeights.reserve(static_cast<size_t>(m_Processed) + 1);
+    m_WrittenY.reserve(static_cast<size_t>(m_Processed) + 1);
     m_Indices[0].reserve(static_cast<size_t>(m_Processed) * 6);
-    m_VertexWrite = 0;
-    m_Fits = PixelCorrectRound(m_LineHeight) <= m_Extents.y;
+    StartLayout();
     return m_Fits;
 }
 
+void NativeTextGenerator::CacheText()
+{
+    const uint16_t space = ' ';
+    m_Font.CacheFontForText(&space, 1, m_PixelSize, m_RasterScale, static_cast<unsigned>(m_FontStyle));
+    m_Font.CacheFontForText(m_Text.GetText(), m_Text.GetLength(), m_PixelSize, m_RasterScale,
+        static_cast<unsigned>(m_FontStyle), m_FormatChanges);
+    SetTabWidth(m_Font.GetCharacterAdvance(' ', m_PixelSize, static_cast<unsigned>(m_FontStyle)));
+    m_DeferCaching = false;
+}
+
+void NativeTextGenerator::SetTabWidth(float spaceAdvance)
+{
+    // A font's advances come from its data: one that is no number gives no tab stops.
+    m_TabWidth = static_cast<float>(TruncateToInt32(m_TabSize * (spaceAdvance != 0.0f ? spaceAdvance : 4.0f)));
+}
+
+void NativeTextGenerator::StartLayout()
+{
+    m_NextChange = 0;
+    m_NextChangePosition = 0;
+    m_Pen = Vector3f(0.0f, 0.0f, 0.0f);
+    m_Position = 0;
+    m_PrevChar = -1;
+    m_LineStart = 0;
+    m_WordStart = 0;
+    m_WordStartX = 0.0f;
+    m_LastWordEnd = -1;
+    m_SpaceCount = 0;
+    m_LineWidth = 0.0f;
+    m_WordWidth = 0.0f;
+    m_MaxLineWidth = 0.0f;
+    m_LineHeight = m_DefaultLineHeight;
+    m_Fits = PixelCorrectRound(m_DefaultLineHeight) <= m_Extents.y;
+    m_VertexWrite = 0;
+    m_MissingGlyph = false;
+    m_CursorPositions.clear();
+    m_Advances.clear();
+    m_CharLineHeights.clear();
+    m_WrittenY.clear();
+    m_Lines.clear();
+    for (std::vector<uint16_t>& indices : m_Indices)
+        indices.clear();
+}
+
 bool NativeTextGenerator::ProcessString()
+{
+    if (!m_DeferCaching)
+        return LayOutText();
+    // Laid out from the glyphs the font holds; when one is missing, or the layout stopped before
+    // the end of the text, the text is asked of the font as a whole, and laid out again when that
+    // changed the glyph tables (glyphs read before may have moved).
+    const unsigned version = m_Font.GetGlyphTablesVersion();
+    m_Frame = GetTimeSource().GetFrameCount();
+    int size = m_PixelSize;
+    unsigned style = static_cast<unsigned>(m_FontStyle);
+    m_Font.NormalizeLookup(size, style);
+    const Font::CharacterInfo* space = m_Font.FindNormalizedCharacter(' ', size, style);
+    bool result = false;
+    if (MarkCached(space, ' ', m_Frame))
+    {
+        SetTabWidth(m_Font.GetAdvance(space));
+        result = LayOutText();
+        if (!m_MissingGlyph && m_Position >= m_Processed && m_Processed == m_Text.GetLength())
+        {
+            m_DeferCaching = false;
+            return result;
+        }
+    }
+    else
+        m_MissingGlyph = true;
+    CacheText();
+    if (!m_MissingGlyph && m_Font.GetGlyphTablesVersion() == version)
+        return result;
+    m_Stack = FormatStack(BottomFormat(m_FontStyle, m_Color, m_PixelSize));
+    StartLayout();
+    return LayOutText();
+}
+
+bool NativeTextGenerator::LayOutText()
 {
     const uint16_t* text = m_Text.GetText();
     for (m_Position = 0; m_Position <= m_Processed; ++m_Position)
@@ -190,7 +284,10 @@ bool NativeTextGenerator::ProcessString()
                 return false;
         }
         else if (ch == ' ')
-            InsertSpace();
+        {
+            if (!InsertSpace())
+                return false;
+        }
         else if (!InsertCharacter(ch))
             return false;
     }
@@ -240,10 +337,13 @@ __attribute__((always_inline)) inline void NativeTextGenerator::SetQuad(int posi
 {
     UI::UIVertex* quad = &m_Vertices[static_cast<size_t>(position) * 4];
     const float z = m_Pen.z;
-    quad[0].position = Vector3f(topLeft.x, topLeft.y, z);
-    quad[1].position = Vector3f(bottomRight.x, topLeft.y, z);
-    quad[2].position = Vector3f(bottomRight.x, bottomRight.y, z);
-    quad[3].position = Vector3f(topLeft.x, bottomRight.y, z);
+    SetAt(m_WrittenY, position, Vector2f(topLeft.y, bottomRight.y));
+    const float top = topLeft.y + m_DefaultAscent;
+    const float bottom = bottomRight.y + m_DefaultAscent;
+    quad[0].position = Vector3f(topLeft.x, top, z);
+    quad[1].position = Vector3f(bottomRight.x, top, z);
+    quad[2].position = Vector3f(bottomRight.x, bottom, z);
+    quad[3].position = Vector3f(topLeft.x, bottom, z);
     if (writeColor)
         for (int i = 0; i < 4; ++i)
         {
@@ -317,10 +417,20 @@ __attribute__((always_inline)) inline bool NativeTextGenerator::InsertCharacter(
     const TextFormat& format = *m_RunFormat;
     Rectf vert, uv;
     bool flipped = false;
-    const float a = PixelCorrectRound(m_RunNormalized
-            ? m_Font.GetRenderInfoAndAdvance(
-                m_Font.FindNormalizedCharacter(ch, m_RunSize, m_RunStyle), vert, uv, flipped)
-            : m_Font.GetCharacterRenderInfoAndAdvance(ch, format.size, format.style, vert, uv, flipped));
+    float advance;
+    if (m_RunNormalized)
+    {
+        const Font::CharacterInfo* glyph = m_Font.FindNormalizedCharacter(ch, m_RunSize, m_RunStyle);
+        if (m_DeferCaching && !MarkCached(glyph, ch, m_Frame))
+        {
+            m_MissingGlyph = true;
+            return false;
+        }
+        advance = m_Font.GetRenderInfoAndAdvance(glyph, vert, uv, flipped);
+    }
+    else
+        advance = m_Font.GetCharacterRenderInfoAndAdvance(ch, format.size, format.style, vert, uv, flipped);
+    const float a = PixelCorrectRound(advance);
     SetAt(m_Advances, m_Position, a);
     if (vert.width == 0.0f)
         vert = Rectf(vert.x, vert.y, a, 0.0f);
@@ -372,12 +482,23 @@ __attribute__((always_inline)) inline bool NativeTextGenerator::InsertCharacter(
     return true;
 }
 
-__attribute__((always_inline)) inline void NativeTextGenerator::InsertSpace()
+__attribute__((always_inline)) inline bool NativeTextGenerator::InsertSpace()
 {
     const TextFormat& format = *m_RunFormat;
-    const float a = PixelCorrectRound(m_RunNormalized
-            ? m_Font.GetAdvance(m_Font.FindNormalizedCharacter(' ', m_RunSize, m_RunStyle))
-            : m_Font.GetCharacterAdvance(' ', format.size, format.style));
+    float advance;
+    if (m_RunNormalized)
+    {
+        const Font::CharacterInfo* glyph = m_Font.FindNormalizedCharacter(' ', m_RunSize, m_RunStyle);
+        if (m_DeferCaching && !MarkCached(glyph, ' ', m_Frame))
+        {
+            m_MissingGlyph = true;
+            return false;
+        }
+        advance = m_Font.GetAdvance(glyph);
+    }
+    else
+        advance = m_Font.GetCharacterAdvance(' ', format.size, format.style);
+    const float a = PixelCorrectRound(advance);
     SetQuad(m_Position, Vector2f(m_Pen.x, m_Pen.y), Vector2f(m_Pen.x + a, m_Pen.y), false, nullptr, m_Color, -1);
     SetAt(m_Advances, m_Position, a);
     if (m_SpaceCount == 0)
@@ -386,6 +507,7 @@ __attribute__((always_inline)) inline void NativeTextGenerator::InsertSpace()
     m_LineWidth += a;
     m_Pen.x += a;
     m_WordWidth = 0.0f;
+    return true;
 }
 
 bool NativeTextGenerator::InsertTab()
@@ -420,6 +542,8 @@ void NativeTextGenerator::RemoveFrom(int position)
         m_Advances.resize(keep);
     if (m_CharLineHeights.size() > keep)
         m_CharLineHeights.resize(keep);
+    if (m_WrittenY.size() > keep)
+        m_WrittenY.resize(keep);
 }
 
 bool NativeTextGenerator::InsertLineBreak()
@@ -427,8 +551,7 @@ bool NativeTextGenerator::InsertLineBreak()
     PlaceholderQuad();
     SetAt(m_Advances, m_Position, 0.0f);
     FixLineHorizontalOffset(m_LineStart, m_Position - 1, m_Position);
-    OffsetCharacters(
-        Vector2f(0.0f, GetFontAscentForSize(m_LineHeight)), m_LineStart, m_Position - m_LineStart + 1, false);
+    RaiseQuads(GetFontAscentForSize(m_LineHeight), m_LineStart, m_Position - m_LineStart + 1);
     LineInfo line;
     line.startCharIdx = m_LineStart;
     line.height = m_LineHeight;
@@ -467,7 +590,7 @@ bool NativeTextGenerator::WordWrap()
     float newHeight = m_DefaultLineHeight;
     for (int i = m_WordStart; i <= m_Position; ++i)
         newHeight = std::max(newHeight, m_CharLineHeights[static_cast<size_t>(i)]);
-    OffsetCharacters(Vector2f(0.0f, GetFontAscentForSize(height)), m_LineStart, m_WordStart - m_LineStart, false);
+    RaiseQuads(GetFontAscentForSize(height), m_LineStart, m_WordStart - m_LineStart);
     LineInfo line;
     line.startCharIdx = m_LineStart;
     line.height = height;
@@ -482,11 +605,13 @@ bool NativeTextGenerator::WordWrap()
         m_Fits = false;
         if (!m_KeepOverflow)
         {
+            // The word dropped stays at the y it was written at, on no line.
+            RaiseQuads(0.0f, m_WordStart, m_Position - m_WordStart + 1);
             RemoveFrom(m_WordStart);
             return false;
         }
     }
-    OffsetCharacters(Vector2f(-m_WordStartX, step), m_WordStart, m_Position - m_WordStart + 1, true);
+    CarryQuads(-m_WordStartX, step, m_WordStart, m_Position - m_WordStart + 1);
     m_Pen.x -= m_WordStartX;
     m_WordStartX = 0.0f;
     m_LineStart = m_LastWordEnd = m_WordStart;
@@ -529,6 +654,45 @@ void NativeTextGenerator::FixLineHorizontalOffset(int first, int last, int lastT
     if (move == 0.0f)
         return;
     OffsetCharacters(Vector2f(move, 0.0f), first, lastToMove - first + 1, true);
+}
+
+void NativeTextGenerator::RaiseQuads(float ascent, int first, int count)
+{
+    // The usual line, of the default height, is where its quads were written.
+    if (SameBits(ascent, m_DefaultAscent))
+        return;
+    const int end = std::min(first + count, static_cast<int>(m_WrittenY.size()));
+    for (int i = first; i < end; ++i)
+    {
+        UI::UIVertex* quad = &m_Vertices[static_cast<size_t>(i) * 4];
+        const Vector2f& written = m_WrittenY[static_cast<size_t>(i)];
+        quad[0].position.y = quad[1].position.y = written.x + ascent;
+        quad[2].position.y = quad[3].position.y = written.y + ascent;
+    }
+}
+
+void NativeTextGenerator::CarryQuads(float dx, float dy, int first, int count)
+{
+    const int end = std::min(first + count, static_cast<int>(m_WrittenY.size()));
+    for (int i = first; i < end; ++i)
+    {
+        UI::UIVertex* quad = &m_Vertices[static_cast<size_t>(i) * 4];
+        Vector2f& written = m_WrittenY[static_cast<size_t>(i)];
+        written.x += dy;
+        written.y += dy;
+        const float top = written.x + m_DefaultAscent;
+        const float bottom = written.y + m_DefaultAscent;
+        for (int v = 0; v < 4; ++v)
+            quad[v].position.x += dx;
+        quad[0].position.y = quad[1].position.y = top;
+        quad[2].position.y = quad[3].position.y = bottom;
+    }
+    const int positionEnd = std::min(first + count, static_cast<int>(m_CursorPositions.size()));
+    for (int i = first; i < positionEnd; ++i)
+    {
+        m_CursorPositions[static_cast<size_t>(i)].x += dx;
+        m_CursorPositions[static_cast<size_t>(i)].y += dy;
+    }
 }
 
 void NativeTextGenerator::OffsetCharacters(const Vector2f& offset, int first, int count, bool positions)

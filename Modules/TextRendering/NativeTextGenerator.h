@@ -58,17 +58,28 @@ public:
     bool GetFits() const { return m_Fits; }
 
 private:
+    // The glyphs of the text asked of the font (the atlas may change), and the tab stops taken
+    // from its space.
+    void CacheText();
+    void SetTabWidth(float spaceAdvance);
+    // Every layout state but the format stack at the start of the text.
+    void StartLayout();
+    bool LayOutText();
     bool ProcessFormatForPosition();
     // The format in force and its lookup's size and style, taken again only when a tag changes
     // them.
     void SetRunFormat();
     bool InsertCharacter(unsigned ch);
-    void InsertSpace();
+    bool InsertSpace();
     bool InsertTab();
     bool InsertLineBreak();
     bool InsertImageQuad();
     bool WordWrap();
     void FixLineHorizontalOffset(int first, int last, int lastToMove);
+    // The quads first .. first + count - 1 put at a line's ascent below their written y.
+    void RaiseQuads(float ascent, int first, int count);
+    // A wrapped word's quads and cursors moved to the next line.
+    void CarryQuads(float dx, float dy, int first, int count);
     void OffsetCharacters(const Vector2f& offset, int first, int count, bool positions);
     void SetQuad(int position, const Vector2f& topLeft, const Vector2f& bottomRight, bool writeColor,
         const Vector2f* uvs, ColorRGBA32 color, int material);
@@ -120,6 +131,15 @@ private:
     float m_DefaultLineHeight = 0.0f;
     float m_ExtraLineGap = 0.0f;
     float m_TabWidth = 0.0f;
+    // Quads are written already moved down by the ascent of a line of the default height; a line
+    // of another height is moved from the y each quad was written at, kept per position.
+    float m_DefaultAscent = 0.0f;
+    std::vector<Vector2f> m_WrittenY;
+    // The text is asked of the font only when a glyph is missing (or the layout did not reach
+    // every character): a layout of cached glyphs reads the atlas once.
+    bool m_DeferCaching = false;
+    bool m_MissingGlyph = false;
+    int m_Frame = 0;
     // The line height of the current format's size, set with the run's format.
     float m_CurrentLineSpacing = 0.0f;
     const TextFormat* m_RunFormat = nullptr;

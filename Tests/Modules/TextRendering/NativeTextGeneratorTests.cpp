@@ -326,3 +326,56 @@ TEST_F(NativeTextGeneratorTest, ACarriageReturnIsACharacterWithoutAnEntry)
     EXPECT_EQ(1u, layout->generator->GetLines().size());
     EXPECT_FLOAT_EQ(10.0f, layout->CursorX(2));
 }
+
+// A dynamic font's text is asked of the font only when the layout finds a glyph missing, or when
+// the layout stops before the end of the text: either way the font ends as a font asked for the
+// whole text first, and the layout is the one made from its glyphs.
+TEST_F(NativeTextGeneratorTest, AnUncachedTextLaysOutAsTheSameTextCachedFirst)
+{
+    const UTF16String text("Wrapped words of a text\nnone of whose glyphs are cached yet, <b>bold</b> too");
+    GeneratedLayoutSettings s;
+    s.extents = Vector2f(120.0f, 1000.0f);
+    Font& fresh = MakeDynamicFont(kLiberationSansPath, 16);
+    Font& cached = MakeDynamicFont(kLiberationSansPath, 16);
+    const uint16_t space = ' ';
+    ASSERT_TRUE(cached.CacheFontForText(&space, 1));
+    std::vector<TextFormatChange> changes;
+    ASSERT_TRUE(GetFormatString(text, changes));
+    ASSERT_TRUE(cached.CacheFontForText(text.GetText(), text.GetLength(), 0, 1.0f, 0, changes));
+    std::unique_ptr<GeneratedLayout> first = Run(fresh, text, s);
+    std::unique_ptr<GeneratedLayout> second = Run(cached, text, s);
+    ASSERT_TRUE(first->result);
+    ASSERT_GT(first->generator->GetLines().size(), 2u);
+    ASSERT_EQ(second->generator->GetVertexCount(), first->generator->GetVertexCount());
+    for (int i = 0; i < first->generator->GetVertexCount(); ++i)
+    {
+        EXPECT_EQ(second->vertices[size_t(i)].position, first->vertices[size_t(i)].position) << i;
+        EXPECT_EQ(second->vertices[size_t(i)].uv0, first->vertices[size_t(i)].uv0) << i;
+    }
+    EXPECT_EQ(second->generator->GetCursorPositions(), first->generator->GetCursorPositions());
+    EXPECT_EQ(second->generator->GetIndices(0), first->generator->GetIndices(0));
+    EXPECT_EQ(cached.GetCharacterInfos().size(), fresh.GetCharacterInfos().size());
+}
+
+TEST_F(NativeTextGeneratorTest, ALayoutCutShortByItsHeightStillCachesTheRestOfItsText)
+{
+    Font& font = MakeDynamicFont(kLiberationSansPath, 16);
+    const UTF16String before(" abcxyz");
+    ASSERT_TRUE(font.CacheFontForText(before.GetText(), before.GetLength()));
+    GeneratedLayoutSettings s;
+    s.extents = Vector2f(0.0f, 25.0f);
+    m_Clock.frame = 3;
+    std::unique_ptr<GeneratedLayout> layout = Run(font, "abc\nxyz\nq", s);
+    EXPECT_FALSE(layout->result);
+    ASSERT_EQ(1u, layout->generator->GetLines().size());
+    // 'q' stands past the line that was cut, where the layout never looked, yet the font holds it.
+    const Font::CharacterInfo* q = font.FindNormalizedCharacter('q', 0, 0);
+    ASSERT_NE(nullptr, q);
+    EXPECT_NE(0.0f, q->advance);
+    EXPECT_EQ(3, q->lastUsedInFrame);
+    // Laid out again in a later frame from cached glyphs, every glyph of the text is marked again.
+    m_Clock.frame = 4;
+    layout = Run(font, "abc\nxyz\nq", s);
+    EXPECT_EQ(4, font.FindNormalizedCharacter('q', 0, 0)->lastUsedInFrame);
+    EXPECT_EQ(4, font.FindNormalizedCharacter('a', 0, 0)->lastUsedInFrame);
+}
