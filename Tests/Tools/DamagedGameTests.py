@@ -62,10 +62,11 @@ CASES = [
     ("AssemblyImage/base-class-an-interface-d6a27d1f", "Managed/VeltoEngine.dll", 1,
      ['Managed/VeltoEngine.dll" is damaged: the code of method VeltoEngine.StackTraceUtility::PostprocessStacktrace '
       "names token 0x62000122 where it needs a method at offset 154."] + ENGINE_FAILS),
-    # Well formed, yet a method's signature names a type of the core library that does not exist:
-    # the runtime's compiler faulted at address 0 on the method's first call.
+    # A method's signature names a type of the core library that does not exist, and a method row
+    # is abstract without being virtual: the runtime's compiler faulted at address 0 on the
+    # method's first call. The member rows are checked first, so the row is what is named.
     ("MethodIL/jit-fault-on-accepted-body", "Managed/VeltoEngine.dll", 1,
-     ['Managed/VeltoEngine.dll" is damaged: the signature of its method ', " names a type no loaded assembly has."]
+     ['Managed/VeltoEngine.dll" is damaged: row 27 of the MethodDef table is abstract but not only virtual.']
      + ENGINE_FAILS),
 ] + [
     ("AssemblyImage/script-assembly-%s" % mutant, "Managed/User/Assembly-CSharp.dll", 0,
