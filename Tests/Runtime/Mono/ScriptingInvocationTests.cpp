@@ -6,10 +6,22 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <dirent.h>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <string>
+#include <sys/syscall.h>
 #include <thread>
 #include <vector>
+
+// The collector's stop and restart signals; the runtime's collector exports them, no header declares them.
+extern "C" int GC_get_suspend_signal();
+extern "C" int GC_get_thr_restart_signal();
+// The collector's allocation lock, exported by some builds of the runtime only.
+extern "C" __attribute__((weak)) pthread_mutex_t GC_allocate_ml;
 
 namespace
 {
@@ -110,14 +122,73 @@ TEST(ScriptingThreads, AThreadAttachedTwiceIsDetachedByTheSecondDetachOnly)
 
 namespace
 {
+// Under the thread sanitizer a signal that reaches a thread outside a blocking call is held back and
+// handed to its handler at the thread's next intercepted call, with every signal blocked meanwhile.
+// When the collector's restart signal is held back the same way inside its stop handler, the thread
+// can come out of the hand-over with every signal still blocked, and the next collection's stop
+// signal then stays pending on it for ever. A waiting thread opens the collector's signals again, as
+// they always are in the other builds.
+void OpenCollectorSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, GC_get_suspend_signal());
+    sigaddset(&signals, GC_get_thr_restart_signal());
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+}
+
 // Waits until another thread sets the flag, in short sleeps. A collection another thread starts
 // meanwhile stops this one between two sleeps under every build: under the thread sanitizer a thread
 // blocked on a condition or in a join takes the collector's signal only once the call returns, and
 // the collection would wait for it for ever.
 void WaitFor(const std::atomic<bool>& flag)
 {
+    OpenCollectorSignals();
     while (!flag.load(std::memory_order_acquire))
+    {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        OpenCollectorSignals();
+    }
+}
+
+// True while the runtime's finalizer thread runs or waits for the collector's lock. Woken by the last
+// collection, it takes that lock on its way back to its semaphore, and under the thread sanitizer a
+// thread waiting for a lock takes the collector's signal only once it has the lock: a collection
+// started meanwhile would wait for it for ever. A runtime that does not export the lock is not asked.
+bool FinalizerThreadCanHoldUpACollection()
+{
+    if (&GC_allocate_ml == nullptr)
+        return false;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return false;
+    bool holdsUp = false;
+    while (dirent* task = readdir(tasks))
+    {
+        const std::string folder = std::string("/proc/self/task/") + task->d_name;
+        std::ifstream comm(folder + "/comm");
+        std::string name;
+        if (!std::getline(comm, name) || name != "Finalizer")
+            continue;
+        std::ifstream syscall(folder + "/syscall");
+        std::string state;
+        unsigned long long address = 0;
+        syscall >> state >> std::hex >> address;
+        holdsUp = state == "running"
+            || (state == std::to_string(SYS_futex) && address == reinterpret_cast<uintptr_t>(&GC_allocate_ml));
+    }
+    closedir(tasks);
+    return holdsUp;
+}
+
+void WaitUntilTheFinalizerThreadCannotHoldUpACollection()
+{
+    OpenCollectorSignals();
+    while (FinalizerThreadCanHoldUpACollection())
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        OpenCollectorSignals();
+    }
 }
 
 // Collects, then runs on this thread the finalizers the collection queued (those of the managed
@@ -126,6 +197,7 @@ void WaitFor(const std::atomic<bool>& flag)
 // sanitizer holds the collector's signal back from it as a blocked wait does.
 void CollectAndFinalize(int generation)
 {
+    WaitUntilTheFinalizerThreadCannotHoldUpACollection();
     mono_gc_collect(generation);
     while (mono_gc_pending_finalizers())
         mono_gc_invoke_finalizers();
