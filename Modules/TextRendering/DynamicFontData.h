@@ -1,14 +1,14 @@
 #pragma once
 
 #include "Modules/TextRendering/CharacterFaceSearch.h"
+#include "Modules/TextRendering/RequestFaces.h"
 #include "Runtime/Objects/ObjectModel/PPtr.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
-// FreeType's own handle types, declared as FreeType declares them so this header needs none of it.
-typedef struct FT_FaceRec_* FT_Face;
+// FreeType's own handle type, declared as FreeType declares it so this header needs none of it.
 typedef struct FT_LibraryRec_* FT_Library;
 
 namespace TextRenderingPrivate
@@ -39,14 +39,6 @@ struct OSFont
 {
     std::string path;
     int index = 0;
-};
-
-// The face of the font's first name in each plain or bold/italic style, looked up once for a
-// request's glyphs: most characters come from it, and only those it lacks need the whole search.
-struct RequestFaces
-{
-    FT_Face faces[4] = {};
-    bool looked[4] = {};
 };
 
 // The FreeType faces of one font, opened lazily and closed with it.

@@ -213,7 +213,10 @@ public:
         const std::vector<TextFormatChange>& formatChanges);
     bool CacheFontForText(const uint16_t* chars, int count, int size = 0, float rasterScale = 1.0f, unsigned style = 0);
     // A request's faces, when given, spare the face search of each glyph its first face has.
+    // False when the atlas has no room left: making room rebuilds it, which moves every glyph.
     bool AddCharacterToTexture(unsigned ch, int size, float rasterScale, unsigned style, RequestFaces* faces = nullptr);
+    // A texture kept on the processor takes its added glyphs to the device in one upload.
+    void UploadAddedCharacters();
     const uint8_t* GetCharacterBitmap(unsigned& width, unsigned& height, unsigned& pitch, Rectf& vert, float& advance,
         unsigned ch, int size, float rasterScale, unsigned style, RequestFaces* faces = nullptr);
     bool ResetCachedTexture();

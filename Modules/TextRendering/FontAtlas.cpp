@@ -446,6 +446,14 @@ bool Font::AddCharacterToTexture(unsigned ch, int size, float rasterScale, unsig
     return true;
 }
 
+void Font::UploadAddedCharacters()
+{
+    if (!CPUAtlas())
+        return;
+    if (Texture2D* texture = dynamic_pptr_cast<Texture2D>(static_cast<Texture*>(m_Texture)))
+        texture->UpdateImageData();
+}
+
 void Font::CollectAllUsedCharacters(
     std::vector<unsigned>& chars, std::vector<int>& sizes, std::vector<unsigned>& styles)
 {
@@ -557,9 +565,8 @@ bool Font::CacheFontForText(const uint16_t* text, int count, int size, float ras
         if (!overflow)
             break;
     }
-    if (added && CPUAtlas())
-        if (Texture2D* texture = dynamic_pptr_cast<Texture2D>(static_cast<Texture*>(m_Texture)))
-            texture->UpdateImageData();
+    if (added)
+        UploadAddedCharacters();
     if (rebuilt)
     {
         ++s_ApplyToMeshesNesting;

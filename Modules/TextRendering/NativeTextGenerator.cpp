@@ -227,17 +227,44 @@ bool NativeTextGenerator::ProcessString()
 {
     if (!m_DeferCaching)
         return LayOutText();
-    // Laid out from the glyphs the font holds; when one is missing, or the layout stopped before
-    // the end of the text, the text is asked of the font as a whole, and laid out again when that
-    // changed the glyph tables (glyphs read before may have moved).
+    m_AddedGlyphs = false;
+    m_Faces = RequestFaces();
+    const bool result = LayOutDeferred();
+    if (m_AddedGlyphs)
+        m_Font.UploadAddedCharacters();
+    return result;
+}
+
+// A glyph the atlas lacks is added as the layout reaches it, where the atlas has room, so an
+// unseen text is not read twice (once to cache it, once to lay it out). False when making room
+// would rebuild the atlas and move the glyphs already read.
+bool NativeTextGenerator::AddMissingGlyph(unsigned ch, int size, unsigned style)
+{
+    if (!m_Font.AddCharacterToTexture(ch, size, m_RasterScale, style, &m_Faces))
+        return false;
+    m_AddedGlyphs = true;
+    return true;
+}
+
+bool NativeTextGenerator::LayOutDeferred()
+{
+    // Laid out from the glyphs the font holds, adding those it lacks; when the atlas is full, or
+    // the layout stopped before the end of the text, the text is asked of the font as a whole,
+    // and laid out again when that changed the glyph tables (glyphs read before may have moved).
     const unsigned version = m_Font.GetGlyphTablesVersion();
     m_Frame = GetTimeSource().GetFrameCount();
     int size = m_PixelSize;
     unsigned style = static_cast<unsigned>(m_FontStyle);
     m_Font.NormalizeLookup(size, style);
     const Font::CharacterInfo* space = m_Font.FindNormalizedCharacter(' ', size, style);
+    bool hasSpace = MarkCached(space, ' ', m_Frame);
+    if (!hasSpace && AddMissingGlyph(' ', size, style))
+    {
+        space = m_Font.FindNormalizedCharacter(' ', size, style);
+        hasSpace = true;
+    }
     bool result = false;
-    if (MarkCached(space, ' ', m_Frame))
+    if (hasSpace)
     {
         SetTabWidth(m_Font.GetAdvance(space));
         result = LayOutText();
@@ -423,8 +450,12 @@ __attribute__((always_inline)) inline bool NativeTextGenerator::InsertCharacter(
         const Font::CharacterInfo* glyph = m_Font.FindNormalizedCharacter(ch, m_RunSize, m_RunStyle);
         if (m_DeferCaching && !MarkCached(glyph, ch, m_Frame))
         {
-            m_MissingGlyph = true;
-            return false;
+            if (!AddMissingGlyph(ch, m_RunSize, m_RunStyle))
+            {
+                m_MissingGlyph = true;
+                return false;
+            }
+            glyph = m_Font.FindNormalizedCharacter(ch, m_RunSize, m_RunStyle);
         }
         advance = m_Font.GetRenderInfoAndAdvance(glyph, vert, uv, flipped);
     }
@@ -491,8 +522,12 @@ __attribute__((always_inline)) inline bool NativeTextGenerator::InsertSpace()
         const Font::CharacterInfo* glyph = m_Font.FindNormalizedCharacter(' ', m_RunSize, m_RunStyle);
         if (m_DeferCaching && !MarkCached(glyph, ' ', m_Frame))
         {
-            m_MissingGlyph = true;
-            return false;
+            if (!AddMissingGlyph(' ', m_RunSize, m_RunStyle))
+            {
+                m_MissingGlyph = true;
+                return false;
+            }
+            glyph = m_Font.FindNormalizedCharacter(' ', m_RunSize, m_RunStyle);
         }
         advance = m_Font.GetAdvance(glyph);
     }

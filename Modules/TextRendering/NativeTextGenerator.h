@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/TextRendering/RequestFaces.h"
 #include "Modules/TextRendering/TextFormat.h"
 #include "Modules/TextRendering/UIVertex.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -61,6 +62,8 @@ private:
     // The glyphs of the text asked of the font (the atlas may change), and the tab stops taken
     // from its space.
     void CacheText();
+    bool LayOutDeferred();
+    bool AddMissingGlyph(unsigned ch, int size, unsigned style);
     void SetTabWidth(float spaceAdvance);
     // Every layout state but the format stack at the start of the text.
     void StartLayout();
@@ -139,6 +142,10 @@ private:
     // every character): a layout of cached glyphs reads the atlas once.
     bool m_DeferCaching = false;
     bool m_MissingGlyph = false;
+    // Glyphs the layout added to the atlas itself, which a texture kept on the processor uploads
+    // once the layout ends.
+    bool m_AddedGlyphs = false;
+    RequestFaces m_Faces;
     int m_Frame = 0;
     // The line height of the current format's size, set with the run's format.
     float m_CurrentLineSpacing = 0.0f;

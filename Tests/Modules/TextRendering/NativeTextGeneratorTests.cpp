@@ -1,6 +1,7 @@
 #include "Modules/TextRendering/NativeTextGenerator.h"
 
 #include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/FontObjects.h"
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Modules/TextRendering/FontTestSupport.h"
 
@@ -327,34 +328,67 @@ TEST_F(NativeTextGeneratorTest, ACarriageReturnIsACharacterWithoutAnEntry)
     EXPECT_FLOAT_EQ(10.0f, layout->CursorX(2));
 }
 
-// A dynamic font's text is asked of the font only when the layout finds a glyph missing, or when
-// the layout stops before the end of the text: either way the font ends as a font asked for the
-// whole text first, and the layout is the one made from its glyphs.
+// A dynamic font adds the glyphs it lacks as the layout reaches them; when its atlas is full, or
+// the layout stops before the end of the text, the text is asked of the font as a whole. Either
+// way the font ends as a font asked for the whole text first, and the layout is the one made from
+// its glyphs: at the usual size, and at one whose glyphs overflow the first atlas mid-text.
 TEST_F(NativeTextGeneratorTest, AnUncachedTextLaysOutAsTheSameTextCachedFirst)
 {
+    struct Case
+    {
+        int fontSize;
+        float wrapWidth;
+        int grownAtlasHeight;
+    };
+    const Case cases[] = { { 16, 120.0f, 256 }, { 100, 700.0f, 512 } };
     const UTF16String text("Wrapped words of a text\nnone of whose glyphs are cached yet, <b>bold</b> too");
-    GeneratedLayoutSettings s;
-    s.extents = Vector2f(120.0f, 1000.0f);
-    Font& fresh = MakeDynamicFont(kLiberationSansPath, 16);
-    Font& cached = MakeDynamicFont(kLiberationSansPath, 16);
-    const uint16_t space = ' ';
-    ASSERT_TRUE(cached.CacheFontForText(&space, 1));
     std::vector<TextFormatChange> changes;
     ASSERT_TRUE(GetFormatString(text, changes));
-    ASSERT_TRUE(cached.CacheFontForText(text.GetText(), text.GetLength(), 0, 1.0f, 0, changes));
-    std::unique_ptr<GeneratedLayout> first = Run(fresh, text, s);
-    std::unique_ptr<GeneratedLayout> second = Run(cached, text, s);
-    ASSERT_TRUE(first->result);
-    ASSERT_GT(first->generator->GetLines().size(), 2u);
-    ASSERT_EQ(second->generator->GetVertexCount(), first->generator->GetVertexCount());
-    for (int i = 0; i < first->generator->GetVertexCount(); ++i)
+    for (const Case& c : cases)
     {
-        EXPECT_EQ(second->vertices[size_t(i)].position, first->vertices[size_t(i)].position) << i;
-        EXPECT_EQ(second->vertices[size_t(i)].uv0, first->vertices[size_t(i)].uv0) << i;
+        SCOPED_TRACE(c.fontSize);
+        GeneratedLayoutSettings s;
+        s.extents = Vector2f(c.wrapWidth, 100000.0f);
+        Font& fresh = MakeDynamicFont(kLiberationSansPath, c.fontSize);
+        Font& cached = MakeDynamicFont(kLiberationSansPath, c.fontSize);
+        const uint16_t space = ' ';
+        ASSERT_TRUE(cached.CacheFontForText(&space, 1));
+        ASSERT_TRUE(cached.CacheFontForText(text.GetText(), text.GetLength(), 0, 1.0f, 0, changes));
+        std::unique_ptr<GeneratedLayout> first = Run(fresh, text, s);
+        std::unique_ptr<GeneratedLayout> second = Run(cached, text, s);
+        ASSERT_TRUE(first->result);
+        ASSERT_GT(first->generator->GetLines().size(), 2u);
+        EXPECT_EQ(c.grownAtlasHeight, fresh.GetTexHeight());
+        ASSERT_EQ(second->generator->GetVertexCount(), first->generator->GetVertexCount());
+        for (int i = 0; i < first->generator->GetVertexCount(); ++i)
+        {
+            EXPECT_EQ(second->vertices[size_t(i)].position, first->vertices[size_t(i)].position) << i;
+            EXPECT_EQ(second->vertices[size_t(i)].uv0, first->vertices[size_t(i)].uv0) << i;
+        }
+        EXPECT_EQ(second->generator->GetCursorPositions(), first->generator->GetCursorPositions());
+        EXPECT_EQ(second->generator->GetIndices(0), first->generator->GetIndices(0));
+        EXPECT_EQ(cached.GetCharacterInfos().size(), fresh.GetCharacterInfos().size());
     }
-    EXPECT_EQ(second->generator->GetCursorPositions(), first->generator->GetCursorPositions());
-    EXPECT_EQ(second->generator->GetIndices(0), first->generator->GetIndices(0));
-    EXPECT_EQ(cached.GetCharacterInfos().size(), fresh.GetCharacterInfos().size());
+}
+
+// An atlas kept on the processor takes the glyphs a layout added to the device once, after the
+// layout, rather than once a glyph; a layout that added none uploads nothing.
+TEST_F(NativeTextGeneratorTest, TheGlyphsALayoutAddsReachTheDeviceInOneUpload)
+{
+    SetDynamicFontTexturesOnCPU(true);
+    Font& font = MakeDynamicFont(kLiberationSansPath, 16);
+    const uint16_t space = ' ';
+    ASSERT_TRUE(font.CacheFontForText(&space, 1));
+    Device().ClearCalls();
+    std::unique_ptr<GeneratedLayout> layout = Run(font, "Glyphs none of which are cached");
+    ASSERT_TRUE(layout->result);
+    EXPECT_EQ(1, Device().CountCalls("UploadTexture2D"));
+    const Font::CharacterInfo* g = font.FindNormalizedCharacter('G', 0, 0);
+    ASSERT_NE(nullptr, g);
+    EXPECT_NE(0.0f, g->advance);
+    Device().ClearCalls();
+    layout = Run(font, "none are new");
+    EXPECT_EQ(0, Device().CountCalls("UploadTexture2D"));
 }
 
 TEST_F(NativeTextGeneratorTest, ALayoutCutShortByItsHeightStillCachesTheRestOfItsText)
