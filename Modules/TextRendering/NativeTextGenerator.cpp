@@ -111,6 +111,15 @@ void NativeTextGenerator::SetAtOutOfOrder(std::vector<T>& values, int index, con
     values[at] = value;
 }
 
+Vector2f NativeTextGenerator::PenCursor() const
+{
+    // The character before stored the pen's x alone. Read as one eight-byte load with its y, as
+    // the compiler would merge the two, the load cannot take the value from that store on its way
+    // and waits for it to reach the cache, a third of a paragraph's layout; a load of its own can.
+    const float x = *static_cast<const volatile float*>(&m_Pen.x);
+    return Vector2f(x, m_Pen.y);
+}
+
 float NativeTextGenerator::PixelCorrectRound(float v) const
 {
     // At the usual raster scale of 1 the scaling is exact, so its multiply and divide are skipped;
@@ -296,7 +305,7 @@ bool NativeTextGenerator::LayOutText()
         SetAt(m_CharLineHeights, m_Position, m_CurrentLineSpacing);
         // Every text ends with a line feed.
         const unsigned ch = m_Position < m_Processed ? text[m_Position] : '\n';
-        SetAt(m_CursorPositions, m_Position, Vector2f(m_Pen.x, m_Pen.y));
+        SetAt(m_CursorPositions, m_Position, PenCursor());
         if (ch == '\n')
         {
             if (!InsertLineBreak())
@@ -334,7 +343,7 @@ bool NativeTextGenerator::ProcessFormatForPosition()
                 return false;
         while (m_Position < end)
         {
-            SetAt(m_CursorPositions, m_Position, Vector2f(m_Pen.x, m_Pen.y));
+            SetAt(m_CursorPositions, m_Position, PenCursor());
             SetAt(m_CharLineHeights, m_Position, 0.0f);
             SetAt(m_Advances, m_Position, 0.0f);
             PlaceholderQuad();
@@ -414,7 +423,7 @@ bool NativeTextGenerator::InsertImageQuad()
     const Vector2f uvs[4]
         = { Vector2f(image.x, image.y + image.height), Vector2f(image.x + image.width, image.y + image.height),
               Vector2f(image.x + image.width, image.y), Vector2f(image.x, image.y) };
-    SetAt(m_CursorPositions, m_Position, Vector2f(m_Pen.x, m_Pen.y));
+    SetAt(m_CursorPositions, m_Position, PenCursor());
     SetQuad(m_Position, Vector2f(m_Pen.x, m_Pen.y + d - s), Vector2f(m_Pen.x + w, m_Pen.y + d), true, uvs, format.color,
         format.material);
     const float height = m_Font.GetLineSpacing(TruncateToInt32(s));

@@ -64,6 +64,7 @@ private:
     void CacheText();
     bool LayOutDeferred();
     bool AddMissingGlyph(unsigned ch, int size, unsigned style);
+    Vector2f PenCursor() const;
     void SetTabWidth(float spaceAdvance);
     // Every layout state but the format stack at the start of the text.
     void StartLayout();
