@@ -7,7 +7,8 @@
 //   Document::Parse into its DOM followed by a hand-written copy into the same records (bound
 //   1.2x); the parse alone is printed too, as the floor of any reader that builds a DOM, and the
 //   same parse and copy as the reader's design must do them (the document over chunks of the engine's
-//   allocator), the floor of this design.
+//   allocator), the floor of this design. Every parse reads numbers to the double nearest their
+//   text, as the reader does.
 // Ratios above 1 mean the reader is slower than its reference.
 #include "Modules/JSONSerialize/JSONDocument.h"
 #include "Modules/JSONSerialize/JSONRead.h"
@@ -96,7 +97,7 @@ void BM_Document_Parse(benchmark::State& state)
     for (auto _ : state)
     {
         rapidjson::Document document;
-        document.Parse(s_Document.data(), s_Document.size());
+        document.Parse<rapidjson::kParseFullPrecisionFlag>(s_Document.data(), s_Document.size());
         benchmark::DoNotOptimize(document.IsObject());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(s_Document.size()));
@@ -154,7 +155,7 @@ void BM_Document_ParseAndCopy(benchmark::State& state)
     {
         RecordFile file;
         rapidjson::Document document;
-        document.Parse(s_Document.data(), s_Document.size());
+        document.Parse<rapidjson::kParseFullPrecisionFlag>(s_Document.data(), s_Document.size());
         CopyRecords(document, file);
         benchmark::DoNotOptimize(file.records.data());
     }
@@ -169,7 +170,7 @@ void BM_Document_DesignParseAndCopy(benchmark::State& state)
     {
         RecordFile file;
         JSONDocument document;
-        document.Parse(s_Document.data(), s_Document.size());
+        document.Parse<rapidjson::kParseFullPrecisionFlag>(s_Document.data(), s_Document.size());
         CopyRecords(document, file);
         benchmark::DoNotOptimize(file.records.data());
     }
@@ -190,7 +191,7 @@ bool ReadersAgree()
         read.Transfer(reader);
     }
     rapidjson::Document document;
-    document.Parse(s_Document.data(), s_Document.size());
+    document.Parse<rapidjson::kParseFullPrecisionFlag>(s_Document.data(), s_Document.size());
     CopyRecords(document, copied);
     if (read.records.size() != copied.records.size() || read.records.size() != static_cast<size_t>(jsonbench::kRecords))
         return false;

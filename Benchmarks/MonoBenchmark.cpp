@@ -727,7 +727,7 @@ bool SetUpJson()
     scripting_object_invoke_default_constructor(s_JsonObject, &exception);
     JSONUtility::SerializeObject(s_JsonObject, s_JsonText, false);
     s_JsonDocument = new JSONDocument();
-    s_JsonDocument->Parse(s_JsonText.c_str());
+    s_JsonDocument->Parse<rapidjson::kParseFullPrecisionFlag>(s_JsonText.c_str());
     return exception == nullptr && s_JsonDocument->IsObject() && s_JsonText.size() > 20000;
 }
 
@@ -769,7 +769,7 @@ void BM_Json_LibraryParse(benchmark::State& state)
     {
         VeltoStr text = s_JsonText;
         JSONDocument document;
-        document.ParseInsitu(&text[0]);
+        document.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(&text[0]);
         benchmark::DoNotOptimize(document.IsObject());
     }
 }

@@ -16,8 +16,10 @@ namespace
 // before the parser descends into it: a document at the limit holds about 33 KB of the optimised
 // parser's frames on the stack, where the iterative parser would cost every document a sixth more
 // time. The grammar is plain JSON: NaN and the infinities are no JSON numbers, so text holding
-// them is a parse error.
-const unsigned kJSONParseFlags = rapidjson::kParseNoFlags;
+// them is a parse error. A number is read to the double nearest its text: the library's quicker
+// reading is off by a unit or two for some numbers of many digits, and then the writer's shortest
+// text of a double does not read back to it.
+const unsigned kJSONParseFlags = rapidjson::kParseFullPrecisionFlag;
 const size_t kJSONParseStackCapacity = 1024;
 
 // Reads a cached reader's bytes one at a time; at or after the end both calls give 0.

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -392,6 +393,26 @@ TEST(JSONReadTest, ANumberPastTheFloatRangeIsTheLargestFloatAndSurvivesARoundTri
         ReadTarget back;
         ASSERT_TRUE(ReadJSONInto(WriteJSONOf(target), back));
         EXPECT_EQ(row.f, back.f);
+    }
+}
+
+// A double is the one nearest to its text, as the C library reads it, whatever its digits: the
+// writer gives the shortest text that reads back to the same double only to a reader that rounds
+// so, and a number of many digits read otherwise came back a unit or two off.
+TEST(JSONReadTest, ADoubleIsTheNearestToItsTextAndSurvivesARoundTrip)
+{
+    const char* const numbers[] = { "-4444222222422444222222", "-4.4442222224224438e21", "0.1",
+        "2.2250738585072014e-308", "1.7976931348623157e308", "9007199254740993", "123456789012345678901234567890" };
+    for (const char* number : numbers)
+    {
+        SCOPED_TRACE(number);
+        const std::string json = std::string("{\"d\":") + number + "}";
+        ReadTarget target;
+        ASSERT_TRUE(ReadJSONInto(json.c_str(), target));
+        EXPECT_EQ(std::strtod(number, nullptr), target.d);
+        ReadTarget back;
+        ASSERT_TRUE(ReadJSONInto(WriteJSONOf(target), back));
+        EXPECT_EQ(target.d, back.d);
     }
 }
 
