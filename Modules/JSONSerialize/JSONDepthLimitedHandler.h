@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Modules/JSONSerialize/JSONNumberText.h"
+
 #include <rapidjson/rapidjson.h>
 
 #include <cstdint>
@@ -24,7 +26,8 @@ struct JSONDepthLimitedHandler
     bool Int64(int64_t i) { return document.Int64(i); }
     bool Uint64(uint64_t i) { return document.Uint64(i); }
     bool Double(double d) { return document.Double(d); }
-    bool RawNumber(const Ch* s, rapidjson::SizeType n, bool copy) { return document.RawNumber(s, n, copy); }
+    // Numbers come as their text (the parse's numbers-as-strings flag) and are read here.
+    bool RawNumber(const Ch* s, rapidjson::SizeType n, bool) { return HandleJSONNumberText(*this, s, n); }
     bool String(const Ch* s, rapidjson::SizeType n, bool copy) { return document.String(s, n, copy); }
     bool Key(const Ch* s, rapidjson::SizeType n, bool copy) { return document.Key(s, n, copy); }
     bool StartObject() { return ++depth <= maxDepth && document.StartObject(); }

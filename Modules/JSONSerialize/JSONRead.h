@@ -264,6 +264,8 @@ private:
     };
 
     void Init(TransferInstructionFlags flags, MemLabelIdentifier label);
+    void ParseOwnText();
+    void ParseInPlace(char* text);
     template<class Stream, unsigned kFlags>
     void Parse(Stream& stream);
 
@@ -346,6 +348,8 @@ private:
     dynamic_array<SavedField> m_SavedFields;
     dynamic_array<OpenGroup> m_OpenGroups;
     const AllowNameConversions* m_NameConversions;
+    // The copy of a text the caller keeps, parsed in place: the document's strings point into it.
+    dynamic_array<char> m_OwnText;
     JSONDocument m_Document;
     rapidjson::ParseResult m_ParseResult;
 };

@@ -7,8 +7,9 @@
 #include "Modules/JSONSerialize/JSONDepthLimitedHandler.h"
 #include "Runtime/Serialization/CacheReaderBase.h"
 
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -16,76 +17,29 @@ namespace
 // before the parser descends into it: a document at the limit holds about 33 KB of the optimised
 // parser's frames on the stack, where the iterative parser would cost every document a sixth more
 // time. The grammar is plain JSON: NaN and the infinities are no JSON numbers, so text holding
-// them is a parse error. A number is read to the double nearest its text: the library's quicker
-// reading is off by a unit or two for some numbers of many digits, and then the writer's shortest
-// text of a double does not read back to it.
-const unsigned kJSONParseFlags = rapidjson::kParseFullPrecisionFlag;
+// them is a parse error. Numbers come to the handler as their text, which reads each to the
+// double nearest it (JSONNumberText.h), so the writer's shortest text of a double reads back to
+// the same bits.
+const unsigned kJSONParseFlags = rapidjson::kParseNumbersAsStringsFlag;
 const size_t kJSONParseStackCapacity = 1024;
-
-// Reads a cached reader's bytes one at a time; at or after the end both calls give 0.
-class CacheReaderWrapper
-{
-public:
-    typedef char Ch;
-    CacheReaderWrapper(CacheReaderBase& reader, size_t start, size_t end)
-        : m_Reader(reader)
-        , m_Start(start)
-        , m_Position(start)
-        , m_End(end)
-    {
-    }
-    Ch Peek() const
-    {
-        if (m_Position >= m_End)
-            return 0;
-        char c = 0;
-        if (!ReadFileCache(m_Reader, &c, m_Position, 1))
-            return 0;
-        return c;
-    }
-    Ch Take()
-    {
-        const Ch c = Peek();
-        if (m_Position < m_End)
-            ++m_Position;
-        return c;
-    }
-    size_t Tell() const { return m_Position - m_Start; }
-    // Never written to: the reader parses by copying from this stream.
-    Ch* PutBegin() { return nullptr; }
-    void Put(Ch) { }
-    void Flush() { }
-    size_t PutEnd(Ch*) { return 0; }
-
-private:
-    CacheReaderBase& m_Reader;
-    size_t m_Start;
-    size_t m_Position;
-    size_t m_End;
-};
 
 } // namespace
 
+// Every text is parsed in place, where numbers come to the handler as their text at no cost; a
+// text the caller keeps is copied first, and the document's strings then point into the copy.
 JSONRead::JSONRead(char* text, size_t length, TransferInstructionFlags flags, MemLabelIdentifier label, bool inSitu)
     : m_SavedFields(kMemTempAlloc)
     , m_OpenGroups(kMemTempAlloc)
+    , m_OwnText(kMemTempAlloc)
 {
     Init(flags, label);
-    if (text == nullptr)
-    {
-        char empty[1] = { 0 };
-        rapidjson::InsituStringStream stream(empty);
-        Parse<rapidjson::InsituStringStream, kJSONParseFlags | rapidjson::kParseInsituFlag>(stream);
-    }
-    else if (inSitu)
-    {
-        rapidjson::InsituStringStream stream(text);
-        Parse<rapidjson::InsituStringStream, kJSONParseFlags | rapidjson::kParseInsituFlag>(stream);
-    }
+    if (text != nullptr && inSitu)
+        ParseInPlace(text);
     else
     {
-        rapidjson::MemoryStream stream(text, length);
-        Parse<rapidjson::MemoryStream, kJSONParseFlags>(stream);
+        if (text != nullptr)
+            m_OwnText.assign(text, text + length);
+        ParseOwnText();
     }
     m_CurrentNode = &m_Document;
 }
@@ -94,11 +48,37 @@ JSONRead::JSONRead(
     CacheReaderBase& reader, size_t start, size_t end, TransferInstructionFlags flags, MemLabelIdentifier label)
     : m_SavedFields(kMemTempAlloc)
     , m_OpenGroups(kMemTempAlloc)
+    , m_OwnText(kMemTempAlloc)
 {
     Init(flags, label);
-    CacheReaderWrapper stream(reader, start, end);
-    Parse<CacheReaderWrapper, kJSONParseFlags>(stream);
+    // The text ends where the cached bytes end or first fail to read.
+    const size_t kChunk = 4096;
+    for (size_t at = start; at < end;)
+    {
+        const size_t size = std::min(kChunk, end - at);
+        const size_t old = m_OwnText.size();
+        m_OwnText.resize_uninitialized(old + size);
+        if (!ReadFileCache(reader, m_OwnText.data() + old, at, size))
+        {
+            m_OwnText.resize_uninitialized(old);
+            break;
+        }
+        at += size;
+    }
+    ParseOwnText();
     m_CurrentNode = &m_Document;
+}
+
+void JSONRead::ParseOwnText()
+{
+    m_OwnText.push_back('\0');
+    ParseInPlace(m_OwnText.data());
+}
+
+void JSONRead::ParseInPlace(char* text)
+{
+    rapidjson::InsituStringStream stream(text);
+    Parse<rapidjson::InsituStringStream, kJSONParseFlags | rapidjson::kParseInsituFlag>(stream);
 }
 
 template<class Stream, unsigned kFlags>

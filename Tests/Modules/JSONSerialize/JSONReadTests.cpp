@@ -416,6 +416,52 @@ TEST(JSONReadTest, ADoubleIsTheNearestToItsTextAndSurvivesARoundTrip)
     }
 }
 
+// An integer is kept in the narrowest of the parser's kinds that holds it, and one past them all
+// is a double, as the library itself would keep them.
+TEST(JSONReadTest, IntegersTakeTheKindsTheirRangesGive)
+{
+    enum Kind
+    {
+        kUint,
+        kInt,
+        kUint64,
+        kInt64,
+        kDouble
+    };
+    const struct
+    {
+        const char* number;
+        Kind kind;
+    } cases[] = {
+        { "0", kUint },
+        { "4294967295", kUint },
+        { "4294967296", kUint64 },
+        { "-2147483648", kInt },
+        { "-2147483649", kInt64 },
+        { "18446744073709551615", kUint64 },
+        { "18446744073709551616", kDouble },
+        { "-9223372036854775808", kInt64 },
+        { "-9223372036854775809", kDouble },
+        { "1.0", kDouble },
+        { "1e2", kDouble },
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.number);
+        std::string text = std::string("[") + row.number + "]";
+        JSONRead reader(&text[0], text.size(), 0, kMemDefault, false);
+        ASSERT_FALSE(reader.HasParseError());
+        const JSONValue& value = reader.GetRoot()[0];
+        const Kind kind = value.IsDouble() ? kDouble
+            : value.IsUint()               ? kUint
+            : value.IsInt()                ? kInt
+            : value.IsUint64()             ? kUint64
+                                           : kInt64;
+        EXPECT_EQ(row.kind, kind);
+        EXPECT_EQ(std::strtod(row.number, nullptr), value.GetDouble());
+    }
+}
+
 TEST(JSONReadTest, GradientKeysReadOutOfOrderAreSortedByTime)
 {
     // Evaluation finds a key's segment by walking the times upwards.
