@@ -31,9 +31,10 @@ struct OptimizedPolynomialCurve
     // Inline: particles evaluate their curves one by one, every step.
     float Evaluate(float t) const
     {
-        if (t <= timeValue)
-            return Polynomial::EvalSegment(t, segments[0].coeff);
-        return Polynomial::EvalSegment(t - timeValue, segments[1].coeff);
+        // The segment picked by selects rather than a branch: particles of every age pass here in
+        // turn, so the split is no pattern a branch predictor could learn.
+        const bool first = t <= timeValue;
+        return Polynomial::EvalSegment(first ? t : t - timeValue, segments[first ? 0 : 1].coeff);
     }
     void Integrate();
     void DoubleIntegrate();
