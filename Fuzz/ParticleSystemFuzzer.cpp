@@ -231,19 +231,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Read before it joins the owner: the stored link to a game object is the data's, not the owner's.
     ParticleSystem* system = ProduceFuzzObject<ParticleSystem>(kClassIDParticleSystem);
     ReadInForm(*system, form, input.Rest(), input.RestSize());
+    // Held to the window before the system wakes: one that plays on waking, prewarmed, would run
+    // the data's own limit of particles there.
+    InitialModule& initial = system->GetInitialModule();
+    initial.maxNumParticles = std::min(initial.maxNumParticles, kMaxFuzzParticles);
+    ParticleSystemReadOnlyState& readOnly = system->GetReadOnlyState();
+    readOnly.speed = std::min(readOnly.speed, kMaxFuzzPlaybackSpeed);
     owner.gameObject->AddComponentInternal(system);
     ChooseShape(system->GetShapeModule(), shapeChoice, owner);
     system->AwakeFromLoad(kDefaultAwakeFromLoad);
 
-    InitialModule& initial = system->GetInitialModule();
     volatile float sink = Touch(system->GetReadOnlyState().startDelay) + Touch(initial.startLifetime)
         + Touch(initial.startSpeed) + Touch(initial.startSize) + Touch(initial.startRotation)
         + Touch(system->GetEmissionModule().GetEmissionDataRef().rate) + static_cast<float>(Touch(initial.startColor));
     (void)sink;
 
-    initial.maxNumParticles = std::min(initial.maxNumParticles, kMaxFuzzParticles);
-    ParticleSystemReadOnlyState& readOnly = system->GetReadOnlyState();
-    readOnly.speed = std::min(readOnly.speed, kMaxFuzzPlaybackSpeed);
     RestartAsAGameDoes(*system);
     ParticleSystem::Update(*system, 0.1f, false, false, 0);
     (void)system->CalculateMaxActiveParticles();
