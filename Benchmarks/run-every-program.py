@@ -21,9 +21,9 @@ import threading
 import time
 
 ANSI = re.compile(r"\x1b\[[0-9;]*m")
-# A row of the benchmark library's own table (a name, its wall and CPU times with units), and its
-# heading.
-TABLE_ROW = re.compile(r"^\S+\s+[0-9.]+ (ns|us|ms|s)\s+[0-9.]+ (ns|us|ms|s)\s")
+# A row of the benchmark library's own table (a name, its wall and CPU times with units, or their
+# spreads in per cent), and its heading.
+TABLE_ROW = re.compile(r"^\S+\s+[0-9.]+ (ns|us|ms|s|%)\s+[0-9.]+ (ns|us|ms|s|%)\s")
 TABLE_HEADING = re.compile(r"^Benchmark\s+Time\s+CPU\s+Iterations")
 BOUND = re.compile(r"bound ([0-9]+(?:\.[0-9]+)?)")
 # The ratio of a line, in the forms the programs print it: the median before its spread, the
@@ -33,15 +33,12 @@ RATIOS = [re.compile(r"\s([0-9]+\.[0-9]+) \["), re.compile(r"\): ([0-9]+\.[0-9]+
 
 
 def printed_after_benchmarks(output):
-    """The lines a program printed after the first row of its table that are not table rows."""
+    """The lines a program printed after the last row of its table: what the engine logged while the
+    benchmarks ran stands among the rows."""
     lines = [ANSI.sub("", line).rstrip() for line in output.splitlines()]
-    first = next((i for i, line in enumerate(lines) if TABLE_ROW.match(line)), len(lines))
-    kept = []
-    for line in lines[first:]:
-        if not line.strip() or TABLE_ROW.match(line) or TABLE_HEADING.match(line) or line.startswith("---"):
-            continue
-        kept.append(line)
-    return kept
+    last = max((i for i, line in enumerate(lines) if TABLE_ROW.match(line)), default=len(lines))
+    return [line for line in lines[last + 1:]
+            if line.strip() and not TABLE_HEADING.match(line) and not line.startswith("---")]
 
 
 def over_bound(line):
