@@ -114,9 +114,20 @@ void ParticleRenderer::AllocateUVFrames(std::uint64_t count)
 {
     dynamic_array<Rectf> released(kMemParticles);
     m_UVFrames.swap(released);
-    // Frames whose byte size leaves 32 bits are not kept: the particles show the whole texture.
-    if (count == 0 || count * sizeof(Rectf) > 0xFFFFFFFFull)
+    if (count == 0)
         return;
+    // More frames than that (16 MiB of them) are not kept, and the particles show the whole
+    // texture: tile counts from a damaged file or a script's slip must not take hundreds of
+    // megabytes of the device's memory, and tiles that many are smaller than a pixel of any texture
+    // it draws.
+    const std::uint64_t kMaxUVFrames = std::uint64_t(1) << 20;
+    if (count > kMaxUVFrames)
+    {
+        WarningStringMsg("Particle renderer UV animation of %llu frames is more than the %llu it can keep; the "
+                         "particles show the whole texture.",
+            static_cast<unsigned long long>(count), static_cast<unsigned long long>(kMaxUVFrames));
+        return;
+    }
     m_UVFrames.resize_uninitialized(static_cast<unsigned>(count));
 }
 

@@ -3,6 +3,7 @@
 #include "Modules/ParticlesLegacy/ParticleRenderer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/Meshes/Renderers/LineBuilder.h"
+#include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Modules/ParticlesLegacy/LegacyParticlesTestSupport.h"
 #include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
@@ -93,10 +94,20 @@ TEST_F(ParticleRendererTest, TilesMakeFramesLeftToRightFromTheTopRow)
     EXPECT_EQ(renderer.GetUVAnimationCycles(), 0.0f);
     renderer.SetUVAnimationYTile(1);
     EXPECT_TRUE(renderer.GetUVFrames().empty());
-    // A product beyond 32 bits leaves the whole texture rather than overflowing.
+    // A product beyond 32 bits leaves the whole texture rather than overflowing, and so does a grid
+    // of more frames than the renderer keeps, with a warning; the largest it keeps is kept.
+    ConsoleCapture console;
     renderer.SetUVAnimationXTile(70000);
     renderer.SetUVAnimationYTile(70000);
     EXPECT_TRUE(renderer.GetUVFrames().empty());
+    renderer.SetUVAnimationXTile(1024);
+    renderer.SetUVAnimationYTile(1025);
+    EXPECT_TRUE(renderer.GetUVFrames().empty());
+    EXPECT_TRUE(console.Contains(
+        "Particle renderer UV animation of 1049600 frames is more than the 1048576 it can keep; the particles show "
+        "the whole texture."));
+    renderer.SetUVAnimationYTile(1024);
+    EXPECT_EQ(renderer.GetUVFrames().size(), 1048576u);
 }
 
 TEST_F(ParticleRendererTest, TheFrameFollowsTheRemainingLifeAndTheCycles)
