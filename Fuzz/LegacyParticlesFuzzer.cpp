@@ -6,7 +6,7 @@
 // emitter, a mesh emitter (both with the emitter base's fields), an animator, a world collider and
 // a renderer. They are awakened on one active game object, updated three times (the second time
 // through a script's step of its own), and the renderer draws in each of its modes and the stored
-// one on the recording device. No input may crash, hang or read outside its data.
+// one on the recording device, each a frame of its own. No input may crash, hang or read outside its data.
 #include "Fuzz/FuzzSupport.h"
 
 #include "Modules/ParticlesLegacy/EllipsoidParticleEmitter.h"
@@ -15,6 +15,7 @@
 #include "Modules/ParticlesLegacy/ParticleRenderer.h"
 #include "Modules/ParticlesLegacy/WorldParticleCollider.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
@@ -131,6 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         renderer->SetRenderMode(mode);
         renderer->Render(0, channels);
+        // Each mode's geometry is a frame of its own: without a frame's end the dynamic buffer
+        // keeps every buffer it grew through, input after input.
+        device.SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
     }
     device.ClearCalls();
 
