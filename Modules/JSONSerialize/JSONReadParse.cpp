@@ -51,11 +51,12 @@ JSONRead::JSONRead(
     , m_OwnText(kMemTempAlloc)
 {
     Init(flags, label);
-    // The text ends where the cached bytes end or first fail to read.
-    const size_t kChunk = 4096;
+    // The text ends where the cached bytes end or first fail to read: read a block at a time, so
+    // each block is locked once.
+    const size_t blockSize = reader.GetCacheSize();
     for (size_t at = start; at < end;)
     {
-        const size_t size = std::min(kChunk, end - at);
+        const size_t size = std::min(blockSize - at % blockSize, end - at);
         const size_t old = m_OwnText.size();
         m_OwnText.resize_uninitialized(old + size);
         if (!ReadFileCache(reader, m_OwnText.data() + old, at, size))
