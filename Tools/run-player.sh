@@ -30,8 +30,11 @@ build_dir="$(tail -n 1 "$build_log")"
 rm -f "$build_log"
 
 scripts=(--scripts "$build_dir/Demo/Assembly-CSharp.dll")
+# What the closing line says played: the demo, or the script class put in its script's place.
+played="The demo played"
 steps=(--wait-for "DemoBehaviour: at 1500 ms" --send Canvas OnMsg "hello from the host"
     --wait-for "DemoBehaviour: recoloured" --screenshot --wait 0.5 --quit)
+previous=""
 for option in "$@"; do
     case "$option" in
     --scripts) scripts=() ;;
@@ -39,6 +42,10 @@ for option in "$@"; do
         steps=(--wait-for "Start-up: first frame" --wait 1 --screenshot --wait 0.5 --quit)
         ;;
     esac
+    if [ "$previous" = "--script-class" ]; then
+        played="The script $option played in the demo's scene in place of DemoBehaviour"
+    fi
+    previous="$option"
 done
 
 demo="$build_dir/demo"
@@ -69,4 +76,4 @@ if [ ! -s "$demo/storage/screenshot.png" ]; then
     echo "No screenshot was written." >&2
     exit 1
 fi
-echo "The demo played; its screenshot is $demo/storage/screenshot.png"
+echo "$played; its screenshot is $demo/storage/screenshot.png"

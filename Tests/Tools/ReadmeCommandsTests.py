@@ -60,6 +60,7 @@ class ReadmeCommands(unittest.TestCase):
         self.assertIsNotNone(landed, output)
         self.assertAlmostEqual(500, int(landed.group(1)), delta=30, msg=output)
         self.assertNotIn("after 1 updates", output)
+        self.assertRegex(output, r"\nThe demo played; its screenshot is \S+/demo/storage/screenshot\.png\n")
         rows = read_png_rgb(SCREENSHOT)
         points = screen_points(output, len(rows))
         # The stream's warm yellow particles stand over the ground, which shows beside them.
@@ -80,6 +81,10 @@ class ReadmeCommands(unittest.TestCase):
         # What the section says the log then shows.
         self.assertEqual(2, output.count("Greeter: hi at 100% pitch\n"), output)
         self.assertIn("Greeter: lifted by 2.0\n", output)
+        # The closing line names the script that played, not the demo it replaced.
+        self.assertRegex(output, r"\nThe script Greeter played in the demo's scene in place of DemoBehaviour; its "
+                         r"screenshot is \S+/demo/storage/screenshot\.png\n")
+        self.assertNotIn("The demo played", output)
         # Each log names the script's own file and line (the compiler records the source's full path).
         greeter = os.path.join(ROOT, "Tools", "GameData", "Demo", "Greeter.cs")
         self.assertRegex(output, r"Greeter: lifted by 2\.0 ?\n(?:.*\n)*?\(Filename: %s Line: [1-9]\d*\)"
