@@ -27,18 +27,29 @@ bool Derives(MonoClass* klass, MonoClass* base)
     return klass != nullptr && base != nullptr && (klass == base || mono_class_is_subclass_of(klass, base, false));
 }
 
+// The first instance field in the object's layout: the one its base-most class with fields
+// declares, so a request class that adds fields of its own, or none, still finds the pointer of
+// the operation class it derives from.
+MonoClassField* FirstInstanceField(MonoClass* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    if (MonoClassField* inherited = FirstInstanceField(mono_class_get_parent(klass)))
+        return inherited;
+    void* iterator = nullptr;
+    while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+    {
+        if ((mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) == 0)
+            return field;
+    }
+    return nullptr;
+}
+
 // The first instance field of the engine's yield classes holds a native pointer or a float.
 void* FirstFieldAddress(MonoObject* object)
 {
-    void* iterator = nullptr;
-    MonoClass* klass = mono_object_get_class(object);
-    while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
-    {
-        if ((mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) != 0)
-            continue;
-        return reinterpret_cast<char*>(object) + mono_field_get_offset(field);
-    }
-    return nullptr;
+    MonoClassField* field = FirstInstanceField(mono_object_get_class(object));
+    return field != nullptr ? reinterpret_cast<char*>(object) + mono_field_get_offset(field) : nullptr;
 }
 
 template<typename T>

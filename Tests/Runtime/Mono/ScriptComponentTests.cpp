@@ -59,9 +59,9 @@ void SetOperationField(MonoObject* managed, AsyncOperation* pointer)
     mono_field_set_value(managed, field, &pointer);
 }
 
-MonoObject* WrapOperation(AsyncOperation& operation)
+MonoObject* WrapOperation(AsyncOperation& operation, MonoClass* klass)
 {
-    MonoObject* managed = mono_object_new(mono_domain_get(), GetCoreScriptingClasses().asyncOperation);
+    MonoObject* managed = mono_object_new(mono_domain_get(), klass);
     SetOperationField(managed, &operation);
     return managed;
 }
@@ -70,6 +70,38 @@ void UnwrapOperation(MonoObject* managed)
 {
     SetOperationField(managed, nullptr);
 }
+
+// A test operation in a managed request of the class given, for coroutines to yield, with the
+// owner resolver the operation's callbacks need while it lives.
+class YieldedOperation
+{
+public:
+    explicit YieldedOperation(MonoClass* klass = GetCoreScriptingClasses().asyncOperation)
+        : m_Operation(VELTO_NEW(TestOperation, kMemDefault)())
+    {
+        AsyncOperation::SetOwnerResolver(&ResolveOwner, &OwnerID);
+        m_Managed = WrapOperation(*m_Operation, klass);
+    }
+    ~YieldedOperation()
+    {
+        UnwrapOperation(m_Managed);
+        m_Operation->Release();
+        AsyncOperation::SetOwnerResolver(nullptr, nullptr);
+    }
+    YieldedOperation(const YieldedOperation&) = delete;
+    YieldedOperation& operator=(const YieldedOperation&) = delete;
+
+    MonoObject* Managed() const { return m_Managed; }
+    void Finish()
+    {
+        m_Operation->m_Done = true;
+        m_Operation->InvokeCoroutine();
+    }
+
+private:
+    TestOperation* m_Operation;
+    MonoObject* m_Managed = nullptr;
+};
 } // namespace
 
 TEST_F(ScriptComponentTest, LoadedEnabledOnActiveObjectRunsTheLifeCycleInOrder)
@@ -267,24 +299,39 @@ TEST_F(ScriptComponentTest, AnOperationYieldedTwiceResumesTheSecondNextFrame)
     ASSERT_TRUE(MonoStarted());
     GameObject* gameObject = MakeGameObject("Hero");
     MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass("Receiver"));
-    AsyncOperation::SetOwnerResolver(&ResolveOwner, &OwnerID);
-    TestOperation* operation = VELTO_NEW(TestOperation, kMemDefault)();
-    MonoObject* managed = WrapOperation(*operation);
-    ASSERT_NE(nullptr, behaviour->StartCoroutine("YieldOperation", managed));
+    YieldedOperation operation;
+    ASSERT_NE(nullptr, behaviour->StartCoroutine("YieldOperation", operation.Managed()));
     ConsoleCapture capture;
-    ASSERT_NE(nullptr, behaviour->StartCoroutine("YieldOperation", managed));
+    ASSERT_NE(nullptr, behaviour->StartCoroutine("YieldOperation", operation.Managed()));
     EXPECT_NE(std::string::npos,
         capture.Get().find("This asynchronous operation is already being yielded from another coroutine. An "
                            "asynchronous operation can only be yielded once."));
     EXPECT_EQ("Before,Before", Recorded());
     Frame();
     EXPECT_EQ("After", Recorded());
-    operation->m_Done = true;
-    operation->InvokeCoroutine();
+    operation.Finish();
     EXPECT_EQ("After", Recorded());
-    UnwrapOperation(managed);
-    operation->Release();
-    AsyncOperation::SetOwnerResolver(nullptr, nullptr);
+}
+
+TEST_F(ScriptComponentTest, EveryKindOfRequestHoldsItsCoroutineUntilTheOperationIsDone)
+{
+    ASSERT_TRUE(MonoStarted());
+    // A request that adds fields of its own after the operation's pointer, and ones that add none.
+    const CoreScriptingClasses& classes = GetCoreScriptingClasses();
+    MonoClass* const kinds[] = { classes.asyncOperation, classes.resourceRequest, classes.assetBundleRequest,
+        classes.assetBundleCreateRequest };
+    GameObject* gameObject = MakeGameObject("Hero");
+    MonoBehaviour* behaviour = AddScript(*gameObject, TestScriptClass("Receiver"));
+    for (MonoClass* kind : kinds)
+    {
+        SCOPED_TRACE(mono_class_get_name(kind));
+        YieldedOperation operation(kind);
+        ASSERT_NE(nullptr, behaviour->StartCoroutine("YieldOperation", operation.Managed()));
+        Frame();
+        EXPECT_EQ("Before", Recorded());
+        operation.Finish();
+        EXPECT_EQ("After", Recorded());
+    }
 }
 
 TEST_F(ScriptComponentTest, TheBeginningOfAnAssemblyReloadDropsEveryManagedInstance)
