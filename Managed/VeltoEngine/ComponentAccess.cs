@@ -35,6 +35,15 @@ namespace VeltoEngine
         public T GetComponentInChildren<T>(bool includeInactive) { return (T)(object)GetComponentInChildren(typeof(T), includeInactive); }
         public Component GetComponentInChildren(Type type) { return GetComponentInChildren(type, false); }
         public T GetComponentInParent<T>() { return (T)(object)GetComponentInParent(typeof(T)); }
+        public T GetComponentInParent<T>(bool includeInactive) { return (T)(object)GetComponentInParent(typeof(T), includeInactive); }
+        // The engine's single upward search skips what is inactive; the list search can include it.
+        public Component GetComponentInParent(Type type, bool includeInactive)
+        {
+            if (!includeInactive)
+                return GetComponentInParent(type);
+            Component[] found = (Component[])GetComponentsInternal(type, false, true, true, true, null);
+            return found.Length > 0 ? found[0] : null;
+        }
 
         public Component[] GetComponents(Type type) { return (Component[])GetComponentsInternal(type, false, false, true, false, null); }
         public T[] GetComponents<T>() { return (T[])GetComponentsInternal(typeof(T), true, false, true, false, null); }
@@ -90,7 +99,9 @@ namespace VeltoEngine
         public Component GetComponentInChildren(Type type) { return gameObject.GetComponentInChildren(type, false); }
         public Component GetComponentInChildren(Type type, bool includeInactive) { return gameObject.GetComponentInChildren(type, includeInactive); }
         public T GetComponentInParent<T>() { return gameObject.GetComponentInParent<T>(); }
+        public T GetComponentInParent<T>(bool includeInactive) { return gameObject.GetComponentInParent<T>(includeInactive); }
         public Component GetComponentInParent(Type type) { return gameObject.GetComponentInParent(type); }
+        public Component GetComponentInParent(Type type, bool includeInactive) { return gameObject.GetComponentInParent(type, includeInactive); }
 
         public Component[] GetComponents(Type type) { return gameObject.GetComponents(type); }
         public T[] GetComponents<T>() { return gameObject.GetComponents<T>(); }

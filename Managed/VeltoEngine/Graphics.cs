@@ -177,11 +177,30 @@ namespace VeltoEngine
 
     public sealed partial class GeometryUtility
     {
+        // The six planes face inwards, in the order left, right, bottom, top, near, far.
         public static Plane[] CalculateFrustumPlanes(Matrix4x4 worldToProjectionMatrix)
         {
             Plane[] planes = new Plane[6];
             INTERNAL_CALL_Internal_ExtractPlanes(planes, ref worldToProjectionMatrix);
             return planes;
+        }
+        // Fills the script's own array, so a check every frame makes no garbage.
+        public static void CalculateFrustumPlanes(Matrix4x4 worldToProjectionMatrix, Plane[] planes)
+        {
+            if (planes == null)
+                throw new ArgumentNullException("planes");
+            if (planes.Length != 6)
+                throw new ArgumentException("Planes array must be of length 6.", "planes");
+            INTERNAL_CALL_Internal_ExtractPlanes(planes, ref worldToProjectionMatrix);
+        }
+        // What the camera sees: its projection after its view.
+        public static Plane[] CalculateFrustumPlanes(Camera camera) { return CalculateFrustumPlanes(WorldToProjectionOf(camera)); }
+        public static void CalculateFrustumPlanes(Camera camera, Plane[] planes) { CalculateFrustumPlanes(WorldToProjectionOf(camera), planes); }
+        static Matrix4x4 WorldToProjectionOf(Camera camera)
+        {
+            if (camera == null)
+                throw new ArgumentNullException("camera");
+            return camera.projectionMatrix * camera.worldToCameraMatrix;
         }
 
         public static bool TestPlanesAABB(Plane[] planes, Bounds bounds) { return INTERNAL_CALL_TestPlanesAABB(planes, ref bounds); }

@@ -48,6 +48,10 @@ namespace VeltoEngine
         }
         public static T Instantiate<T>(T original) where T : Object { return (T)Instantiate((Object)original); }
         public static T Instantiate<T>(T original, Transform parent) where T : Object { return (T)Instantiate((Object)original, parent); }
+        public static T Instantiate<T>(T original, Transform parent, bool worldPositionStays) where T : Object
+        {
+            return (T)Instantiate((Object)original, parent, worldPositionStays);
+        }
         public static T Instantiate<T>(T original, Vector3 position, Quaternion rotation) where T : Object
         {
             return (T)Instantiate((Object)original, position, rotation);
@@ -65,5 +69,20 @@ namespace VeltoEngine
         // The engine's search gives an array of the requested element type.
         public static T[] FindObjectsOfType<T>() where T : Object { return (T[])FindObjectsOfType(typeof(T)); }
         public static T FindObjectOfType<T>() where T : Object { return (T)FindObjectOfType(typeof(T)); }
+
+        // Searches and loads that fill an array of Object with objects of the type asked for give
+        // the script an array of that type.
+        internal static T[] AsTypedArray<T>(Object[] objects) where T : Object
+        {
+            if (objects == null)
+                return null;
+            T[] typed = objects as T[];
+            if (typed != null)
+                return typed;
+            typed = new T[objects.Length];
+            for (int index = 0; index < objects.Length; ++index)
+                typed[index] = (T)objects[index];
+            return typed;
+        }
     }
 }

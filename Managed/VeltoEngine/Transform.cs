@@ -52,26 +52,32 @@ namespace VeltoEngine
         {
             Vector3 value; INTERNAL_CALL_TransformPoint(this, ref position, out value); return value;
         }
+        public Vector3 TransformPoint(float x, float y, float z) { return TransformPoint(new Vector3(x, y, z)); }
         public Vector3 InverseTransformPoint(Vector3 position)
         {
             Vector3 value; INTERNAL_CALL_InverseTransformPoint(this, ref position, out value); return value;
         }
+        public Vector3 InverseTransformPoint(float x, float y, float z) { return InverseTransformPoint(new Vector3(x, y, z)); }
         public Vector3 TransformDirection(Vector3 direction)
         {
             Vector3 value; INTERNAL_CALL_TransformDirection(this, ref direction, out value); return value;
         }
+        public Vector3 TransformDirection(float x, float y, float z) { return TransformDirection(new Vector3(x, y, z)); }
         public Vector3 InverseTransformDirection(Vector3 direction)
         {
             Vector3 value; INTERNAL_CALL_InverseTransformDirection(this, ref direction, out value); return value;
         }
+        public Vector3 InverseTransformDirection(float x, float y, float z) { return InverseTransformDirection(new Vector3(x, y, z)); }
         public Vector3 TransformVector(Vector3 vector)
         {
             Vector3 value; INTERNAL_CALL_TransformVector(this, ref vector, out value); return value;
         }
+        public Vector3 TransformVector(float x, float y, float z) { return TransformVector(new Vector3(x, y, z)); }
         public Vector3 InverseTransformVector(Vector3 vector)
         {
             Vector3 value; INTERNAL_CALL_InverseTransformVector(this, ref vector, out value); return value;
         }
+        public Vector3 InverseTransformVector(float x, float y, float z) { return InverseTransformVector(new Vector3(x, y, z)); }
         public void LookAt(Vector3 worldPosition, Vector3 worldUp) { INTERNAL_CALL_LookAt(this, ref worldPosition, ref worldUp); }
         public void LookAt(Vector3 worldPosition) { LookAt(worldPosition, Vector3.up); }
         public void LookAt(Transform target) { LookAt(target, Vector3.up); }
@@ -99,6 +105,7 @@ namespace VeltoEngine
         {
             position += relativeTo != null ? relativeTo.TransformDirection(translation) : translation;
         }
+        public void Translate(float x, float y, float z, Transform relativeTo) { Translate(new Vector3(x, y, z), relativeTo); }
 
         // Euler angles in degrees, about the object's own axes unless the world's are asked for.
         public void Rotate(Vector3 eulerAngles) { Rotate(eulerAngles, Space.Self); }

@@ -1479,6 +1479,57 @@ class GameScripts(unittest.TestCase):
             self.assertRegex(output, r"out of fuel\nThrower\.Update \(\) \(at \S*/Thrower\.cs:\d+\)\n")
 
 
+class MemberForms(unittest.TestCase):
+    """The camera, transform, component and generic forms of members beside their vector, matrix and
+    type-taking ones, from a script of the game scripts' assembly in a game with resource prefabs."""
+
+    def test_the_forms_a_script_reaches_for_give_what_their_plain_forms_give(self):
+        def box(size):
+            return [{"BoxCollider": {"m_Size": {"x": size, "y": size, "z": size}}}]
+        description = {
+            "prefabs": {
+                "Resources/Crates/Small": {"name": "Small", "components": box(1)},
+                "Resources/Crates/Big": {"name": "Big", "components": box(2), "children": [{"name": "Lid"}]},
+                "Resources/Crates/Plain": {"name": "Plain"},
+            },
+            "scenes": [{"name": "Main", "gameObjects": [
+                {"name": "Main Camera", "tag": "MainCamera", "components": [{"Camera": {}}]},
+                {"name": "Canvas", "components": [{"Script": {"class": "MemberForms"}}]},
+            ]}],
+        }
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "game.json")
+            with open(path, "w") as file:
+                json.dump(description, file)
+            app = os.path.join(folder, "app")
+            subprocess.run([TOOLS["make"], app, "--engine", TOOLS["engine"], "--description", path, "--scripts",
+                            TOOLS["gamescripts"]], check=True)
+            exit_code, output = play(app, os.path.join(folder, "storage"), "--wait-for", "MemberForms: point",
+                                     "--quit")
+            self.assertEqual(0, exit_code, output)
+            for line in [
+                # Inward planes left, right, bottom, top, near, far of a square camera 60 degrees high at
+                # z -10 looking along z, seeing from 0.5 to 100: each side plane passes through the
+                # camera, tilted 30 degrees off the view axis.
+                "MemberForms: planes (0.87, 0.00, 0.50) 5.00; (-0.87, 0.00, 0.50) 5.00; (0.00, 0.87, 0.50) 5.00; "
+                "(0.00, -0.87, 0.50) 5.00; (0.00, 0.00, 1.00) 9.50; (0.00, 0.00, -1.00) 90.00\n",
+                "MemberForms: same from the matrix True, filled True True, sees ahead True, behind False, five planes "
+                "ArgumentException, no planes ArgumentNullException, no camera ArgumentNullException\n",
+                "MemberForms: boxes Big 2.0,Small 1.0, crates Big,Plain,Small, none 0, loaded Big True, as a camera "
+                "nothing\n",
+                "MemberForms: built-in cube 24 the primitive's True, font Arial, missing True, no type "
+                "NullReferenceException, cameras Camera[] with Eye True, active ones with Eye False\n",
+                "MemberForms: world stays at (5, 0, 0) local (-5, 0, 0) on Original(Clone) under Parent, local stays "
+                "at (5, 0, 0) world (15, 0, 0)\n",
+                "MemberForms: in parent SphereCollider BoxCollider BoxCollider SphereCollider BoxCollider BoxCollider "
+                "none, no type ArgumentException\n",
+                "MemberForms: point (1.0, 2.0, 1.0) back (1.0, 0.0, 0.0), direction (0.0, 0.0, -1.0) back "
+                "(1.0, 0.0, 0.0), vector (0.0, 0.0, -2.0) back (1.0, 0.0, 0.0), moved to (0.0, 0.0, -1.0)\n",
+            ]:
+                self.assertIn(line, output)
+            self.assertNotIn("Exception:", output)
+
+
 class RequiredComponents(unittest.TestCase):
     """Scripts the builder places get the components their [RequireComponent] names, as
     AddComponent gives them at run time, and the builder says what it added."""
