@@ -109,6 +109,32 @@ TEST_F(AssetBundleBindingTest, AsynchronousLoadsHandTheirResultsToTheRequests)
     EXPECT_EQ("True|Texture2D|1|null", CallForString("ReadHero", bundleRequest, assetRequest));
 }
 
+TEST_F(AssetBundleBindingTest, TypedAndAllAssetLoadsFindWhatTheirTypeAllows)
+{
+    ASSERT_TRUE(MonoStarted());
+    MonoString* path = ManagedString(WriteStandardBundle("typed.bundle"));
+    ConsoleCapture console;
+    // The bundle holds the texture "hero" and the mesh "rock"; its entries go by path, the mesh's first.
+    EXPECT_EQ("Texture2D[1] Texture2D|Mesh[0]|Object[2] Mesh Texture2D|Mesh[1] Mesh|Object[1] Texture2D"
+              "|The input type cannot be null.",
+        CallForString("TypedLoads", path));
+    EXPECT_TRUE(console.Logged(kNothingLogged)) << console.Get();
+}
+
+TEST_F(AssetBundleBindingTest, TypedAndAllAssetRequestsHandOverWhatTheirTypeAllows)
+{
+    ASSERT_TRUE(MonoStarted());
+    MonoObject* bundle = Call("OpenBundle", ManagedString(WriteStandardBundle("typed-async.bundle")));
+    ASSERT_NE(nullptr, bundle);
+    MonoObject* requests = Call("StartTypedLoads", bundle);
+    ASSERT_NE(nullptr, requests);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_EQ("True Texture2D Object[1] Texture2D|True null Object[0]|True Texture2D Object[1] Texture2D"
+              "|True Mesh Object[1] Mesh|True Mesh Object[2] Mesh Texture2D|True Mesh Object[1] Mesh"
+              "|True Texture2D Object[1] Texture2D",
+        CallForString("ReadTypedLoads", bundle, requests));
+}
+
 namespace
 {
 // The bundle cache in the test folder, its index read before the test starts.

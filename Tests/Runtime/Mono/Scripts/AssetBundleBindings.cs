@@ -35,6 +35,54 @@ namespace TestScripts
             return text;
         }
 
+        static string Kinds<T>(T[] assets) where T : Object
+        {
+            string text = typeof(T).Name + "[" + assets.Length + "]";
+            foreach (T asset in assets)
+                text += " " + Kind(asset);
+            return text;
+        }
+
+        // The generic and all-assets forms beside the ones that take a type.
+        public static string TypedLoads(string path)
+        {
+            AssetBundle bundle = AssetBundle.LoadFromFile(path);
+            if (bundle == null)
+                return "no bundle";
+            string text = Kinds(bundle.LoadAssetWithSubAssets<Texture2D>("hero")) + "|"
+                + Kinds(bundle.LoadAssetWithSubAssets<Mesh>("hero")) + "|" + Kinds(bundle.LoadAllAssets()) + "|"
+                + Kinds(bundle.LoadAllAssets<Mesh>()) + "|" + Kinds(bundle.LoadAllAssets(typeof(Texture2D))) + "|";
+            try
+            {
+                bundle.LoadAllAssets(null);
+                text += "loaded";
+            }
+            catch (NullReferenceException exception)
+            {
+                text += exception.Message;
+            }
+            bundle.Unload(true);
+            return text;
+        }
+
+        public static AssetBundle OpenBundle(string path) { return AssetBundle.LoadFromFile(path); }
+
+        public static AssetBundleRequest[] StartTypedLoads(AssetBundle bundle)
+        {
+            return new AssetBundleRequest[] { bundle.LoadAssetAsync<Texture2D>("hero"), bundle.LoadAssetAsync<Mesh>("hero"),
+                bundle.LoadAssetWithSubAssetsAsync("hero"), bundle.LoadAssetWithSubAssetsAsync<Mesh>("rock"),
+                bundle.LoadAllAssetsAsync(), bundle.LoadAllAssetsAsync<Mesh>(), bundle.LoadAllAssetsAsync(typeof(Texture2D)) };
+        }
+
+        public static string ReadTypedLoads(AssetBundle bundle, AssetBundleRequest[] requests)
+        {
+            string text = "";
+            foreach (AssetBundleRequest request in requests)
+                text += (text.Length > 0 ? "|" : "") + request.isDone + " " + Kind(request.asset) + " " + Kinds(request.allAssets);
+            bundle.Unload(true);
+            return text;
+        }
+
         public static AssetBundleCreateRequest StartFromFile(string path) { return AssetBundle.LoadFromFileAsync(path); }
 
         public static AssetBundleRequest LoadHero(AssetBundleCreateRequest request)
