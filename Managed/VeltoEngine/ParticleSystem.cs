@@ -400,6 +400,20 @@ namespace VeltoEngine
         public bool IsAlive() { return Internal_IsAlive(); }
         public void Emit(int count) { INTERNAL_CALL_Emit(count); }
         public void Emit(Particle particle) { Internal_EmitOld(ref particle); }
+        // One particle from its place, speed, size, life and colour, unturned, with a seed of its own.
+        public void Emit(Vector3 position, Vector3 velocity, float size, float lifetime, Color32 color)
+        {
+            Particle particle = new Particle();
+            particle.position = position;
+            particle.velocity = velocity;
+            particle.startSize = size;
+            particle.lifetime = lifetime;
+            particle.startLifetime = lifetime;
+            particle.startColor = color;
+            particle.axisOfRotation = Vector3.forward;
+            particle.randomSeed = (uint)Random.Range(0, int.MaxValue);
+            Internal_EmitOld(ref particle);
+        }
         public void Emit(EmitParams emitParams, int count) { Internal_Emit(ref emitParams, count); }
         public void SetParticles(Particle[] particles) { SetParticles(particles, -1); }
     }

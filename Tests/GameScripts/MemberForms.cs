@@ -119,6 +119,18 @@ public class MemberForms : MonoBehaviour
                   + fromComponentByType.GetType().Name + " " + (notThere == null ? "none" : notThere.name) + ", no type "
                   + Thrown(() => leaf.GetComponentInParent(null, true)));
 
+        // One particle from its values rather than a particle record.
+        ParticleSystem system = new GameObject("Sparks").AddComponent<ParticleSystem>();
+        system.Stop();
+        system.Clear();
+        system.Emit(new Vector3(1f, 2f, 3f), new Vector3(0f, 1f, 0f), 0.5f, 4f, new Color32(255, 0, 0, 255));
+        ParticleSystem.Particle[] particles = new ParticleSystem.Particle[4];
+        int count = system.GetParticles(particles);
+        ParticleSystem.Particle spark = particles[0];
+        Debug.Log("MemberForms: emitted " + count + " at " + spark.position.ToString("F1") + " going "
+                  + spark.velocity.ToString("F1") + " size " + spark.startSize.ToString("F1") + " for "
+                  + spark.lifetime.ToString("F1") + " of " + spark.startLifetime.ToString("F1") + " in " + spark.startColor);
+
         // Component-wise forms of the point, direction and vector conversions and of a translation.
         GameObject turned = new GameObject("Turned");
         turned.transform.position = new Vector3(1f, 2f, 3f);

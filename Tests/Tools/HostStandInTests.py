@@ -1523,6 +1523,8 @@ class MemberForms(unittest.TestCase):
                 "at (5, 0, 0) world (15, 0, 0)\n",
                 "MemberForms: in parent SphereCollider BoxCollider BoxCollider SphereCollider BoxCollider BoxCollider "
                 "none, no type ArgumentException\n",
+                "MemberForms: emitted 1 at (1.0, 2.0, 3.0) going (0.0, 1.0, 0.0) size 0.5 for 4.0 of 4.0 in "
+                "RGBA(255, 0, 0, 255)\n",
                 "MemberForms: point (1.0, 2.0, 1.0) back (1.0, 0.0, 0.0), direction (0.0, 0.0, -1.0) back "
                 "(1.0, 0.0, 0.0), vector (0.0, 0.0, -2.0) back (1.0, 0.0, 0.0), moved to (0.0, 0.0, -1.0)\n",
             ]:
