@@ -282,12 +282,6 @@ bool CheckMethodBody(
         || CheckExceptionSections(sections, address + kFatHeaderSize + codeSize, codeSize, metadata);
 }
 
-const char* HeapString(const Metadata& metadata, uint32_t index)
-{
-    // The table rows were checked: every name starts in the heap, whose last byte ends it.
-    return reinterpret_cast<const char*>(metadata.strings.data + index);
-}
-
 // "Namespace.Type::Method", for the errors about a method's body (row counted from 0).
 std::string MethodName(const Metadata& metadata, uint32_t method)
 {
@@ -409,6 +403,8 @@ std::string CheckAssemblyImage(const void* data, size_t size)
         fault = CheckSignatures(metadata);
     if (fault.empty())
         fault = CheckMemberRows(metadata);
+    if (fault.empty())
+        fault = CheckTypeRings(metadata);
     if (fault.empty())
         fault = CheckMethodBodies(sections, metadata);
     if (fault.empty())

@@ -9,7 +9,8 @@
 // instead of an error. The check reads, bounded: the PE headers and sections, the CLI header,
 // the metadata root and its streams, every row of every table (heap indices, table indices and
 // coded indices in range, member lists in order, one module), the signatures the tables name,
-// the members' flags against the rows they own, and the headers of the method bodies.
+// the members' flags against the rows they own, that every chain of types (nesting, base classes,
+// interfaces, constraints) ends, and the headers of the method bodies.
 //
 // Empty when the image holds; otherwise what is wrong with it, in words for an error message.
 std::string CheckAssemblyImage(const void* data, size_t size);

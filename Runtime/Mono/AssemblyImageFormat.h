@@ -140,6 +140,11 @@ std::string CheckSignatures(const Metadata& metadata);
 // methods' bodies and parameter rows, and the order of the tables the runtime looks rows up in by
 // halving; run after the rows and signatures hold. Empty, or the fault.
 std::string CheckMemberRows(const Metadata& metadata);
+// The chains of types the runtime follows to their end: nesting, base classes and interfaces,
+// nested type references and exported types, generic parameters constrained by parameters; a
+// chain that comes back to where it started is named by the row that closes it. Run after the
+// rows and signatures hold. Empty, or the fault.
+std::string CheckTypeRings(const Metadata& metadata);
 // What the member checks read of a method definition's signature.
 struct MethodSignatureShape
 {
@@ -154,6 +159,12 @@ uint8_t ReadFieldElementType(const Metadata& metadata, uint32_t blob);
 // An item of a heap of length-prefixed items (the blob and user-string heaps): false when it
 // starts past the heap or its length does not fit the heap.
 bool FindHeapItem(const Heap& heap, uint32_t index, const uint8_t*& data, uint32_t& size);
+// An unsigned number of a signature in its one-, two- or four-byte compressed form, the cursor
+// moved past it; false when it does not fit before the end.
+bool ReadCompressedNumber(const uint8_t*& cursor, const uint8_t* end, uint32_t& value);
+// A string of the string heap; the rows were checked to name strings inside the heap, whose last
+// byte ends a string.
+const char* HeapString(const Metadata& metadata, uint32_t index);
 // A blob of the blob heap: false when its length does not fit the heap.
 bool FindBlob(const Metadata& metadata, uint32_t index, const uint8_t*& data, uint32_t& size);
 // A row of the coded index form TypeDefOrRef in its two forms: the compressed token of a

@@ -351,6 +351,11 @@ std::string RowFault(int table, uint32_t row, const std::string& fault)
     return Format("row %u of the %s table %s", row + 1, kTables[table].name, fault.c_str()).c_str();
 }
 
+const char* HeapString(const Metadata& metadata, uint32_t index)
+{
+    return reinterpret_cast<const char*>(metadata.strings.data + index);
+}
+
 bool FindBlob(const Metadata& metadata, uint32_t index, const uint8_t*& data, uint32_t& size)
 {
     return FindHeapItem(metadata.blobs, index, data, size);

@@ -66,32 +66,7 @@ public:
         value = *m_Cursor;
         return true;
     }
-    // An unsigned number in the one-, two- or four-byte compressed form.
-    bool Compressed(uint32_t& value)
-    {
-        uint8_t first;
-        if (!Byte(first))
-            return false;
-        if ((first & 0x80) == 0)
-        {
-            value = first;
-            return true;
-        }
-        if ((first & 0xC0) == 0x80)
-        {
-            uint8_t second;
-            if (!Byte(second))
-                return false;
-            value = (static_cast<uint32_t>(first & 0x3F) << 8) | second;
-            return true;
-        }
-        if ((first & 0xE0) != 0xC0 || Remaining() < 3)
-            return false;
-        value = (static_cast<uint32_t>(first & 0x1F) << 24) | (static_cast<uint32_t>(m_Cursor[0]) << 16)
-            | (static_cast<uint32_t>(m_Cursor[1]) << 8) | m_Cursor[2];
-        m_Cursor += 3;
-        return true;
-    }
+    bool Compressed(uint32_t& value) { return ReadCompressedNumber(m_Cursor, m_End, value); }
     // A count of items that take at least one byte each: it must fit what is left.
     bool Count(uint32_t& value) { return Compressed(value) && value <= Remaining(); }
     uint32_t Remaining() const { return static_cast<uint32_t>(m_End - m_Cursor); }
@@ -540,5 +515,32 @@ std::string CheckSignatures(const Metadata& metadata)
     if (!check.TypeSpecsEndInTypes())
         return "its type specifications name each other in a loop";
     return std::string();
+}
+
+bool ReadCompressedNumber(const uint8_t*& cursor, const uint8_t* end, uint32_t& value)
+{
+    if (cursor >= end)
+        return false;
+    const uint8_t first = cursor[0];
+    if ((first & 0x80) == 0)
+    {
+        value = first;
+        cursor += 1;
+        return true;
+    }
+    if ((first & 0xC0) == 0x80)
+    {
+        if (end - cursor < 2)
+            return false;
+        value = (static_cast<uint32_t>(first & 0x3F) << 8) | cursor[1];
+        cursor += 2;
+        return true;
+    }
+    if ((first & 0xE0) != 0xC0 || end - cursor < 4)
+        return false;
+    value = (static_cast<uint32_t>(first & 0x1F) << 24) | (static_cast<uint32_t>(cursor[1]) << 16)
+        | (static_cast<uint32_t>(cursor[2]) << 8) | cursor[3];
+    cursor += 4;
+    return true;
 }
 } // namespace AssemblyImage

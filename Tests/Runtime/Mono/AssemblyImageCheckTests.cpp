@@ -323,6 +323,15 @@ std::vector<Damage> Damages()
                 image.WriteU32(token, 0x01000000u | (image.Tables().rows[kTypeRef] + 1));
             },
             "is damaged" },
+        // The runtime's compiler looped for good naming the class (the engine assembly's one changed
+        // byte, fuzzed).
+        { "a class nested in itself",
+            [](AssemblyBytes& image)
+            {
+                ASSERT_GT(image.Tables().rows[kNestedClass], 0u);
+                image.WriteColumn(kNestedClass, 0, 1, image.Column(kNestedClass, 0, 0));
+            },
+            "row 1 of the NestedClass table nests the class " },
         { "a method body outside the sections",
             [](AssemblyBytes& image)
             {
