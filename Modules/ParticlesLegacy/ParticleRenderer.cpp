@@ -3,6 +3,7 @@
 #include "Modules/ParticlesLegacy/LegacyParticleQuads.h"
 #include "Modules/ParticlesLegacy/ParticleEmitter.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/AABBTransform.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
