@@ -59,6 +59,11 @@ Host::Host(const HostContext& context, const char* ip, uint16_t port, const Host
 
 Host::~Host()
 {
+    ReleasePooled();
+}
+
+void Host::ReleasePooled()
+{
     for (uint16_t slot = 0; slot < m_SlotCount; ++slot)
         CleanupConnection(&m_Slots[slot]);
     ReleaseStaged(m_Connects, &m_ConnectCount);

@@ -80,6 +80,11 @@ public:
     uint16_t GetPort() const;
     int GetFamily() const;
     void CloseSocket();
+    // Gives back every pooled element the connections and staging arrays hold. The reactor calls it
+    // as it takes the host out, so each shared pool is given back to only from its own side while
+    // other hosts run; what is left (a host never run, or the library's own shutdown after the
+    // reactor stopped) goes when the host is destroyed.
+    void ReleasePooled();
     void AssignConnections(NetConnection* slots, uint16_t count);
 
     void UpdateReceive(int* budget);

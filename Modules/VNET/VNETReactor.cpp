@@ -113,6 +113,9 @@ void Reactor::DrainOrders()
         {
             m_Running.erase(std::remove(m_Running.begin(), m_Running.end(), network), m_Running.end());
             network->CloseSocket();
+            // The datagram pools are the reactor's on this side: what the host holds goes back here,
+            // before the application thread destroys it beside the hosts still running.
+            network->ReleasePooled();
         }
         else
         {

@@ -15,6 +15,32 @@ using namespace VNETTest;
 class VNETLibraryTest : public VNETLoopbackTest
 {
 };
+
+// One event taken from whichever host of a threaded library has one.
+struct PoppedEvent
+{
+    int type = 3;
+    int hostId = -1;
+    uint16_t from = 0;
+    uint8_t channel = 0;
+    int size = 0;
+    uint8_t error = 0;
+    uint8_t data[64] = {};
+
+    int PopFrom(VNET::NetLibraryManager& library)
+    {
+        error = 0;
+        type = library.PopData(&hostId, &from, &channel, data, sizeof(data), &size, &error);
+        return type;
+    }
+    // The counter a message of the ordered stream carries.
+    int Value() const
+    {
+        int value = 0;
+        memcpy(&value, data, sizeof(value));
+        return value;
+    }
+};
 } // namespace
 
 TEST_F(VNETLibraryTest, TheSeventeenthHostIsRefused)
@@ -208,22 +234,15 @@ TEST(VNETReactorThreadTest, AThreadedPairPassesAThousandOrderedMessagesInOrder)
     int sent = 0;
     int received = 0;
     bool inOrder = true;
-    uint8_t buffer[64];
+    PoppedEvent event;
     while (received < 1000 && std::chrono::steady_clock::now() < deadline)
     {
-        int hostId = -1;
-        uint16_t from = 0;
-        uint8_t channel = 0;
-        int size = 0;
-        error = 0;
-        const int type = library.PopData(&hostId, &from, &channel, buffer, sizeof(buffer), &size, &error);
+        const int type = event.PopFrom(library);
         if (type == 1)
-            (hostId == client ? clientUp : serverUp) = true;
-        else if (type == 0 && hostId == server)
+            (event.hostId == client ? clientUp : serverUp) = true;
+        else if (type == 0 && event.hostId == server)
         {
-            int value = 0;
-            memcpy(&value, buffer, sizeof(value));
-            inOrder = inOrder && value == received;
+            inOrder = inOrder && event.Value() == received;
             ++received;
         }
         else if (type == 2)
@@ -241,4 +260,99 @@ TEST(VNETReactorThreadTest, AThreadedPairPassesAThousandOrderedMessagesInOrder)
     EXPECT_EQ(1000, sent);
     EXPECT_EQ(1000, received);
     EXPECT_TRUE(inOrder);
+}
+
+// A host removed while two others are in traffic gives its pooled buffers back on the reactor, the
+// pools' one writer on the network side; the pair's stream goes on in order, and once every host is
+// gone every pooled buffer is back.
+TEST(VNETReactorThreadTest, HostsRemovedDuringTrafficGiveEveryBufferBack)
+{
+    ConsoleCapture console;
+    VNETGlobalProfile profile;
+    profile.ReactorModel = 0;
+    VNET::NetLibraryManager library(profile);
+    const int kRounds = 12;
+    const int kMessagesPerRound = 24;
+    const VNETConnectionConfig config = ConfigWith({ 5 });
+    // Each removed host's connection stays on the server until it times out.
+    VNETHostTopology pairTopology(config, kRounds + 2);
+    VNETHostTopology guestTopology(config, 1);
+    const int server = library.AddHost(pairTopology, "127.0.0.1", 0, 0, 0);
+    const int client = library.AddHost(pairTopology, "127.0.0.1", 0, 0, 0);
+    ASSERT_GE(server, 0);
+    ASSERT_GE(client, 0);
+    const uint16_t serverPort = library.GetHostPort(server);
+    uint8_t error = 0;
+    const uint16_t connection = library.Connect(client, "127.0.0.1", serverPort, 0, &error);
+    ASSERT_NE(0, connection);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool clientUp = false;
+    uint16_t clientOnServer = 0;
+    int sent = 0;
+    int received = 0;
+    bool inOrder = true;
+    int rounds = 0;
+    int guest = -1;
+    uint16_t guestConnection = 0;
+    bool guestUp = false;
+    PoppedEvent event;
+    while (rounds < kRounds && std::chrono::steady_clock::now() < deadline)
+    {
+        if (guest < 0 && clientOnServer != 0)
+        {
+            guest = library.AddHost(guestTopology, "127.0.0.1", 0, 0, 0);
+            ASSERT_GE(guest, 0);
+            guestConnection = library.Connect(guest, "127.0.0.1", serverPort, 0, &error);
+            ASSERT_NE(0, guestConnection);
+            guestUp = false;
+        }
+        const int type = event.PopFrom(library);
+        if (type == 1 && event.hostId == client)
+            clientUp = true;
+        else if (type == 1 && event.hostId == server && clientOnServer == 0)
+            clientOnServer = event.from;
+        else if (type == 1 && event.hostId == guest)
+            guestUp = true;
+        else if (type == 0 && event.hostId == server && event.from == clientOnServer)
+        {
+            inOrder = inOrder && event.Value() == received;
+            ++received;
+        }
+        if (guestUp)
+        {
+            for (int i = 0; i < kMessagesPerRound; ++i)
+                library.Send(guest, guestConnection, 0, event.data, 16, &error);
+            EXPECT_TRUE(library.RemoveHost(guest));
+            guest = -1;
+            guestUp = false;
+            ++rounds;
+        }
+        for (int i = 0; clientUp && i < 4; ++i)
+        {
+            if (!library.Send(client, connection, 0, reinterpret_cast<const uint8_t*>(&sent), sizeof(sent), &error))
+                break;
+            ++sent;
+        }
+        if (type == 3)
+            Thread::Sleep(0.0005);
+    }
+    EXPECT_EQ(kRounds, rounds);
+    EXPECT_GT(received, 0);
+    EXPECT_TRUE(inOrder);
+
+    EXPECT_TRUE(library.RemoveHost(server));
+    EXPECT_TRUE(library.RemoveHost(client));
+    VNET::CommunicationBuses& buses = library.GetBuses();
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (buses.m_Received.GetInFlight() + buses.m_SentMessages.GetInFlight() + buses.m_SentPackets.GetInFlight() > 0
+        && std::chrono::steady_clock::now() < settled)
+    {
+        // Each call takes one of the reactor's answers, and the last destroys the last host.
+        event.PopFrom(library);
+        Thread::Sleep(0.001);
+    }
+    EXPECT_EQ(0, buses.m_Received.GetInFlight());
+    EXPECT_EQ(0, buses.m_SentMessages.GetInFlight());
+    EXPECT_EQ(0, buses.m_SentPackets.GetInFlight());
 }
