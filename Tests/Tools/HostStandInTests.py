@@ -1053,6 +1053,12 @@ class NoGraphics(unittest.TestCase):
             self.assertIn("Cannot take the screen shot", null)
             self.assertFalse(os.path.exists(os.path.join(folder, "storage-null", "screenshot.png")))
             self.assertTrue(os.path.isfile(os.path.join(folder, "storage-driver", "screenshot.png")))
+            # The host names a screenshot only where one was written, and says when none was.
+            self.assertIn("velto-host: no screenshot was taken: nothing is drawn on the null device\n", null)
+            self.assertNotIn("velto-host: screenshot ", null)
+            self.assertIn("velto-host: screenshot %s\n" % os.path.realpath(os.path.join(folder, "storage-driver",
+                                                                                         "screenshot.png")), driver)
+            self.assertNotIn("no screenshot was taken", driver)
             # The fixed step makes physics the same on both; the clip and the sound follow the frames,
             # whose lengths differ, so they only move the same way.
             reports = {name: [tuple(int(v) for v in r) for r in re.findall(SHOWCASE_REPORT, output)]

@@ -6,7 +6,8 @@
 //     --wait <seconds>                     sleeps
 //     --wait-for <text>                    waits until the player has printed a line holding text
 //                                          (two minutes at most, then goes on with a line saying so)
-//     --screenshot                         asks for a screenshot and prints the path it got
+//     --screenshot                         asks for a screenshot and prints the path it got, or
+//                                          that none was taken when no file was written there
 //     --send <object> <method> <message>   sends a message to a game object
 //     --quit                               asks the player to quit
 //     --key <symbol>                       presses and lets go of a remote key (333 is the home-hub
@@ -19,7 +20,8 @@
 //   and, anywhere among the steps, the setting
 //     --no-graphics                        the player plays on the null device: everything runs
 //                                          and nothing is drawn; a screenshot
-//                                          request logs that none can be taken
+//                                          request logs that none can be taken, and the host
+//                                          says it took none
 //
 // It prints "Game_Main returned <code>" and exits with that code; after a --quit step it also
 // prints the shut-down time, from the quit to Game_Main's return.
@@ -35,7 +37,9 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -153,6 +157,41 @@ double SecondsSinceStart()
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - s_Start).count();
 }
 
+// The wall clock as the file system stamps files: its coarse reading, so that a file written after
+// this moment never carries an earlier time.
+timespec WallClockNow()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}
+
+bool WrittenSince(const char* path, const timespec& since)
+{
+    struct stat file = {};
+    if (stat(path, &file) != 0 || !S_ISREG(file.st_mode))
+        return false;
+    return file.st_mtim.tv_sec > since.tv_sec
+        || (file.st_mtim.tv_sec == since.tv_sec && file.st_mtim.tv_nsec >= since.tv_nsec);
+}
+
+// The player writes a captured screenshot on a thread of its own after the frame that took it:
+// a file still being encoded is there a moment later, one never captured is not.
+constexpr double kLongestScreenshotWriteSeconds = 20.0;
+
+bool WaitUntilWrittenSince(const char* path, const timespec& since)
+{
+    const auto giveUp
+        = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLongestScreenshotWriteSeconds);
+    while (!WrittenSince(path, since))
+    {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 void SendEvent(const PlayerLibrary& library, const HostSDL::Event& event)
 {
     if (write(library.eventPipe, event.bytes, sizeof(event.bytes)) != sizeof(event.bytes))
@@ -210,8 +249,16 @@ void RunSteps(const PlayerLibrary& library, const std::vector<Step>& steps, Outp
         case Step::kScreenshot:
         {
             char path[1024];
+            const timespec asked = WallClockNow();
             library.screenshot(path, sizeof(path));
-            printf("velto-host: screenshot %s\n", path);
+            // The player answers with the path it would write even when it draws nothing or drops
+            // the request: only a file written there since the request is a screenshot.
+            if (getenv(HostGraphicsChoice::kNoGraphicsVariable) != nullptr)
+                printf("velto-host: no screenshot was taken: nothing is drawn on the null device\n");
+            else if (WaitUntilWrittenSince(path, asked))
+                printf("velto-host: screenshot %s\n", path);
+            else
+                printf("velto-host: no screenshot was taken: %s was not written\n", path);
             fflush(stdout);
             break;
         }
