@@ -122,7 +122,15 @@ namespace VeltoEngine
             return a < b ? Mathf.Clamp(value, a, b) : Mathf.Clamp(value, b, a);
         }
 
-        // The thumb's rect along the track for the value.
+        // Where a style draws in a rect: a fixed width or height replaces the rect's, from its top left.
+        static Rect DrawnRect(Rect position, GUIStyle style)
+        {
+            return new Rect(position.x, position.y, style.fixedWidth != 0 ? style.fixedWidth : position.width,
+                style.fixedHeight != 0 ? style.fixedHeight : position.height);
+        }
+
+        // The thumb's rect along the track, as the track's style draws it, for the value: centred across
+        // the track, so that a rect taller or wider than a fixed-size track keeps the thumb on it.
         internal static Rect ThumbRect(Rect track, float value, float size, float start, float end, GUIStyle thumb,
             bool horizontal)
         {
@@ -163,7 +171,8 @@ namespace VeltoEngine
         {
             value = ClampToRange(value, start, end - (start < end ? size : -size));
             Event current = Event.current;
-            Rect thumbRect = ThumbRect(position, value, size, start, end, thumb, horizontal);
+            Rect track = DrawnRect(position, slider);
+            Rect thumbRect = ThumbRect(track, value, size, start, end, thumb, horizontal);
             Vector2 mouse = current.mousePosition;
             float pointer = horizontal ? mouse.x : mouse.y;
             switch (current.GetTypeForControl(id))
@@ -180,13 +189,13 @@ namespace VeltoEngine
                     }
                     // A press beside the thumb brings the thumb's middle under the pointer.
                     s_DragOffset = (horizontal ? thumbRect.width : thumbRect.height) * 0.5f;
-                    value = ValueAt(position, thumbRect, pointer, size, start, end, horizontal);
+                    value = ValueAt(track, thumbRect, pointer, size, start, end, horizontal);
                     changed = true;
                     break;
                 case EventType.MouseDrag:
                     if (GUIUtility.hotControl != id)
                         break;
-                    float dragged = ValueAt(position, thumbRect, pointer, size, start, end, horizontal);
+                    float dragged = ValueAt(track, thumbRect, pointer, size, start, end, horizontal);
                     current.Use();
                     if (dragged != value)
                     {

@@ -786,6 +786,19 @@ class BuiltinResources(unittest.TestCase):
                 self.assertIsNotNone(re.search(r"PrimitivesCheck: dropped cube at y (-?\d+) mm", output), output)
 
 
+def screenshot_with_rects(test, folder, script_class):
+    """Plays the script's game until the script has reported the rects of its GUI and the GUI
+    stands, then gives the rects by control name and the screenshot's rows."""
+    app = make_script_game(folder, script_class)
+    storage = os.path.join(folder, "storage")
+    report = script_class + ": rects"
+    exit_code, output = play(app, storage, "--wait-for", report, "--wait", "0.5", "--screenshot", "--quit")
+    test.assertEqual(0, exit_code, output)
+    rects = ImmediateModeMenu.rects(output, report)
+    test.assertIsNotNone(rects, output)
+    return rects, read_png_rgb(os.path.join(storage, "screenshot.png"))
+
+
 class ImmediateModeMenu(unittest.TestCase):
     """The GUIMenu game script's menu: drawn where the layout puts each control, and played with
     the pointer and the keyboard keys the host sends."""
@@ -829,7 +842,7 @@ class ImmediateModeMenu(unittest.TestCase):
             background = rows[20][20]
 
             def greyish(pixel):
-                return min(pixel) > 90 and max(pixel) - min(pixel) < 30
+                return min(pixel) > 60 and max(pixel) - min(pixel) < 30
 
             def dark(pixel):
                 return max(pixel) < 80 and max(pixel) - min(pixel) < 30
@@ -873,14 +886,7 @@ class ImmediateModeMenu(unittest.TestCase):
 
     def test_the_skins_window_shows_its_title_above_its_content_and_each_control_apart_from_what_it_stands_on(self):
         with tempfile.TemporaryDirectory() as folder:
-            app = make_script_game(folder, "GUIOptionsWindow")
-            storage = os.path.join(folder, "storage")
-            exit_code, output = play(app, storage, "--wait-for", "GUIOptionsWindow: rects", "--wait", "0.5",
-                                     "--screenshot", "--quit")
-            self.assertEqual(0, exit_code, output)
-            rects = self.rects(output, "GUIOptionsWindow: rects")
-            self.assertIsNotNone(rects, output)
-            rows = read_png_rgb(os.path.join(storage, "screenshot.png"))
+            rects, rows = screenshot_with_rects(self, folder, "GUIOptionsWindow")
 
             def text_pixels(left, top, right, bottom):
                 """The skin's light text, brighter than the grey it stands on, in the pixel columns
@@ -894,7 +900,7 @@ class ImmediateModeMenu(unittest.TestCase):
             middle = window[0] + window[2] // 2
             # The title, centred, stands in the strip above the first line; the first line's text
             # "Quality" stands at its left, and nothing is drawn over its middle.
-            self.assertGreater(len(text_pixels(middle - 40, window[1], middle + 40, label[1])), 10, (rects, output))
+            self.assertGreater(len(text_pixels(middle - 40, window[1], middle + 40, label[1])), 10, rects)
             self.assertGreater(len(text_pixels(label[0], label[1], label[0] + 40, label[1] + label[3])), 10, rects)
             self.assertEqual([], text_pixels(middle - 40, label[1], middle + 40, label[1] + label[3]), rects)
             # The slider's thumb, a quarter along, is not the colour of its track.
@@ -908,6 +914,123 @@ class ImmediateModeMenu(unittest.TestCase):
             field = rows[y + height // 2][x + 2]
             box = rows[y + height // 2][rects["box"][0] + 2]
             self.assertTrue(apart(field, box), "field %s, box %s" % (field, box))
+
+
+def relative_luminance(pixel):
+    """A pixel's relative luminance, its 8-bit sRGB channels taken back to linear light."""
+    def linear(channel):
+        value = channel / 255.0
+        return value / 12.92 if value <= 0.04045 else ((value + 0.055) / 1.055) ** 2.4
+    red, green, blue = (linear(channel) for channel in pixel)
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue
+
+
+def contrast_ratio(first, second):
+    """The contrast ratio of two pixels, 1 (the same) to 21 (black and white)."""
+    lighter, darker = sorted((relative_luminance(first), relative_luminance(second)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+# What a viewer across a room reads: text at 4.5 : 1 against what it stands on, as for small text on
+# any screen, and a control's face at 1.3 : 1 against the window, a step of lightness that shows
+# at a glance where a button ends even on a television's softened picture.
+TEXT_CONTRAST = 4.5
+CONTROL_CONTRAST = 1.3
+
+
+class SkinOnATelevision(unittest.TestCase):
+    """The game skin's controls as a TV game's pause window shows them: each stands off the window
+    and its text reads in every state."""
+
+    @staticmethod
+    def text_contrast(rows, rect, background, left=None):
+        """The text's contrast: that of its strongest pixel inside the rect (from column left on)
+        against the background it stands on."""
+        x, y, width, height = rect
+        start = x + 2 if left is None else left
+        return max(contrast_ratio(rows[row][column], background)
+                   for row in range(y + 2, y + height - 2) for column in range(start, x + width - 2))
+
+    def test_each_control_stands_off_the_window_and_its_text_reads_in_every_state(self):
+        with tempfile.TemporaryDirectory() as folder:
+            rects, rows = screenshot_with_rects(self, folder, "GUIPauseMenu")
+
+            def at(x, y):
+                return rows[y][x]
+
+            pause = rects["pause"]
+            window = at(pause[0] + 3, rects["resume"][1] + rects["resume"][3] // 2)
+            # The title in the strip above the first control.
+            title = (pause[0], pause[1], pause[2], rects["resume"][1] - pause[1])
+            self.assertGreaterEqual(self.text_contrast(rows, title, window), TEXT_CONTRAST, window)
+
+            # The buttons and the toolbar's cells, the middle one chosen: each face stands off the
+            # window, and its text reads on it.
+            x, y, width, height = rects["toolbar"]
+            # The cells share the toolbar's width, spaced by the button's margin of 4, each drawn
+            # from and to the nearest whole pixel.
+            cell = (width - 8) / 3
+            faces = {"resume": rects["resume"], "back": rects["back"]}
+            for index, name in enumerate(("easy", "normal (chosen)", "hard")):
+                left, right = round(x + index * (cell + 4)), round(x + index * (cell + 4) + cell)
+                faces[name] = (left, y, right - left, height)
+            for name, rect in faces.items():
+                face = at(rect[0] + 3, rect[1] + 3)
+                with self.subTest(control=name):
+                    self.assertGreaterEqual(contrast_ratio(face, window), CONTROL_CONTRAST, (face, window))
+                    self.assertGreaterEqual(self.text_contrast(rows, rect, face), TEXT_CONTRAST, (face, rects))
+            chosen, other = at(faces["normal (chosen)"][0] + 3, y + 3), at(faces["easy"][0] + 3, y + 3)
+            self.assertGreaterEqual(contrast_ratio(chosen, other), CONTROL_CONTRAST, "the chosen cell looks like the rest")
+
+            # The toggle's 14-pixel box at its top left, its text beside the box on the window with
+            # a clear gap between them.
+            x, y, width, height = rects["toggle"]
+            self.assertGreaterEqual(contrast_ratio(at(x + 2, y + 2), window), CONTROL_CONTRAST)
+            self.assertGreaterEqual(self.text_contrast(rows, rects["toggle"], window, left=x + 14), TEXT_CONTRAST)
+            text_columns = [column for column in range(x + 14, x + width)
+                            if any(contrast_ratio(at(column, row), window) > 2 for row in range(y, y + height))]
+            self.assertTrue(text_columns, "no text beside the toggle's box")
+            self.assertGreaterEqual(text_columns[0] - (x + 14), 4, "the toggle's text touches its box")
+
+            # A slider's thumb, half way along, stands off its groove and is centred on it: the
+            # layout's, and one in a rect taller than the track.
+            states = rects["states"]
+            states_window = at(states[0] + 3, states[1] + states[3] - 5)
+            for name, behind in (("slider", window), ("tall_slider", states_window)):
+                x, y, width, height = rects[name]
+                groove_column, thumb_column = x + width - 3, x + width // 2
+
+                # Within the slider's margin of 4, clear of the controls above and below it.
+                def extent(column, drawn):
+                    lines = [row for row in range(y - 3, y + height + 3) if drawn(at(column, row))]
+                    self.assertTrue(lines, "nothing drawn in column %d of %s %s" % (column, name, rects[name]))
+                    return lines[0], lines[-1]
+
+                with self.subTest(slider=name):
+                    groove_top, groove_bottom = extent(groove_column, lambda pixel: contrast_ratio(pixel, behind) > 1.1)
+                    groove = at(groove_column, (groove_top + groove_bottom) // 2)
+                    thumb = at(thumb_column, (groove_top + groove_bottom) // 2)
+                    self.assertGreaterEqual(contrast_ratio(groove, behind), CONTROL_CONTRAST, (groove, behind))
+                    self.assertGreaterEqual(contrast_ratio(thumb, groove), CONTROL_CONTRAST, (thumb, groove))
+                    thumb_top, thumb_bottom = extent(thumb_column, lambda pixel: contrast_ratio(pixel, groove) > 1.1
+                                                     and contrast_ratio(pixel, behind) > 1.1)
+                    self.assertLessEqual(abs((thumb_top + thumb_bottom) - (groove_top + groove_bottom)), 1,
+                                         "thumb rows %d-%d, groove rows %d-%d" % (thumb_top, thumb_bottom,
+                                                                                  groove_top, groove_bottom))
+
+            # The skin's button, toggle and text field in each of the eight states.
+            for state in ("normal", "hover", "active", "focused", "onNormal", "onHover", "onActive", "onFocused"):
+                with self.subTest(state=state):
+                    for kind in ("button", "field"):
+                        rect = rects[state + "_" + kind]
+                        face = at(rect[0] + 3, rect[1] + 3)
+                        self.assertGreaterEqual(contrast_ratio(face, states_window), CONTROL_CONTRAST,
+                                                (kind, face, states_window))
+                        self.assertGreaterEqual(self.text_contrast(rows, rect, face), TEXT_CONTRAST, (kind, face))
+                    x, y, width, height = rects[state + "_toggle"]
+                    self.assertGreaterEqual(contrast_ratio(at(x + 2, y + 2), states_window), CONTROL_CONTRAST)
+                    self.assertGreaterEqual(self.text_contrast(rows, rects[state + "_toggle"], states_window,
+                                                               left=x + 14), TEXT_CONTRAST)
 
 
 def play_keeping_screenshots(app, storage, *steps):
@@ -1235,9 +1358,9 @@ class DemoGUI(unittest.TestCase):
                 for y in (16, 19, 50, 53):
                     self.assertTrue(is_clear(rows[y][x]), "the label's margin at %d, %d: %s" % (x, y, rows[y][x]))
             self.assertTrue(all(is_clear(rows[y][x]) for y in range(20, 50) for x in range(200, 320)))
-            # The button (20, 60) to (179, 99): the skin's grey, 90 % opaque over the clear colour,
-            # around the text "Play" in its middle.
-            grey = (120, 125, 135)
+            # The button (20, 60) to (179, 99): the skin's opaque grey face around the text "Play" in
+            # its middle.
+            grey = (74, 74, 80)
             for x, y in ((22, 62), (177, 62), (22, 97), (177, 97), (40, 80), (160, 80)):
                 for channel, expected in zip(rows[y][x], grey):
                     self.assertAlmostEqual(expected, channel, delta=3, msg="the button at %d, %d" % (x, y))

@@ -195,8 +195,8 @@ void AddTexture(SerializedFileWriter& writer, long long fileID, const char* name
 
 // A toggle's image: a check box in the top left 14 x 14 pixels of 16 x 16, the rest clear, so that
 // the style's border of 14 on the left and top keeps the box whole and puts nothing behind the
-// text. The box is a dark frame around a grey well, a light one when highlighted; a dark check
-// mark fills it when the toggle is on.
+// text. The box is a dark frame around a well of the image's colour; a dark check mark fills it
+// when the toggle is on.
 const int kToggleImageSide = 16;
 const int kToggleBoxSide = 14;
 
@@ -213,7 +213,7 @@ bool IsToggleCheckMark(int x, int y)
     return false;
 }
 
-void AddToggleImage(SerializedFileWriter& writer, long long fileID, const char* name, bool on, bool highlighted)
+void AddToggleImage(SerializedFileWriter& writer, long long fileID, const char* name, bool on, const ColorRGBA32& well)
 {
     Texture2D* texture = ProduceObject<Texture2D>();
     texture->Reset();
@@ -221,7 +221,6 @@ void AddToggleImage(SerializedFileWriter& writer, long long fileID, const char* 
     texture->SetName(name);
     const ColorRGBA32 clear(0, 0, 0, 0);
     const ColorRGBA32 frame(70, 70, 70, 255);
-    const ColorRGBA32 well = highlighted ? ColorRGBA32(215, 215, 215, 255) : ColorRGBA32(160, 160, 160, 255);
     const ColorRGBA32 mark(25, 25, 25, 255);
     uint8_t* pixels = texture->GetWritableImageData(0);
     for (int row = 0; row < kToggleImageSide; ++row)
@@ -255,40 +254,13 @@ void AddTextures(SerializedFileWriter& writer)
     AddTexture(writer, 10401, "EscToExit_back", 8, TextureLook::kFlat, ColorRGBA32(0, 0, 0, 160));
     AddTexture(writer, 10402, "EscToExit_text", 8, TextureLook::kFlat, ColorRGBA32(255, 255, 255, 255));
     AddTexture(writer, 10411, "WarningSign", 8, TextureLook::kFlat, ColorRGBA32(255, 200, 0, 255));
-    // The game skin's images, in file order. Each control stands apart from what it is drawn on:
-    // the panels (box, button, window) are mid grey, light when highlighted; the focused window a
-    // little lighter only, so that its light title still reads; a slider's or scrollbar's track is
-    // a dark groove under its light thumb; a text field is a dark well in the grey box or window
-    // around it, its light text readable in every state. The toggle has a check box of its own.
-    const ColorRGBA32 panel(128, 128, 128, 230);
-    const ColorRGBA32 highlighted(200, 200, 200, 255);
-    const ColorRGBA32 focusedPanel(150, 150, 150, 240);
-    const ColorRGBA32 groove(60, 60, 60, 230);
-    const ColorRGBA32 thumb(200, 200, 200, 255);
-    const ColorRGBA32 thumbHover(225, 225, 225, 255);
-    const ColorRGBA32 thumbActive(245, 245, 245, 255);
-    const ColorRGBA32 well(35, 35, 35, 240);
-    const ColorRGBA32 wellHover(50, 50, 50, 240);
-    const ColorRGBA32 wellFocused(20, 20, 20, 255);
-    const struct
-    {
-        const char* name;
-        ColorRGBA32 color;
-    } skinImages[] = { { "box", panel }, { "button active", highlighted }, { "button hover", panel },
-        { "button on hover", highlighted }, { "button on", highlighted }, { "button", panel },
-        { "horizontal scrollbar thumb", thumb }, { "horizontal scrollbar", groove }, { "horizontalslider", groove },
-        { "slider thumb active", thumbActive }, { "slider thumb", thumb }, { "slidert humb hover", thumbHover },
-        { "toggle active", highlighted }, { "toggle hover", panel }, { "toggle on hover", highlighted },
-        { "toggle on", highlighted }, { "toggle on active", highlighted }, { "toggle", panel },
-        { "vertical scrollbar thumb", thumb }, { "vertical scrollbar", groove }, { "verticalslider", groove },
-        { "window on", focusedPanel }, { "window", panel }, { "textfield", well }, { "textfield on", wellFocused },
-        { "textfield hover", wellHover } };
-    long long fileID = 11001;
-    for (const auto& image : skinImages)
+    // The game skin's images, in file order, each of its colour.
+    long long fileID = kFirstBuiltinSkinImageFileID;
+    for (const BuiltinSkinImage& image : kBuiltinSkinImages)
     {
         const bool on = strstr(image.name, " on") != nullptr;
         if (strncmp(image.name, "toggle", 6) == 0)
-            AddToggleImage(writer, fileID++, image.name, on, on || strstr(image.name, "active") != nullptr);
+            AddToggleImage(writer, fileID++, image.name, on, image.color);
         else
             AddTexture(writer, fileID++, image.name, 8, TextureLook::kFlat, image.color);
     }

@@ -7,6 +7,8 @@
 #include "Tools/DataWriter/StoredObjects.h"
 #include "Tools/DataWriter/StoredScriptObjects.h"
 
+#include <cmath>
+
 namespace
 {
 const long long kSkinFileID = 11000;
@@ -182,9 +184,51 @@ struct StoredGameSkin
     }
 };
 
-// Light text on the skin's grey images.
-const ColorRGBAf kText(0.9f, 0.9f, 0.9f, 1.0f);
-const ColorRGBAf kHighlightedText(1.0f, 1.0f, 1.0f, 1.0f);
+// Text is white on the dark panels and near black on the light cells of a pressed or chosen
+// control, whichever reads better on the state's image.
+const ColorRGBAf kLightText(1.0f, 1.0f, 1.0f, 1.0f);
+const ColorRGBAf kDarkText(0.08f, 0.08f, 0.08f, 1.0f);
+
+float LinearChannel(float value)
+{
+    return value <= 0.04045f ? value / 12.92f : std::pow((value + 0.055f) / 1.055f, 2.4f);
+}
+
+float RelativeLuminance(const ColorRGBAf& color)
+{
+    return 0.2126f * LinearChannel(color.r) + 0.7152f * LinearChannel(color.g) + 0.0722f * LinearChannel(color.b);
+}
+
+float ContrastRatio(const ColorRGBAf& a, const ColorRGBAf& b)
+{
+    const float first = RelativeLuminance(a);
+    const float second = RelativeLuminance(b);
+    return (std::fmax(first, second) + 0.05f) / (std::fmin(first, second) + 0.05f);
+}
+
+ColorRGBAf ImageColor(SkinImage image)
+{
+    return ColorRGBAf(kBuiltinSkinImages[image - kFirstBuiltinSkinImageFileID].color);
+}
+
+// An image as it shows: blended over the window it stands in, the window over black.
+ColorRGBAf ShownColor(SkinImage image)
+{
+    const ColorRGBAf window = ImageColor(kWindow);
+    const ColorRGBAf behind = window * window.a;
+    const ColorRGBAf color = ImageColor(image);
+    ColorRGBAf shown = color * color.a + behind * (1.0f - color.a);
+    shown.a = 1.0f;
+    return shown;
+}
+
+ColorRGBAf TextColorOn(SkinImage image)
+{
+    if (image == kNoImage)
+        return kLightText;
+    const ColorRGBAf shown = ShownColor(image);
+    return ContrastRatio(kLightText, shown) >= ContrastRatio(kDarkText, shown) ? kLightText : kDarkText;
+}
 
 StoredRectOffset Offset(int left, int right, int top, int bottom)
 {
@@ -196,16 +240,25 @@ StoredRectOffset Offset(int left, int right, int top, int bottom)
     return offset;
 }
 
-// The eight states' images in state order (normal, hover, active, focused, on ...); every state
-// gets the style's text colour, the highlighted ones a brighter one.
-StoredGUIStyle MakeStyle(const char* name, const SkinImage (&images)[8], int alignment, StoredRectOffset padding)
+// Where a style's text stands: on its state's image, or beside it on the window (the toggle's box).
+enum class TextPlace
+{
+    kOnImage,
+    kBesideImage
+};
+
+// The eight states' images in state order (normal, hover, active, focused, on ...); each state's
+// text is the colour that reads on its image, a state without one taking the normal state's.
+StoredGUIStyle MakeStyle(const char* name, const SkinImage (&images)[8], int alignment, StoredRectOffset padding,
+    TextPlace place = TextPlace::kOnImage)
 {
     StoredGUIStyle style;
     style.m_Name = name;
     for (int i = 0; i < 8; ++i)
     {
+        const SkinImage shown = images[i] != kNoImage ? images[i] : images[0];
         style.m_States[i].m_Background = StoredReference(0, images[i]);
-        style.m_States[i].m_TextColor = i == 0 || i == 4 ? kText : kHighlightedText;
+        style.m_States[i].m_TextColor = place == TextPlace::kOnImage ? TextColorOn(shown) : kLightText;
     }
     const bool hasImages = images[0] != kNoImage;
     style.m_Offsets[0] = hasImages ? Offset(2, 2, 2, 2) : Offset(0, 0, 0, 0);
@@ -274,6 +327,43 @@ void AddControlStyles(StoredGameSkin& skin)
 }
 } // namespace
 
+// The skin's colours, for a television seen from across a room. The window is an opaque dark
+// panel, so that the scene behind it never lightens it; the box a shade lighter, so that what it
+// groups stands apart. A button stands off the window as a lighter panel under light text, a
+// little lighter again under the pointer or the remote's focus, kept dark enough that text stays
+// readable there; a pressed button and the chosen cell of a toolbar are light cells under dark
+// text. A slider's or scrollbar's track is a black groove under its light thumb; a text field a
+// black well in the box or window around it. The toggle's box is a grey well, light when
+// highlighted, holding a dark check mark.
+const BuiltinSkinImage kBuiltinSkinImages[kBuiltinSkinImageCount] = {
+    { "box", ColorRGBA32(60, 60, 66, 245) },
+    { "button active", ColorRGBA32(200, 200, 206, 255) },
+    { "button hover", ColorRGBA32(86, 86, 94, 255) },
+    { "button on hover", ColorRGBA32(232, 232, 236, 255) },
+    { "button on", ColorRGBA32(214, 214, 220, 255) },
+    { "button", ColorRGBA32(74, 74, 80, 255) },
+    { "horizontal scrollbar thumb", ColorRGBA32(170, 170, 176, 255) },
+    { "horizontal scrollbar", ColorRGBA32(8, 8, 10, 255) },
+    { "horizontalslider", ColorRGBA32(8, 8, 10, 255) },
+    { "slider thumb active", ColorRGBA32(245, 245, 245, 255) },
+    { "slider thumb", ColorRGBA32(200, 200, 200, 255) },
+    { "slidert humb hover", ColorRGBA32(225, 225, 225, 255) },
+    { "toggle active", ColorRGBA32(215, 215, 215, 255) },
+    { "toggle hover", ColorRGBA32(190, 190, 190, 255) },
+    { "toggle on hover", ColorRGBA32(215, 215, 215, 255) },
+    { "toggle on", ColorRGBA32(215, 215, 215, 255) },
+    { "toggle on active", ColorRGBA32(215, 215, 215, 255) },
+    { "toggle", ColorRGBA32(160, 160, 160, 255) },
+    { "vertical scrollbar thumb", ColorRGBA32(170, 170, 176, 255) },
+    { "vertical scrollbar", ColorRGBA32(8, 8, 10, 255) },
+    { "verticalslider", ColorRGBA32(8, 8, 10, 255) },
+    { "window on", ColorRGBA32(52, 52, 58, 255) },
+    { "window", ColorRGBA32(44, 44, 50, 255) },
+    { "textfield", ColorRGBA32(14, 14, 16, 255) },
+    { "textfield on", ColorRGBA32(0, 0, 0, 255) },
+    { "textfield hover", ColorRGBA32(8, 8, 10, 255) },
+};
+
 void AddBuiltinSkinResources(SerializedFileWriter& writer)
 {
     StoredMonoScript script;
@@ -300,9 +390,10 @@ void AddBuiltinSkinResources(SerializedFileWriter& writer)
     const SkinImage window[8] = { kWindow, kNoImage, kNoImage, kNoImage, kWindowOn, kNoImage, kNoImage, kNoImage };
     skin.m_box = MakeStyle("box", box, kUpperCenter, Offset(4, 4, 4, 4));
     skin.m_button = MakeStyle("button", button, kMiddleCenter, Offset(6, 6, 3, 3));
-    skin.m_toggle = MakeStyle("toggle", toggle, kMiddleLeft, Offset(15, 0, 3, 0));
     // The toggle's images hold a 14 pixel check box in their top left corner and nothing else: the
-    // border keeps the box whole and the text stands beside it, not on a bar.
+    // border keeps the box whole and the text stands beside it on the window, not on a bar, a
+    // clear gap of 6 pixels from the box.
+    skin.m_toggle = MakeStyle("toggle", toggle, kMiddleLeft, Offset(20, 0, 3, 0), TextPlace::kBesideImage);
     skin.m_toggle.m_Offsets[0] = Offset(14, 0, 14, 0);
     skin.m_label = MakeStyle("label", none, kUpperLeft, Offset(3, 3, 3, 3));
     skin.m_label.m_WordWrap = true;
