@@ -86,8 +86,6 @@ class InputManager : public GlobalGameManager
     // ---- text and quitting ----
     const VeltoStr& GetInputString() const { return m_InputString; }
     void SetInputString(const char* text) { m_InputString = text; }
-    // The platform's input layer types the frame's text a character at a time.
-    void AddInputCharacter(char character) { m_InputString += character; }
     const VeltoStr& GetCompositionString() const { return m_CompositionString; }
     void SetCompositionString(const char* text) { m_CompositionString = text; }
     bool GetTextFieldInput() const { return m_TextFieldInput; }

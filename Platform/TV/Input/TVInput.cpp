@@ -26,9 +26,7 @@ TVInputTest::Clock s_Clock = nullptr;
 
 const int kKeyJoystick2Button0 = 370;
 const int kKeyJoystick2Button1 = 371;
-const int kKeyBackspace = 8;
 const int kKeyTab = 9;
-const int kKeyDelete = 127;
 
 // Host key symbols of the remote.
 const int kSymbolUp = 346;
@@ -193,7 +191,8 @@ int KeyCharacter(int key)
 }
 
 // A key typed on the remote or a keyboard reaches the immediate-mode GUI as a key event, with the
-// character it types.
+// character it types. Text fields take their characters from these events alone: nothing on this
+// platform fills the input manager's frame text, which scripts therefore read as empty.
 void QueueKeyEvent(int key, bool down)
 {
     InputEvent event;
@@ -203,15 +202,6 @@ void QueueKeyEvent(int key, bool down)
     event.character = down ? static_cast<uint16_t>(KeyCharacter(key)) : 0;
     SanitizeKeyEvent(event);
     GetGUIEventManager().QueueEvent(event);
-}
-
-// A pressed key adds its character to the frame's typed text, and backspace and delete their
-// '\b', each as the input manager normalises it (return as '\n').
-void TypeKey(InputManager& input, int key)
-{
-    const int character = key == kKeyBackspace || key == kKeyDelete ? key : KeyCharacter(key);
-    if (character != 0)
-        input.AddInputCharacter(static_cast<char>(NormalizeInputCharacter(character)));
 }
 
 // The key the GUI hears for a remote symbol: its own key, 0 for the keys that only steer the
@@ -350,8 +340,6 @@ void ProcessKey(const HostSDL::Event& event, bool down)
     const int guiKey = GUIKeyForSymbol(symbol);
     if (guiKey != 0)
         QueueKeyEvent(guiKey, down);
-    if (guiKey != 0 && down)
-        TypeKey(input, guiKey);
     // The remote reports one arrow at a time: letting go of any releases them all.
     if (symbol >= kSymbolUp && symbol <= kSymbolLeft && !down)
     {

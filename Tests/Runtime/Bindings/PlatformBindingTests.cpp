@@ -209,8 +209,8 @@ TEST_F(PlatformBindingTest, QuitSetsTheInputManagersFlagAndCancelQuitClearsItAga
     EXPECT_TRUE(m_Input->GetShouldQuit());
 }
 
-// Keys a player types on a keyboard reach a script as the frame's text, and only in that frame.
-TEST_F(PlatformBindingTest, InputStringHoldsTheKeysTypedInTheFrameAndIsEmptyTheNext)
+// Keys a player types reach text fields as GUI events; a script's Input.inputString stays empty.
+TEST_F(PlatformBindingTest, InputStringStaysEmptyWhileKeysAreTyped)
 {
     ASSERT_TRUE(MonoStarted());
     for (int symbol : { 'w', ' ' })
@@ -219,10 +219,8 @@ TEST_F(PlatformBindingTest, InputStringHoldsTheKeysTypedInTheFrameAndIsEmptyTheN
         ASSERT_EQ(0, HostSDL::PushEvent(HostEventRecords::MakeKey(false, symbol)));
     }
     InputProcess();
-    EXPECT_EQ("w ", Call("InputString"));
-    m_Input->InputEndFrame();
-    InputProcess();
     EXPECT_EQ("", Call("InputString"));
+    m_Input->InputEndFrame();
     GetGUIEventManager().ClearEvents();
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace HostEventRecords;
@@ -159,49 +160,25 @@ TEST_F(TVInputTest_, KeysReachTheGUIAsKeyEventsWithTheCharacterTheyType)
     SetHomeHubKeyPushed(false);
 }
 
-// The typed text of a pass holds the characters of the keys pressed in it, in order, as the GUI
-// hears them; the host reports no shift, so letters stay lower case. The end of the frame empties it.
-TEST_F(TVInputTest_, TheKeysPressedInAPassAreItsTypedText)
+// Typed keys reach text fields as the GUI's key events alone: the frame's text, which scripts read,
+// stays empty however many keys a keyboard or the remote types.
+TEST_F(TVInputTest_, TypedKeysReachTheGUIAndLeaveTheFrameTextEmpty)
 {
-    const int kW = 119, kLeftShift = 304;
-    struct Case
+    const int kW = 119, kBackspace = 8, kRemoteOk = 354;
+    TakeGUIEvents();
+    for (int symbol : { kW, int(' '), int('7'), kReturn, kBackspace, kRemoteOk })
     {
-        const char* what;
-        std::vector<int> symbols;
-        const char* text;
-    };
-    const Case cases[] = {
-        { "w and space", { kW, ' ' }, "w " },
-        { "shift types nothing and changes no case", { kLeftShift, kW }, "w" },
-        { "digits and punctuation", { '7', '.' }, "7." },
-        { "backspace and delete", { 8, 127 }, "\b\b" },
-        { "return, tab and the remote's ok", { kReturn, 9, 354 }, "\n\t\n" },
-        { "remote arrows and back type nothing", { 346, 344 }, "" },
-    };
-    for (const Case& c : cases)
-    {
-        for (int symbol : c.symbols)
-        {
-            Push(MakeKey(true, symbol));
-            Push(MakeKey(false, symbol));
-        }
-        InputProcess();
-        EXPECT_STREQ(c.text, Input().GetInputString().c_str()) << c.what;
-        EndFrame();
-        InputProcess();
-        EXPECT_STREQ("", Input().GetInputString().c_str()) << c.what << ": the next frame";
-        EndFrame();
+        Push(MakeKey(true, symbol));
+        Push(MakeKey(false, symbol));
     }
-    // A key held over several frames typed once, in the frame it went down.
-    Push(MakeKey(true, kW));
     InputProcess();
-    EXPECT_STREQ("w", Input().GetInputString().c_str());
+    std::string typed;
+    for (const InputEvent& event : TakeGUIEvents())
+        if (event.type == static_cast<uint32_t>(InputEvent::kKeyDown) && event.character != 0)
+            typed += static_cast<char>(event.character);
+    EXPECT_EQ("w 7\n\n", typed);
+    EXPECT_STREQ("", Input().GetInputString().c_str());
     EndFrame();
-    InputProcess();
-    EXPECT_STREQ("", Input().GetInputString().c_str());
-    Push(MakeKey(false, kW));
-    InputProcess();
-    EXPECT_STREQ("", Input().GetInputString().c_str());
 }
 
 TEST_F(TVInputTest_, AKeyboardKeyIsHeldUnderItsOwnCode)
