@@ -181,8 +181,13 @@ void ParticleSystem::KeepUpdating()
 {
     if (!IsActive())
         return;
-    m_State.playing = true;
-    m_State.stopEmitting = true;
+    // A playing system goes on as it was, emitting at its rate; only one that was not playing is
+    // woken just to move its added particles and let them die.
+    if (!m_State.playing)
+    {
+        m_State.playing = true;
+        m_State.stopEmitting = true;
+    }
     AddToManager();
 }
 

@@ -1583,6 +1583,22 @@ class GameScripts(unittest.TestCase):
                 for line in lines if isinstance(lines, list) else [lines]:
                     self.assertIn(line, output)
 
+    def test_what_a_script_adds_or_emits_behaves_as_placed_in_the_scene(self):
+        # (script class, builder options, line it prints)
+        cases = [
+            # A burst leaves a playing system emitting at its rate, even when cleared at once; a
+            # stopped one only keeps its burst alive.
+            ("ParticleTwins", [], "ParticleTwins: alone emitting True, burst 10 ahead playing True, cleared 0 ahead "
+             "playing True, stopped holds 5"),
+        ]
+        for script_class, options, line in cases:
+            with self.subTest(script=script_class), tempfile.TemporaryDirectory() as folder:
+                app = make_script_game(folder, script_class, *options)
+                exit_code, output = play(app, os.path.join(folder, "storage"), "--wait-for", script_class + ":",
+                                         "--quit")
+                self.assertEqual(0, exit_code, output)
+                self.assertIn(line, output)
+
     def test_the_best_score_survives_a_second_play_and_the_scripts_quit_ends_the_player_with_0(self):
         with tempfile.TemporaryDirectory() as folder:
             app = make_script_game(folder, "ScoreCounter")

@@ -56,6 +56,76 @@ TEST_F(ParticleSystemPlayback, PlayRestartsStoppedAndResumesPaused)
     EXPECT_TRUE(system.IsListed());
 }
 
+// Particles emitted from code leave a playing system playing and emitting at its rate, through a
+// Clear as well; a system that was not playing is woken only to move them and let them die.
+TEST_F(ParticleSystemPlayback, EmitFromCodeKeepsAPlayingSystemEmittingAndWakesAnIdleOneWithout)
+{
+    enum class Before
+    {
+        kPlaying,
+        kPaused,
+        kStoppedAndCleared,
+        kFinishing
+    };
+    struct Case
+    {
+        const char* what;
+        Before before;
+        bool clearAfter;
+        bool emitsAtItsRate;
+    };
+    const Case cases[] = {
+        { "playing", Before::kPlaying, false, true },
+        { "playing, cleared after the burst", Before::kPlaying, true, true },
+        { "paused", Before::kPaused, false, false },
+        { "stopped and cleared", Before::kStoppedAndCleared, false, false },
+        { "stopped with particles left", Before::kFinishing, false, false },
+    };
+    const int kBurst = 3;
+    auto makeEmitter = [this]() -> ParticleSystem&
+    {
+        ParticleSystem& system = MakeSystem();
+        MakeQuiet(system);
+        system.GetInitialModule().startLifetime.SetScalar(10.0f);
+        system.GetEmissionModule().GetEmissionData().rate.SetScalar(10.0f);
+        system.Play();
+        return system;
+    };
+    for (const Case& c : cases)
+    {
+        // The twin is left alone: what it gains is what the system's rate gives in the same frames.
+        ParticleSystem& system = makeEmitter();
+        ParticleSystem& twin = makeEmitter();
+        RunFrame(0.1f);
+        if (c.before == Before::kPaused)
+            system.Pause();
+        if (c.before == Before::kStoppedAndCleared || c.before == Before::kFinishing)
+            system.Stop();
+        if (c.before == Before::kStoppedAndCleared)
+            system.Clear(false, false);
+        const unsigned before = system.GetParticleCount();
+        system.Emit(kBurst);
+        if (c.clearAfter)
+            system.Clear(false, false);
+        const unsigned emitted = system.GetParticleCount();
+        EXPECT_EQ(c.clearAfter ? 0u : before + kBurst, emitted) << c.what;
+        EXPECT_TRUE(system.IsPlaying()) << c.what;
+        EXPECT_TRUE(system.IsListed()) << c.what;
+        EXPECT_EQ(!c.emitsAtItsRate, system.GetState().stopEmitting) << c.what;
+        const unsigned twinBefore = twin.GetParticleCount();
+        Frames(5, 0.1f);
+        const unsigned twinGain = twin.GetParticleCount() - twinBefore;
+        // Half a second at ten a second: five, or four when the rate's float remainder falls just short.
+        ASSERT_GE(twinGain, 4u) << c.what;
+        EXPECT_EQ(emitted + (c.emitsAtItsRate ? twinGain : 0u), system.GetParticleCount()) << c.what;
+        for (ParticleSystem* each : { &system, &twin })
+        {
+            each->Stop();
+            each->Clear(false, false);
+        }
+    }
+}
+
 TEST_F(ParticleSystemPlayback, FrameSplitsIntoEqualSubStepsOfAtMost30ms)
 {
     // Semi-implicit steps under gravity: n steps of h reach -g h^2 n (n + 1) / 2.
