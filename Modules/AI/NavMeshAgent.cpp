@@ -8,6 +8,7 @@
 #include "Modules/AI/OffMeshLink.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/Meshes/Geometry/GameObjectBounds.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
@@ -113,11 +114,24 @@ void NavMeshAgent::Reset()
 void NavMeshAgent::SmartReset()
 {
     Super::SmartReset();
-    // Without renderer bounds to fit (no local bounds helper for game objects yet) the agent takes
-    // the default dimensions.
-    SetRadius(0.5f);
-    SetHeight(2.0f);
-    SetBaseOffset(0.0f);
+    // The agent's cylinder spans the renderer's bounds from their bottom to their top: a capsule
+    // centred on its transform is lifted by its half height, so its feet, not its centre, stand on
+    // the nav mesh, and a model whose pivot is at its feet keeps it there. The radius reaches the
+    // farther side of the bounds along x or z from the agent's axis.
+    AABB bounds;
+    const Velto::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !CalculateLocalAABB(*gameObject, &bounds))
+    {
+        SetRadius(0.5f);
+        SetHeight(2.0f);
+        SetBaseOffset(0.0f);
+        return;
+    }
+    const Vector3f centre = bounds.GetCenter();
+    const Vector3f extent = bounds.GetExtent();
+    SetRadius(std::max(std::abs(centre.x) + extent.x, std::abs(centre.z) + extent.z));
+    SetHeight(2.0f * extent.y);
+    SetBaseOffset(extent.y - centre.y);
 }
 
 void NavMeshAgent::CheckConsistency()

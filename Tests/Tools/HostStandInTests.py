@@ -1586,6 +1586,9 @@ class GameScripts(unittest.TestCase):
     def test_what_a_script_adds_or_emits_behaves_as_placed_in_the_scene(self):
         # (script class, builder options, line it prints)
         cases = [
+            # The capsule stands with its feet on the nav mesh at y 0, so its centre stays at 1.
+            ("AgentPlacer", ["--navmesh"], "AgentPlacer: radius 0.5, height 2, base offset 1, on the nav mesh True at "
+             "y 1.00; bare 0.5, 2, 0"),
             # A burst leaves a playing system emitting at its rate, even when cleared at once; a
             # stopped one only keeps its burst alive.
             ("ParticleTwins", [], "ParticleTwins: alone emitting True, burst 10 ahead playing True, cleared 0 ahead "

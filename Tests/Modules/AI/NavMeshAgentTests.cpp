@@ -4,6 +4,8 @@
 #include "Modules/AI/OffMeshLink.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
@@ -12,6 +14,7 @@
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Modules/AI/NavMeshComponentTestSupport.h"
 #include "Tests/Modules/AI/NavMeshManagerTestSupport.h"
+#include "Tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
 #include "Tests/Runtime/Objects/SceneTestSupport.h"
 
 #include <cmath>
@@ -335,4 +338,41 @@ TEST_F(NavMeshAgentTest, AnAgentOnALinkKeepsCrossingWhenTheLinkMovesAndIsRebuilt
     ASSERT_GE(
         FramesUntil([&] { return Magnitude(TransformOf(agent).GetPosition() - Vector3f(9.0f, 1.0f, 5.0f)) < 0.05f; }),
         0);
+}
+
+// A new agent stands its cylinder on the renderer's bounds, bottom to top, whatever the model's
+// pivot; without a renderer it takes the default size.
+TEST(NavMeshAgentFitTest, ANewAgentSpansItsRenderersBoundsFromTheirBottom)
+{
+    struct Case
+    {
+        const char* what;
+        bool hasRenderer;
+        Vector3f centre, extent;
+        float radius, height, baseOffset;
+    };
+    const Case cases[] = {
+        { "a capsule centred on its pivot", true, Vector3f(0, 0, 0), Vector3f(0.5f, 1, 0.5f), 0.5f, 2, 1 },
+        { "a model with its pivot at its feet", true, Vector3f(0, 1, 0), Vector3f(0.3f, 1, 0.7f), 0.7f, 2, 0 },
+        { "a model hanging below its pivot", true, Vector3f(0, -0.5f, 0), Vector3f(0.2f, 0.5f, 0.2f), 0.2f, 1, 1 },
+        { "a model off its axis", true, Vector3f(-1, 0.5f, 0.25f), Vector3f(0.5f, 0.5f, 0.5f), 1.5f, 1, 0 },
+        { "no renderer", false, Vector3f(0, 0, 0), Vector3f(0, 0, 0), 0.5f, 2, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        RendererTestScene scene;
+        Velto::GameObject* gameObject = &scene.MakeGameObject("plain");
+        if (c.hasRenderer)
+        {
+            Mesh& mesh = scene.MakeMesh();
+            mesh.SetBounds(AABB(c.centre, c.extent));
+            gameObject = &scene.MakeMeshRenderer("fitted", &mesh).GetGameObject();
+        }
+        NavMeshAgent& agent = scene.Attach<NavMeshAgent>(*gameObject);
+        agent.SetBaseOffset(7);
+        agent.SmartReset();
+        EXPECT_NEAR(c.radius, agent.GetRadius(), 1e-6f) << c.what;
+        EXPECT_NEAR(c.height, agent.GetHeight(), 1e-6f) << c.what;
+        EXPECT_NEAR(c.baseOffset, agent.GetBaseOffset(), 1e-6f) << c.what;
+    }
 }
