@@ -1,6 +1,7 @@
 #include "Fuzz/ScriptFuzzSupport.h"
 
 #include "Fuzz/FuzzSupport.h"
+#include "Fuzz/FuzzTimeoutAlarm.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Mono/AssemblyImageCheck.h"
@@ -83,6 +84,8 @@ bool FuzzStartScriptRuntime()
     FuzzInitializeEngine();
     if (!InitializeMonoFromMain({ VELTO_FUZZ_SCRIPT_GAME_DIR }, VELTO_FUZZ_SCRIPT_GAME_DIR, 1, nullptr))
         return false;
+    // An input that hangs in the runtime is reported by the fuzzer's -timeout.
+    FuzzKeepTimeoutOnThisThread();
     if (!FileSystemIsMounted())
         FileSystem::Start();
     FuzzInitializeClasses();
@@ -93,6 +96,11 @@ bool FuzzStartScriptRuntime()
     MonoImage* scripts = manager->GetImage(2);
     s_EveryKind = scripts != nullptr ? mono_class_from_name(scripts, "FieldScripts", "AllKinds") : nullptr;
     return s_EveryKind != nullptr;
+}
+
+MonoImage* FuzzScriptImage()
+{
+    return s_EveryKind != nullptr ? mono_class_get_image(s_EveryKind) : nullptr;
 }
 
 MonoBehaviour* FuzzMakeEveryKindComponent()

@@ -2,7 +2,7 @@
 
 // The managed runtime for the script component target and its seeds: started once per process
 // with the engine assembly and the field test scripts (FieldScripts.AllKinds holds every field
-// kind the stored form knows).
+// kind the stored form knows), compiled with their debug information.
 #include "Runtime/Core/Containers/dynamic_array.h"
 
 #include <cstddef>
@@ -15,6 +15,8 @@ typedef struct _MonoImage MonoImage;
 
 // False when the runtime or the script class could not be loaded (the target then reads nothing).
 bool FuzzStartScriptRuntime();
+// The image of the field test scripts' assembly, loaded with the runtime.
+MonoImage* FuzzScriptImage();
 // A new script component of the every-kind class, not on any game object.
 MonoBehaviour* FuzzMakeEveryKindComponent();
 // The component's stored type tree, made once.

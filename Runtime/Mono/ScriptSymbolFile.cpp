@@ -93,6 +93,131 @@ bool Fits(uint64_t offset, uint64_t length, size_t size)
     return offset <= size && length <= size - offset;
 }
 
+// The instructions of a line program below its special ones, and the extended instructions (after
+// a 0 and their length) the runtime knows.
+const uint8_t kExtended = 0;
+const uint8_t kCopy = 1;
+const uint8_t kAdvanceOffset = 2;
+const uint8_t kAdvanceLine = 3;
+const uint8_t kSetSource = 4;
+const uint8_t kConstantAddOffset = 8;
+const uint8_t kEndSequence = 1;
+const uint8_t kFirstOwnExtension = 0x40;
+const uint8_t kLastOwnExtension = 0x7F;
+
+// A number of the line programs and entries in its variable-length form: at most five bytes, all
+// before the end.
+bool ReadNumber(const char* data, size_t size, size_t& at, uint32_t& value)
+{
+    value = 0;
+    for (int shift = 0; shift < 35 && at < size; shift += 7)
+    {
+        const uint8_t byte = static_cast<uint8_t>(data[at++]);
+        value |= static_cast<uint32_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A source's entry data: its file's name (a length, then the bytes), then the 16 bytes of its
+// checksum's kind, the 16 of the checksum and the byte that says whether it was generated.
+bool SourceNameFits(const char* data, size_t size, uint32_t source)
+{
+    const size_t entry = Field(data, kSourceTableOffset) + static_cast<size_t>(source - 1) * kSourceEntrySize;
+    size_t at = ReadU32(data, entry + sizeof(uint32_t));
+    uint32_t length;
+    return ReadNumber(data, size, at, length) && Fits(at, static_cast<uint64_t>(length) + 33, size);
+}
+
+// A method's line program, which the runtime runs to its end to find the line of an instruction:
+// it must end before the file does, and name sources the file has.
+std::string CheckLineProgram(const char* data, size_t size, size_t at)
+{
+    const uint32_t opcodeBase = Field(data, kLineNumberTableOpcodeBase);
+    const uint32_t sources = Field(data, kSourceCount);
+    while (at < size)
+    {
+        const uint8_t opcode = static_cast<uint8_t>(data[at++]);
+        uint32_t value;
+        if (opcode == kExtended)
+        {
+            // A length of one byte, then the extended opcode and its operands.
+            if (at >= size || (data[at] & 0x80) != 0 || data[at] == 0 || !Fits(at + 1, uint8_t(data[at]), size))
+                return "a line program whose extended instruction runs past its end";
+            const size_t end = at + 1 + static_cast<uint8_t>(data[at]);
+            const uint8_t extended = static_cast<uint8_t>(data[at + 1]);
+            if (extended == kEndSequence)
+                return std::string();
+            if (extended < kFirstOwnExtension || extended > kLastOwnExtension)
+                return "a line program with an extended instruction of no kind";
+            at = end;
+        }
+        else if (opcode >= opcodeBase || opcode == kCopy || opcode == kConstantAddOffset)
+            continue;
+        else if (opcode == kAdvanceOffset || opcode == kAdvanceLine)
+        {
+            if (!ReadNumber(data, size, at, value))
+                return "a line program whose instruction runs past its end";
+        }
+        else if (opcode == kSetSource)
+        {
+            if (!ReadNumber(data, size, at, value))
+                return "a line program whose instruction runs past its end";
+            if (value == 0 || value > sources)
+                return "a line program naming source " + std::to_string(value) + " of " + std::to_string(sources);
+            if (!SourceNameFits(data, size, value))
+                return "a line program naming a source whose name lies past its end";
+        }
+        else
+            return "a line program with an instruction of no kind";
+    }
+    return "a line program without an end";
+}
+
+// A method's entry data: the numbers of its compile unit, its local variable table, its
+// namespace, its code block and scope variable tables, its real name and its flags.
+std::string CheckMethodData(const char* data, size_t size, size_t at)
+{
+    const uint32_t units = Field(data, kCompileUnitCount);
+    uint32_t unit;
+    if (!ReadNumber(data, size, at, unit))
+        return "data that runs past its end";
+    if (unit == 0 || unit > units)
+        return "data naming compile unit " + std::to_string(unit) + " of " + std::to_string(units);
+    for (int number = 1; number < 7; ++number)
+    {
+        uint32_t value;
+        if (!ReadNumber(data, size, at, value))
+            return "data that runs past its end";
+    }
+    return std::string();
+}
+
+// The line programs and data of the methods, and the name of every source a program starts in (the
+// first): the runtime reads them unchecked when it writes a frame's file and line.
+std::string CheckMethods(const char* data, size_t size)
+{
+    const uint32_t methods = Field(data, kMethodCount);
+    if (methods > 0 && Field(data, kLineNumberTableLineRange) == 0)
+        return "its line programs have a line range of 0";
+    // A program that names no source is in the first.
+    if (methods > 0 && Field(data, kSourceCount) == 0)
+        return "its methods have no source";
+    if (methods > 0 && !SourceNameFits(data, size, 1))
+        return "the name of its first source lies past its end";
+    for (uint32_t method = 0; method < methods; ++method)
+    {
+        const size_t entry = Field(data, kMethodTableOffset) + static_cast<size_t>(method) * kMethodEntrySize;
+        std::string fault = CheckMethodData(data, size, ReadU32(data, entry + sizeof(uint32_t)));
+        if (fault.empty())
+            fault = CheckLineProgram(data, size, ReadU32(data, entry + 2 * sizeof(uint32_t)));
+        if (!fault.empty())
+            return "method " + std::to_string(method) + " of its method table has " + fault;
+    }
+    return std::string();
+}
+
 std::string CheckEntries(const char* data, size_t size, OffsetTableField table, uint32_t count, size_t entrySize)
 {
     const uint32_t start = Field(data, table);
@@ -149,8 +274,10 @@ std::string Check(const char* data, size_t size, const char* imageGuid)
         return "its source table is shorter than its sources";
     if (static_cast<uint64_t>(methods) * kMethodEntrySize > Field(data, kMethodTableSize))
         return "its method table is shorter than its methods";
-    const std::string sourceFault = CheckEntries(data, size, kSourceTableOffset, sources, kSourceEntrySize);
-    return !sourceFault.empty() ? sourceFault : CheckEntries(data, size, kMethodTableOffset, methods, kMethodEntrySize);
+    std::string fault = CheckEntries(data, size, kSourceTableOffset, sources, kSourceEntrySize);
+    if (fault.empty())
+        fault = CheckEntries(data, size, kMethodTableOffset, methods, kMethodEntrySize);
+    return fault.empty() ? CheckMethods(data, size) : fault;
 }
 
 std::string Empty(const char* imageGuid)

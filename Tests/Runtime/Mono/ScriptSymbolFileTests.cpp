@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -45,6 +46,25 @@ const size_t kSourceTableSize = 32 + 8 * 4;
 const size_t kMethodCount = 32 + 9 * 4;
 const size_t kMethodTableOffset = 32 + 10 * 4;
 const size_t kMethodTableSize = 32 + 11 * 4;
+const size_t kLineRange = 32 + 17 * 4;
+const size_t kSourceTableOffset = 32 + 7 * 4;
+
+// Where the first method's data and line program start.
+size_t FirstMethodData(const std::string& bytes)
+{
+    return ReadU32(bytes, ReadU32(bytes, kMethodTableOffset) + 4);
+}
+size_t FirstLineProgram(const std::string& bytes)
+{
+    return ReadU32(bytes, ReadU32(bytes, kMethodTableOffset) + 8);
+}
+// Makes the first method's line program the bytes given, written at the file's end.
+void EndWithLineProgram(std::string& bytes, std::initializer_list<uint8_t> program)
+{
+    const size_t at = bytes.size() - program.size();
+    std::copy(program.begin(), program.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    WriteU32(bytes, ReadU32(bytes, kMethodTableOffset) + 8, static_cast<uint32_t>(at));
+}
 } // namespace
 
 TEST(ScriptSymbolFile, TheCompilersFilePassesAndEachDamageIsNamed)
@@ -87,6 +107,90 @@ TEST(ScriptSymbolFile, TheCompilersFilePassesAndEachDamageIsNamed)
     }
     EXPECT_EQ("it belongs to another build of the assembly",
         ScriptSymbolFile::Check(original.data(), original.size(), nullptr));
+}
+
+TEST(ScriptSymbolFile, TheEngineAssemblysFilePasses)
+{
+    ASSERT_TRUE(MonoStarted());
+    std::ifstream file(TestGameFolder() + "/VeltoEngine.dll.mdb", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    MonoImage* engine = mono_image_loaded("VeltoEngine");
+    ASSERT_NE(nullptr, engine);
+    ASSERT_GT(bytes.size(), 112u);
+    EXPECT_EQ("", ScriptSymbolFile::Check(bytes.data(), bytes.size(), mono_image_get_guid(engine)));
+}
+
+// What the runtime reads when a stack trace names a frame's line: each method's data and line
+// program, and the name of each source a program names.
+TEST(ScriptSymbolFile, EachDamagedLineProgramOrNameIsNamed)
+{
+    ASSERT_TRUE(MonoStarted());
+    const std::string original = TestScriptsSymbols();
+    const char* guid = TestScriptsGuid();
+    ASSERT_NE(nullptr, guid);
+    ASSERT_EQ(0x03, static_cast<uint8_t>(original[FirstLineProgram(original)])) << "a program that moves its line";
+    const struct
+    {
+        const char* what;
+        std::function<void(std::string&)> apply;
+        const char* fault;
+    } damages[] = {
+        { "a program that runs to the end",
+            [](std::string& b) {
+                EndWithLineProgram(b, { 0x03, 0x02, 0x01, 0x13 });
+            },
+            "method 0 of its method table has a line program without an end" },
+        { "a number cut off at the end",
+            [](std::string& b) {
+                EndWithLineProgram(b, { 0x01, 0x02, 0x85 });
+            },
+            "method 0 of its method table has a line program whose instruction runs past its end" },
+        { "an extended instruction longer than the file",
+            [](std::string& b) {
+                EndWithLineProgram(b, { 0x01, 0x00, 0x05, 0x40 });
+            },
+            "method 0 of its method table has a line program whose extended instruction runs past its end" },
+        { "an extended instruction of no kind",
+            [](std::string& b)
+            {
+                const size_t at = FirstLineProgram(b);
+                b[at] = 0x00;
+                b[at + 1] = 0x01;
+                b[at + 2] = 0x02;
+            },
+            "method 0 of its method table has a line program with an extended instruction of no kind" },
+        { "an instruction of no kind", [](std::string& b) { b[FirstLineProgram(b)] = 0x05; },
+            "method 0 of its method table has a line program with an instruction of no kind" },
+        { "a program in source 0",
+            [](std::string& b)
+            {
+                b[FirstLineProgram(b)] = 0x04;
+                b[FirstLineProgram(b) + 1] = 0x00;
+            },
+            "method 0 of its method table has a line program naming source 0 of " },
+        { "a program in a source past the table",
+            [](std::string& b)
+            {
+                b[FirstLineProgram(b)] = 0x04;
+                b[FirstLineProgram(b) + 1] = 0x7F;
+            },
+            "method 0 of its method table has a line program naming source 127 of " },
+        { "a first source whose name lies past the end",
+            [](std::string& b)
+            { WriteU32(b, ReadU32(b, kSourceTableOffset) + 4, static_cast<uint32_t>(b.size() - 8)); },
+            "the name of its first source lies past its end" },
+        { "a method of compile unit 0", [](std::string& b) { b[FirstMethodData(b)] = 0; },
+            "method 0 of its method table has data naming compile unit 0 of " },
+        { "a line range of 0", [](std::string& b) { WriteU32(b, kLineRange, 0); },
+            "its line programs have a line range of 0" },
+    };
+    for (const auto& damage : damages)
+    {
+        std::string bytes = original;
+        damage.apply(bytes);
+        const std::string fault = ScriptSymbolFile::Check(bytes.data(), bytes.size(), guid);
+        EXPECT_EQ(0u, fault.find(damage.fault)) << damage.what << ": " << fault;
+    }
 }
 
 TEST(ScriptSymbolFile, EveryCutOffFileIsRefused)
