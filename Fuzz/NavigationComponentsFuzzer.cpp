@@ -3,12 +3,14 @@
 // OffMeshLink, awakened on an active game object with the navigation manager running over a flat
 // tile under the object (a link whose stored ends name no transform is tied from the object to a
 // second one across the tile), which then updates its agents, obstacles and links and carves once,
-// or the NavMeshAreas settings in their manager slot.
+// the NavMeshAreas settings in their manager slot, or a scene's NavMeshSettings in its slot, whose
+// data the manager loads for a scene of its own and unloads, as a scene's load and unload do.
 #include "Fuzz/StoredObjectFamilies.h"
 #include "Fuzz/StoredObjectFamilyFuzz.h"
 
 #include "Modules/AI/NavMeshData.h"
 #include "Modules/AI/NavMeshManager.h"
+#include "Modules/AI/NavMeshSettings.h"
 #include "Modules/AI/OffMeshLink.h"
 #include "Runtime/Objects/ObjectModel/ObjectDestruction.h"
 #include "Runtime/Objects/SceneGraph/GameObject.h"
@@ -47,8 +49,18 @@ void EndNavigation()
     s_Layer = 0;
 }
 
+// A scene handle no scene of the process has.
+const int kSettingsScene = 0x7FFF0001;
+
 void ExerciseNavigation(Object& object)
 {
+    if (NavMeshSettings* settings = dynamic_cast<NavMeshSettings*>(&object))
+    {
+        GetNavMeshManager().LoadNavMeshData(kSettingsScene, settings->GetNavMeshData());
+        GetNavMeshManager().Update();
+        GetNavMeshManager().UnloadNavMeshData(kSettingsScene);
+        return;
+    }
     if (OffMeshLink* link = dynamic_cast<OffMeshLink*>(&object))
     {
         if (link->GetStartTransform() == nullptr)

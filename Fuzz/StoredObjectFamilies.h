@@ -15,8 +15,8 @@ const ClassIDType kRendererComponents[] = { kClassIDTrailRenderer, kClassIDBillb
 const ClassIDType kPhysicsShapes[] = { kClassIDMeshCollider, kClassIDCapsuleCollider, kClassIDTerrainCollider,
     kClassIDPhysicMaterial, kClassIDPhysicsMaterial2D, kClassIDBoxCollider };
 
-const ClassIDType kNavigationComponents[]
-    = { kClassIDNavMeshAgent, kClassIDNavMeshObstacle, kClassIDNavMeshAreas, kClassIDOffMeshLink };
+const ClassIDType kNavigationComponents[] = { kClassIDNavMeshAgent, kClassIDNavMeshObstacle, kClassIDNavMeshAreas,
+    kClassIDOffMeshLink, kClassIDNavMeshSettings };
 
 const ClassIDType kAudioFilters[]
     = { kClassIDAudioLowPassFilter, kClassIDAudioHighPassFilter, kClassIDAudioEchoFilter, kClassIDAudioDistortionFilter,

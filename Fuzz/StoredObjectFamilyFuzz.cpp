@@ -14,12 +14,13 @@ namespace
 {
 GfxDevice* s_DeviceBeforeRecording = nullptr;
 
-// The global manager slot of the object's class, -1 when it has none.
-int GlobalManagerSlot(const Object& object)
+// The manager context slot of the object's class (a global manager's or a scene's), -1 when it
+// has none.
+int ManagerSlot(const Object& object)
 {
-    if (!object.IsDerivedFrom(kClassIDGlobalGameManager))
+    if (!object.IsDerivedFrom(kClassIDGameManager))
         return -1;
-    for (int slot = 0; slot < kGlobalManagerCount; ++slot)
+    for (int slot = 0; slot < kManagerCount; ++slot)
         if (GetManagerContext().m_ManagerClassIDs[slot] == object.GetClassID())
             return slot;
     return -1;
@@ -83,7 +84,7 @@ int FuzzStoredObjectFamily(const StoredObjectFamily& family, const uint8_t* data
         gameObject = &MakeActiveGameObject(Vector3f(0.0f, 0.0f, 0.0f));
         gameObject->AddComponentInternal(component);
     }
-    const int slot = GlobalManagerSlot(*object);
+    const int slot = ManagerSlot(*object);
     Object* previousManager = slot >= 0 ? GetManagerPtrFromContext(slot) : nullptr;
     if (slot >= 0)
         SetManagerPtrInContext(slot, object);

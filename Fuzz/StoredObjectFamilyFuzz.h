@@ -10,8 +10,8 @@ class Object;
 // value / the size, mod 3: the streamed readers in either byte order, or the safe reader over the
 // class's own type tree); the rest is the object as it stores itself, a component's own fields
 // without its link to a game object. The object is checked and put where the player puts it (a
-// component on an active game object, a global manager in its slot of the manager context for
-// the input's length), awakened, handed to the family's exercise and destroyed. Any bytes may be
+// component on an active game object, a global or a scene's manager in its slot of the manager
+// context for the input's length), awakened, handed to the family's exercise and destroyed. Any bytes may be
 // there: the object loads, is repaired or refused, and nothing reads outside the data.
 struct StoredObjectFamily
 {
