@@ -16,6 +16,7 @@ import concurrent.futures
 import hashlib
 import os
 import pathlib
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -107,6 +108,9 @@ def main():
     root = options.root
     cache = options.cache or default_cache(root)
 
+    if shutil.which("clang-format") is None:
+        print("check-format: clang-format is not installed (Tools/setup.sh installs it)", file=sys.stderr)
+        return 1
     key = tool_key(root)
     known = set() if options.full else read_record(cache, key)
     current = {name: content_hash(os.path.join(root, name)) for name in source_files(root)}

@@ -111,6 +111,15 @@ class IncrementalFormatCheck(unittest.TestCase):
         self.assertEqual((0, 3), self.check()[:2])
         self.assertEqual((0, 0), self.check()[:2])
 
+    def test_without_clang_format_the_check_fails_saying_so(self):
+        tools = os.path.join(self.folder, "tools")
+        os.makedirs(tools)
+        os.symlink(shutil.which("git"), os.path.join(tools, "git"))
+        result = subprocess.run([sys.executable, str(SCRIPT), "--root", self.root, "--cache", self.cache],
+                                env=dict(os.environ, PATH=tools), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.assertEqual(1, result.returncode)
+        self.assertIn("clang-format is not installed", result.stderr.decode())
+
     def test_full_checks_every_file_whatever_passed_before(self):
         self.check()
         self.assertEqual((0, 3), self.check("--full")[:2])
