@@ -9,6 +9,7 @@
 // Ratios above 1 mean the engine's path is slower than its reference.
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Platform/PlatformTime.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/MessageHandler.h"
@@ -73,26 +74,34 @@ std::vector<FrameBehaviour*>& World()
     return s_Behaviours;
 }
 
-void BM_Frame_PlayerLoop(benchmark::State& state)
-{
-    std::vector<FrameBehaviour*>& behaviours = World();
-    for (auto _ : state)
-        PlayerLoop(false, true, nullptr);
-    benchmark::DoNotOptimize(behaviours[0]->m_Accumulator);
-    state.SetItemsProcessed(int64_t(state.iterations()) * kBehaviourCount);
-}
-
-// The platform's clock, moved on by every sleep instead of waiting.
+// The platform's clock plus every second the skipping row skipped. Each row reads it, so time
+// never steps back when that row ends: the row after it would otherwise meet a last frame in the
+// future. Only the skipping row's sleeps move it on instead of waiting.
 double s_SkippedSeconds = 0.0;
 double SkippingNow()
 {
     return GetTimeSinceStartup() + s_SkippedSeconds;
 }
+void PlatformSleep(double seconds)
+{
+    Thread::Sleep(seconds);
+}
 void SkippingSleep(double seconds)
 {
     s_SkippedSeconds += seconds;
 }
+const TimeManagerClock kWaitingClock = { &SkippingNow, &PlatformSleep };
 const TimeManagerClock kSkippingClock = { &SkippingNow, &SkippingSleep };
+
+void BM_Frame_PlayerLoop(benchmark::State& state)
+{
+    std::vector<FrameBehaviour*>& behaviours = World();
+    SetTimeManagerClock(&kWaitingClock);
+    for (auto _ : state)
+        PlayerLoop(false, true, nullptr);
+    benchmark::DoNotOptimize(behaviours[0]->m_Accumulator);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBehaviourCount);
+}
 
 void BM_Frame_PlayerLoopWithoutRateWait(benchmark::State& state)
 {
@@ -100,7 +109,7 @@ void BM_Frame_PlayerLoopWithoutRateWait(benchmark::State& state)
     SetTimeManagerClock(&kSkippingClock);
     for (auto _ : state)
         PlayerLoop(false, true, nullptr);
-    SetTimeManagerClock(nullptr);
+    SetTimeManagerClock(&kWaitingClock);
     benchmark::DoNotOptimize(behaviours[0]->m_Accumulator);
     state.SetItemsProcessed(int64_t(state.iterations()) * kBehaviourCount);
 }
@@ -108,6 +117,7 @@ void BM_Frame_PlayerLoopWithoutRateWait(benchmark::State& state)
 void BM_Frame_DirectPasses(benchmark::State& state)
 {
     std::vector<FrameBehaviour*>& behaviours = World();
+    SetTimeManagerClock(&kWaitingClock);
     for (auto _ : state)
     {
         GetTimeManager().Update();

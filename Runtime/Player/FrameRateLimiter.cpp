@@ -33,14 +33,18 @@ void WaitForTargetFrameRate(int fps, double passStart, const TimeManagerClock* c
     const double frameTime = 1.0 / static_cast<double>(fps);
     if (frameTime <= kSleepStep)
         return;
-    for (;;)
+    // A pass start ahead of the clock counts from now, and a step back while waiting moves the start
+    // back with it (the sleep across it counting whole): otherwise the pass would wait out the
+    // difference as well.
+    double last = use.now();
+    double start = std::min(passStart, last);
+    while (last - start < frameTime)
     {
-        double elapsed = use.now() - passStart;
-        if (elapsed < 0.0)
-            elapsed = 0.0;
-        if (elapsed >= frameTime)
-            return;
         use.sleep(kSleepStep);
+        const double now = use.now();
+        if (now < last)
+            start -= (last - now) + kSleepStep;
+        last = now;
     }
 }
 

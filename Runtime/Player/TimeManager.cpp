@@ -234,6 +234,10 @@ void TimeManager::Sync(float frameRate, bool)
         m_LastSyncEnd = now;
         return;
     }
+    // A clock that stepped back behind the last sync point cannot say how long the frame took:
+    // the cadence starts again from now, so the wait is at most one frame's, never the step.
+    if (now < m_LastSyncEnd)
+        m_LastSyncEnd = now;
     const double elapsed = now - m_LastSyncEnd;
     if (elapsed >= wait)
     {
@@ -241,11 +245,22 @@ void TimeManager::Sync(float frameRate, bool)
         m_LastSyncEnd = now;
         return;
     }
+    const double beforeSleep = now;
     s_Clock->sleep(wait - elapsed);
+    now = Now();
+    // A clock that stepped back across the sleep cannot say how much of it passed: it counts whole.
+    if (now < beforeSleep)
+        m_LastSyncEnd = now - wait;
+    double lastRead = now;
     double lastChecked = now;
     int reads = 0;
-    for (now = Now(); now - m_LastSyncEnd < wait; now = Now())
+    for (; now - m_LastSyncEnd < wait; now = Now())
     {
+        // A step back while spinning moves the sync point with it, so the time already waited
+        // still counts and the rest of the wait stays what it was.
+        if (now < lastRead)
+            m_LastSyncEnd -= lastRead - now;
+        lastRead = now;
         if (++reads < kSpinReadsPerCheck)
             continue;
         // A clock that stopped would spin for ever.

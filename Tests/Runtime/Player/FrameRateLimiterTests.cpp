@@ -1,6 +1,7 @@
 #include "Runtime/Core/Platform/PlatformTime.h"
 #include "Runtime/Player/FrameRateLimiter.h"
 #include "Tests/Runtime/Player/ScriptedClock.h"
+#include "Tests/Runtime/Player/UnsteadyClock.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +44,38 @@ TEST(FrameRateLimiter, APassLastsAtLeastTheFrameTimeAndHighOrNoTargetsNeverSleep
     }
 }
 
-TEST(FrameRateLimiter, AClockBehindThePassStartCountsAsNoTimeElapsed)
+// Whatever the clock does, a pass waits at most one frame (in whole steps of the sleep): a step
+// back is not waited for again.
+TEST(FrameRateLimiter, AClockThatStepsBackOrJumpsForwardNeverMakesAPassWaitLongerThanAFrame)
 {
-    g_ScriptedNow = 1.0;
-    g_ScriptedSleeps = 0;
-    WaitForTargetFrameRate(100, 1.5, &kScriptedClock);
-    // Until the clock passes the start the elapsed time is 0, so the whole frame is still ahead.
-    EXPECT_GE(g_ScriptedNow - 1.5, 0.01 - 1e-9);
+    struct Case
+    {
+        const char* name;
+        double passStart;
+        double step;
+        int stepAt;
+        int sleeps;
+    };
+    // At 30 frames a second: 34 sleeps of 1 ms from a standing start. Events are the first read,
+    // then a sleep and a read in turn.
+    const Case cases[] = {
+        { "steady", 10.0, 0.0, -1, 34 },
+        { "pass start ahead of the clock", 10.5, 0.0, -1, 34 },
+        { "stepped back during the third sleep", 10.0, -5.0, 5, 34 },
+        { "stepped back at a read", 10.0, -5.0, 4, 34 },
+        { "jumped forward during the third sleep", 10.0, 5.0, 5, 3 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_UnsteadyClock = UnsteadyClockScript();
+        g_UnsteadyClock.now = 10.0;
+        g_UnsteadyClock.step = c.step;
+        g_UnsteadyClock.stepAt = c.stepAt;
+        WaitForTargetFrameRate(30, c.passStart, &kUnsteadyClock);
+        EXPECT_EQ(c.sleeps, g_UnsteadyClock.sleeps);
+        EXPECT_LE(g_UnsteadyClock.waited, 1.0 / 30.0 + 0.001);
+    }
 }
 
 // The start-up splash is held for seconds this way: the wait must sleep, not spin a core.

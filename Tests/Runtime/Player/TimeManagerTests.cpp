@@ -4,6 +4,7 @@
 #include "Tests/Helpers/ConsoleCapture.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 #include "Tests/Runtime/Player/ScriptedClock.h"
+#include "Tests/Runtime/Player/UnsteadyClock.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,58 @@ TEST_F(TimeManagerTest, SyncKeepsTheCadenceAndReBasesALateFrame)
     g_ScriptedNow += 0.001;
     m_Time->Sync(0.0f, false);
     EXPECT_EQ(g_ScriptedNow, m_Time->GetLastSyncTime());
+}
+
+// The player loop's limiter waits at most one frame whatever the clock does: a clock that steps
+// back (or a last sync point left in the future) must not make it wait out the difference.
+TEST_F(TimeManagerTest, SyncWaitsAtMostOneFrameWhenTheClockStepsBackOrJumpsForward)
+{
+    const double frame = 1.0 / 30.0 - 0.0001;
+    struct Case
+    {
+        const char* name;
+        double step;
+        int stepAt;
+        double sleepShortfall;
+        double waited;
+    };
+    // Each sync follows a 10 ms frame; its events are a read, the sleep, then reads while it spins
+    // (which a sleep that falls short by 5 ms makes it do).
+    const Case cases[] = {
+        { "steady", 0.0, -1, 0.0, frame - 0.010 },
+        { "steady, spinning", 0.0, -1, 0.005, frame - 0.010 },
+        { "stepped back before the sync", -10.0, 0, 0.0, frame },
+        { "stepped back during the sleep", -10.0, 1, 0.0, frame - 0.010 },
+        { "stepped back while spinning", -10.0, 100, 0.005, frame - 0.010 },
+        { "jumped forward before the sync", 10.0, 0, 0.0, 0.0 },
+        { "jumped forward while spinning", 10.0, 100, 0.005, frame - 0.015 },
+    };
+    SetTimeManagerClock(&kUnsteadyClock);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_UnsteadyClock = UnsteadyClockScript();
+        g_UnsteadyClock.now = 100.0;
+        g_UnsteadyClock.readTick = 1e-6;
+        // A first sync sets where the cadence starts.
+        m_Time->Sync(30.0f, false);
+        g_UnsteadyClock.now += 0.010;
+        g_UnsteadyClock.events = 0;
+        g_UnsteadyClock.waited = 0.0;
+        g_UnsteadyClock.step = c.step;
+        g_UnsteadyClock.stepAt = c.stepAt;
+        g_UnsteadyClock.sleepShortfall = c.sleepShortfall;
+        m_Time->Sync(30.0f, false);
+        // A microsecond a read, for up to 200 reads.
+        EXPECT_NEAR(c.waited, g_UnsteadyClock.waited, 2e-4);
+        EXPECT_LE(m_Time->GetLastSyncTime(), g_UnsteadyClock.now);
+
+        // The frame after keeps to the cadence on the clock as it now reads.
+        g_UnsteadyClock.now += 0.010;
+        g_UnsteadyClock.waited = 0.0;
+        m_Time->Sync(30.0f, false);
+        EXPECT_LE(g_UnsteadyClock.waited, frame + 2e-4);
+    }
 }
 
 TEST_F(TimeManagerTest, StoredFieldsRoundTripAndAreCheckedOnLoad)
