@@ -756,24 +756,23 @@ void BM_MixerFloor(benchmark::State& state)
     kelvora::animation::DestroyAnimationNodeState(blended, allocator);
 }
 
-// The mixer's work written plainly, without the engine's value arrays: per clip its time (these
-// clips do not loop, so it is clamped to the clip, through the fraction of the clip the player's
-// time is, as a player keeps it), the clip sampled into its output, each position
-// slot's three curves named by the bindings summed by weight, four lanes at a time with a fourth
-// lane of weight zero (the slot's w stays zero, as the engine's does); then the weight the clips
-// left filled from the defaults, and the slots no clip wrote taken from them.
+// The mixer's work written plainly, without the engine's value arrays: every clip sampled first
+// (these clips do not loop, so each clip's time is clamped to it, through the fraction of the clip
+// the player's time is, as a player keeps it), then slot by slot each position's three curves, named
+// by each clip's bindings, summed by weight in a register, four lanes at a time with a fourth lane of
+// weight zero (the slot's w stays zero, as the engine's does), clip after clip in the mixer's order;
+// the weight the clips left filled from the defaults, a slot no clip wrote taken from them, and the
+// slot stored once.
 struct MixerPlainFloor
 {
     MixerScene& scene;
     MixerClipBuffers buffers;
     std::vector<float> blended;
-    std::vector<float> weights;
 
     explicit MixerPlainFloor(MixerScene& mixerScene)
         : scene(mixerScene)
         , buffers(mixerScene)
         , blended(4 * kMixerTransformCount)
-        , weights(kMixerTransformCount)
     {
     }
 
@@ -783,46 +782,46 @@ struct MixerPlainFloor
         const float* defaults = reinterpret_cast<const float*>(scene.defaults->m_PositionValues.Get());
         const float weight = 1.0f / kMixerClipCount;
         const lanes::Register slotWeight = lanes::set(weight, weight, weight, 0.0f);
-        std::fill(blended.begin(), blended.end(), 0.0f);
-        std::fill(weights.begin(), weights.end(), 0.0f);
-        for (size_t c = 0; c < scene.clips.size(); ++c)
+        const float* curves[kMixerClipCount];
+        const int16_t* index[kMixerClipCount];
+        for (int c = 0; c < kMixerClipCount; ++c)
         {
-            const kelvora::animation::ClipMuscleConstant& muscle = *scene.clips[c]->GetRuntimeAsset();
+            const kelvora::animation::ClipMuscleConstant& muscle = *scene.clips[size_t(c)]->GetRuntimeAsset();
             // The player's time as a fraction of the clip, clamped, and back to the clip's time.
             const float duration = muscle.m_StopTime - muscle.m_StartTime;
             const float fraction = std::min(std::max(float(0.001 * frame) / duration, 0.0f), 1.0f);
             kelvora::animation::ClipInput input;
             input.m_Time = muscle.m_StartTime + fraction * duration;
-            kelvora::animation::EvaluateClip(*muscle.m_Clip, input, *buffers.memories[c], *buffers.outputs[c]);
-            const float* curves = buffers.outputs[c]->m_Values.Get();
-            const int16_t* index = scene.entries[c].m_Bindings.m_PositionIndex;
-            for (int i = 0; i < kMixerTransformCount; ++i)
-            {
-                const int b = index[i];
-                if (b == -1)
-                    continue;
-                // A clip output holds one float past its curves, so even the last slot loads whole.
-                float* slot = &blended[size_t(4 * i)];
-                lanes::store(slot, lanes::add(lanes::load(slot), lanes::mul(lanes::load(curves + b), slotWeight)));
-                weights[size_t(i)] += weight;
-            }
+            kelvora::animation::EvaluateClip(
+                *muscle.m_Clip, input, *buffers.memories[size_t(c)], *buffers.outputs[size_t(c)]);
+            curves[c] = buffers.outputs[size_t(c)]->m_Values.Get();
+            index[c] = scene.entries[size_t(c)].m_Bindings.m_PositionIndex;
         }
         for (int i = 0; i < kMixerTransformCount; ++i)
         {
-            float* slot = &blended[size_t(4 * i)];
+            lanes::Register sum = lanes::splat(0.0f);
+            float written = 0.0f;
+            for (int c = 0; c < kMixerClipCount; ++c)
+            {
+                const int b = index[c][i];
+                if (b == -1)
+                    continue;
+                // A clip output holds one float past its curves, so even the last slot loads whole.
+                sum = lanes::add(sum, lanes::mul(lanes::load(curves[c] + b), slotWeight));
+                written += weight;
+            }
             const float* fallback = defaults + 4 * i;
-            const float written = weights[size_t(i)];
             if (written == 0.0f)
-                std::copy(fallback, fallback + 4, slot);
+                sum = lanes::load(fallback);
             else if (written < 1.0f)
-                lanes::store(slot,
-                    lanes::add(lanes::load(slot), lanes::mul(lanes::load(fallback), lanes::splat(1.0f - written))));
+                sum = lanes::add(sum, lanes::mul(lanes::load(fallback), lanes::splat(1.0f - written)));
+            lanes::store(&blended[size_t(4 * i)], sum);
         }
     }
 };
 
-// The plain floor, checked over frames across the clips' length against the mixer's positions;
-// null when it does not give their bits.
+// The plain floor, checked over every frame of a run against the mixer's positions (400,000
+// floats); null when it does not give their bits.
 MixerPlainFloor* BenchmarkMixerPlainFloor()
 {
     static MixerPlainFloor* s_Floor = []
@@ -832,7 +831,7 @@ MixerPlainFloor* BenchmarkMixerPlainFloor()
         AnimationPlayableEvaluationInput input;
         AnimationPlayableEvaluationOutput output;
         output.m_NodeState = scene.state;
-        for (int frame = 0; frame < 1000; frame += 111)
+        for (int frame = 0; frame < 1000; ++frame)
         {
             for (AnimationClipPlayable* player : scene.players)
                 player->SetTime(0.001 * frame);

@@ -175,13 +175,18 @@ void AnimationClipPlayable::GetAnimationClips(dynamic_array<AnimationClip*>& cli
     AnimationPlayable::GetAnimationClips(clips);
 }
 
-ClipMuscleInput AnimationClipPlayable::MuscleInputOf(const AnimationPlayableEvaluationInput& input) const
+float AnimationClipPlayable::MuscleTimeOf(float time) const
 {
     const ClipMuscleConstant* clip = m_Memory.m_ClipConstant;
     const float duration = clip->m_StopTime - clip->m_StartTime;
+    return duration != 0.0f ? time / duration : 0.0f;
+}
+
+ClipMuscleInput AnimationClipPlayable::MuscleInputOf(const AnimationPlayableEvaluationInput& input) const
+{
     ClipMuscleInput muscleInput;
-    muscleInput.m_Time = duration != 0.0f ? m_Memory.m_Time / duration : 0.0f;
-    muscleInput.m_PreviousTime = duration != 0.0f ? m_Memory.m_PreviousTime / duration : 0.0f;
+    muscleInput.m_Time = MuscleTimeOf(m_Memory.m_Time);
+    muscleInput.m_PreviousTime = MuscleTimeOf(m_Memory.m_PreviousTime);
     muscleInput.m_TargetIndex = std::min(std::max(input.m_AvatarInput.m_TargetIndex, 0), 5);
     muscleInput.m_TargetTime = input.m_AvatarInput.m_TargetT;
     muscleInput.m_Speed = m_Memory.m_Speed;
@@ -192,10 +197,14 @@ ClipMuscleInput AnimationClipPlayable::MuscleInputOf(const AnimationPlayableEval
 
 float AnimationClipPlayable::ClipTimeOf(const ClipMuscleInput& muscleInput, float& normalized, float& cycle) const
 {
+    return ClipTimeAt(muscleInput.m_Time, normalized, cycle);
+}
+
+float AnimationClipPlayable::ClipTimeAt(float time, float& normalized, float& cycle) const
+{
     const ClipMuscleConstant* clip = m_Memory.m_ClipConstant;
-    return ComputeClipTime(muscleInput.m_Time, clip->m_StartTime, clip->m_StopTime,
-        clip->m_CycleOffset + m_Memory.m_CycleOffset, clip->m_LoopTime, m_Memory.m_Speed, normalized, cycle,
-        muscleInput.m_Time < 0.0f);
+    return ComputeClipTime(time, clip->m_StartTime, clip->m_StopTime, clip->m_CycleOffset + m_Memory.m_CycleOffset,
+        clip->m_LoopTime, m_Memory.m_Speed, normalized, cycle, time < 0.0f);
 }
 
 void AnimationClipPlayable::SampleClipAt(float clipTime)
@@ -212,19 +221,41 @@ const kelvora::ValueArray* AnimationClipPlayable::FallbackValues(
                                                                           : input.m_BaseValues;
 }
 
+bool AnimationClipPlayable::ConvertsValuesOnly(
+    const AnimationPlayableEvaluationConstant& constant, const AnimationPlayableEvaluationInput& input) const
+{
+    const ClipMuscleConstant* clip = m_Memory.m_ClipConstant;
+    return clip != nullptr && m_Memory.m_ClipMemory != nullptr && m_ClipOutput != nullptr && !constant.m_HasRootMotion
+        && !constant.m_IsHuman && !input.m_IsAdditive && !(clip->m_LoopTime && clip->m_LoopBlend);
+}
+
+bool AnimationClipPlayable::SampleValuesForGather(const AnimationPlayableEvaluationConstant& constant,
+    const AnimationPlayableEvaluationInput& input, float weight, ClipGatherSource& source)
+{
+    if (!ConvertsValuesOnly(constant, input))
+        return false;
+    // The muscle input's time alone, which is all the clip's time reads of it.
+    const ClipMuscleConstant* clip = m_Memory.m_ClipConstant;
+    const float duration = clip->m_StopTime - clip->m_StartTime;
+    float normalized = 0.0f, cycle = 0.0f;
+    SampleClipAt(ClipTimeAt(duration != 0.0f ? m_Memory.m_Time / duration : 0.0f, normalized, cycle));
+    source.m_Output = m_ClipOutput;
+    source.m_Bindings = &m_Memory.m_Bindings;
+    source.m_Fallback = FallbackValues(constant, input);
+    source.m_BlendUnbound = !m_Memory.m_WriteDefaultValues;
+    source.m_Weight = weight;
+    return true;
+}
+
 bool AnimationClipPlayable::BlendValuesInto(const AnimationPlayableEvaluationConstant& constant,
     const AnimationPlayableEvaluationInput& input, AnimationNodeState& blended, kelvora::ValueArrayWeight& weights,
     float weight)
 {
-    const ClipMuscleConstant* clip = m_Memory.m_ClipConstant;
-    if (clip == nullptr || m_Memory.m_ClipMemory == nullptr || m_ClipOutput == nullptr || constant.m_HasRootMotion
-        || constant.m_IsHuman || input.m_IsAdditive || (clip->m_LoopTime && clip->m_LoopBlend))
+    ClipGatherSource source;
+    if (!AnimationClipPlayable::SampleValuesForGather(constant, input, weight, source))
         return false;
-    float normalized = 0.0f, cycle = 0.0f;
-    SampleClipAt(ClipTimeOf(MuscleInputOf(input), normalized, cycle));
-    BlendValuesFromClip(*FallbackValues(constant, input), *m_ClipOutput, m_Memory.m_Bindings,
-        constant.m_IntegerRemapStride, !m_Memory.m_WriteDefaultValues, weight, *blended.m_DynamicValues, weights,
-        *blended.m_DynamicValuesMask);
+    BlendValuesFromClip(*source.m_Fallback, *source.m_Output, *source.m_Bindings, constant.m_IntegerRemapStride,
+        source.m_BlendUnbound, weight, *blended.m_DynamicValues, weights, *blended.m_DynamicValuesMask);
     return true;
 }
 

@@ -63,6 +63,12 @@ public:
     bool BlendValuesInto(const AnimationPlayableEvaluationConstant& constant,
         const AnimationPlayableEvaluationInput& input, kelvora::animation::AnimationNodeState& blended,
         kelvora::ValueArrayWeight& weights, float weight) override;
+    // The same condition, for a mixer to gather every such input at once.
+    bool ConvertsValuesOnly(
+        const AnimationPlayableEvaluationConstant& constant, const AnimationPlayableEvaluationInput& input) const;
+    bool SampleValuesForGather(const AnimationPlayableEvaluationConstant& constant,
+        const AnimationPlayableEvaluationInput& input, float weight,
+        kelvora::animation::ClipGatherSource& source) override;
     void GetAnimationClips(dynamic_array<AnimationClip*>& clips) override;
     void PrepareAnimationEvents(float weight, dynamic_array<AnimationClipEventInfo>& events) override;
     void ClearBindings() override;
@@ -78,8 +84,12 @@ public:
 private:
     void ReleaseClipMemory();
     kelvora::animation::ClipMuscleInput MuscleInputOf(const AnimationPlayableEvaluationInput& input) const;
+    // A time of the playable over the clip's length, as the muscle input holds it.
+    float MuscleTimeOf(float time) const;
     // The clip's time for the muscle input (its normalised time and cycle too).
     float ClipTimeOf(const kelvora::animation::ClipMuscleInput& muscleInput, float& normalized, float& cycle) const;
+    // The same for a muscle input's time (the clip playable's time over the clip's length).
+    float ClipTimeAt(float time, float& normalized, float& cycle) const;
     // Samples the clip at that time into its output.
     void SampleClipAt(float clipTime);
     // What unbound values take: the defaults, or the base values of a state that keeps them.

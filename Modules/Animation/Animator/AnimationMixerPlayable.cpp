@@ -1,7 +1,9 @@
 #include "Modules/Animation/Animator/AnimationMixerPlayable.h"
 
+#include "Modules/Animation/Animator/AnimationClipPlayable.h"
 #include "Modules/Animation/Animator/PlayableInputPorts.h"
 #include "Modules/Animation/Humanoid/HumanPose.h"
+#include "Modules/Animation/Runtime/ClipValues.h"
 
 const kelvora::human::HumanPoseMask& HumanMaskOf(const AnimationPlayableEvaluationInput& input)
 {
@@ -70,6 +72,40 @@ bool AnimationMixerPlayable::PrepareBlendScratch(
     return true;
 }
 
+bool AnimationMixerPlayable::GatherClipValues(const AnimationPlayableEvaluationConstant& constant,
+    const AnimationPlayableEvaluationInput& input, kelvora::animation::AnimationNodeState& state, int firstWeighted,
+    int weightedCount)
+{
+    using namespace kelvora::animation;
+    if (weightedCount > int(kMaxClipGatherSources))
+        return false;
+    // Every weighted input must be a clip that only converts values: asked of them all before any
+    // samples, so that a mixer of other inputs samples nothing twice.
+    const dynamic_array<PortConnection>& ports = InputPortsOf(*this);
+    const int portCount = int(ports.size());
+    AnimationClipPlayable* clips[kMaxClipGatherSources];
+    float weights[kMaxClipGatherSources];
+    uint32_t count = 0;
+    for (int port = firstWeighted; port < portCount; ++port)
+    {
+        if (!IsWeightedPort(ports[port]))
+            continue;
+        AnimationClipPlayable* clip = AnimationPlayableOf(ports[port])->AsClipPlayable();
+        if (clip == nullptr || !clip->ConvertsValuesOnly(constant, input))
+            return false;
+        clips[count] = clip;
+        weights[count] = ports[port].weight;
+        ++count;
+    }
+    ClipGatherSource sources[kMaxClipGatherSources];
+    for (uint32_t c = 0; c < count; ++c)
+        if (!clips[c]->SampleValuesForGather(constant, input, weights[c], sources[c]))
+            return false;
+    GatherValuesFromClips(sources, count, constant.m_DefaultValues, constant.m_IntegerRemapStride,
+        *state.m_DynamicValues, *state.m_DynamicValuesMask);
+    return true;
+}
+
 void AnimationMixerPlayable::ProcessAnimation(const AnimationPlayableEvaluationConstant& constant,
     const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output)
 {
@@ -93,16 +129,18 @@ void AnimationMixerPlayable::ProcessAnimation(const AnimationPlayableEvaluationC
 
     const bool separateBasePose = state.m_HumanPoseBase != nullptr;
     const bool single = weightedCount == 1 && ports[firstWeighted].weight == 1.0f;
-    // Without memory for the blend the mixer writes nothing, as one without weighted inputs.
-    if (weightedCount == 0 || (!single && !PrepareBlendScratch(constant, separateBasePose)))
-    {
-        kelvora::SetValueMask(state.m_DynamicValuesMask, false);
-        ClearAnimationNodeStateOutput(constant, state);
-        return;
-    }
     if (single)
     {
         AnimationPlayableOf(ports[firstWeighted])->ProcessAnimation(constant, input, output);
+        return;
+    }
+    if (weightedCount > 0 && !motion && GatherClipValues(constant, input, state, firstWeighted, weightedCount))
+        return;
+    // Without memory for the blend the mixer writes nothing, as one without weighted inputs.
+    if (weightedCount == 0 || !PrepareBlendScratch(constant, separateBasePose))
+    {
+        kelvora::SetValueMask(state.m_DynamicValuesMask, false);
+        ClearAnimationNodeStateOutput(constant, state);
         return;
     }
 

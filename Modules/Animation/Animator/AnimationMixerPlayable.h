@@ -45,6 +45,12 @@ private:
     // (a mixer blends every frame) and remade when the evaluation's layout changes.
     bool PrepareBlendScratch(const AnimationPlayableEvaluationConstant& constant, bool separateBasePose);
     void ReleaseBlendScratch();
+    // The blend when every weighted input is a clip that only converts values: every clip sampled
+    // first, then each value summed over them and finished at once. False (nothing written) for
+    // any other inputs.
+    bool GatherClipValues(const AnimationPlayableEvaluationConstant& constant,
+        const AnimationPlayableEvaluationInput& input, kelvora::animation::AnimationNodeState& state, int firstWeighted,
+        int weightedCount);
 
     kelvora::ValueArrayWeight* m_BlendWeights = nullptr;
     kelvora::animation::AnimationNodeState* m_BlendScratch = nullptr;

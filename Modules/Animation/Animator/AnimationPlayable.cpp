@@ -59,6 +59,12 @@ bool AnimationPlayable::BlendValuesInto(const AnimationPlayableEvaluationConstan
     return false;
 }
 
+bool AnimationPlayable::SampleValuesForGather(const AnimationPlayableEvaluationConstant&,
+    const AnimationPlayableEvaluationInput&, float, kelvora::animation::ClipGatherSource&)
+{
+    return false;
+}
+
 void AnimationPlayable::GetAnimationClips(dynamic_array<AnimationClip*>& clips)
 {
     for (int port = 0; port < GetInputCount(); ++port)
@@ -202,9 +208,8 @@ void AnimationPlayableEvaluateEnd(const AnimationPlayableEvaluationConstant& con
     const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output)
 {
     kelvora::animation::AnimationNodeState& state = *output.m_NodeState;
-    // The mask now marks what no playable wrote: the defaults fill it.
-    kelvora::InvertValueMask(state.m_DynamicValuesMask);
-    kelvora::ValueArrayCopy(constant.m_DefaultValues, state.m_DynamicValues, state.m_DynamicValuesMask);
+    // The defaults fill what no playable wrote, which the mask then marks.
+    kelvora::ValueArrayFillUnflagged(constant.m_DefaultValues, state.m_DynamicValues, state.m_DynamicValuesMask);
     if (!(constant.m_HasRootMotion || constant.m_IsHuman) || state.m_MotionOutput == nullptr)
         return;
     kelvora::animation::MotionOutput& motion = *state.m_MotionOutput;

@@ -20,6 +20,7 @@ namespace animation
 {
 struct AnimationSetClip;
 struct AvatarConstant;
+struct ClipGatherSource;
 struct SkeletonTQSMap;
 } // namespace animation
 } // namespace kelvora
@@ -101,6 +102,11 @@ public:
     virtual bool BlendValuesInto(const AnimationPlayableEvaluationConstant& constant,
         const AnimationPlayableEvaluationInput& input, kelvora::animation::AnimationNodeState& blended,
         kelvora::ValueArrayWeight& weights, float weight);
+    // A mixer's gather of inputs that only convert values: samples the node for the frame and says
+    // where its values come from, for the mixer to blend them with its other such inputs a slot at a
+    // time. False (nothing done) as for BlendValuesInto.
+    virtual bool SampleValuesForGather(const AnimationPlayableEvaluationConstant& constant,
+        const AnimationPlayableEvaluationInput& input, float weight, kelvora::animation::ClipGatherSource& source);
     virtual void GetAnimationClips(dynamic_array<AnimationClip*>& clips);
     virtual void PreProcessAnimation(
         const AnimationPlayableEvaluationConstant& constant, const kelvora::animation::AnimationNodeState* nodeState);

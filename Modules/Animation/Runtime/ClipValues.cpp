@@ -3,6 +3,8 @@
 #include "Modules/Animation/Runtime/ValueBlendSlot.h"
 #include "Runtime/Core/Math/Rotation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace kelvora
@@ -69,6 +71,53 @@ void SlotsFromClip(const int16_t* index, const T* fallback, uint32_t count, Valu
     }
 }
 
+// A three-curve slot loads as one vector with its w lane replaced (the same bits as building it
+// float by float): a clip output holds one float past its curves for the last slot's load.
+struct CurveLoads
+{
+    math::lanes::Register m_KeepXYZ = math::lanes::fromBits(~0u, ~0u, ~0u, 0u);
+    math::lanes::Register m_UnitW = math::lanes::set(0.0f, 0.0f, 0.0f, 1.0f);
+
+    math::lanes::Register PositionLanes(const float* v, int b) const
+    {
+        return math::lanes::bitAnd(math::lanes::load(v + b), m_KeepXYZ);
+    }
+    math::lanes::Register ScaleLanes(const float* v, int b) const
+    {
+        return math::lanes::bitOr(math::lanes::bitAnd(math::lanes::load(v + b), m_KeepXYZ), m_UnitW);
+    }
+    _float4 Position(const float* v, int b) const { return _float4(PositionLanes(v, b)); }
+    _float4 Scale(const float* v, int b) const { return _float4(ScaleLanes(v, b)); }
+};
+
+// Rotation slot i from its quaternion curves or else its Euler curves; false when it has neither.
+inline bool QuaternionFromCurves(const float* v, const ClipBindings& bindings, uint32_t i, _float4& value)
+{
+    const int b = bindings.m_QuaternionIndex[i];
+    const int e = bindings.m_EulerIndex[i];
+    if (b != -1)
+        value = _float4(math::lanes::load(v + b));
+    else if (e != -1)
+        value = QuaternionFromEulerDegrees(v + e, bindings.m_EulerOrder[i]);
+    else
+        return false;
+    return true;
+}
+
+// An int curve's value is an index into the clip's table of object references; a damaged curve
+// may hold any float, and a value that names no entry leaves the slot as an unbound one (false).
+inline bool IntFromCurve(
+    const float* v, const ClipBindings& bindings, int32_t intTableStride, uint32_t i, int32_t& value)
+{
+    const int b = bindings.m_IntIndex[i];
+    const float entry = b != -1 ? v[b] : -1.0f;
+    if (!(entry >= 0.0f && entry < static_cast<float>(bindings.m_IntegerRemapCount)))
+        return false;
+    std::memcpy(
+        &value, bindings.m_IntegerRemap + size_t(intTableStride) * static_cast<uint32_t>(entry), sizeof(int32_t));
+    return true;
+}
+
 // Every slot of the given counts with its value from the clip's output (or the fallback where
 // unbound) and whether a curve gave it: visitor.Position, Quaternion, Scale, Float and Int.
 template<typename Visitor>
@@ -76,58 +125,38 @@ void VisitValuesFromClip(const ValueArray& defaults, const ClipOutput& output, c
     int32_t intTableStride, const ValueArray& counts, Visitor& visitor)
 {
     const float* v = output.m_Values.Get();
-    // A three-curve slot loads as one vector with its w lane replaced (the same bits as building it
-    // float by float): a clip output holds one float past its curves for the last slot's load.
-    const math::lanes::Register keepXYZ = math::lanes::fromBits(~0u, ~0u, ~0u, 0u);
-    const math::lanes::Register unitW = math::lanes::set(0.0f, 0.0f, 0.0f, 1.0f);
+    const CurveLoads loads;
     SlotsFromClip(
         bindings.m_PositionIndex, defaults.m_PositionValues.Get(), counts.m_PositionCount,
-        [v, keepXYZ](int b) { return _float4(math::lanes::bitAnd(math::lanes::load(v + b), keepXYZ)); },
+        [v, &loads](int b) { return loads.Position(v, b); },
         [&visitor](uint32_t i, const _float4& value, bool bound) { visitor.Position(i, value, bound); });
     {
-        const int16_t* quaternionIndex = bindings.m_QuaternionIndex;
-        const int16_t* eulerIndex = bindings.m_EulerIndex;
         const _float4* fallback = defaults.m_QuaternionValues.Get();
         const uint32_t count = counts.m_QuaternionCount;
         for (uint32_t i = 0; i < count; ++i)
         {
-            const int b = quaternionIndex[i];
-            const int e = eulerIndex[i];
-            if (b != -1)
-                visitor.Quaternion(i, _float4(math::lanes::load(v + b)), true);
-            else if (e != -1)
-                visitor.Quaternion(i, QuaternionFromEulerDegrees(v + e, bindings.m_EulerOrder[i]), true);
+            _float4 value;
+            if (QuaternionFromCurves(v, bindings, i, value))
+                visitor.Quaternion(i, value, true);
             else
                 visitor.Quaternion(i, fallback[i], false);
         }
     }
     SlotsFromClip(
         bindings.m_ScaleIndex, defaults.m_ScaleValues.Get(), counts.m_ScaleCount,
-        [v, keepXYZ, unitW](int b)
-        { return _float4(math::lanes::bitOr(math::lanes::bitAnd(math::lanes::load(v + b), keepXYZ), unitW)); },
+        [v, &loads](int b) { return loads.Scale(v, b); },
         [&visitor](uint32_t i, const _float4& value, bool bound) { visitor.Scale(i, value, bound); });
     SlotsFromClip(
         bindings.m_FloatIndex, defaults.m_FloatValues.Get(), counts.m_FloatCount, [v](int b) { return v[b]; },
         [&visitor](uint32_t i, float value, bool bound) { visitor.Float(i, value, bound); });
-    // An int curve's value is an index into the clip's table of object references; a damaged curve
-    // may hold any float, and a value that names no entry leaves the slot as an unbound one.
-    const uint8_t* remap = bindings.m_IntegerRemap;
-    const float entries = static_cast<float>(bindings.m_IntegerRemapCount);
     const int32_t* fallback = defaults.m_IntValues.Get();
     for (uint32_t i = 0; i < counts.m_IntCount; ++i)
     {
-        const int b = bindings.m_IntIndex[i];
-        const float entry = b != -1 ? v[b] : -1.0f;
-        if (entry >= 0.0f && entry < entries)
-        {
-            int32_t value;
-            std::memcpy(&value, remap + size_t(intTableStride) * static_cast<uint32_t>(entry), sizeof(int32_t));
+        int32_t value;
+        if (IntFromCurve(v, bindings, intTableStride, i, value))
             visitor.Int(i, value, true);
-        }
         else
-        {
             visitor.Int(i, fallback[i], false);
-        }
     }
 }
 
@@ -257,6 +286,286 @@ void BlendValuesFromClip(const ValueArray& defaults, const ClipOutput& output, c
 {
     ValueBlender blender(blended, weights, blendedMask, defaultMaskValue, weight);
     VisitValuesFromClip(defaults, output, bindings, intTableStride, blended, blender);
+}
+
+namespace
+{
+// Where each source's slots of one kind come from: its curves, its index array of the kind, its
+// fallback values, its weight and whether it blends the fallback where it has no curve.
+template<typename T>
+struct GatherKind
+{
+    const float* curves[kMaxClipGatherSources];
+    const int16_t* index[kMaxClipGatherSources];
+    const T* fallback[kMaxClipGatherSources];
+    float weight[kMaxClipGatherSources];
+    bool blendUnbound[kMaxClipGatherSources];
+    uint32_t count;
+
+    GatherKind(const ClipGatherSource* sources, uint32_t sourceCount, int16_t* ClipBindings::*indexOf,
+        const OffsetPtr<T> ValueArray::*fallbackOf)
+        : count(sourceCount)
+    {
+        for (uint32_t c = 0; c < sourceCount; ++c)
+        {
+            curves[c] = sources[c].m_Output->m_Values.Get();
+            index[c] = indexOf != nullptr ? sources[c].m_Bindings->*indexOf : nullptr;
+            fallback[c] = (sources[c].m_Fallback->*fallbackOf).Get();
+            weight[c] = sources[c].m_Weight;
+            blendUnbound[c] = sources[c].m_BlendUnbound;
+        }
+    }
+};
+
+// Positions or scales: each slot summed over the sources in a register (the same lane operations
+// as BlendVectorSlot's) and stored once, then finished as the blend's end finishes it. load(curves,
+// b) gives a source's slot from its curves. kCount, when not 0, is the number of sources, so that
+// the loop over them unrolls and the slots' sums overlap.
+template<uint32_t kCount, typename Load>
+void GatherLinearVectors(const GatherKind<_float4>& kind, uint32_t slotCount, const _float4* defaults, _float4* out,
+    uint8_t* flags, Load load)
+{
+    namespace lanes = math::lanes;
+    const uint32_t count = kCount != 0 ? kCount : kind.count;
+    lanes::Register weights[kMaxClipGatherSources];
+    for (uint32_t c = 0; c < count; ++c)
+        weights[c] = lanes::splat(kind.weight[c]);
+    for (uint32_t i = 0; i < slotCount; ++i)
+    {
+        lanes::Register sum = lanes::zero();
+        float weightSum = 0.0f;
+        bool written = false;
+        for (uint32_t c = 0; c < count; ++c)
+        {
+            const int b = kind.index[c][i];
+            lanes::Register v;
+            if (b != -1)
+                v = load(kind.curves[c], b);
+            else if (kind.blendUnbound[c])
+                v = lanes::load(&kind.fallback[c][i].x);
+            else
+                continue;
+            weightSum += kind.weight[c];
+            sum = lanes::add(sum, lanes::mul(v, weights[c]));
+            written = true;
+        }
+        flags[i] = written ? 1 : 0;
+        if (!written)
+            continue;
+        if (defaults != nullptr && weightSum < 1.0f)
+            sum = lanes::add(sum, lanes::mul(lanes::load(&defaults[i].x), lanes::splat(1.0f - weightSum)));
+        lanes::store(&out[i].x, sum);
+    }
+}
+
+// Positions where every source binds every slot with a finite weight: no slot takes a fallback,
+// so every slot's weight sum is the same and is summed once, and the w lane each value would have
+// cleared (0 times a finite weight, which leaves the sum at 0) is cleared once on the sum. The same
+// bits as GatherLinearVectors.
+template<uint32_t kCount>
+void GatherBoundPositions(const GatherKind<_float4>& kind, uint32_t slotCount, const _float4* defaults, _float4* out,
+    uint8_t* flags, math::lanes::Register keepXYZ)
+{
+    namespace lanes = math::lanes;
+    const uint32_t count = kCount != 0 ? kCount : kind.count;
+    lanes::Register weights[kMaxClipGatherSources];
+    float weightSum = 0.0f;
+    for (uint32_t c = 0; c < count; ++c)
+    {
+        weights[c] = lanes::splat(kind.weight[c]);
+        weightSum += kind.weight[c];
+    }
+    const bool fill = defaults != nullptr && weightSum < 1.0f;
+    const lanes::Register rest = lanes::splat(1.0f - weightSum);
+    for (uint32_t i = 0; i < slotCount; ++i)
+    {
+        lanes::Register sum = lanes::zero();
+        for (uint32_t c = 0; c < count; ++c)
+            sum = lanes::add(sum, lanes::mul(lanes::load(kind.curves[c] + kind.index[c][i]), weights[c]));
+        sum = lanes::bitAnd(sum, keepXYZ);
+        if (fill)
+            sum = lanes::add(sum, lanes::mul(lanes::load(&defaults[i].x), rest));
+        lanes::store(&out[i].x, sum);
+        flags[i] = 1;
+    }
+}
+
+// Whether every source binds each of the kind's slots with a finite weight.
+bool BindsEverySlot(const GatherKind<_float4>& kind, uint32_t slotCount)
+{
+    for (uint32_t c = 0; c < kind.count; ++c)
+    {
+        // Read whole, without stopping at the first unbound slot, so that the loop runs in lanes.
+        const int16_t* index = kind.index[c];
+        int unbound = 0;
+        for (uint32_t i = 0; i < slotCount; ++i)
+            unbound |= index[i] == -1 ? 1 : 0;
+        if (unbound != 0 || !std::isfinite(kind.weight[c]))
+            return false;
+    }
+    return true;
+}
+
+// The same with the mixers' usual source counts fixed.
+template<typename Load>
+void GatherLinearVectors(const GatherKind<_float4>& kind, uint32_t slotCount, const _float4* defaults, _float4* out,
+    uint8_t* flags, Load load)
+{
+    switch (kind.count)
+    {
+    case 2:
+        return GatherLinearVectors<2>(kind, slotCount, defaults, out, flags, load);
+    case 3:
+        return GatherLinearVectors<3>(kind, slotCount, defaults, out, flags, load);
+    case 4:
+        return GatherLinearVectors<4>(kind, slotCount, defaults, out, flags, load);
+    case 8:
+        return GatherLinearVectors<8>(kind, slotCount, defaults, out, flags, load);
+    default:
+        return GatherLinearVectors<0>(kind, slotCount, defaults, out, flags, load);
+    }
+}
+
+// Rotations: each slot summed over the sources, turned to the sum's side, then finished as the
+// blend's end finishes it. value(c, i, v) gives source c's curves for slot i (false when it has
+// none).
+template<typename Value>
+void GatherRotations(const GatherKind<_float4>& kind, uint32_t slotCount, const _float4* defaults, _float4* out,
+    uint8_t* flags, Value value)
+{
+    for (uint32_t i = 0; i < slotCount; ++i)
+    {
+        _float4 sum = math::float4Zero();
+        float weightSum = 0.0f;
+        bool written = false;
+        for (uint32_t c = 0; c < kind.count; ++c)
+        {
+            _float4 v;
+            if (!value(c, i, v))
+            {
+                if (!kind.blendUnbound[c])
+                    continue;
+                v = kind.fallback[c][i];
+            }
+            const float weight = kind.weight[c];
+            weightSum += weight;
+            sum += SignAligned(sum, v) * math::_float1(weight);
+            written = true;
+        }
+        flags[i] = written ? 1 : 0;
+        if (!written)
+            continue;
+        if (defaults != nullptr && weightSum < 1.0f)
+        {
+            sum += SignAligned(sum, defaults[i]) * math::_float1(1.0f - weightSum);
+        }
+        out[i] = math::normalize(sum);
+    }
+}
+} // namespace
+
+void GatherValuesFromClips(const ClipGatherSource* sources, uint32_t sourceCount, const ValueArray* defaults,
+    int32_t intTableStride, ValueArray& blended, ValueArrayMask& mask)
+{
+    if (sourceCount > kMaxClipGatherSources)
+        sourceCount = kMaxClipGatherSources;
+    const CurveLoads loads;
+    if (blended.m_PositionCount != 0)
+    {
+        const GatherKind<_float4> kind(
+            sources, sourceCount, &ClipBindings::m_PositionIndex, &ValueArray::m_PositionValues);
+        const _float4* fill = defaults != nullptr ? defaults->m_PositionValues.Get() : nullptr;
+        _float4* out = blended.m_PositionValues.Get();
+        uint8_t* flags = mask.m_PositionValues.Get();
+        const uint32_t slots = blended.m_PositionCount;
+        if (!BindsEverySlot(kind, slots))
+            GatherLinearVectors(kind, slots, fill, out, flags,
+                [&loads](const float* curves, int b) { return loads.PositionLanes(curves, b); });
+        else if (sourceCount == 8)
+            GatherBoundPositions<8>(kind, slots, fill, out, flags, loads.m_KeepXYZ);
+        else if (sourceCount == 4)
+            GatherBoundPositions<4>(kind, slots, fill, out, flags, loads.m_KeepXYZ);
+        else if (sourceCount == 2)
+            GatherBoundPositions<2>(kind, slots, fill, out, flags, loads.m_KeepXYZ);
+        else
+            GatherBoundPositions<0>(kind, slots, fill, out, flags, loads.m_KeepXYZ);
+    }
+    if (blended.m_QuaternionCount != 0)
+    {
+        const GatherKind<_float4> kind(sources, sourceCount, nullptr, &ValueArray::m_QuaternionValues);
+        GatherRotations(kind, blended.m_QuaternionCount,
+            defaults != nullptr ? defaults->m_QuaternionValues.Get() : nullptr, blended.m_QuaternionValues.Get(),
+            mask.m_QuaternionValues.Get(),
+            [&kind, sources](uint32_t c, uint32_t i, _float4& v)
+            { return QuaternionFromCurves(kind.curves[c], *sources[c].m_Bindings, i, v); });
+    }
+    if (blended.m_ScaleCount != 0)
+    {
+        const GatherKind<_float4> kind(sources, sourceCount, &ClipBindings::m_ScaleIndex, &ValueArray::m_ScaleValues);
+        GatherLinearVectors(kind, blended.m_ScaleCount, defaults != nullptr ? defaults->m_ScaleValues.Get() : nullptr,
+            blended.m_ScaleValues.Get(), mask.m_ScaleValues.Get(),
+            [&loads](const float* curves, int b) { return loads.ScaleLanes(curves, b); });
+    }
+    if (blended.m_FloatCount != 0)
+    {
+        const GatherKind<float> kind(sources, sourceCount, &ClipBindings::m_FloatIndex, &ValueArray::m_FloatValues);
+        const float* fill = defaults != nullptr ? defaults->m_FloatValues.Get() : nullptr;
+        float* out = blended.m_FloatValues.Get();
+        uint8_t* flags = mask.m_FloatValues.Get();
+        for (uint32_t i = 0; i < blended.m_FloatCount; ++i)
+        {
+            float sum = 0.0f;
+            float weightSum = 0.0f;
+            bool written = false;
+            for (uint32_t c = 0; c < sourceCount; ++c)
+            {
+                const int b = kind.index[c][i];
+                if (b == -1 && !kind.blendUnbound[c])
+                    continue;
+                const float weight = kind.weight[c];
+                weightSum += weight;
+                sum += (b != -1 ? kind.curves[c][b] : kind.fallback[c][i]) * weight;
+                written = true;
+            }
+            flags[i] = written ? 1 : 0;
+            if (!written)
+                continue;
+            if (fill != nullptr && weightSum < 1.0f)
+                sum += fill[i] * (1.0f - weightSum);
+            out[i] = sum;
+        }
+    }
+    if (blended.m_IntCount != 0)
+    {
+        const GatherKind<int32_t> kind(sources, sourceCount, nullptr, &ValueArray::m_IntValues);
+        int32_t* out = blended.m_IntValues.Get();
+        uint8_t* flags = mask.m_IntValues.Get();
+        for (uint32_t i = 0; i < blended.m_IntCount; ++i)
+        {
+            // The heaviest source wins, the first among equals; a NaN weight never does.
+            float heaviest = -1.0f;
+            bool written = false;
+            for (uint32_t c = 0; c < sourceCount; ++c)
+            {
+                int32_t value;
+                if (!IntFromCurve(kind.curves[c], *sources[c].m_Bindings, intTableStride, i, value))
+                {
+                    if (!kind.blendUnbound[c])
+                        continue;
+                    value = kind.fallback[c][i];
+                }
+                if (!written)
+                    out[i] = 0;
+                written = true;
+                if (heaviest < kind.weight[c])
+                {
+                    heaviest = kind.weight[c];
+                    out[i] = value;
+                }
+            }
+            flags[i] = written ? 1 : 0;
+        }
+    }
 }
 
 void DeltasFromClip(const ClipMuscleConstant& constant, const ClipBindings& bindings, const ValueArrayMask& mask,

@@ -29,6 +29,25 @@ void ValuesFromClip(const ValueArray& defaults, const ClipMuscleConstant& consta
 void BlendValuesFromClip(const ValueArray& defaults, const ClipOutput& output, const ClipBindings& bindings,
     int32_t intTableStride, bool defaultMaskValue, float weight, ValueArray& blended, ValueArrayWeight& weights,
     ValueArrayMask& blendedMask);
+// One clip of a gather: its sampled curves, its bindings, the values it takes where it has no
+// curve, whether it blends those too, and its weight. Its maker sets every field: a mixer keeps an
+// array of them on the stack each frame, which is not cleared first.
+struct ClipGatherSource
+{
+    const ClipOutput* m_Output;
+    const ClipBindings* m_Bindings;
+    const ValueArray* m_Fallback;
+    bool m_BlendUnbound;
+    float m_Weight;
+};
+const uint32_t kMaxClipGatherSources = 16;
+// A whole weighted blend of up to kMaxClipGatherSources clips, a slot at a time with the clips
+// inside: each slot is summed in registers and stored once, with the same additions in the same
+// order as blending the clips in turn with BlendValuesFromClip between ValueArrayBlendBegin and
+// ValueArrayBlendEnd (defaults as given to End), so with the same bits. A slot no clip writes keeps
+// its value and has its flag cleared; every other flag is set. No weights are kept.
+void GatherValuesFromClips(const ClipGatherSource* sources, uint32_t sourceCount, const ValueArray* defaults,
+    int32_t intTableStride, ValueArray& blended, ValueArrayMask& mask);
 // The start, stop and reference values of the masked, bound channels; others are left as they are.
 void DeltasFromClip(const ClipMuscleConstant& constant, const ClipBindings& bindings, const ValueArrayMask& mask,
     ValueArray& starts, ValueArray& stops, ValueArray& references);

@@ -4,6 +4,9 @@
 
 #include "Modules/Animation/Humanoid/TransformX.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace kelvora
 {
 namespace
@@ -450,6 +453,45 @@ void ValueArrayCopy(const ValueArray* source, ValueArray* destination, const Val
 void ValueArrayCopyInverseMask(const ValueArray* source, ValueArray* destination, const ValueArrayMask* mask)
 {
     CopyMasked(source, destination, mask, false);
+}
+
+namespace
+{
+template<typename T>
+void FillUnflaggedPart(const T* source, T* destination, uint8_t* flags, uint32_t count)
+{
+    // Where the evaluation wrote every slot (weights that cover them all) nothing is copied.
+    if (count == 0 || std::memchr(flags, 0, count) == nullptr)
+    {
+        std::memset(flags, 0, count);
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const bool fill = flags[i] == 0;
+        if (fill)
+            destination[i] = source[i];
+        flags[i] = fill ? 1 : 0;
+    }
+}
+} // namespace
+
+void ValueArrayFillUnflagged(const ValueArray* source, ValueArray* destination, ValueArrayMask* mask)
+{
+    FillUnflaggedPart(source->m_PositionValues.Get(), destination->m_PositionValues.Get(), mask->m_PositionValues.Get(),
+        destination->m_PositionCount);
+    FillUnflaggedPart(source->m_QuaternionValues.Get(), destination->m_QuaternionValues.Get(),
+        mask->m_QuaternionValues.Get(), destination->m_QuaternionCount);
+    FillUnflaggedPart(source->m_ScaleValues.Get(), destination->m_ScaleValues.Get(), mask->m_ScaleValues.Get(),
+        destination->m_ScaleCount);
+    FillUnflaggedPart(source->m_FloatValues.Get(), destination->m_FloatValues.Get(), mask->m_FloatValues.Get(),
+        destination->m_FloatCount);
+    FillUnflaggedPart(
+        source->m_IntValues.Get(), destination->m_IntValues.Get(), mask->m_IntValues.Get(), destination->m_IntCount);
+    // Bool flags, where a mask has them, are not inverted (no mask operation touches them) and pick
+    // the bools they flag.
+    CopyMaskedPart(source->m_BoolValues.Get(), destination->m_BoolValues.Get(), mask->m_BoolValues.Get(),
+        std::min(destination->m_BoolCount, mask->m_BoolCount), true);
 }
 
 void ValueArrayBlendBegin(ValueArrayMask* mask)

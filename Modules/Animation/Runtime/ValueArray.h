@@ -127,6 +127,10 @@ void ValueArrayReverseCopy(const ValueArrayConstant* sourceConstant, const Value
 // reads the mask's bool flags, so use it on arrays without bools.
 void ValueArrayCopy(const ValueArray* source, ValueArray* destination, const ValueArrayMask* mask);
 void ValueArrayCopyInverseMask(const ValueArray* source, ValueArray* destination, const ValueArrayMask* mask);
+// An evaluation's end in one pass: each slot whose flag is clear takes the source's value, and
+// every flag is inverted, so the mask then marks the slots that took it. The same as
+// InvertValueMask and then the masked ValueArrayCopy.
+void ValueArrayFillUnflagged(const ValueArray* source, ValueArray* destination, ValueArrayMask* mask);
 
 // A weighted blend: Begin, one Node per weighted input, then End.
 void ValueArrayBlendBegin(ValueArrayMask* mask);

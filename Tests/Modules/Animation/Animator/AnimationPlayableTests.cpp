@@ -4,6 +4,7 @@
 #include "Modules/Animation/Animator/AnimationPosePlayable.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Director/DirectorManager.h"
+#include "Modules/Animation/Runtime/ClipValues.h"
 #include "Modules/Animation/Runtime/ControllerMemory.h"
 #include "Modules/Animation/Runtime/MuscleClip.h"
 #include "Runtime/Core/Allocator/MemoryMacros.h"
@@ -42,6 +43,14 @@ public:
         const bool blendedIn = AnimationClipPlayable::BlendValuesInto(constant, input, blended, weights, weight);
         m_Evaluations += blendedIn ? 1 : 0;
         return blendedIn;
+    }
+    // Or gather them with its other clips: that samples it.
+    bool SampleValuesForGather(const AnimationPlayableEvaluationConstant& constant,
+        const AnimationPlayableEvaluationInput& input, float weight, ClipGatherSource& source) override
+    {
+        const bool sampled = AnimationClipPlayable::SampleValuesForGather(constant, input, weight, source);
+        m_Evaluations += sampled ? 1 : 0;
+        return sampled;
     }
     int m_Evaluations = 0;
 };

@@ -197,6 +197,108 @@ TEST_F(ClipValuesTest, BlendingStraightFromClipsGivesTheBitsOfWritingThenBlendin
     }
 }
 
+// A mixer whose inputs are all such clips gathers them a slot at a time with the blend's end
+// folded in: the same bits as blending them in turn and ending the blend, the same flags, and a
+// slot no clip writes left as it was.
+TEST_F(ClipValuesTest, GatheringClipsGivesTheBitsOfBlendingThemInTurnAndEndingTheBlend)
+{
+    const float firstCurves[] = { 1.0f, 2.0f, 3.0f, 10.0f, 20.0f, 30.0f, 4.0f, 5.0f, 6.0f, 0.5f, 2.0f, 0.0f };
+    // The second clip's rotation is a quaternion on the far side of the first's.
+    const float secondCurves[] = { -1.5f, 0.25f, 3.5f, -0.1f, -0.7f, -0.1f, -0.7f, 1.5f, 2.5f, -3.0f, 1.0f, 0.0f };
+    int16_t quaternionIndex[2] = { 3, -1 };
+    int16_t eulerIndex[2] = { -1, -1 };
+    int16_t scaleIndex[1] = { 7 };
+    ClipBindings second = Bindings();
+    second.m_QuaternionIndex = quaternionIndex;
+    second.m_EulerIndex = eulerIndex;
+    second.m_ScaleIndex = scaleIndex;
+    const ClipBindings first = Bindings();
+    const ClipBindings* bindings[2] = { &first, &second };
+    const float* curveSets[2] = { firstCurves, secondCurves };
+    ClipOutput* outputs[2] = { CreateClipOutput(12, m_Allocator), CreateClipOutput(12, m_Allocator) };
+    for (int c = 0; c < 2; ++c)
+        std::copy(curveSets[c], curveSets[c] + 12, outputs[c]->m_Values.Get());
+    ValueArray* blended[2] = { CreateValueArray(m_Constant, m_Allocator), CreateValueArray(m_Constant, m_Allocator) };
+    ValueArrayMask* masks[2]
+        = { CreateValueArrayMask(m_Constant, m_Allocator), CreateValueArrayMask(m_Constant, m_Allocator) };
+    ValueArrayWeight* sums = CreateValueArrayWeight(m_Constant, m_Allocator);
+
+    struct Case
+    {
+        const char* name;
+        float weights[2];
+        bool blendUnbound[2];
+    };
+    const Case cases[] = {
+        { "short of full weight, unbound slots left", { 0.3f, 0.45f }, { false, false } },
+        { "short of full weight, unbound slots blended", { 0.3f, 0.45f }, { true, true } },
+        { "one clip blends its unbound slots", { 0.3f, 0.45f }, { false, true } },
+        { "full weight", { 0.5f, 0.5f }, { false, false } },
+        { "over full weight", { 0.75f, 0.5f }, { true, false } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The same stale values in both outputs, where a slot no clip writes must keep them.
+        for (ValueArray* out : blended)
+        {
+            for (int i = 0; i < 2; ++i)
+            {
+                out->m_PositionValues.Get()[i] = _float4(-8.0f, -8.0f, -8.0f, 0.0f);
+                out->m_FloatValues.Get()[i] = -8.0f;
+            }
+            out->m_IntValues.Get()[0] = -8;
+        }
+        ValueArrayBlendBegin(masks[0]);
+        ClipGatherSource sources[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            BlendValuesFromClip(*m_Defaults, *outputs[k], *bindings[k], 4, c.blendUnbound[k], c.weights[k], *blended[0],
+                *sums, *masks[0]);
+            sources[k].m_Output = outputs[k];
+            sources[k].m_Bindings = bindings[k];
+            sources[k].m_Fallback = m_Defaults;
+            sources[k].m_BlendUnbound = c.blendUnbound[k];
+            sources[k].m_Weight = c.weights[k];
+        }
+        ValueArrayBlendEnd(blended[0], masks[0], sums, m_Defaults);
+        // The gather needs no mask cleared first: it sets every flag.
+        SetValueMask(masks[1], true);
+        GatherValuesFromClips(sources, 2, m_Defaults, 4, *blended[1], *masks[1]);
+
+        auto sameBits = [](const auto* a, const auto* b, uint32_t count)
+        {
+            return std::equal(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(a + count),
+                reinterpret_cast<const uint8_t*>(b));
+        };
+        EXPECT_TRUE(sameBits(blended[0]->m_PositionValues.Get(), blended[1]->m_PositionValues.Get(), 2));
+        EXPECT_TRUE(sameBits(blended[0]->m_QuaternionValues.Get(), blended[1]->m_QuaternionValues.Get(), 2));
+        EXPECT_TRUE(sameBits(blended[0]->m_ScaleValues.Get(), blended[1]->m_ScaleValues.Get(), 1));
+        EXPECT_TRUE(sameBits(blended[0]->m_FloatValues.Get(), blended[1]->m_FloatValues.Get(), 2));
+        EXPECT_EQ(blended[0]->m_IntValues.Get()[0], blended[1]->m_IntValues.Get()[0]);
+        EXPECT_TRUE(sameBits(masks[0]->m_PositionValues.Get(), masks[1]->m_PositionValues.Get(), 2));
+        EXPECT_TRUE(sameBits(masks[0]->m_QuaternionValues.Get(), masks[1]->m_QuaternionValues.Get(), 2));
+        EXPECT_TRUE(sameBits(masks[0]->m_ScaleValues.Get(), masks[1]->m_ScaleValues.Get(), 1));
+        EXPECT_TRUE(sameBits(masks[0]->m_FloatValues.Get(), masks[1]->m_FloatValues.Get(), 2));
+        EXPECT_TRUE(sameBits(masks[0]->m_IntValues.Get(), masks[1]->m_IntValues.Get(), 1));
+        const bool anyBlendsUnbound = c.blendUnbound[0] || c.blendUnbound[1];
+        EXPECT_EQ(anyBlendsUnbound, masks[1]->m_PositionValues.Get()[1] != 0);
+        if (!anyBlendsUnbound)
+        {
+            EXPECT_EQ(-8.0f, blended[1]->m_PositionValues.Get()[1].x) << "a slot no clip writes keeps its value";
+        }
+        // A rotation is normalised by the end.
+        EXPECT_NEAR(1.0f, float(math::length(blended[1]->m_QuaternionValues.Get()[0])), 1e-6f);
+    }
+    DestroyValueArrayWeight(sums, m_Allocator);
+    for (int way = 0; way < 2; ++way)
+    {
+        DestroyValueArrayMask(masks[way], m_Allocator);
+        DestroyValueArray(blended[way], m_Allocator);
+        DestroyClipOutput(outputs[way], m_Allocator);
+    }
+}
+
 // A three-curve slot takes its three curves and nothing of the curve after them, also when it
 // ends the clip's output: a position's w is 0 and a scale's 1 whatever follows.
 TEST_F(ClipValuesTest, AThreeCurveSlotTakesNothingOfTheCurveAfterIt)
