@@ -202,7 +202,8 @@ void BM_Text_PlaceQuads(benchmark::State& state)
 // and indices written, its cursor position, advance and line height recorded; at a wrap the word
 // carried to the next line and the finished line aligned. A glyph the font does not hold yet
 // sends the whole text to the font and starts the pass again, as the atlas may then move every
-// glyph. No markup, tabs or overflow (the text has none).
+// glyph. No markup, tabs or overflow (the text has none). Every list is sized once for the text
+// and written by index, with a count of what the pass wrote.
 struct LayoutFloor
 {
     Font& font;
@@ -213,12 +214,20 @@ struct LayoutFloor
     std::vector<float> advances;
     std::vector<float> heights;
     std::vector<TextRenderingPrivate::LineInfo> lines;
+    int indexCount = 0;
+    int positionCount = 0;
+    int lineCount = 0;
     float widest = 0.0f;
 
     LayoutFloor(Font& layoutFont, const UTF16String& layoutText)
         : font(layoutFont)
         , text(layoutText)
         , vertices(static_cast<size_t>(layoutText.GetLength() + 1) * 4)
+        , indices(static_cast<size_t>(layoutText.GetLength()) * 6)
+        , cursors(static_cast<size_t>(layoutText.GetLength()) + 1)
+        , advances(static_cast<size_t>(layoutText.GetLength()) + 1)
+        , heights(static_cast<size_t>(layoutText.GetLength()) + 1)
+        , lines(static_cast<size_t>(layoutText.GetLength()) + 1)
     {
     }
 
@@ -241,7 +250,7 @@ struct LayoutFloor
     // Lines first .. last recorded, their left edge put at x = 0.
     void EndLine(int first, int lastToMove, float lineHeight, float penY)
     {
-        lines.push_back(TextRenderingPrivate::LineInfo { first, lineHeight, penY });
+        lines[static_cast<size_t>(lineCount++)] = TextRenderingPrivate::LineInfo { first, lineHeight, penY };
         const float move = -Snap(cursors[static_cast<size_t>(first)].x);
         if (move != 0.0f)
             Move(first, lastToMove, move, 0.0f);
@@ -263,10 +272,14 @@ struct LayoutFloor
             quad[k].color = white;
         }
         const uint16_t base = static_cast<uint16_t>(4 * i);
-        const uint16_t quadIndices[6] = { static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2), base,
-            static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3), base };
-        for (uint16_t index : quadIndices)
-            indices.push_back(index);
+        uint16_t* at = &indices[static_cast<size_t>(indexCount)];
+        at[0] = static_cast<uint16_t>(base + 1);
+        at[1] = static_cast<uint16_t>(base + 2);
+        at[2] = base;
+        at[3] = static_cast<uint16_t>(base + 2);
+        at[4] = static_cast<uint16_t>(base + 3);
+        at[5] = base;
+        indexCount += 6;
     }
 
     void Run()
@@ -284,16 +297,10 @@ struct LayoutFloor
     {
         const int count = text.GetLength();
         const uint16_t* chars = text.GetText();
-        indices.clear();
-        cursors.clear();
-        advances.clear();
-        heights.clear();
-        lines.clear();
+        indexCount = 0;
+        positionCount = 0;
+        lineCount = 0;
         widest = 0.0f;
-        indices.reserve(static_cast<size_t>(count) * 6);
-        cursors.reserve(static_cast<size_t>(count) + 1);
-        advances.reserve(static_cast<size_t>(count) + 1);
-        heights.reserve(static_cast<size_t>(count) + 1);
         const float lineHeight = font.GetLineSpacing(kFontSize);
         const float ascent = Snap(lineHeight / font.GetLineSpacingField() * font.GetAscent());
         // The size and style normalised once for the run, as the text has one format.
@@ -315,12 +322,14 @@ struct LayoutFloor
         for (int i = 0; i <= count; ++i)
         {
             const unsigned ch = i < count ? chars[i] : '\n';
-            cursors.push_back(Vector2f(penX, penY));
-            heights.push_back(lineHeight);
+            const size_t at = static_cast<size_t>(i);
+            positionCount = i + 1;
+            cursors[at] = Vector2f(penX, penY);
+            heights[at] = lineHeight;
             if (ch == '\n')
             {
                 SetQuad(i, penX, penY + ascent, penX, penY + ascent, nullptr);
-                advances.push_back(0.0f);
+                advances[at] = 0.0f;
                 EndLine(lineStart, i, lineHeight, penY);
                 widest = std::max(widest, penX);
                 break;
@@ -328,7 +337,7 @@ struct LayoutFloor
             if (ch == ' ')
             {
                 SetQuad(i, penX, penY + ascent, penX + spaceAdvance, penY + ascent, nullptr);
-                advances.push_back(spaceAdvance);
+                advances[at] = spaceAdvance;
                 afterSpace = true;
                 penX += spaceAdvance;
                 continue;
@@ -339,7 +348,7 @@ struct LayoutFloor
             Rectf vert, uv;
             bool flipped = false;
             const float a = Snap(font.GetRenderInfoAndAdvance(glyph, vert, uv, flipped));
-            advances.push_back(a);
+            advances[at] = a;
             if (!kerning.empty() && previous != -1)
             {
                 const auto found = kerning.find(Font::KerningPair(uint16_t(previous), uint16_t(ch)));
@@ -387,12 +396,19 @@ bool FloorMatchesLayout(Font& font, const UTF16String& text)
     LayOut(font, text, laidOut, layout);
     LayoutFloor floor(font, text);
     floor.Run();
-    bool same = floor.lines.size() == layout->GetLines().size() && floor.indices == layout->GetIndices(0);
+    const std::vector<TextRenderingPrivate::LineInfo>& lines = layout->GetLines();
+    const std::vector<uint16_t>& indices = layout->GetIndices(0);
+    const std::vector<Vector2f>& cursors = layout->GetCursorPositions();
+    bool same = size_t(floor.lineCount) == lines.size() && size_t(floor.indexCount) == indices.size()
+        && std::equal(indices.begin(), indices.end(), floor.indices.begin())
+        && size_t(floor.positionCount) == cursors.size()
+        && std::equal(cursors.begin(), cursors.end(), floor.cursors.begin());
+    for (size_t i = 0; same && i < lines.size(); ++i)
+        same = floor.lines[i].startCharIdx == lines[i].startCharIdx && floor.lines[i].height == lines[i].height
+            && floor.lines[i].topY == lines[i].topY;
     for (int i = 0; same && i < layout->GetVertexCount(); ++i)
         same = floor.vertices[size_t(i)].position == laidOut[size_t(i)].position
             && floor.vertices[size_t(i)].uv0 == laidOut[size_t(i)].uv0;
-    for (size_t i = 0; same && i < layout->GetCursorPositions().size(); ++i)
-        same = floor.cursors[i] == layout->GetCursorPositions()[i];
     delete layout;
     return same;
 }

@@ -90,25 +90,41 @@ NativeTextGenerator::NativeTextGenerator(const UTF16String& text, Font& font, Co
     m_Text.CopyString(text);
 }
 
-template<class T>
-void NativeTextGenerator::SetAt(std::vector<T>& values, int index, const T& value)
+template<class List, class T>
+void NativeTextGenerator::SetAt(List& values, int& count, int index, const T& value)
 {
-    // Characters are mostly written in order, one past the end, into reserved room: that append
-    // stays inline and the rest is a call.
-    const size_t at = static_cast<size_t>(index);
-    if (at == values.size())
-        values.push_back(value);
-    else
-        SetAtOutOfOrder(values, index, value);
+    // Every position written is at most the last one processed, for which MakeRoomForResults made
+    // room, and a pass writes each list's positions in order: the count is one past the last.
+    values[static_cast<size_t>(index)] = value;
+    count = index + 1;
 }
 
-template<class T>
-void NativeTextGenerator::SetAtOutOfOrder(std::vector<T>& values, int index, const T& value)
+void NativeTextGenerator::MakeRoomForResults()
 {
-    const size_t at = static_cast<size_t>(index);
-    if (at >= values.size())
-        values.resize(at + 1);
-    values[at] = value;
+    // Kept from a layout started again, so room is made (and zeroed) once.
+    const size_t positions = static_cast<size_t>(m_Processed) + 1;
+    if (m_CursorPositions.size() < positions)
+    {
+        m_CursorPositions.resize(positions);
+        m_Advances.resize(positions);
+        m_CharLineHeights.resize_uninitialized(positions);
+        m_WrittenY.resize_uninitialized(positions);
+    }
+    // One quad of six indices a character, in one material's list.
+    const size_t indices = static_cast<size_t>(m_Processed) * 6;
+    for (int material = 0; material < m_MaterialsUsed; ++material)
+        if (m_Indices[material].size() < indices)
+            m_Indices[material].resize(indices);
+}
+
+void NativeTextGenerator::CutResultsToCounts()
+{
+    m_CursorPositions.resize(static_cast<size_t>(m_CursorCount));
+    m_Advances.resize(static_cast<size_t>(m_AdvanceCount));
+    m_CharLineHeights.resize_uninitialized(static_cast<size_t>(m_LineHeightCount));
+    m_WrittenY.resize_uninitialized(static_cast<size_t>(m_WrittenYCount));
+    for (int material = 0; material < kMaxMaterials; ++material)
+        m_Indices[material].resize(static_cast<size_t>(m_IndexCount[material]));
 }
 
 Vector2f NativeTextGenerator::PenCursor() const
@@ -179,11 +195,6 @@ bool NativeTextGenerator::Setup()
     }
     if (static_cast<int>(m_Vertices.size()) < 4 * (m_Processed + 1))
         m_Vertices.resize_initialized(static_cast<size_t>(4 * (m_Processed + 1)), UI::UIVertex());
-    m_CursorPositions.reserve(static_cast<size_t>(m_Processed) + 1);
-    m_Advances.reserve(static_cast<size_t>(m_Processed) + 1);
-    m_CharLineHeights.reserve(static_cast<size_t>(m_Processed) + 1);
-    m_WrittenY.reserve(static_cast<size_t>(m_Processed) + 1);
-    m_Indices[0].reserve(static_cast<size_t>(m_Processed) * 6);
     StartLayout();
     return m_Fits;
 }
@@ -223,24 +234,30 @@ void NativeTextGenerator::StartLayout()
     m_Fits = PixelCorrectRound(m_DefaultLineHeight) <= m_Extents.y;
     m_VertexWrite = 0;
     m_MissingGlyph = false;
-    m_CursorPositions.clear();
-    m_Advances.clear();
-    m_CharLineHeights.clear();
-    m_WrittenY.clear();
+    m_CursorCount = 0;
+    m_AdvanceCount = 0;
+    m_LineHeightCount = 0;
+    m_WrittenYCount = 0;
     m_Lines.clear();
-    for (std::vector<uint16_t>& indices : m_Indices)
-        indices.clear();
+    for (int& count : m_IndexCount)
+        count = 0;
 }
 
 bool NativeTextGenerator::ProcessString()
 {
+    MakeRoomForResults();
+    bool result;
     if (!m_DeferCaching)
-        return LayOutText();
-    m_AddedGlyphs = false;
-    m_Faces = RequestFaces();
-    const bool result = LayOutDeferred();
-    if (m_AddedGlyphs)
-        m_Font.UploadAddedCharacters();
+        result = LayOutText();
+    else
+    {
+        m_AddedGlyphs = false;
+        m_Faces = RequestFaces();
+        result = LayOutDeferred();
+        if (m_AddedGlyphs)
+            m_Font.UploadAddedCharacters();
+    }
+    CutResultsToCounts();
     return result;
 }
 
@@ -302,10 +319,10 @@ bool NativeTextGenerator::LayOutText()
         if (m_Position >= m_NextChangePosition)
             if (!ProcessFormatForPosition())
                 return false;
-        SetAt(m_CharLineHeights, m_Position, m_CurrentLineSpacing);
+        SetAt(m_CharLineHeights, m_LineHeightCount, m_Position, m_CurrentLineSpacing);
         // Every text ends with a line feed.
         const unsigned ch = m_Position < m_Processed ? text[m_Position] : '\n';
-        SetAt(m_CursorPositions, m_Position, PenCursor());
+        SetAt(m_CursorPositions, m_CursorCount, m_Position, PenCursor());
         if (ch == '\n')
         {
             if (!InsertLineBreak())
@@ -343,9 +360,9 @@ bool NativeTextGenerator::ProcessFormatForPosition()
                 return false;
         while (m_Position < end)
         {
-            SetAt(m_CursorPositions, m_Position, PenCursor());
-            SetAt(m_CharLineHeights, m_Position, 0.0f);
-            SetAt(m_Advances, m_Position, 0.0f);
+            SetAt(m_CursorPositions, m_CursorCount, m_Position, PenCursor());
+            SetAt(m_CharLineHeights, m_LineHeightCount, m_Position, 0.0f);
+            SetAt(m_Advances, m_AdvanceCount, m_Position, 0.0f);
             PlaceholderQuad();
             ++m_Position;
         }
@@ -373,7 +390,7 @@ __attribute__((always_inline)) inline void NativeTextGenerator::SetQuad(int posi
 {
     UI::UIVertex* quad = &m_Vertices[static_cast<size_t>(position) * 4];
     const float z = m_Pen.z;
-    SetAt(m_WrittenY, position, Vector2f(topLeft.y, bottomRight.y));
+    SetAt(m_WrittenY, m_WrittenYCount, position, Vector2f(topLeft.y, bottomRight.y));
     const float top = topLeft.y + m_DefaultAscent;
     const float bottom = bottomRight.y + m_DefaultAscent;
     quad[0].position = Vector3f(topLeft.x, top, z);
@@ -389,19 +406,23 @@ __attribute__((always_inline)) inline void NativeTextGenerator::SetQuad(int posi
     m_VertexWrite = std::max(m_VertexWrite, 4 * (position + 1));
     if (material < 0)
         return;
-    // The lists are reserved in Setup, so each append is a store (a ranged insert or a resize is
-    // a call per quad).
     const uint16_t first = static_cast<uint16_t>(4 * position);
     const uint16_t second = static_cast<uint16_t>(first + 1);
     const uint16_t third = static_cast<uint16_t>(first + 2);
     const uint16_t fourth = static_cast<uint16_t>(first + 3);
     std::vector<uint16_t>& list = m_Indices[material];
-    list.push_back(second);
-    list.push_back(third);
-    list.push_back(first);
-    list.push_back(third);
-    list.push_back(fourth);
-    list.push_back(first);
+    int& count = m_IndexCount[material];
+    // Room for a quad a character was made; a position given a second quad grows the list.
+    if (static_cast<size_t>(count) + 6 > list.size())
+        list.resize(static_cast<size_t>(count) + 6);
+    uint16_t* at = list.data() + count;
+    at[0] = second;
+    at[1] = third;
+    at[2] = first;
+    at[3] = third;
+    at[4] = fourth;
+    at[5] = first;
+    count += 6;
 }
 
 void NativeTextGenerator::PlaceholderQuad()
@@ -423,13 +444,13 @@ bool NativeTextGenerator::InsertImageQuad()
     const Vector2f uvs[4]
         = { Vector2f(image.x, image.y + image.height), Vector2f(image.x + image.width, image.y + image.height),
               Vector2f(image.x + image.width, image.y), Vector2f(image.x, image.y) };
-    SetAt(m_CursorPositions, m_Position, PenCursor());
+    SetAt(m_CursorPositions, m_CursorCount, m_Position, PenCursor());
     SetQuad(m_Position, Vector2f(m_Pen.x, m_Pen.y + d - s), Vector2f(m_Pen.x + w, m_Pen.y + d), true, uvs, format.color,
         format.material);
     const float height = m_Font.GetLineSpacing(TruncateToInt32(s));
-    SetAt(m_CharLineHeights, m_Position, height);
+    SetAt(m_CharLineHeights, m_LineHeightCount, m_Position, height);
     m_LineHeight = std::max(m_LineHeight, height);
-    SetAt(m_Advances, m_Position, w);
+    SetAt(m_Advances, m_AdvanceCount, m_Position, w);
     if (m_SpaceCount > 0)
     {
         m_WordStart = m_Position;
@@ -471,7 +492,7 @@ __attribute__((always_inline)) inline bool NativeTextGenerator::InsertCharacter(
     else
         advance = m_Font.GetCharacterRenderInfoAndAdvance(ch, format.size, format.style, vert, uv, flipped);
     const float a = PixelCorrectRound(advance);
-    SetAt(m_Advances, m_Position, a);
+    SetAt(m_Advances, m_AdvanceCount, m_Position, a);
     if (vert.width == 0.0f)
         vert = Rectf(vert.x, vert.y, a, 0.0f);
 
@@ -544,7 +565,7 @@ __attribute__((always_inline)) inline bool NativeTextGenerator::InsertSpace()
         advance = m_Font.GetCharacterAdvance(' ', format.size, format.style);
     const float a = PixelCorrectRound(advance);
     SetQuad(m_Position, Vector2f(m_Pen.x, m_Pen.y), Vector2f(m_Pen.x + a, m_Pen.y), false, nullptr, m_Color, -1);
-    SetAt(m_Advances, m_Position, a);
+    SetAt(m_Advances, m_AdvanceCount, m_Position, a);
     if (m_SpaceCount == 0)
         m_LastWordEnd = m_Position - 1;
     ++m_SpaceCount;
@@ -563,7 +584,7 @@ bool NativeTextGenerator::InsertTab()
     const int n = m_TabWidth > 0.0f ? TruncateToInt32(std::floor(m_Pen.x / m_TabWidth)) : 0;
     const float stop = m_TabWidth * (static_cast<float>(n) + 1.0f);
     const float x = m_TabWidth > 0.0f ? PixelCorrectRound(stop) : m_Pen.x;
-    SetAt(m_Advances, m_Position, x - m_Pen.x);
+    SetAt(m_Advances, m_AdvanceCount, m_Position, x - m_Pen.x);
     m_Pen.x = m_LineWidth = x;
     PlaceholderQuad();
     m_WordWidth = 0.0f;
@@ -576,24 +597,23 @@ void NativeTextGenerator::RemoveFrom(int position)
 {
     m_VertexWrite = 4 * position;
     const uint16_t first = static_cast<uint16_t>(4 * position);
-    for (std::vector<uint16_t>& indices : m_Indices)
-        while (indices.size() >= 6 && indices[indices.size() - 1] >= first)
-            indices.resize(indices.size() - 6);
-    const size_t keep = static_cast<size_t>(position);
-    if (m_CursorPositions.size() > keep)
-        m_CursorPositions.resize(keep);
-    if (m_Advances.size() > keep)
-        m_Advances.resize(keep);
-    if (m_CharLineHeights.size() > keep)
-        m_CharLineHeights.resize(keep);
-    if (m_WrittenY.size() > keep)
-        m_WrittenY.resize(keep);
+    for (int material = 0; material < kMaxMaterials; ++material)
+    {
+        const std::vector<uint16_t>& indices = m_Indices[material];
+        int& count = m_IndexCount[material];
+        while (count >= 6 && indices[static_cast<size_t>(count) - 1] >= first)
+            count -= 6;
+    }
+    m_CursorCount = std::min(m_CursorCount, position);
+    m_AdvanceCount = std::min(m_AdvanceCount, position);
+    m_LineHeightCount = std::min(m_LineHeightCount, position);
+    m_WrittenYCount = std::min(m_WrittenYCount, position);
 }
 
 bool NativeTextGenerator::InsertLineBreak()
 {
     PlaceholderQuad();
-    SetAt(m_Advances, m_Position, 0.0f);
+    SetAt(m_Advances, m_AdvanceCount, m_Position, 0.0f);
     FixLineHorizontalOffset(m_LineStart, m_Position - 1, m_Position);
     RaiseQuads(GetFontAscentForSize(m_LineHeight), m_LineStart, m_Position - m_LineStart + 1);
     LineInfo line;
@@ -705,7 +725,7 @@ void NativeTextGenerator::RaiseQuads(float ascent, int first, int count)
     // The usual line, of the default height, is where its quads were written.
     if (SameBits(ascent, m_DefaultAscent))
         return;
-    const int end = std::min(first + count, static_cast<int>(m_WrittenY.size()));
+    const int end = std::min(first + count, m_WrittenYCount);
     for (int i = first; i < end; ++i)
     {
         UI::UIVertex* quad = &m_Vertices[static_cast<size_t>(i) * 4];
@@ -717,7 +737,7 @@ void NativeTextGenerator::RaiseQuads(float ascent, int first, int count)
 
 void NativeTextGenerator::CarryQuads(float dx, float dy, int first, int count)
 {
-    const int end = std::min(first + count, static_cast<int>(m_WrittenY.size()));
+    const int end = std::min(first + count, m_WrittenYCount);
     for (int i = first; i < end; ++i)
     {
         UI::UIVertex* quad = &m_Vertices[static_cast<size_t>(i) * 4];
@@ -731,7 +751,7 @@ void NativeTextGenerator::CarryQuads(float dx, float dy, int first, int count)
         quad[0].position.y = quad[1].position.y = top;
         quad[2].position.y = quad[3].position.y = bottom;
     }
-    const int positionEnd = std::min(first + count, static_cast<int>(m_CursorPositions.size()));
+    const int positionEnd = std::min(first + count, m_CursorCount);
     for (int i = first; i < positionEnd; ++i)
     {
         m_CursorPositions[static_cast<size_t>(i)].x += dx;
@@ -756,7 +776,7 @@ void NativeTextGenerator::OffsetCharacters(const Vector2f& offset, int first, in
     }
     if (!positions)
         return;
-    const int positionEnd = std::min(end, static_cast<int>(m_CursorPositions.size()));
+    const int positionEnd = std::min(end, m_CursorCount);
     for (int i = first; i < positionEnd; ++i)
     {
         m_CursorPositions[static_cast<size_t>(i)].x += offset.x;

@@ -89,10 +89,13 @@ private:
         const Vector2f* uvs, ColorRGBA32 color, int material);
     void PlaceholderQuad();
     void RemoveFrom(int position);
-    template<class T>
-    static inline void SetAt(std::vector<T>& values, int index, const T& value);
-    template<class T>
-    static void SetAtOutOfOrder(std::vector<T>& values, int index, const T& value);
+    // The lists are written by index into room made once for the text, each with its count of
+    // positions written, and cut to their counts once the layout ends: a store a value, with no
+    // check of a list's capacity for each.
+    void MakeRoomForResults();
+    void CutResultsToCounts();
+    template<class List, class T>
+    static inline void SetAt(List& values, int& count, int index, const T& value);
 
     UTF16String m_Text;
     Font& m_Font;
@@ -138,7 +141,8 @@ private:
     // Quads are written already moved down by the ascent of a line of the default height; a line
     // of another height is moved from the y each quad was written at, kept per position.
     float m_DefaultAscent = 0.0f;
-    std::vector<Vector2f> m_WrittenY;
+    // Kept for the layout only, so their room is made without clearing it.
+    dynamic_array<Vector2f> m_WrittenY { kMemFont };
     // The text is asked of the font only when a glyph is missing (or the layout did not reach
     // every character): a layout of cached glyphs reads the atlas once.
     bool m_DeferCaching = false;
@@ -162,9 +166,14 @@ private:
     int m_Processed = 0;
     std::vector<Vector2f> m_CursorPositions;
     std::vector<float> m_Advances;
-    std::vector<float> m_CharLineHeights;
+    dynamic_array<float> m_CharLineHeights { kMemFont };
     std::vector<LineInfo> m_Lines;
     std::vector<uint16_t> m_Indices[kMaxMaterials];
+    int m_CursorCount = 0;
+    int m_AdvanceCount = 0;
+    int m_LineHeightCount = 0;
+    int m_WrittenYCount = 0;
+    int m_IndexCount[kMaxMaterials] = {};
 };
 
 // Setup (false without layout when required and it fails), then the layout's result.
