@@ -4,6 +4,7 @@
 #include "Runtime/Core/Misc/CommandLine.h"
 #include "Runtime/Core/Platform/PlatformTime.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
@@ -11,10 +12,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
 const float kDefaultFixedDeltaTime = 0.02f;
+const float kDefaultMaximumTimestep = 1.0f / 3.0f;
+const float kDefaultTimeScale = 1.0f;
 const float kMinimumFixedDeltaTime = 0.0001f;
 const float kMaximumFixedDeltaTime = 10.0f;
 const float kMinimumDeltaTime = 0.00001f;
@@ -26,6 +30,9 @@ const float kPauseStep = 0.02f;
 const double kSyncMargin = 0.0001;
 // Clock reads between two checks that the clock still moves while the limiter spins.
 const int kSpinReadsPerCheck = 1000;
+// The last guard on one frame's fixed steps, whatever the stored values: three times what a frame
+// of the largest time scale needs at the finest step and the default maximum step.
+const uint32_t kMaximumFixedStepsPerFrame = 1000000;
 
 void PlatformSleep(double seconds)
 {
@@ -72,10 +79,12 @@ TimeManager::TimeManager(MemLabelIdentifier label, ObjectCreationMode mode)
     , m_Realtime(0.0)
     , m_RealtimeDelta(0.0)
     , m_IsInsideFixed(false)
-    , m_TimeScale(1.0f)
-    , m_MaximumTimestep(1.0f / 3.0f)
+    , m_TimeScale(kDefaultTimeScale)
+    , m_MaximumTimestep(kDefaultMaximumTimestep)
     , m_LastSyncEnd(0.0)
     , m_VSyncFrameRate(-1)
+    , m_FixedStepsThisFrame(0)
+    , m_FixedStepLimit(kMaximumFixedStepsPerFrame)
 {
     SetDefaults();
     ResetTime(IsWorldPlaying());
@@ -93,8 +102,8 @@ IMPLEMENT_OBJECT_CLASS(TimeManager)
 void TimeManager::SetDefaults()
 {
     m_FixedTime.m_DeltaTime = kDefaultFixedDeltaTime;
-    m_MaximumTimestep = 1.0f / 3.0f;
-    m_TimeScale = 1.0f;
+    m_MaximumTimestep = kDefaultMaximumTimestep;
+    m_TimeScale = kDefaultTimeScale;
 }
 
 void TimeManager::Reset()
@@ -112,9 +121,29 @@ void TimeManager::AwakeFromLoad(AwakeFromLoadMode mode)
     SetTimeSource(this);
 }
 
+void TimeManager::RefuseStoredValue(float& value, float fallback, const char* field, const char* reason)
+{
+    const VeltoStr path
+        = GetPersistentManagerPtr() != nullptr ? GetPersistentManager().GetPathName(GetInstanceID()) : VeltoStr();
+    const std::string file = path.empty() ? std::string() : " of '" + std::string(path.c_str()) + "'";
+    DebugStringToFileFormatted(kLogModeScriptingError, __FILE__, __LINE__, GetInstanceID(),
+        "The time manager%s stores %s %g, %s: %g is used instead.", file.c_str(), field, static_cast<double>(value),
+        reason, static_cast<double>(fallback));
+    value = fallback;
+}
+
 void TimeManager::CheckConsistency()
 {
     Super::CheckConsistency();
+    // Every stored value is held to what its setter takes: a damaged one that got through would
+    // make frames of endless or countless fixed steps.
+    if (!std::isfinite(m_FixedTime.m_DeltaTime))
+        RefuseStoredValue(m_FixedTime.m_DeltaTime, kDefaultFixedDeltaTime, "the fixed timestep", "no finite number");
+    if (!std::isfinite(m_MaximumTimestep))
+        RefuseStoredValue(
+            m_MaximumTimestep, kDefaultMaximumTimestep, "the maximum allowed timestep", "no finite number");
+    if (!(m_TimeScale >= 0.0f && m_TimeScale <= kMaximumTimeScale))
+        RefuseStoredValue(m_TimeScale, kDefaultTimeScale, "the time scale", "outside 0 to 100");
     m_FixedTime.m_DeltaTime
         = std::min(std::max(m_FixedTime.m_DeltaTime, kMinimumFixedDeltaTime), kMaximumFixedDeltaTime);
     m_MaximumTimestep = std::max(m_MaximumTimestep, m_FixedTime.m_DeltaTime);
@@ -135,6 +164,7 @@ void TimeManager::ResetTime(bool playing)
     m_RenderFrameCount = 0;
     m_ActiveTime = m_DynamicTime;
     m_IsInsideFixed = false;
+    m_FixedStepsThisFrame = 0;
     m_FirstFrameAfterReset = true;
     m_FirstFrameAfterPause = true;
     m_FirstFixedFrameAfterReset = true;
@@ -201,15 +231,47 @@ void TimeManager::Update()
     }
 }
 
+uint32_t TimeManager::FixedStepLimit() const
+{
+    // A frame advances by at most the largest of its steps, scaled: the maximum step, the step
+    // after a pause or the capture step. Its fixed steps cover that, the one step left over from
+    // the frame before and the one that runs without advancing after a reset.
+    double frameStep = std::max(m_MaximumTimestep, kPauseStep);
+    if (m_CaptureFramerate > 0)
+        frameStep = std::max(frameStep, 1.0 / m_CaptureFramerate);
+    const double steps = std::ceil(frameStep * std::fabs(m_TimeScale) / m_FixedTime.m_DeltaTime) + 2.0;
+    // Written so that a step count that is no number takes the guard too.
+    if (!(steps < kMaximumFixedStepsPerFrame))
+        return kMaximumFixedStepsPerFrame;
+    return static_cast<uint32_t>(steps);
+}
+
+void TimeManager::EndFixedSteps()
+{
+    m_ActiveTime = m_DynamicTime;
+    m_IsInsideFixed = false;
+    m_FixedStepsThisFrame = 0;
+}
+
 bool TimeManager::StepFixedTime()
 {
     const double next = m_FixedTime.m_CurTime + m_FixedTime.m_DeltaTime;
     if (next > m_DynamicTime.m_CurTime && !m_FirstFixedFrameAfterReset)
     {
-        m_ActiveTime = m_DynamicTime;
-        m_IsInsideFixed = false;
+        EndFixedSteps();
         return false;
     }
+    if (m_FixedStepsThisFrame == 0)
+        m_FixedStepLimit = FixedStepLimit();
+    if (m_FixedStepsThisFrame >= m_FixedStepLimit)
+    {
+        // Time the frame's steps cannot cover (a jump of the frame time, or times so large that
+        // a step no longer moves them) is dropped: the fixed time catches up with the frame.
+        m_FixedTime.m_CurTime = m_DynamicTime.m_CurTime;
+        EndFixedSteps();
+        return false;
+    }
+    ++m_FixedStepsThisFrame;
     m_FixedTime.m_LastTime = m_FixedTime.m_CurTime;
     // The first fixed step after a reset runs without advancing the fixed time.
     if (!m_FirstFixedFrameAfterReset)
@@ -303,6 +365,12 @@ void TimeManager::SetTimeScale(float scale)
 
 void TimeManager::SetFixedDeltaTime(float deltaTime)
 {
+    // A clamp would let no number through.
+    if (std::isnan(deltaTime))
+    {
+        ErrorString("Time.fixedDeltaTime must be a number.");
+        return;
+    }
     deltaTime = std::min(std::max(deltaTime, kMinimumFixedDeltaTime), kMaximumFixedDeltaTime);
     m_FixedTime.m_DeltaTime = deltaTime;
     m_FixedTime.m_SmoothDeltaTime = deltaTime;
@@ -312,6 +380,11 @@ void TimeManager::SetFixedDeltaTime(float deltaTime)
 
 void TimeManager::SetMaximumDeltaTime(float deltaTime)
 {
+    if (std::isnan(deltaTime))
+    {
+        ErrorString("Time.maximumDeltaTime must be a number.");
+        return;
+    }
     m_MaximumTimestep = std::max(deltaTime, m_FixedTime.m_DeltaTime);
 }
 

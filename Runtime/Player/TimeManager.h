@@ -47,7 +47,8 @@ class TimeManager : public GlobalGameManager, public TimeSource
     // Waits until 1/frameRate - 0.0001 s after the previous sync point; frameRate <= 0 only
     // records the time. vsyncActive is not used.
     void Sync(float frameRate, bool vsyncActive);
-    // One fixed step when it is due: true while the player loop should run another.
+    // One fixed step when it is due: true while the player loop should run another. A frame runs
+    // at most the steps that its largest advance needs, however large or damaged the times are.
     bool StepFixedTime();
     void ResetTime(bool playing);
     // Pausing and resuming both make the next frame advance by 0.02 x time scale.
@@ -98,6 +99,13 @@ private:
     void SetDefaults();
     // Moves the dynamic record to newTime and makes it the active one.
     void AdvanceDynamicTime(double newTime);
+    // Logs a stored value that is refused, naming the file and the value, and puts the fallback
+    // in its place.
+    void RefuseStoredValue(float& value, float fallback, const char* field, const char* reason);
+    // The most fixed steps one frame may run with the current values.
+    uint32_t FixedStepLimit() const;
+    // The fixed-step loop of this frame is over: the frame's record is the active one again.
+    void EndFixedSteps();
 
     TimeHolder m_FixedTime;
     TimeHolder m_DynamicTime;
@@ -118,6 +126,8 @@ private:
     float m_MaximumTimestep;
     double m_LastSyncEnd;
     int m_VSyncFrameRate;
+    uint32_t m_FixedStepsThisFrame;
+    uint32_t m_FixedStepLimit;
 };
 
 float CalcInvDeltaTime(float deltaTime);

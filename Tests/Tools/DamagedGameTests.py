@@ -9,6 +9,7 @@ once crashed the player. Each ends with its clear error and exit code, never wit
 import concurrent.futures
 import os
 import shutil
+import struct
 import sys
 import tempfile
 import unittest
@@ -93,7 +94,52 @@ def play_damaged(case):
                          "OnMsg", "hi", "--quit")
 
 
+# The time manager's three stored floats as the demo stores them (fixed timestep, maximum allowed
+# timestep, time scale), and damaged values put in their place: (the values, the lines in order).
+TIME_MANAGER_DEFAULTS = (0.02, 1.0 / 3.0, 1.0)
+NAN = float("nan")
+TIME_MANAGER_CASES = [
+    ((0.02, 1.0 / 3.0, 2.79e29), ["globalgamemanagers' stores the time scale 2.79e+29, outside 0 to 100: 1 is used"]),
+    ((0.02, 1.0 / 3.0, 1e30), ["globalgamemanagers' stores the time scale 1e+30, outside 0 to 100: 1 is used"]),
+    ((0.02, 1.0 / 3.0, NAN), ["globalgamemanagers' stores the time scale nan, outside 0 to 100: 1 is used"]),
+    ((NAN, 1.0 / 3.0, 1.0), ["globalgamemanagers' stores the fixed timestep nan, no finite number: 0.02 is used"]),
+    # The values a moved object table made the Courtyard's manager read: each wrong at once.
+    ((2.1e-10, 2.7e20, 2.79e29), ["globalgamemanagers' stores the time scale 2.79e+29"]),
+]
+
+
+def play_damaged_time_manager(values):
+    with tempfile.TemporaryDirectory() as folder:
+        app = host.make_game(folder)
+        path = os.path.join(app, "resources/Data/globalgamemanagers")
+        with open(path, "rb") as file:
+            data = file.read()
+        for order in "<>":
+            stored = struct.pack(order + "3f", *TIME_MANAGER_DEFAULTS)
+            if data.count(stored) == 1:
+                data = data.replace(stored, struct.pack(order + "3f", *values))
+                break
+        else:
+            raise AssertionError("the demo's time manager values are not found once in %s" % path)
+        with open(path, "wb") as file:
+            file.write(data)
+        return host.play(app, os.path.join(folder, "storage"), "--wait", "6", "--screenshot", "--send", "Canvas",
+                         "OnMsg", "hi", "--quit")
+
+
 class DamagedGames(unittest.TestCase):
+    # The damaged values once kept the main thread in its fixed steps for good after the first
+    # frame, so the host's quit was never served.
+    def test_each_damaged_time_manager_value_is_refused_by_name_and_the_game_plays_to_its_quit(self):
+        with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
+            results = list(pool.map(play_damaged_time_manager, [values for values, _ in TIME_MANAGER_CASES]))
+        for (values, lines), (exit_code, output) in zip(TIME_MANAGER_CASES, results):
+            with self.subTest(values=values):
+                self.assertEqual(0, exit_code, output)
+                host.assert_lines_in_order(self, output, lines + ["Game_Main returned 0"])
+                for text in NEVER:
+                    self.assertNotIn(text, output)
+
     def test_each_damaged_file_ends_the_game_with_its_error_and_code(self):
         # Three games at a time: each holds the splash for seconds.
         with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
