@@ -630,6 +630,12 @@ void Heightmap::NotifyOwner(int flags)
         m_Owner->NotifyUsers(flags);
 }
 
+bool Heightmap::SidesFitAGrid() const
+{
+    const int largest = GetAdjustedSize(kMaxResolution);
+    return m_Width >= 0 && m_Height >= 0 && m_Width <= largest && m_Height <= largest;
+}
+
 void Heightmap::ValidateLoaded()
 {
     // Queries trust the grid's sides and the patch arrays' lengths, so what loading brought must

@@ -146,6 +146,13 @@ public:
         transfer.Transfer(m_Thickness, "m_Thickness");
         transfer.Transfer(m_Levels, "m_Levels");
         transfer.Transfer(m_Scale, "m_Scale");
+        // Sides no grid has are repaired where they are read: the loading thread's base map pass
+        // reads the grid's size before the asset wakes, and such a side would overflow there.
+        if constexpr (TransferFunction::IsReading())
+        {
+            if (!SidesFitAGrid())
+                ValidateLoaded();
+        }
     }
     static const char* GetTypeString() { return "Heightmap"; }
 
@@ -156,6 +163,8 @@ private:
     }
     // A loaded grid that does not hold together is repaired, with an error naming the asset.
     void ValidateLoaded();
+    // Whether both sides lie between 0 and the largest side of any grid.
+    bool SidesFitAGrid() const;
     void NotifyOwner(int flags);
 
     TerrainData* m_Owner;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,35 @@ TEST_F(TerrainDataTest, AwakeRepairsAStoredHeightmapThatDoesNotHoldTogether)
             heightmap.GetPatchRegion(index, x, y, side);
             heightmap.GetBounds(x, y, side == 2 ? 0 : 1);
         }
+        DestroySingleObject(data);
+    }
+}
+
+// Sides that no grid has are repaired as they are read: the loading thread's base map pass asks for
+// the grid's size before the asset wakes, and such a side once overflowed there.
+TEST_F(TerrainDataTest, ReadingRepairsSidesThatNoGridHasBeforeAnythingAsksForTheSize)
+{
+    const int full = 33 * 33;
+    const int sides[][2] = {
+        { std::numeric_limits<int>::min(), std::numeric_limits<int>::min() },
+        { 33, std::numeric_limits<int>::min() },
+        { -1, 33 },
+        { std::numeric_limits<int>::max(), std::numeric_limits<int>::max() },
+    };
+    for (const auto& side : sides)
+    {
+        SCOPED_TRACE(testing::Message() << side[0] << " x " << side[1]);
+        TerrainData* data = VELTO_NEW(TerrainData, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+        Object::AllocateAndAssignInstanceID(data);
+        ConsoleCapture console;
+        ASSERT_TRUE(ReadObjectStream(*data, TerrainWithHeightmap({ full, 5, 10, side[0], side[1], 1 }).Bytes()));
+        const Heightmap& heightmap = data->GetHeightmap();
+        EXPECT_EQ(33, heightmap.GetResolution());
+        EXPECT_EQ(Vector3f(32.0f, 600.0f, 32.0f), heightmap.GetSize());
+        EXPECT_EQ(1, console.Count("it is replaced by a flat grid")) << console.Get();
+        // Waking finds nothing more to repair.
+        data->AwakeFromLoad(kDidLoadFromDisk);
+        EXPECT_EQ(1, console.Count("Terrain heightmap")) << console.Get();
         DestroySingleObject(data);
     }
 }
