@@ -213,7 +213,9 @@ TEST_F(SoundImportTest, WavHeadersPastWhatAClipHoldsAreRefusedNamingTheFile)
         { 1, 2, 3874624, 16, "its sample rate of 3874624 Hz is out of range (1 to 384000 Hz)" },
         { 1, 1, 384001, 16, "its sample rate of 384001 Hz is out of range" },
         { 1, 1, 1000000, 16, "its sample rate of 1000000 Hz is out of range" },
-        { 1, 1, 0x80000000u, 16, "is out of range (1 to 384000 Hz)" },
+        // Rates past the int range are named as stored, not as a negative number.
+        { 1, 1, 0x80000000u, 16, "its sample rate of 2147483648 Hz is out of range (1 to 384000 Hz)" },
+        { 1, 1, 0xFFFFFFFFu, 16, "its sample rate of 4294967295 Hz is out of range" },
         { 1, 1, 0, 16, "its sample rate of 0 Hz is out of range" },
         { 1, 17, 48000, 16, "its 17 channels are out of range (1 to 16)" },
         { 1, 65535, 48000, 8, "its 65535 channels are out of range (1 to 16)" },

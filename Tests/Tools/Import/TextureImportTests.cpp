@@ -2,6 +2,7 @@
 // halvings, the compressed storages decode close to the image, and a file that cannot be read
 // makes nothing.
 #include "Runtime/Core/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/GfxDevice/TextureTypes.h"
@@ -219,6 +220,26 @@ TEST_F(TextureImportTest, FilesThatCannotBeTexturesNameTheFileAndMakeNothing)
     badSignature[1] = 'X';
     const std::vector<unsigned char> tga = imagefiles::WriteTga(imagefiles::TestPattern(64, 64, false));
     const std::vector<unsigned char> truncatedTga(tga.begin(), tga.begin() + static_cast<long>(tga.size() / 2));
+    // A well-formed header (its check sum made again) claiming 100,000 x 100,000 pixels.
+    std::vector<unsigned char> huge = png;
+    for (size_t side : { size_t(16), size_t(20) })
+    {
+        const uint32_t pixels = 100000;
+        for (size_t k = 0; k < 4; ++k)
+            huge[side + k] = static_cast<unsigned char>(pixels >> (24 - 8 * k));
+    }
+    const uint32_t headerCRC = CRCDone(CRCFeed(CRCBegin(), huge.data() + 12, 17));
+    for (size_t k = 0; k < 4; ++k)
+        huge[29 + k] = static_cast<unsigned char>(headerCRC >> (24 - 8 * k));
+    // A JPEG whose frame header claims 60,000 x 50,000.
+    std::vector<unsigned char> hugeJpeg = imagefiles::WriteJpeg(imagefiles::TestPattern(16, 16, false));
+    for (size_t at = 2; at + 9 < hugeJpeg.size(); ++at)
+        if (hugeJpeg[at] == 0xFF && hugeJpeg[at + 1] == 0xC0)
+        {
+            const unsigned char sides[4] = { 50000 >> 8, 50000 & 0xFF, 60000 >> 8, 60000 & 0xFF };
+            std::copy(sides, sides + 4, hugeJpeg.begin() + static_cast<long>(at + 5));
+            break;
+        }
     struct Case
     {
         const char* name;
@@ -230,6 +251,10 @@ TEST_F(TextureImportTest, FilesThatCannotBeTexturesNameTheFileAndMakeNothing)
         { "truncated.png", truncated, ImportedTextureStorage::kUncompressed, "damaged" },
         { "signature.png", badSignature, ImportedTextureStorage::kUncompressed, "damaged" },
         { "empty.jpg", {}, ImportedTextureStorage::kUncompressed, "damaged" },
+        { "huge.png", huge, ImportedTextureStorage::kUncompressed,
+            "the image is 100000 x 100000 pixels, past the largest side of 8192" },
+        { "huge.jpg", hugeJpeg, ImportedTextureStorage::kUncompressed,
+            "the image is 60000 x 50000 pixels, past the largest side of 8192" },
         { "noise.tga", { 1, 2, 3, 4, 5, 6, 7 }, ImportedTextureStorage::kUncompressed, "TGA" },
         { "truncated.tga", truncatedTga, ImportedTextureStorage::kUncompressed, "TGA data is damaged" },
         { "last-byte-cut.tga", std::vector<unsigned char>(tga.begin(), tga.end() - 1),

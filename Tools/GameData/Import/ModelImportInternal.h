@@ -71,7 +71,12 @@ bool IsMadeUpName(const std::string& name, const char* list);
 // The material of the scene's index, made when a mesh first uses it with its textures; null with
 // error set when a texture it names cannot be read.
 Velto::Material* ImportModelMaterial(ModelImportContext& context, unsigned index, std::string& error);
-// Meshes, materials and renderers of every node that holds meshes; false with error set.
+// Numbers that are not finite would reach the game as geometry that no bound, culling, collider
+// or skin can use: false with error set, naming the first vertex of the mesh whose position,
+// texture coordinate, colour, normal, tangent or bone weight is one.
+bool CheckFiniteModelVertices(const aiMesh& part, std::string& error);
+// Meshes, materials and renderers of every node that holds meshes, once every mesh of the scene
+// has passed CheckFiniteModelVertices; false with error set.
 bool ImportModelMeshes(ModelImportContext& context, std::string& error);
 // The clips of the scene's animations, and a generic avatar of the hierarchy when it has skins.
 bool ImportModelClips(ModelImportContext& context, std::string& error);

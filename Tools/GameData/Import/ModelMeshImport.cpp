@@ -15,6 +15,10 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
 #include <utility>
 
 namespace
@@ -47,6 +51,39 @@ std::vector<MeshGroup> GroupNodeMeshes(const aiScene& scene, const aiNode& node)
     return groups;
 }
 
+// Up to four numbers of one vertex attribute.
+struct VertexNumbers
+{
+    float values[4];
+    int count;
+
+    bool AreFinite() const
+    {
+        return std::all_of(values, values + count, [](float v) { return std::isfinite(v); });
+    }
+    std::string Describe() const
+    {
+        std::string text;
+        for (int k = 0; k < count; ++k)
+        {
+            char number[32];
+            snprintf(number, sizeof(number), "%g", static_cast<double>(values[k]));
+            text += (k == 0 ? "(" : ", ") + std::string(number);
+        }
+        return text + ")";
+    }
+};
+
+VertexNumbers NumbersOf(const aiVector3D& value)
+{
+    return { { value.x, value.y, value.z, 0.0f }, 3 };
+}
+
+std::string DescribeVertex(const aiMesh& part, unsigned vertex)
+{
+    const std::string name = part.mName.C_Str();
+    return "vertex " + std::to_string(vertex) + " of the mesh" + (name.empty() ? std::string() : " \"" + name + "\"");
+}
 uint32_t PathHash(const VeltoStr& path)
 {
     return CRCDone(CRCFeed(CRCBegin(), path.c_str(), path.size()));
@@ -292,8 +329,63 @@ bool ImportGroup(ModelImportContext& context, const MeshGroup& group, Velto::Gam
 }
 } // namespace
 
+bool CheckFiniteModelVertices(const aiMesh& part, std::string& error)
+{
+    // The file's own values first: the normals and tangents the import makes come from them.
+    std::vector<std::pair<const char*, std::function<VertexNumbers(unsigned)>>> attributes;
+    attributes.emplace_back("position", [&part](unsigned v) { return NumbersOf(part.mVertices[v]); });
+    for (unsigned set = 0; set < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++set)
+        if (part.HasTextureCoords(set))
+            attributes.emplace_back(
+                "texture coordinate", [&part, set](unsigned v) { return NumbersOf(part.mTextureCoords[set][v]); });
+    for (unsigned set = 0; set < AI_MAX_NUMBER_OF_COLOR_SETS; ++set)
+        if (part.HasVertexColors(set))
+            attributes.emplace_back("colour",
+                [&part, set](unsigned v)
+                {
+                    const aiColor4D& c = part.mColors[set][v];
+                    return VertexNumbers { { c.r, c.g, c.b, c.a }, 4 };
+                });
+    if (part.HasNormals())
+        attributes.emplace_back("normal", [&part](unsigned v) { return NumbersOf(part.mNormals[v]); });
+    if (part.HasTangentsAndBitangents())
+    {
+        attributes.emplace_back("tangent", [&part](unsigned v) { return NumbersOf(part.mTangents[v]); });
+        attributes.emplace_back("bitangent", [&part](unsigned v) { return NumbersOf(part.mBitangents[v]); });
+    }
+    for (const auto& attribute : attributes)
+        for (unsigned v = 0; v < part.mNumVertices; ++v)
+        {
+            const VertexNumbers numbers = attribute.second(v);
+            if (!numbers.AreFinite())
+            {
+                error = std::string("the ") + attribute.first + " of " + DescribeVertex(part, v)
+                    + " is not a finite number " + numbers.Describe();
+                return false;
+            }
+        }
+    for (unsigned b = 0; b < part.mNumBones; ++b)
+    {
+        const aiBone& bone = *part.mBones[b];
+        for (unsigned w = 0; w < bone.mNumWeights; ++w)
+        {
+            const VertexNumbers weight = { { bone.mWeights[w].mWeight, 0.0f, 0.0f, 0.0f }, 1 };
+            if (!weight.AreFinite())
+            {
+                error = "the weight of the bone \"" + std::string(bone.mName.C_Str()) + "\" on "
+                    + DescribeVertex(part, bone.mWeights[w].mVertexId) + " is not a finite number " + weight.Describe();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool ImportModelMeshes(ModelImportContext& context, std::string& error)
 {
+    for (unsigned m = 0; m < context.scene.mNumMeshes; ++m)
+        if (!CheckFiniteModelVertices(*context.scene.mMeshes[m], error))
+            return false;
     // Copied first: a split node adds game objects to the map.
     const std::vector<std::pair<const aiNode*, Velto::GameObject*>> nodes = context.gameObjects;
     for (const auto& entry : nodes)

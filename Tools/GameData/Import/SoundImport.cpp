@@ -20,7 +20,8 @@ namespace
 struct SoundDescription
 {
     int channels = 0;
-    int rate = 0;
+    // Wide enough for any rate a header states, so that the refusal names it as stored.
+    int64_t rate = 0;
     int bits = 16;
     uint64_t frames = 0;
     int compressionFormat = 0; // 0 PCM, 1 Vorbis, 3 MP3
@@ -72,7 +73,7 @@ bool DescribeWav(const std::vector<unsigned char>& bytes, SoundDescription& soun
             if (tag == 0xFFFE && size >= 40)
                 tag = ReadLe(format + 24, 2); // the extensible form's sub-format
             sound.channels = static_cast<int>(ReadLe(format + 2, 2));
-            sound.rate = static_cast<int>(ReadLe(format + 4, 4));
+            sound.rate = static_cast<int64_t>(ReadLe(format + 4, 4));
             blockAlign = static_cast<int>(ReadLe(format + 12, 2));
             sound.bits = static_cast<int>(ReadLe(format + 14, 2));
             const bool pcm = tag == 1 && (sound.bits == 8 || sound.bits == 16 || sound.bits == 24 || sound.bits == 32);
@@ -138,7 +139,7 @@ bool DescribeOggVorbis(const std::vector<unsigned char>& bytes, SoundDescription
     }
     const vorbis_info* info = ov_info(&file, -1);
     sound.channels = info->channels;
-    sound.rate = static_cast<int>(info->rate);
+    sound.rate = static_cast<int64_t>(info->rate);
     char buffer[16384];
     int section = 0;
     bool damaged = false;
@@ -238,7 +239,7 @@ bool DescribeMp3(const std::vector<unsigned char>& bytes, SoundDescription& soun
         return false;
     }
     sound.channels = channels;
-    sound.rate = static_cast<int>(rate);
+    sound.rate = static_cast<int64_t>(rate);
     sound.bits = 16;
     sound.compressionFormat = kCompressionMP3;
     sound.loadType = 1;
@@ -272,7 +273,8 @@ bool ImportSound(const std::string& path, const AssetImportSettings&, ImportedAs
 
     AudioClip* clip = MakeImportedObject<AudioClip>();
     clip->SetName(ImportObjectName(path).c_str());
-    clip->SetDescription(sound.loadType, sound.channels, sound.rate, sound.bits,
+    // FitsAClip held the rate to a clip's range.
+    clip->SetDescription(sound.loadType, sound.channels, static_cast<int>(sound.rate), sound.bits,
         static_cast<float>(static_cast<double>(sound.frames) / sound.rate), false, sound.compressionFormat);
     clip->SetLoading(true, false);
     asset.objects.push_back(clip);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -90,9 +91,66 @@ bool DecodeTga(
     return true;
 }
 
+// The sides a PNG or JPEG header states, read without decoding; false when it states none.
+bool ReadImageHeaderSides(const std::vector<unsigned char>& bytes, uint32_t& width, uint32_t& height)
+{
+    static const unsigned char kPngSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    const auto bigEndian = [&bytes](size_t at, int count)
+    {
+        uint32_t value = 0;
+        for (int k = 0; k < count; ++k)
+            value = value << 8 | bytes[at + size_t(k)];
+        return value;
+    };
+    if (bytes.size() >= 24 && memcmp(bytes.data(), kPngSignature, 8) == 0 && memcmp(bytes.data() + 12, "IHDR", 4) == 0)
+    {
+        width = bigEndian(16, 4);
+        height = bigEndian(20, 4);
+        return true;
+    }
+    if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return false;
+    // A JPEG's segments, up to its frame header.
+    for (size_t at = 2; at + 4 <= bytes.size();)
+    {
+        if (bytes[at] != 0xFF)
+            return false;
+        const unsigned char marker = bytes[at + 1];
+        if (marker == 0xFF)
+        {
+            ++at; // a fill byte
+            continue;
+        }
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame)
+        {
+            if (at + 9 > bytes.size())
+                return false;
+            height = bigEndian(at + 5, 2);
+            width = bigEndian(at + 7, 2);
+            return true;
+        }
+        const uint32_t length = bigEndian(at + 2, 2);
+        if (marker == 0xDA || marker == 0xD9 || length < 2)
+            return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
 bool DecodePngOrJpeg(
     const std::string& path, const std::vector<unsigned char>& bytes, DecodedTextureImage& image, std::string& error)
 {
+    // A header claiming more than the decoder takes is refused for its size, which is what is
+    // wrong with it, rather than as damaged data.
+    uint32_t width = 0, height = 0;
+    if (ReadImageHeaderSides(bytes, width, height)
+        && (width > uint32_t(ImageDecoder::kMaxImageSide) || height > uint32_t(ImageDecoder::kMaxImageSide)))
+    {
+        error = path + ": the image is " + std::to_string(width) + " x " + std::to_string(height)
+            + " pixels, past the largest side of " + std::to_string(ImageDecoder::kMaxImageSide);
+        return false;
+    }
     Image decoded;
     if (bytes.empty() || !DecodeImageBuffer(bytes.data(), bytes.size(), kTexFormatRGBA32, decoded))
     {

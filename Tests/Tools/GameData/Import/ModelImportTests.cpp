@@ -29,13 +29,16 @@
 #include "Tools/DataWriter/ImageFileWriter.h"
 #include "Tools/DataWriter/ModelExport.h"
 #include "Tools/DataWriter/PrimitiveMeshes.h"
+#include "Tools/GameData/Import/ModelImportInternal.h"
 
+#include <assimp/mesh.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -1045,4 +1048,110 @@ TEST_F(ModelImportTest, AFileWhoseRootNodeIsTurnedKeepsTheTurnBelowTheModelsRoot
     // The root's own turn, set as a game places the model, leaves the node's in place.
     root.QueryComponentTransform()->SetLocalRotation(Quaternionf(0, 0, 0, 1));
     EXPECT_TRUE(ModelNear(Vector3f(0, 1, 0), turned.TransformDirection(Vector3f(0, 0, 1)), 1e-5f));
+}
+
+// A number that is not finite anywhere in a model's vertices refuses the file, naming the vertex,
+// where it once built into geometry no bound or renderer can use.
+TEST_F(ModelImportTest, AVertexNumberThatIsNotFiniteRefusesTheModelNamingTheVertex)
+{
+    const std::string faces = "f 1/1/1 2/2/1 3/3/1\n";
+    const std::string normal = "vn 0 0 1\n";
+    const std::string uvs = "vt 0 0\nvt 1 0\nvt 0 1\n";
+    const struct
+    {
+        const char* name;
+        std::string obj;
+        const char* says;
+    } cases[] = {
+        { "position", "o Tri\nv nan inf 1e400\nv 1 0 0\nv 0 1 0\n" + uvs + normal + faces,
+            "the position of vertex 0 of the mesh \"Tri\" is not a finite number (" },
+        { "second position", "o Tri\nv 0 0 0\nv 1 -inf 0\nv 0 1 0\n" + uvs + normal + faces,
+            "the position of vertex 1 of the mesh \"Tri\" is not a finite number (" },
+        { "normal", "o Tri\nv 0 0 0\nv 1 0 0\nv 0 1 0\n" + uvs + "vn 0 inf 1\n" + faces,
+            "the normal of vertex 0 of the mesh \"Tri\" is not a finite number (" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_Folder.Path("damaged.obj");
+        std::ofstream(path, std::ios::trunc) << c.obj;
+        ImportedAsset asset;
+        std::string error;
+        const size_t liveObjects = Object::GetLoadedObjectCount();
+        EXPECT_FALSE(ImportModel(path, AssetImportSettings(), asset, error));
+        EXPECT_EQ(0u, error.find(path + ": " + c.says)) << error;
+        EXPECT_TRUE(asset.objects.empty());
+        EXPECT_EQ(liveObjects, Object::GetLoadedObjectCount());
+    }
+    // A finite file of the same form imports.
+    const std::string path = m_Folder.Path("sound.obj");
+    std::ofstream(path) << "o Tri\nv 0 0 0\nv 1 0 0\nv 0 1 0\n" + uvs + normal + faces;
+    EXPECT_TRUE(Import(path));
+}
+
+// Each attribute of a mesh as the scene-import library hands it over (an OBJ's texture coordinates
+// that are no number it makes 0 itself, and a skin's weights come only from other formats).
+TEST(ModelVertexCheckTest, EachAttributeThatIsNotFiniteIsNamedWithItsVertex)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        void (*damage)(aiMesh& mesh, float bad);
+        float bad;
+        const char* says; // null: accepted
+    };
+    const Case cases[] = {
+        { "sound", [](aiMesh&, float) {}, 0.0f, nullptr },
+        { "position", [](aiMesh& mesh, float bad) { mesh.mVertices[1].y = bad; }, nan,
+            "the position of vertex 1 of the mesh \"Part\" is not a finite number (1, nan, 0)" },
+        { "second texture coordinates", [](aiMesh& mesh, float bad) { mesh.mTextureCoords[1][2].x = bad; }, -inf,
+            "the texture coordinate of vertex 2 of the mesh \"Part\" is not a finite number (-inf, 1, 0)" },
+        { "colour", [](aiMesh& mesh, float bad) { mesh.mColors[0][0].a = bad; }, inf,
+            "the colour of vertex 0 of the mesh \"Part\" is not a finite number (1, 1, 1, inf)" },
+        { "normal", [](aiMesh& mesh, float bad) { mesh.mNormals[2].z = bad; }, nan,
+            "the normal of vertex 2 of the mesh \"Part\" is not a finite number (0, 0, nan)" },
+        { "bitangent", [](aiMesh& mesh, float bad) { mesh.mBitangents[0].x = bad; }, inf,
+            "the bitangent of vertex 0 of the mesh \"Part\" is not a finite number (inf, 1, 0)" },
+        { "weight", [](aiMesh& mesh, float bad) { mesh.mBones[0]->mWeights[1].mWeight = bad; }, nan,
+            "the weight of the bone \"Hip\" on vertex 2 of the mesh \"Part\" is not a finite number (nan)" },
+        // The file's own numbers are named before those made from them.
+        { "position and normal",
+            [](aiMesh& mesh, float bad)
+            {
+                mesh.mNormals[0].x = bad;
+                mesh.mVertices[2].x = bad;
+            },
+            nan, "the position of vertex 2" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        aiMesh mesh;
+        mesh.mName = "Part";
+        mesh.mNumVertices = 3;
+        mesh.mVertices = new aiVector3D[3] { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } };
+        mesh.mNormals = new aiVector3D[3] { { 0, 0, 1 }, { 0, 0, 1 }, { 0, 0, 1 } };
+        mesh.mTangents = new aiVector3D[3] { { 1, 0, 0 }, { 1, 0, 0 }, { 1, 0, 0 } };
+        mesh.mBitangents = new aiVector3D[3] { { 0, 1, 0 }, { 0, 1, 0 }, { 0, 1, 0 } };
+        for (unsigned set = 0; set < 2; ++set)
+        {
+            mesh.mTextureCoords[set] = new aiVector3D[3] { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } };
+            mesh.mNumUVComponents[set] = 2;
+        }
+        mesh.mColors[0] = new aiColor4D[3] { { 1, 1, 1, 1 }, { 1, 1, 1, 1 }, { 1, 1, 1, 1 } };
+        mesh.mNumBones = 1;
+        mesh.mBones = new aiBone* [1] { new aiBone() };
+        mesh.mBones[0]->mName = "Hip";
+        mesh.mBones[0]->mNumWeights = 2;
+        mesh.mBones[0]->mWeights = new aiVertexWeight[2] { { 0, 1.0f }, { 2, 0.5f } };
+        c.damage(mesh, c.bad);
+        std::string error;
+        EXPECT_EQ(c.says == nullptr, CheckFiniteModelVertices(mesh, error)) << error;
+        if (c.says != nullptr)
+        {
+            EXPECT_EQ(0u, error.find(c.says)) << error;
+        }
+    }
 }
