@@ -89,9 +89,15 @@ void LoadSceneOperation::Perform()
             preloadData->GetInstanceIDArray(preloaded);
     }
 
-    const VeltoStr error = manager.GetLoadErrorMessageFromPath(m_SceneFilePath);
-    if (!error.empty())
-        ErrorString(error.c_str());
+    // The scene's own file and the shared assets file it reads first: a file refused as it opens
+    // says why, or its objects would only be missing later with no word of the file.
+    const VeltoStr* const readFirst[] = { &m_SceneFilePath, &sharedAssetsPath };
+    for (const VeltoStr* path : readFirst)
+    {
+        const VeltoStr error = path->empty() ? VeltoStr() : manager.GetLoadErrorMessageFromPath(*path);
+        if (!error.empty())
+            ErrorString(error.c_str());
+    }
 
     // The scene's objects in file order without the global managers; C holds the positions of
     // those that are not integrated in slices.

@@ -285,6 +285,41 @@ TEST_F(LoadSceneOperationTest, ADamagedSceneFileNamesTheFileTheObjectAndWhatIsWr
     }
 }
 
+// The shared assets file is the scene's first read: its refusal is named as the scene's own is,
+// where a scene's scripts and assets were once only missing later, with no word of the file.
+TEST_F(LoadSceneOperationTest, ARefusedSharedAssetsFileIsNamedWithWhatIsWrongAndTheSceneStillLoads)
+{
+    const dynamic_array<uint8_t> sound = LoadingFixtures::BuildEmptyObjectsFile(LoadingFixtures::Level1SceneObjects());
+    dynamic_array<uint8_t> cut = sound;
+    cut.resize_uninitialized(12);
+    dynamic_array<uint8_t> noVersion = sound;
+    for (int i = 8; i < 12; ++i)
+        noVersion[i] = 0;
+    struct Case
+    {
+        const char* what;
+        dynamic_array<uint8_t> bytes;
+        const char* finding;
+    };
+    const Case cases[] = {
+        { "cut inside its header", cut, "The file has 12 bytes; its header alone takes 20" },
+        { "format version 0", noVersion, "The header names format version 0, which no file has" },
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(LoadingFixtures::WriteBytes(c.bytes, Path("sharedassets1.assets"))) << c.what;
+        ConsoleCapture console;
+        LoadSceneOperation* operation = StartLevel1(LoadSceneOperation::kAdditive);
+        EXPECT_GE(RunFrames(*operation), 1) << c.what;
+        const std::string line = "The file '" + Path("sharedassets1.assets")
+            + "' is corrupted! Remove it and launch velto again!\n[" + c.finding + "]";
+        EXPECT_EQ(1, console.Count(line.c_str())) << c.what << "\n" << console.Get();
+        EXPECT_FALSE(console.Contains(("The file '" + Path("level1")).c_str())) << c.what;
+        EXPECT_GE(CountSceneObjects(kClassIDLight), 1) << c.what;
+        Finish(operation);
+    }
+}
+
 TEST_F(LoadSceneOperationTest, UnloadingUnusedAssetsImmediatelyReturnsAfterTheCollection)
 {
     const std::string path = WriteEmptyObjects("assets", { { 1, 28 } });
