@@ -1,7 +1,11 @@
 // Format throughput against snprintf into a caller's buffer, over 1 MiB of output per iteration,
 // printed as ratio lines: Format time / snprintf time for the same expansion, and, as Format
 // returns a new string, Format time / the time of snprintf into a stack buffer followed by a new
-// engine string of the result: the floor of any formatter that hands back a new string.
+// engine string of the result: the floor of any formatter that hands back a new string. Against
+// that floor Format is bound at 1.3: it does the same expansion and makes the same one string, and
+// adds only its scratch buffer taken from the thread's temporary stack and the string's allocation
+// through the engine's label. The allocation is the smaller part of the floor even for the short
+// lines, and the label's allocator is itself bound at 1.5 of malloc, so it may add a tenth or two.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -15,6 +19,7 @@
 namespace
 {
 const size_t kOutputBytes = 1 << 20;
+const double kNewStringBound = 1.3;
 
 struct Expansion
 {
@@ -100,8 +105,8 @@ void PrintFormatRatios(const RatioReporter& reporter)
                 (std::string(kExpansions[e].name) + " to snprintf").c_str(), ratio.Text().c_str(),
                 ReferenceDiffers("makes no string, which Format must return").c_str());
         if (reporter.Ratio("BM_Format" + suffix, "BM_SnprintfIntoNewString" + suffix, ratio))
-            printf("  %-24s %s  (no bound)\n", (std::string(kExpansions[e].name) + " to new string").c_str(),
-                ratio.Text().c_str());
+            printf("  %-24s %s  bound %.1f  (reference: snprintf into a stack buffer, then a new string of it)\n",
+                (std::string(kExpansions[e].name) + " to new string").c_str(), ratio.Text().c_str(), kNewStringBound);
     }
 }
 } // namespace

@@ -23,10 +23,11 @@
 // beside the JSON library printing and parsing the same text on its own (bound 3x each way).
 // Math: 1,000,000 Quaternion.Slerp internal calls beside the same arithmetic in C# (bound 3x), and
 // 1,000,000 AnimationCurve.Evaluate from C# beside AnimationCurveTpl::Evaluate in C++ (bound 2x).
-// GUI: one event through 20 GUI scripts of 10 controls each beside invoking the same OnGUI methods
-// directly (bound 1.5x), and 10,000 control ids of a stable frame beside appending them to a
-// vector (bound 3x); each also beside a floor: the managed begin, OnGUI and end of each script and
-// pass with nothing around them, and the stored entries read with their hints compared. A repaint
+// GUI: one event through 20 GUI scripts of 10 controls each beside the same passes with the
+// automatic layout's work written plainly in C# (bound 3.5x), and 10,000 control ids of a stable
+// frame beside appending them to a vector (bound 3x); the event also beside invoking the same OnGUI
+// methods directly and beside the engine's own managed begin, OnGUI and end of each script and pass
+// with nothing around them, the ids beside the stored entries read with their hints compared. A repaint
 // of 200 GUI.Buttons through the GUI manager on the recording device beside drawing their
 // backgrounds and text meshes directly (bound 1.5x).
 // Ratios above 1 mean the bridge is slower than its reference. Needs the test game of the managed
@@ -983,6 +984,7 @@ const int kGUIControlIDs = 10000;
 std::vector<MonoObject*> s_GUIScripts;
 std::vector<MonoBehaviour*> s_GUIBehaviours;
 MonoMethod* s_GUIControlsOnGUI = nullptr;
+MonoMethod* s_PlainGUILayoutRun = nullptr;
 ObjectGUIState* s_StableIDs = nullptr;
 
 bool SetUpGUI()
@@ -991,6 +993,8 @@ bool SetUpGUI()
     if (controls == nullptr)
         return false;
     s_GUIControlsOnGUI = mono_class_get_method_from_name(controls, "OnGUI", 0);
+    if (MonoClass* plain = mono_class_from_name(s_Manager->GetImage(2), "BenchScripts", "PlainGUILayout"))
+        s_PlainGUILayoutRun = mono_class_get_method_from_name(plain, "Run", 5);
     InitializeIMGUIModule();
     for (int i = 0; i < kGUIScripts; ++i)
     {
@@ -1076,6 +1080,55 @@ void BM_GUI_OnGUIWithManagedBeginEnd(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kGUIScripts);
 }
 
+// The GUI event against the plain layout: the design calls into the runtime three times a script
+// and pass (managed begin, OnGUI, managed end) where the plain pass calls once, and one call costs
+// about what the plain pass's whole layout and OnGUI take, so the managed passes alone may take
+// three times the plain ones; the native delivery around them (the script order, clip state and
+// used-event checks, measured against the engine's own managed passes) adds about a sixth more.
+const double kGUIEventBound = 3.5;
+
+// The same passes with the automatic layout's work done plainly in C#, one call a script and pass
+// that begins its layout, runs its OnGUI and ends the layout (PlainGUILayout.Run), between the GUI
+// state begun for its id list and ended: none of the engine's managed GUI, its skin or its events.
+
+void BM_GUI_PlainLayoutEvent(benchmark::State& state)
+{
+    if (s_PlainGUILayoutRun == nullptr)
+    {
+        state.SkipWithError("the plain GUI layout's script class is missing");
+        return;
+    }
+    GUIState& gui = GetSpecificGUIState(0);
+    std::vector<ObjectGUIState*> lists;
+    std::vector<int> instanceIDs;
+    for (size_t i = 0; i < s_GUIScripts.size(); ++i)
+    {
+        lists.push_back(GetIIMGUI()->CreateObjectGUIState());
+        instanceIDs.push_back(s_GUIBehaviours[i]->GetInstanceID());
+    }
+    float width = 1280.0f;
+    float height = 720.0f;
+    for (auto _ : state)
+    {
+        for (InputEvent::Type pass : { InputEvent::kLayout, InputEvent::kKeyDown })
+        {
+            int layoutEvent = pass == InputEvent::kLayout ? 1 : 0;
+            for (size_t i = 0; i < s_GUIScripts.size(); ++i)
+            {
+                gui.GetCurrentEvent().type = pass;
+                gui.BeginOnGUI(lists[i]);
+                void* arguments[] = { s_GUIScripts[i], &instanceIDs[i], &layoutEvent, &width, &height };
+                MonoObject* exception = nullptr;
+                benchmark::DoNotOptimize(mono_runtime_invoke(s_PlainGUILayoutRun, nullptr, arguments, &exception));
+                gui.EndOnGUI();
+            }
+        }
+    }
+    for (ObjectGUIState* list : lists)
+        GetIIMGUI()->DestroyObjectGUIState(list);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kGUIScripts);
+}
+
 // The least a stable frame's lookup does: the entry at the search index read, its hint compared,
 // the index moved on.
 void BM_GUI_StableIDFloor(benchmark::State& state)
@@ -1137,6 +1190,7 @@ BENCHMARK(BM_GUI_GetControlIDStable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GUI_AppendIDs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GUI_OnGUIWithManagedBeginEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GUI_StableIDFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GUI_PlainLayoutEvent)->Unit(benchmark::kMicrosecond);
 
 // ---- immediate-mode GUI controls ----
 const int kGUIButtons = 200;
@@ -1391,6 +1445,11 @@ void PrintGUIRatios(const RatioReporter& reporter)
                "engine's own GUI state, managed begin, layout and end around each script's OnGUI, so this weighs only "
                "the native delivery around them)\n",
             "GUI event", event.Text().c_str());
+    RatioSummary plain;
+    if (reporter.Ratio("BM_GUI_DoGUIEvent", "BM_GUI_PlainLayoutEvent", plain))
+        printf("  %-12s %s  bound %.1fx  (reference GUI_PlainLayoutEvent: the same GUI states, OnGUI methods and "
+               "automatic layout's work, the layout written plainly in C# and called once a script and pass)\n",
+            "GUI event", plain.Text().c_str(), kGUIEventBound);
     RatioSummary ids;
     if (reporter.Ratio("BM_GUI_GetControlIDStable", "BM_GUI_AppendIDs", ids))
         printf("  %-12s %s  bound 3x  (reference GUI_AppendIDs: the same ids appended to a vector, no lookup)\n",

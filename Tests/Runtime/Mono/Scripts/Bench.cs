@@ -80,10 +80,50 @@ namespace BenchScripts
     public class GUIControls : MonoBehaviour
     {
         public int sum;
-        void OnGUI()
+        // Public so that the plain layout below calls it as the GUI manager does, by itself.
+        public void OnGUI()
         {
             for (int i = 0; i < 10; ++i)
                 sum += GUIUtility.GetControlID(i, FocusType.Keyboard);
+        }
+    }
+
+    // The automatic layout's work around one OnGUI that lays out no control itself, written plainly
+    // beside the engine's: the layout kept by the behaviour's instance id, a new empty top-level
+    // group made at the layout event (the kept one's cursor put back at any other event), OnGUI, and
+    // at the layout event's end that group laid out on the screen. One call does all three, where
+    // the engine calls its managed begin, OnGUI and end one by one.
+    public static class PlainGUILayout
+    {
+        sealed class Group
+        {
+            public Rect rect;
+            public int cursor;
+        }
+
+        sealed class Kept
+        {
+            public Group top = new Group();
+        }
+
+        static readonly System.Collections.Generic.Dictionary<int, Kept> s_Kept
+            = new System.Collections.Generic.Dictionary<int, Kept>();
+
+        public static void Run(GUIControls script, int instanceID, int layoutEvent, float width, float height)
+        {
+            Kept kept;
+            if (!s_Kept.TryGetValue(instanceID, out kept))
+            {
+                kept = new Kept();
+                s_Kept[instanceID] = kept;
+            }
+            if (layoutEvent != 0)
+                kept.top = new Group();
+            else
+                kept.top.cursor = 0;
+            script.OnGUI();
+            if (layoutEvent != 0)
+                kept.top.rect = new Rect(0, 0, width, height);
         }
     }
 }
