@@ -108,26 +108,55 @@ TIME_MANAGER_CASES = [
 ]
 
 
-def play_damaged_time_manager(values):
+def play_changed(replaced, change):
+    """The demo with one of its data files changed by change(bytes) -> bytes, played as play_damaged plays."""
     with tempfile.TemporaryDirectory() as folder:
         app = host.make_game(folder)
-        path = os.path.join(app, "resources/Data/globalgamemanagers")
+        path = os.path.join(app, "resources/Data", replaced)
         with open(path, "rb") as file:
-            data = file.read()
-        for order in "<>":
-            stored = struct.pack(order + "3f", *TIME_MANAGER_DEFAULTS)
-            if data.count(stored) == 1:
-                data = data.replace(stored, struct.pack(order + "3f", *values))
-                break
-        else:
-            raise AssertionError("the demo's time manager values are not found once in %s" % path)
+            data = change(file.read())
         with open(path, "wb") as file:
             file.write(data)
         return host.play(app, os.path.join(folder, "storage"), "--wait", "6", "--screenshot", "--send", "Canvas",
                          "OnMsg", "hi", "--quit")
 
 
+def with_time_manager_values(values):
+    def change(data):
+        for order in "<>":
+            stored = struct.pack(order + "3f", *TIME_MANAGER_DEFAULTS)
+            if data.count(stored) == 1:
+                return data.replace(stored, struct.pack(order + "3f", *values))
+        raise AssertionError("the demo's time manager values are not found once in its globalgamemanagers")
+    return change
+
+
+def play_damaged_time_manager(values):
+    return play_changed("globalgamemanagers", with_time_manager_values(values))
+
+
+# The shared assets file cut inside its header, and with its format version word (bytes 8 to 11)
+# zeroed: the scene's script lives there, so it is missing, and the file is named with what is wrong.
+SHARED_ASSETS_CASES = [
+    ("cut", lambda data: data[:12], "[The file has 12 bytes; its header alone takes 20]"),
+    ("format version 0", lambda data: data[:8] + bytes(4) + data[12:],
+     "[The header names format version 0, which no file has]"),
+]
+
+
 class DamagedGames(unittest.TestCase):
+    def test_a_refused_shared_assets_file_is_named_with_what_is_wrong_and_the_game_runs_on(self):
+        with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+            results = list(pool.map(lambda case: play_changed("sharedassets0.assets", case[1]), SHARED_ASSETS_CASES))
+        for (name, _, finding), (exit_code, output) in zip(SHARED_ASSETS_CASES, results):
+            with self.subTest(damage=name):
+                self.assertEqual(0, exit_code, output)
+                host.assert_lines_in_order(self, output, [
+                    "sharedassets0.assets' is corrupted! Remove it and launch velto again!\n" + finding,
+                    "The referenced script on this Behaviour is missing!", "Game_Main returned 0"])
+                for text in NEVER:
+                    self.assertNotIn(text, output)
+
     # The damaged values once kept the main thread in its fixed steps for good after the first
     # frame, so the host's quit was never served.
     def test_each_damaged_time_manager_value_is_refused_by_name_and_the_game_plays_to_its_quit(self):
