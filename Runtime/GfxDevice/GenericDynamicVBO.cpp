@@ -218,10 +218,15 @@ void GenericDynamicVBO::SwapBuffers(unsigned short frame)
     DynamicVBO::SwapBuffers(frame);
     m_RenderThreadChunks.clear();
     m_MainThreadChunks[frame & 1].clear();
+    // Every frame starts again at the first buffer. Outside the circular mode each allocation
+    // first moves on to the next buffer, so the frame starts from before the first one: started
+    // at the first, it would write from the second on, and the first would hold its memory unused
+    // for the device's lifetime.
+    const int frameStart = m_Mode == kGfxBufferModeCircular ? 0 : -1;
     if (m_CurrentVertexBuffer != -1)
-        m_CurrentVertexBuffer = 0;
+        m_CurrentVertexBuffer = frameStart;
     if (m_CurrentIndexBuffer != -1)
-        m_CurrentIndexBuffer = 0;
+        m_CurrentIndexBuffer = frameStart;
     m_VertexWriteOffset = 0;
     m_IndexWriteOffset = 0;
 }

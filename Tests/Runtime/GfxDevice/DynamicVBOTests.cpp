@@ -133,6 +133,32 @@ TEST_F(DynamicVBOTest, DynamicModeGivesEachChunkItsOwnExactBuffer)
     EXPECT_EQ(50u, vbo.GetVertexBuffers()[1]->GetSize());
 }
 
+// One chunk a frame, frame after frame, with its indices: each mode writes every frame into the
+// buffers it wrote the first frame into, and makes no others to sit unused.
+TEST_F(DynamicVBOTest, EachFrameWritesIntoTheFirstFramesBuffers)
+{
+    for (GfxBufferMode mode : { kGfxBufferModeDynamic, kGfxBufferModeCircular, kGfxBufferModeDynamicExact })
+    {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Device().GetDynamicVBOSettings() = RecordingGfxDevice::DynamicVBOSettings { mode, 0, 0 };
+        Device().DeleteDynamicVBO();
+        GenericDynamicVBO& vbo = static_cast<GenericDynamicVBO&>(Device().GetDynamicVBO());
+        GfxBuffer* firstVertexBuffer = nullptr;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Device().SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+            DynamicVBOChunkHandle handle;
+            ASSERT_TRUE(vbo.GetChunk(52, 400, 600, kPrimitiveTriangles, &handle));
+            vbo.ReleaseChunk(handle, 400, 600);
+            if (frame == 0)
+                firstVertexBuffer = vbo.GetVertexBuffers()[0];
+            EXPECT_EQ(1u, vbo.GetVertexBuffers().size());
+            EXPECT_EQ(1u, vbo.GetIndexBuffers().size());
+            EXPECT_EQ(firstVertexBuffer, vbo.GetVertexBuffers()[0]);
+        }
+    }
+}
+
 TEST_F(DynamicVBOTest, HandleOfAnEarlierFrameGetsANewChunk)
 {
     DynamicVBO& vbo = Device().GetDynamicVBO();
