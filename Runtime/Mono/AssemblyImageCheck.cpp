@@ -186,8 +186,8 @@ bool IsTypeToken(const Metadata& metadata, uint32_t token)
 }
 
 // The exception clauses after a fat body's code: each protects and handles ranges of the code.
-bool CheckExceptionSections(
-    const ImageSections& sections, uint32_t address, uint32_t codeSize, const Metadata& metadata)
+bool CheckExceptionSections(const ImageSections& sections, uint32_t address, uint32_t codeSize,
+    const Metadata& metadata, std::vector<uint32_t>& clauseEdges)
 {
     const uint8_t kExceptionTable = 0x01;
     const uint8_t kFatSection = 0x40;
@@ -236,6 +236,10 @@ bool CheckExceptionSections(
                 return false;
             if (flags == 1 && extra >= codeSize)
                 return false;
+            clauseEdges.insert(
+                clauseEdges.end(), { tryOffset, tryOffset + tryLength, handlerOffset, handlerOffset + handlerLength });
+            if (flags == 1)
+                clauseEdges.push_back(extra);
         }
         address += dataSize;
         more = (kind & kMoreSections) != 0;
@@ -243,9 +247,10 @@ bool CheckExceptionSections(
     return true;
 }
 
-// A method body's header and exception clauses; true with where its code lies when they hold.
-bool CheckMethodBody(
-    const ImageSections& sections, uint32_t address, const Metadata& metadata, const uint8_t*& code, uint32_t& codeSize)
+// A method body's header and exception clauses; true with where its code lies and the edges of
+// its clauses' blocks when they hold.
+bool CheckMethodBody(const ImageSections& sections, uint32_t address, const Metadata& metadata, const uint8_t*& code,
+    uint32_t& codeSize, std::vector<uint32_t>& clauseEdges)
 {
     const uint8_t kTinyFormat = 0x2;
     const uint8_t kFatFormat = 0x3;
@@ -279,7 +284,7 @@ bool CheckMethodBody(
         && ((locals >> 24) != kStandAloneSig || localsRow == 0 || localsRow > metadata.rows[kStandAloneSig]))
         return false;
     return (flagsAndSize & kMoreSects) == 0
-        || CheckExceptionSections(sections, address + kFatHeaderSize + codeSize, codeSize, metadata);
+        || CheckExceptionSections(sections, address + kFatHeaderSize + codeSize, codeSize, metadata, clauseEdges);
 }
 
 // "Namespace.Type::Method", for the errors about a method's body (row counted from 0).
@@ -370,10 +375,11 @@ std::string CheckMethodBodies(const ImageSections& sections, const Metadata& met
             continue;
         const uint8_t* code = nullptr;
         uint32_t codeSize = 0;
-        if (!CheckMethodBody(sections, address, metadata, code, codeSize))
+        std::vector<uint32_t> clauseEdges;
+        if (!CheckMethodBody(sections, address, metadata, code, codeSize, clauseEdges))
             return Format("the body of method %s (row %u) is damaged", MethodName(metadata, row).c_str(), row + 1)
                 .c_str();
-        const std::string fault = CheckMethodCode(code, codeSize, metadata);
+        const std::string fault = CheckMethodCode(code, codeSize, metadata, clauseEdges);
         if (!fault.empty())
             return Format("the code of method %s %s", MethodName(metadata, row).c_str(), fault.c_str()).c_str();
     }

@@ -5,6 +5,7 @@
 // are those of the CLI metadata format.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace AssemblyImage
 {
@@ -170,8 +171,11 @@ bool FindBlob(const Metadata& metadata, uint32_t index, const uint8_t*& data, ui
 // A row of the coded index form TypeDefOrRef in its two forms: the compressed token of a
 // signature (tag in the low two bits) and the index in a table column share the tags.
 bool IsTypeDefOrRefRow(const Metadata& metadata, uint32_t tag, uint32_t row);
-// The instructions of a method body's code: each decodes within the code and each token it names
-// is a row of a table of the kind the instruction takes, or a string of the user-string heap;
+// The instructions of a method body's code: each decodes within the code, each token it names is
+// a row of a table of the kind the instruction takes, or a string of the user-string heap, and
+// every branch and every edge of its exception clauses (where a protected block, a handler or a
+// filter starts or ends) falls on the start of an instruction or, for an end, the end of the code;
 // empty, or the fault.
-std::string CheckMethodCode(const uint8_t* code, uint32_t size, const Metadata& metadata);
+std::string CheckMethodCode(const uint8_t* code, uint32_t size, const Metadata& metadata,
+    const std::vector<uint32_t>& clauseEdges = std::vector<uint32_t>());
 } // namespace AssemblyImage

@@ -181,7 +181,8 @@ std::string CheckIlToken(const Metadata& metadata, IlOperand operand, uint32_t t
 }
 } // namespace
 
-std::string CheckMethodCode(const uint8_t* code, uint32_t size, const Metadata& metadata)
+std::string CheckMethodCode(
+    const uint8_t* code, uint32_t size, const Metadata& metadata, const std::vector<uint32_t>& clauseEdges)
 {
     const IlOpcodeTable& opcodes = IlOpcodes();
     BoundedReader reader(code, size);
@@ -260,6 +261,13 @@ std::string CheckMethodCode(const uint8_t* code, uint32_t size, const Metadata& 
         if (branch.target < 0 || branch.target >= int64_t(size) || !starts[size_t(branch.target)])
             return Format("has a branch at offset %u to offset %lld, which starts no instruction of the code",
                 branch.offset, static_cast<long long>(branch.target))
+                .c_str();
+    // The runtime's compiler starts a block of code at every edge of a clause and finds no
+    // instruction there when it falls inside one.
+    for (uint32_t edge : clauseEdges)
+        if (edge != size && (edge > size || !starts[edge]))
+            return Format(
+                "has an exception clause whose block starts or ends at offset %u, inside an instruction", edge)
                 .c_str();
     return std::string();
 }

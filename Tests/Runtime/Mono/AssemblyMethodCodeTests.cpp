@@ -151,3 +151,33 @@ TEST(AssemblyMethodCode, EmptyCodeHolds)
     const SmallTables tables;
     EXPECT_EQ("", CheckMethodCode(nullptr, 0, tables.Tables()));
 }
+
+TEST(AssemblyMethodCode, EachClauseEdgeFallsOnAnInstructionOrTheEnd)
+{
+    // try { nop; ldc.i4 1; pop; leave 0 } finally { endfinally } ret: instructions at 0, 1, 6, 7,
+    // 12 and 13, the code 14 bytes long. A changed leave once moved a handler's start into the
+    // operand of the instruction before it, and the runtime's compiler crashed on it.
+    const std::vector<uint8_t> code
+        = { 0x00, 0x20, 0x01, 0x00, 0x00, 0x00, 0x26, 0xDD, 0x01, 0x00, 0x00, 0x00, 0xDC, 0x2A };
+    const SmallTables tables;
+    const struct
+    {
+        const char* what;
+        std::vector<uint32_t> edges;
+        const char* fault; // empty when the edges hold
+    } cases[] = {
+        { "blocks on instructions", { 0, 12, 12, 13 }, "" },
+        { "a handler that ends with the code", { 0, 12, 13, 14 }, "" },
+        { "a handler that starts in a constant", { 0, 7, 3, 13 }, "at offset 3, inside an instruction" },
+        { "a protected block that ends in a leave's target", { 0, 9, 12, 13 }, "at offset 9, inside an instruction" },
+    };
+    for (const auto& test : cases)
+    {
+        const std::string fault
+            = CheckMethodCode(code.data(), static_cast<uint32_t>(code.size()), tables.Tables(), test.edges);
+        if (test.fault[0] == 0)
+            EXPECT_EQ("", fault) << test.what;
+        else
+            EXPECT_NE(std::string::npos, fault.find(test.fault)) << test.what << ": " << fault;
+    }
+}
