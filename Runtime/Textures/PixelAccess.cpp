@@ -47,9 +47,15 @@ uint8_t Nibble17(unsigned value, int shift)
     return static_cast<uint8_t>(((value >> shift) & 15) * 17);
 }
 
+// A colour channel (NaN as 0, as every byte conversion takes it) in a field of `top` steps.
+unsigned NormalizedToSteps(float c, float top)
+{
+    return static_cast<unsigned>(0.5f + ClampForConversion(c, 0.0f, 1.0f) * top);
+}
+
 unsigned NormalizedToNibble(float c)
 {
-    return static_cast<unsigned>(0.5f + Clamp01(c) * 15.0f);
+    return NormalizedToSteps(c, 15.0f);
 }
 
 bool IsFloatClassPixelFormat(TextureFormat format)
@@ -300,9 +306,7 @@ bool WritePixel(uint8_t* data, const ColorRGBAf& c, TextureFormat format)
         return true;
     case kTexFormatRGB565:
         WritePixelWord(data,
-            static_cast<unsigned>(0.5f + Clamp01(c.r) * 31.0f) << 11
-                | static_cast<unsigned>(0.5f + Clamp01(c.g) * 63.0f) << 5
-                | static_cast<unsigned>(0.5f + Clamp01(c.b) * 31.0f));
+            NormalizedToSteps(c.r, 31.0f) << 11 | NormalizedToSteps(c.g, 63.0f) << 5 | NormalizedToSteps(c.b, 31.0f));
         return true;
     default:
         return WriteBytePixelLayout(data, ColorRGBA32(c), format);

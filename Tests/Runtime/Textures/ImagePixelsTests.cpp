@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -64,6 +65,24 @@ TEST(PixelAccessTest, FloatWritesRoundAndReadBack)
     // Float formats keep values outside [0, 1].
     ASSERT_TRUE(WritePixel(stored, ColorRGBAf(2.5f, -1, 0, 0), kTexFormatRGFloat));
     EXPECT_EQ((ColorRGBAf(2.5f, -1, 1, 1)), ReadPixel<ColorRGBAf>(stored, kTexFormatRGFloat));
+}
+
+TEST(PixelAccessTest, NonFiniteChannelsWriteAsTheirLimitsAndNaNAsZero)
+{
+    // A script's colour may hold anything: NaN writes as 0 and the infinities as 0 and 1, as the
+    // channel's byte conversion takes them, in every packed and byte format.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const TextureFormat formats[] = { kTexFormatRGB565, kTexFormatARGB4444, kTexFormatRGBA4444, kTexFormatRGBA32,
+        kTexFormatARGB32, kTexFormatAlpha8 };
+    for (TextureFormat format : formats)
+    {
+        SCOPED_TRACE(format);
+        uint8_t written[16] = {}, expected[16] = {};
+        ASSERT_TRUE(WritePixel(written, ColorRGBAf(nan, infinity, -infinity, nan), format));
+        ASSERT_TRUE(WritePixel(expected, ColorRGBAf(0, 1, 0, 0), format));
+        EXPECT_EQ(0, std::memcmp(written, expected, sizeof(written)));
+    }
 }
 
 TEST(PixelAccessTest, RefusedFormatsLeaveThePixelAndReadWhite)
