@@ -3,7 +3,7 @@
 (headless, and stepping Bullet as the player does), three runs each, medians and spreads printed as
 the Markdown rows of Benchmarks/README.md.
 
-    python3 Benchmarks/Peer/run-peer-table.py [--runs N] [--build-dir DIR]
+    python3 Benchmarks/Peer/run-peer-table.py [--runs N] [--build-dir DIR] [--rows TEXT]
 
 It installs the peer from Debian when it is missing (as root), builds the player (release,
 player only) unless --build-dir names a built one, and makes one game per row through the
@@ -13,7 +13,7 @@ the test run: the figures depend on the machine.
 
 The rows with boxes print each engine's end state (the boxes' mean height and how many sleep) below
 the table; the script stops when the two engines' mean heights differ, as they then did different
-physics work.
+physics work, and when the player's particle game ends with another count of particles than it made.
 """
 import argparse
 import json
@@ -42,6 +42,8 @@ ROWS = [
      "startup"),
     ("largest resident size of the one-object game (MB)", {"objects": 0, "updateEach": False, "boxes": 0, "frames": 1},
      "resident"),
+    ("largest resident size of 100,000 live particles drawn for 100 frames (MB)",
+     {"objects": 0, "updateEach": False, "boxes": 0, "frames": 100, "particles": 100000}, "resident"),
 ]
 
 
@@ -99,6 +101,12 @@ def measure(output, first_frame, resident, kind):
 END_HEIGHT_TOLERANCE = 0.01
 
 
+def particles_left(output):
+    """The particle count a run printed at its end, or None without particles."""
+    found = re.search(r"peer: end (\d+) particles", output)
+    return int(found.group(1)) if found else None
+
+
 def end_state(output):
     """(mean height, asleep) from a run's "peer: end mean height" line, or None without boxes."""
     found = re.search(r"peer: end mean height (-?[\d.]+), (\d+) asleep", output)
@@ -134,7 +142,8 @@ def make_peer_project(work, fields):
     with open(os.path.join(HERE, "PeerProject", "Main.gd.in")) as template:
         script = template.read()
     for key, value in (("@OBJECTS@", fields["objects"]), ("@UPDATE_EACH@", "true" if fields["updateEach"] else "false"),
-                       ("@BOXES@", fields["boxes"]), ("@FRAMES@", fields["frames"])):
+                       ("@BOXES@", fields["boxes"]), ("@FRAMES@", fields["frames"]),
+                       ("@PARTICLES@", fields.get("particles", 0))):
         script = script.replace(key, str(value))
     with open(os.path.join(folder, "Main.gd"), "w") as out:
         out.write(script)
@@ -156,6 +165,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--build-dir")
+    parser.add_argument("--rows", help="only the rows whose names contain this text")
     arguments = parser.parse_args()
     ensure_peer()
     build_dir = build_player(arguments.build_dir)
@@ -165,6 +175,8 @@ def main():
     ends = []
     try:
         for name, fields, kind in ROWS:
+            if arguments.rows and arguments.rows not in name:
+                continue
             player_game = make_player_game(build_dir, work, fields)
             peer_project = make_peer_project(work, fields)
             mine, theirs = [], []
@@ -173,6 +185,9 @@ def main():
                 peer_run = run_peer(peer_project)
                 mine.append(measure(*player_run, kind))
                 theirs.append(measure(*peer_run, kind))
+                if fields.get("particles") and particles_left(player_run[0]) != fields["particles"]:
+                    sys.exit("%s: the player ended with %s particles, not %d" % (
+                        name, particles_left(player_run[0]), fields["particles"]))
                 player_end, peer_end = end_state(player_run[0]), end_state(peer_run[0])
                 if player_end and peer_end and (name, player_end, peer_end) not in ends:
                     ends.append((name, player_end, peer_end))

@@ -1,15 +1,17 @@
 using VeltoEngine;
 
 // The work of one row of the peer table, chosen by its fields: objects made at Start (empty, or
-// each with an Update of its own), or boxes falling onto a ground; then frames are timed from
-// the second frame on, as the peer's script times them, the boxes' end state is printed and the
-// player quits.
+// each with an Update of its own), boxes falling onto a ground, or particles that all live
+// through the run in front of a camera; then frames are timed from
+// the second frame on, as the peer's script times them, the end state (the boxes' heights, the
+// particles' count) is printed and the player quits.
 public class PeerWork : MonoBehaviour
 {
     public int objects = 0;
     public bool updateEach = false;
     public int boxes = 0;
     public int frames = 100;
+    public int particles = 0;
 
     // The boxes stand apart on a square grid, each dropped from one of ten heights, so none lands
     // on another: every box ends resting on the ground whichever engine steps them, and the two
@@ -20,6 +22,7 @@ public class PeerWork : MonoBehaviour
     int m_Frame = -1;
     float m_Start;
     Rigidbody[] m_Bodies = new Rigidbody[0];
+    ParticleSystem m_Particles;
 
     void Start()
     {
@@ -49,6 +52,8 @@ public class PeerWork : MonoBehaviour
                 m_Bodies[i] = box.AddComponent<Rigidbody>();
             }
         }
+        if (particles > 0)
+            MakeParticles();
         Debug.Log(string.Format("peer: made in {0:F1} ms", (Time.realtimeSinceStartup - made) * 1000));
     }
 
@@ -68,9 +73,28 @@ public class PeerWork : MonoBehaviour
         }
     }
 
+    // One system's particles, all emitted at once and living through the run, flying away from a
+    // camera that sees them, so every frame moves them and draws them again.
+    void MakeParticles()
+    {
+        Time.captureFramerate = 50;
+        GameObject camera = new GameObject("Camera");
+        camera.AddComponent<Camera>();
+        camera.transform.position = new Vector3(0, 0, -10);
+        ParticleSystem system = new GameObject("Particles").AddComponent<ParticleSystem>();
+        system.maxParticles = particles;
+        system.startLifetime = 1000;
+        system.startSpeed = 5;
+        system.emissionRate = 0;
+        system.Emit(particles);
+        m_Particles = system;
+    }
+
     // The boxes' mean height and how many sleep: the table compares the end states of both engines.
     void LogEndState()
     {
+        if (m_Particles != null)
+            Debug.Log(string.Format("peer: end {0} particles", m_Particles.particleCount));
         if (m_Bodies.Length == 0)
             return;
         double height = 0;
