@@ -175,10 +175,12 @@ void JointSetUpD6(btGeneric6DofSpring2Constraint& constraint, const PxD6Joint& j
             break;
         }
     }
+    // Bullet's angles are of the first frame turning relative to the second, the kit's of the
+    // second relative to the first: its angular limits, targets and velocities change sign.
     const PxJointAngularLimitPair twist = joint.getTwistLimit();
     const PxJointLimitCone cone = joint.getSwingLimit();
-    const btScalar lows[3] = { twist.lower, -JointSwingLimit(cone.yAngle), -cone.zAngle };
-    const btScalar highs[3] = { twist.upper, JointSwingLimit(cone.yAngle), cone.zAngle };
+    const btScalar lows[3] = { -twist.upper, -JointSwingLimit(cone.yAngle), -cone.zAngle };
+    const btScalar highs[3] = { -twist.lower, JointSwingLimit(cone.yAngle), cone.zAngle };
     for (int axis = 0; axis < 3; ++axis)
     {
         switch (joint.getMotion(static_cast<PxD6Axis::Enum>(axis + 3)))
@@ -198,7 +200,7 @@ void JointSetUpD6(btGeneric6DofSpring2Constraint& constraint, const PxD6Joint& j
     PxVec3 linearVelocity, angularVelocity;
     joint.getDriveVelocity(linearVelocity, angularVelocity);
     const PxTransform target = joint.getDrivePosition();
-    const btVector3 angles = JointDriveAngles(target.q);
+    const btVector3 angles = JointDriveAngles(target.q.getConjugate());
     const bool slerp
         = joint.getDrive(PxD6Drive::eSLERP).stiffness > 0.0f || joint.getDrive(PxD6Drive::eSLERP).damping > 0.0f;
     for (int index = 0; index < 6; ++index)
@@ -210,24 +212,31 @@ void JointSetUpD6(btGeneric6DofSpring2Constraint& constraint, const PxD6Joint& j
             drive = slerp ? PxD6Drive::eSLERP : PxD6Drive::eSWING;
         const PxD6JointDrive values = joint.getDrive(drive);
         const bool active = values.stiffness > 0.0f || values.damping > 0.0f;
-        constraint.enableSpring(index, active && values.stiffness > 0.0f);
         if (!active)
         {
+            constraint.enableSpring(index, false);
             constraint.enableMotor(index, false);
             continue;
         }
-        if (values.stiffness > 0.0f)
+        const btScalar velocity
+            = index < 3 ? JointToBullet(linearVelocity)[index] : -JointToBullet(angularVelocity)[index - 3];
+        // A drive's damping is a damper, not a lock: with a spring it damps the spring's motion,
+        // and alone it damps the relative motion, or drives it towards a target velocity with at
+        // most the force the damper gives from rest.
+        const bool spring = values.stiffness > 0.0f || velocity == 0.0f;
+        constraint.enableSpring(index, spring);
+        constraint.enableMotor(index, !spring);
+        if (spring)
         {
             constraint.setStiffness(index, std::min<btScalar>(values.stiffness, kJointLargestLimit));
             constraint.setDamping(index, std::min<btScalar>(values.damping, kJointLargestLimit));
             const btScalar point = index < 3 ? JointToBullet(target.p)[index] : angles[index - 3];
             constraint.setEquilibriumPoint(index, std::max(-kJointLargestLimit, std::min(point, kJointLargestLimit)));
+            continue;
         }
-        const btScalar velocity
-            = index < 3 ? JointToBullet(linearVelocity)[index] : JointToBullet(angularVelocity)[index - 3];
-        constraint.enableMotor(index, values.damping > 0.0f);
+        const btScalar force = std::min(values.forceLimit, values.damping * std::fabs(velocity));
         constraint.setTargetVelocity(index, std::max(-kJointLargestLimit, std::min(velocity, kJointLargestLimit)));
-        constraint.setMaxMotorForce(index, std::min<btScalar>(values.forceLimit, kJointLargestLimit) * dt);
+        constraint.setMaxMotorForce(index, std::min<btScalar>(force, kJointLargestLimit) * dt);
     }
 }
 } // namespace
@@ -339,14 +348,18 @@ void KitWorld::SyncJoints(PxReal dt)
             const btTransform zToX(btQuaternion(btVector3(0, 1, 0), kJointPi * 0.5f));
             btHingeConstraint* hinge = new btHingeConstraint(a, b, frames[0] * zToX, frames[1] * zToX);
             const PxU32 flags = revolute.getRevoluteJointFlags();
+            // The kit's angle, limits and drive velocity are of the second body turning relative to
+            // the first; Bullet's hinge angle and motor are of the first relative to the second.
+            // A limit bounces back with its restitution (Bullet's relaxation), none by default.
             if ((flags & PxRevoluteJointFlag::eLIMIT_ENABLED) != 0)
             {
                 const PxJointAngularLimitPair limit = revolute.getLimit();
-                hinge->setLimit(limit.lower, limit.upper, 0.9f, 0.3f, 1.0f);
+                hinge->setLimit(
+                    -limit.upper, -limit.lower, 0.9f, 0.3f, std::max(0.0f, std::min(limit.restitution, 1.0f)));
             }
             if ((flags & PxRevoluteJointFlag::eDRIVE_ENABLED) != 0)
                 hinge->enableAngularMotor(true,
-                    std::max(-kJointLargestLimit, std::min<btScalar>(revolute.getDriveVelocity(), kJointLargestLimit)),
+                    -std::max(-kJointLargestLimit, std::min<btScalar>(revolute.getDriveVelocity(), kJointLargestLimit)),
                     std::min<btScalar>(revolute.getDriveForceLimit(), kJointLargestLimit) * dt);
             backend->constraint = hinge;
             break;

@@ -1,6 +1,7 @@
 #include "Platform/PhysicsKit/KitWorld.h"
 
 #include "Platform/PhysicsKit/KitBodyShape.h"
+#include "Platform/PhysicsKit/KitContactSolver.h"
 #include "Platform/PhysicsKit/KitInternal.h"
 #include "Platform/PhysicsKit/KitMeshQuery.h"
 #include "Platform/PhysicsKit/PxPhysics.h"
@@ -21,6 +22,8 @@ public:
     btRigidBody* body = nullptr;
     KitBodyShape shape;
     bool inWorld = false;
+    // One of the actor's simulated shapes is a trigger.
+    bool hasTrigger = false;
     // The actor changed since its body was built: the body (if any) is the old one, and a new
     // one is built before anything reads it.
     bool stale = false;
@@ -52,7 +55,7 @@ struct KitWorldParts
     btDefaultCollisionConfiguration configuration { CollisionPoolSizes() };
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    KitContactSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     // What joints to the world hold on to: a body of no mass at the origin, never in the world.
     btEmptyShape fixedShape;
@@ -85,6 +88,19 @@ PxTransform KitFromBullet(const btTransform& t)
 PxRigidActor* KitActorOf(const btCollisionObject* object)
 {
     return object != nullptr ? static_cast<PxRigidActor*>(object->getUserPointer()) : nullptr;
+}
+
+// Two bodies that never move under the solver (static or kinematic) only meet through a trigger:
+// their pairs of two solid shapes are the kit's to drop before any filtering, as it never
+// simulates such a contact.
+bool KitBodiesFixedOrKinematic(const btCollisionObject* body0, const btCollisionObject* body1)
+{
+    return body0->isStaticOrKinematicObject() && body1->isStaticOrKinematicObject();
+}
+
+bool KitIsTrigger(const PxShape& shape)
+{
+    return (shape.getFlags() & PxShapeFlag::eTRIGGER_SHAPE) != 0;
 }
 
 PxFilterObjectAttributes KitAttributesOf(const PxRigidActor& actor, const PxShape& shape)
@@ -120,7 +136,10 @@ public:
         PxRigidActor* b = KitActorOf(body1);
         if (a == nullptr || b == nullptr)
             return false;
-        return m_World.ActorsCollide(*a, *b, body0->getUserIndex(), body1->getUserIndex());
+        const bool fixedPair = KitBodiesFixedOrKinematic(body0, body1);
+        if (fixedPair && !a->m_Backend->hasTrigger && !b->m_Backend->hasTrigger)
+            return false;
+        return m_World.ActorsCollide(*a, *b, body0->getUserIndex(), body1->getUserIndex(), fixedPair);
     }
     bool needsResponse(const btCollisionObject* body0, const btCollisionObject* body1) override
     {
@@ -417,9 +436,11 @@ void KitWorld::BuildActor(PxRigidActor& actor)
     const PxTransform centre = dynamic != nullptr ? dynamic->getCMassLocalPose() : PxTransform();
     KitBuildBodyShape(actor, centre, backend->shape);
     bool queryOnly = false;
+    backend->hasTrigger = false;
     for (PxShape* shape : actor.m_Shapes)
     {
         const PxShapeFlags flags = shape->getFlags();
+        backend->hasTrigger |= shape->m_ChildIndex >= 0 && (flags & PxShapeFlag::eTRIGGER_SHAPE) != 0;
         queryOnly |= (flags & (PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eTRIGGER_SHAPE)) == 0
             && (flags & PxShapeFlag::eSCENE_QUERY_SHAPE) != 0;
     }
@@ -463,7 +484,15 @@ void KitWorld::BuildActor(PxRigidActor& actor)
         backend->body->setCollisionFlags(backend->body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         backend->body->setActivationState(DISABLE_DEACTIVATION);
     }
-    m_Parts->world->addRigidBody(backend->body);
+    // Bullet's own groups would keep kinematic bodies from meeting static and kinematic ones in its
+    // broad phase, and so from ever reaching a trigger of those kinds: a kinematic body meets every
+    // body, and only two static ones never meet.
+    const int group = dynamic == nullptr ? btBroadphaseProxy::StaticFilter
+        : kinematic                      ? btBroadphaseProxy::KinematicFilter
+                                         : btBroadphaseProxy::DefaultFilter;
+    const int mask = dynamic == nullptr ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter
+                                        : btBroadphaseProxy::AllFilter;
+    m_Parts->world->addRigidBody(backend->body, group, mask);
     backend->inWorld = true;
     if (dynamic != nullptr)
     {
@@ -682,7 +711,7 @@ const KitWorld::PairState* KitWorld::KnownPair(int shapeA, int shapeB) const
     return found != m_Pairs.end() ? &found->second : nullptr;
 }
 
-bool KitWorld::ActorsCollide(PxRigidActor& a, PxRigidActor& b, int loneShapeA, int loneShapeB)
+bool KitWorld::ActorsCollide(PxRigidActor& a, PxRigidActor& b, int loneShapeA, int loneShapeB, bool fixedPair)
 {
     if (const PairState* known = KnownPair(loneShapeA, loneShapeB))
         return !known->suppressed;
@@ -693,7 +722,9 @@ bool KitWorld::ActorsCollide(PxRigidActor& a, PxRigidActor& b, int loneShapeA, i
             continue;
         for (PxShape* sb : b.m_Shapes)
         {
-            if (sb->m_ChildIndex >= 0 && !FilterPair(*sa, *sb).suppressed)
+            if (sb->m_ChildIndex < 0 || (fixedPair && !KitIsTrigger(*sa) && !KitIsTrigger(*sb)))
+                continue;
+            if (!FilterPair(*sa, *sb).suppressed)
                 collide = true;
         }
     }

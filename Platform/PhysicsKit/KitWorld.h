@@ -56,8 +56,9 @@ public:
     void DeliverReports(PxSimulationEventCallback* callback);
 
     // Called by Bullet's dispatcher, with the id of each body's one simulated shape (-1 for a body
-    // of several or none).
-    bool ActorsCollide(PxRigidActor& a, PxRigidActor& b, int loneShapeA, int loneShapeB);
+    // of several or none). Of two static or kinematic bodies (a fixed pair) only the pairs with a
+    // trigger are filtered.
+    bool ActorsCollide(PxRigidActor& a, PxRigidActor& b, int loneShapeA, int loneShapeB, bool fixedPair);
     bool ActorsRespond(PxRigidActor& a, PxRigidActor& b, int loneShapeA, int loneShapeB);
 
     btDiscreteDynamicsWorld& GetBulletWorld();

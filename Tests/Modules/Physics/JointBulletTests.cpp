@@ -6,6 +6,7 @@
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 // Joints on the simulating kit: a body hanging from the world or from a second body.
 class JointBulletTest : public PhysicsSceneTest
@@ -102,4 +103,78 @@ TEST_F(JointBulletTest, AHingeKeepsItsAnchorWhileTheBodySwings)
     EXPECT_NEAR(1.0f, Magnitude(position - Vector3f(0.0f, 5.0f, 0.0f)), 0.05f);
     EXPECT_LT(position.y, 4.9f) << "the body swings down about the hinge";
     EXPECT_NEAR(0.0f, position.z, 0.01f);
+}
+
+namespace
+{
+struct HingeSenseCase
+{
+    const char* what;
+    bool motor;
+    // The motor's target velocity or the spring's target angle, degrees.
+    float value;
+    bool limited;
+    int steps;
+    // The hinge's reading then; the velocity only for a motor without limits.
+    float angle;
+    float velocity;
+};
+} // namespace
+
+TEST_F(JointBulletTest, AHingeMotorTurnsItsBodyTheWayItsVelocityReadsAndLimitsAndSpringsKeepTheirSense)
+{
+    // A door hinged to the world about up, from rest. A motor of 1000 reaches its speed in the
+    // first step; limits hold within their contact and a step's travel.
+    const HingeSenseCase cases[] = {
+        { "motor +90 for 0.5 s", true, 90.0f, false, 25, 45.0f, 90.0f },
+        { "motor -90 for 0.5 s", true, -90.0f, false, 25, -45.0f, -90.0f },
+        { "motor +90 stops at max 30", true, 90.0f, true, 100, 30.0f, 0.0f },
+        { "motor -90 stops at min -20", true, -90.0f, true, 100, -20.0f, 0.0f },
+        { "spring pulls to 40", false, 40.0f, false, 100, 40.0f, 0.0f },
+        { "spring to -60 stops at min -20", false, -60.0f, true, 100, -20.0f, 0.0f },
+    };
+    for (const HingeSenseCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestSceneNode node = MakeNode("door");
+        node.transform->SetPosition(Vector3f(static_cast<float>(&c - cases) * 3.0f, 0.0f, 0.0f));
+        AddBox(node, Vector3f(1.0f, 2.0f, 0.2f));
+        Rigidbody& body = AddBody(node);
+        body.SetUseGravity(false);
+        body.SetAngularDrag(0.0f);
+        Velto::HingeJoint& hinge = Attach<Velto::HingeJoint>(node);
+        hinge.SetAxis(Vector3f(0.0f, 1.0f, 0.0f));
+        if (c.motor)
+        {
+            JointMotor motor;
+            motor.targetVelocity = c.value;
+            motor.force = 1000.0f;
+            hinge.SetMotor(motor);
+            hinge.SetUseMotor(true);
+        }
+        else
+        {
+            JointSpring spring;
+            spring.spring = 50.0f;
+            spring.damper = 5.0f;
+            spring.targetPosition = c.value;
+            hinge.SetSpring(spring);
+            hinge.SetUseSpring(true);
+        }
+        JointLimits limits;
+        limits.min = -20.0f;
+        limits.max = 30.0f;
+        hinge.SetLimits(limits);
+        hinge.SetUseLimits(c.limited);
+        for (int step = 0; step < c.steps; ++step)
+            Step();
+        EXPECT_NEAR(c.angle, hinge.GetAngle(), 3.0f);
+        if (c.motor && !c.limited)
+        {
+            EXPECT_NEAR(c.velocity, hinge.GetVelocity(), 2.0f);
+        }
+        // The body turns the way the hinge reads: about up, by the hinge's angle.
+        const Quaternionf q = node.transform->GetRotation();
+        EXPECT_NEAR(hinge.GetAngle(), 2.0f * std::atan2(q.y, q.w) * 180.0f / 3.1415927f, 1.0f);
+    }
 }
