@@ -234,11 +234,14 @@ bool AnimationClipPlayable::SampleValuesForGather(const AnimationPlayableEvaluat
 {
     if (!ConvertsValuesOnly(constant, input))
         return false;
-    // The muscle input's time alone, which is all the clip's time reads of it.
+    // The muscle input's time alone, which is all the clip's time reads of it; a clip that does not
+    // loop needs no cycle.
     const ClipMuscleConstant* clip = m_Memory.m_ClipConstant;
-    const float duration = clip->m_StopTime - clip->m_StartTime;
+    const float time = MuscleTimeOf(m_Memory.m_Time);
     float normalized = 0.0f, cycle = 0.0f;
-    SampleClipAt(ClipTimeAt(duration != 0.0f ? m_Memory.m_Time / duration : 0.0f, normalized, cycle));
+    SampleClipAt(clip->m_LoopTime
+            ? ClipTimeAt(time, normalized, cycle)
+            : ComputeClipTimeWithoutLoop(time, clip->m_StartTime, clip->m_StopTime, m_Memory.m_Speed));
     source.m_Output = m_ClipOutput;
     source.m_Bindings = &m_Memory.m_Bindings;
     source.m_Fallback = FallbackValues(constant, input);

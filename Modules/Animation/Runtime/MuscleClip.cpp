@@ -343,8 +343,7 @@ float ComputeClipTime(float normalizedTime, float startTime, float stopTime, flo
     float u = loop ? fraction : clamped;
     if (loop && negative)
         u = fraction + 1.0f;
-    normalizedOut = std::signbit(speed) ? 1.0f - u : u;
-    return startTime + normalizedOut * (stopTime - startTime);
+    return ClipTimeOfPhase(u, startTime, stopTime, speed, normalizedOut);
 }
 } // namespace animation
 } // namespace kelvora

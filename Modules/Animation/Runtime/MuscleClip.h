@@ -6,6 +6,7 @@
 #include "Runtime/Core/Allocator/Kelvora/KelvoraAllocator.h"
 #include "Runtime/Serialization/OffsetPtr.h"
 
+#include <cmath>
 #include <cstdint>
 
 // Muscle clips: a clip's curves plus the fixed table of the 155 well-known quantities a humanoid or
@@ -125,5 +126,18 @@ void DestroyClipMuscleInput(ClipMuscleInput* input, memory::Allocator& allocator
 // to cycleOut), clamped to [0, 1] otherwise, and mirrored for a negative speed.
 float ComputeClipTime(float normalizedTime, float startTime, float stopTime, float cycleOffset, bool loop, float speed,
     float& normalizedOut, float& cycleOut, bool negative);
+// The clip time of a phase u in [0, 1]: mirrored for a negative speed, as normalizedOut.
+inline float ClipTimeOfPhase(float u, float startTime, float stopTime, float speed, float& normalizedOut)
+{
+    normalizedOut = std::signbit(speed) ? 1.0f - u : u;
+    return startTime + normalizedOut * (stopTime - startTime);
+}
+// What ComputeClipTime returns for a clip that does not loop, without its cycle.
+inline float ComputeClipTimeWithoutLoop(float normalizedTime, float startTime, float stopTime, float speed)
+{
+    const float clamped = normalizedTime < 0.0f ? 0.0f : (normalizedTime > 1.0f ? 1.0f : normalizedTime);
+    float normalized = 0.0f;
+    return ClipTimeOfPhase(clamped, startTime, stopTime, speed, normalized);
+}
 } // namespace animation
 } // namespace kelvora
