@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Games with one damaged file, played by the host stand-in as the TV's host plays them: the demo
 game with its first scene, its engine assembly or its script assembly replaced by an input that
-once crashed the player. Each ends with its clear error and exit code, never with a signal.
+once crashed the player, or with its time manager's stored values or its shared assets file damaged
+here. Each ends with its clear error and exit code, never with a signal or a hang.
 
     DamagedGameTests.py <velto-make-game> <velto-host> <libVeltoPlayer.so> <VeltoEngine.dll> \
         <Assembly-CSharp.dll> <Fuzz/Regressions folder>
