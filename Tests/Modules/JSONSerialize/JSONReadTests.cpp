@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -413,6 +414,62 @@ TEST(JSONReadTest, ADoubleIsTheNearestToItsTextAndSurvivesARoundTrip)
         ReadTarget back;
         ASSERT_TRUE(ReadJSONInto(WriteJSONOf(target), back));
         EXPECT_EQ(target.d, back.d);
+    }
+}
+
+// Every number text reads to the double nearest it, bit for bit as the C library reads it: zero
+// or infinity, of the number's sign, only past the doubles' range, whatever the digits and the
+// exponent say apart. A long fraction of zeros once read as an infinity.
+TEST(JSONReadTest, EveryNumberReadsAsTheCLibraryRoundsItsText)
+{
+    const std::string zeros(400, '0');
+    const std::string numbers[] = {
+        // Past the range by the digits alone, by the exponent alone, and back inside by both.
+        "0." + zeros + "1",
+        "-0." + zeros + "1",
+        "0." + zeros + "1e401",
+        "0." + std::string(330, '0') + "1",
+        "17976931348623159" + std::string(292, '0'),
+        "-17976931348623159" + std::string(292, '0'),
+        "1e-400",
+        "-1e-400",
+        "2e308",
+        "-2E+308",
+        "-1e-99999999999999999999",
+        // Subnormals and the halfway points around the smallest.
+        "0." + std::string(322, '0') + "5",
+        "4.9406564584124654e-324",
+        "2.4703282292062327e-324",
+        "2.4703282292062328e-324",
+        "2.470328229206232720882538e-324",
+        "12345e-330",
+        "2.2250738585072011e-308",
+        "2.2250738585072012e-308",
+        // The largest double, and the halfway point above it that rounds to infinity.
+        "1.7976931348623157e308",
+        "1.7976931348623158e308",
+        "1.797693134862315807937289714053e308",
+        "1.797693134862315807937289714052e308",
+        // Halfway between two doubles, and just past it far down the digits.
+        "9007199254740993.0",
+        "9007199254740993.00000000000000000001",
+        "9007199254740995e0",
+        // Long mantissas and trailing zeros.
+        "1." + std::string(500, '0') + "1",
+        "0.1" + std::string(800, '1'),
+        "3." + std::string(700, '9'),
+        "123456789012345678901234567890e-30",
+        "1.5" + zeros + "e-20",
+    };
+    for (const std::string& number : numbers)
+    {
+        SCOPED_TRACE(number.substr(0, 60));
+        std::string text = "[" + number + "]";
+        JSONRead reader(&text[0], text.size(), 0, kMemDefault, false);
+        ASSERT_FALSE(reader.HasParseError());
+        const double read = reader.GetRoot()[0].GetDouble();
+        const double expected = std::strtod(number.c_str(), nullptr);
+        EXPECT_EQ(0, std::memcmp(&expected, &read, sizeof(read))) << read << " where the C library reads " << expected;
     }
 }
 
