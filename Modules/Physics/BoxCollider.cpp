@@ -36,10 +36,11 @@ void BoxCollider::Reset()
 
 void BoxCollider::SmartReset()
 {
-    // Without renderer bounds to fit, the collider takes its defaults.
     Super::SmartReset();
-    SetSize(Vector3f(1.0f, 1.0f, 1.0f));
-    SetCenter(Vector3f::zero);
+    AABB bounds;
+    const bool fits = ColliderFitBounds(*this, bounds);
+    SetSize(fits ? bounds.GetExtent() * 2.0f : Vector3f(1.0f, 1.0f, 1.0f));
+    SetCenter(fits ? bounds.GetCenter() : Vector3f::zero);
 }
 
 Vector3f BoxCollider::GetGlobalExtents(const Vector3f& factor) const

@@ -41,11 +41,11 @@ void CapsuleCollider::Reset()
 
 void CapsuleCollider::SmartReset()
 {
-    // Without renderer bounds to fit, the collider takes its defaults.
     Super::SmartReset();
-    SetRadius(0.5f);
-    SetHeight(1.0f);
-    SetCenter(Vector3f::zero);
+    const UprightCapsule fit = FitUprightCapsule(*this, 1.0f);
+    SetRadius(fit.radius);
+    SetHeight(fit.height);
+    SetCenter(fit.centre);
     SetDirection(1);
 }
 

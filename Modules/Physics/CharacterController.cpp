@@ -2,6 +2,7 @@
 
 #include "Modules/Physics/ControllerHitConversion.h"
 #include "Modules/Physics/PhysicsConversions.h"
+#include "Modules/Physics/PrimitiveColliderUtility.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectModel/ClassRegistry.h"
 #include "Runtime/Objects/ObjectModel/ImplementObjectSerialize.h"
@@ -190,8 +191,13 @@ void CharacterController::Reset()
 void CharacterController::SmartReset()
 {
     Super::SmartReset();
-    SetRadius(0.5f);
-    SetHeight(2.0f);
+    // The capsule wraps the renderer's bounds, centred on them as a capsule collider is: a model
+    // whose pivot is at its feet then stands on its feet, not on a capsule that reaches as far below
+    // the pivot as the model rises above it.
+    const UprightCapsule fit = FitUprightCapsule(*this, 2.0f);
+    SetRadius(fit.radius);
+    SetHeight(fit.height);
+    SetCenter(fit.centre);
 }
 
 void CharacterController::AwakeFromLoad(AwakeFromLoadMode mode)

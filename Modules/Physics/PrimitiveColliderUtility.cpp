@@ -3,13 +3,33 @@
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicsActorUtility.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Runtime/Meshes/Geometry/GameObjectBounds.h"
+#include "Runtime/Objects/SceneGraph/GameObject.h"
 #include "Runtime/Objects/SceneGraph/Transform.h"
+
+#include <algorithm>
 
 Vector3f ScaledColliderAxes(const Collider& collider, const Vector3f& factor)
 {
     const Velto::Transform* transform = TransformOfComponent(collider);
     const Vector3f scale = transform != nullptr ? transform->GetWorldScaleLossy() : Vector3f(1.0f, 1.0f, 1.0f);
     return Scale(scale, factor);
+}
+
+bool ColliderFitBounds(const Velto::Component& collider, AABB& bounds)
+{
+    bounds = AABB::zero;
+    const Velto::GameObject* gameObject = collider.GetGameObjectPtr();
+    return gameObject != nullptr && CalculateLocalAABB(*gameObject, &bounds);
+}
+
+UprightCapsule FitUprightCapsule(const Velto::Component& collider, float defaultHeight)
+{
+    AABB bounds;
+    if (!ColliderFitBounds(collider, bounds))
+        return UprightCapsule { 0.5f, defaultHeight, Vector3f::zero };
+    const Vector3f& extent = bounds.GetExtent();
+    return UprightCapsule { std::max(extent.x, extent.z), 2.0f * extent.y, bounds.GetCenter() };
 }
 
 Vector3f ColliderCenterToWorld(const Collider& collider, const Vector3f& center)

@@ -36,10 +36,12 @@ void SphereCollider::Reset()
 
 void SphereCollider::SmartReset()
 {
-    // Without renderer bounds to fit, the collider takes its defaults.
     Super::SmartReset();
-    SetRadius(0.5f);
-    SetCenter(Vector3f::zero);
+    AABB bounds;
+    const bool fits = ColliderFitBounds(*this, bounds);
+    const Vector3f extent = bounds.GetExtent();
+    SetRadius(fits ? std::max(std::max(extent.x, extent.y), extent.z) : 0.5f);
+    SetCenter(fits ? bounds.GetCenter() : Vector3f::zero);
 }
 
 float SphereCollider::GetScaledRadius(const Vector3f& factor) const
