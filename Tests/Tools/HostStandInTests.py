@@ -1830,6 +1830,93 @@ class CanvasScreenshot(unittest.TestCase):
                     self.assertAlmostEqual(expected, channel, delta=2, msg="%d, %d: %s" % (dx, dy, output))
 
 
+class PhysicsScripts(unittest.TestCase):
+    """Game scripts of bodies, triggers, joints and materials, each printing what the bodies did."""
+
+    def play_script(self, script_class):
+        with tempfile.TemporaryDirectory() as folder:
+            app = make_script_game(folder, script_class)
+            exit_code, output = play(app, os.path.join(folder, "storage"), "--wait-for", script_class + ": done",
+                                     "--quit")
+            self.assertEqual(0, exit_code, output)
+            return output
+
+    def test_boxes_of_every_kind_set_off_trigger_zones_of_every_kind(self):
+        output = self.play_script("TriggerZones")
+        counts = {name: (int(enters), int(stays), int(exits), int(inside)) for name, enters, stays, exits, inside in
+                  re.findall(r"TriggerZones: (.+?) (\d+)/(\d+)/(\d+) inside (\d+)\n", output)}
+        modes = [("MovePosition", body) for body in ("kinematic", "dynamic")]
+        modes += [("position", body) for body in ("kinematic", "static", "dynamic")]
+        for mode, body in modes:
+            for zone in ("static", "kinematic", "dynamic"):
+                name = "%s %s into %s" % (mode, body, zone)
+                with self.subTest(walk=name):
+                    self.assertIn(name, counts, output)
+                    enters, stays, exits, inside = counts[name]
+                    if body == "static" and zone == "static":
+                        # Two colliders without bodies never meet.
+                        self.assertEqual((0, 0, 0), (enters, stays, exits))
+                        continue
+                    # A stay for each step that ended with the boxes overlapping (their centres less
+                    # than 1 apart), but for the step of the enter.
+                    self.assertEqual((1, 1), (enters, exits))
+                    self.assertGreaterEqual(inside, 15)
+                    self.assertGreaterEqual(stays, inside - 1)
+
+    def test_a_hinge_motor_turns_the_way_its_velocity_reads_and_limits_and_springs_keep_their_sense(self):
+        output = self.play_script("HingeDoors")
+        lines = dict(re.findall(r"HingeDoors: (.+? at \d+ ms): (.+)\n", output))
+
+        def reading(name):
+            self.assertIn(name, lines, output)
+            return [float(v) for v in re.match(r"spin (\S+), velocity (\S+), angle (\S+), yaw (\S+)$",
+                                               lines[name]).groups()]
+
+        # (door and time, spin about up in rad/s, hinge velocity, hinge angle; None where not checked)
+        # A motor of 1000 reaches its speed in the first step: 90 degrees a second for 0.48 s or more.
+        cases = [
+            ("motor +90 at 500 ms", 1.57, 90, 45),
+            ("motor -90 at 500 ms", -1.57, -90, -45),
+            ("motor +90 limited at 2000 ms", None, None, 30),
+            ("motor -90 limited at 2000 ms", None, None, -20),
+            ("spring to 40 at 2000 ms", None, None, 40),
+            ("spring to -60 limited at 2000 ms", None, None, -20),
+        ]
+        for name, spin, velocity, angle in cases:
+            with self.subTest(door=name):
+                got_spin, got_velocity, got_angle, yaw = reading(name)
+                if spin is not None:
+                    self.assertAlmostEqual(spin, got_spin, delta=0.05)
+                    self.assertAlmostEqual(velocity, got_velocity, delta=3)
+                self.assertAlmostEqual(angle, got_angle, delta=3)
+                # The door turns the way the hinge reads: about up, its yaw is the hinge's angle.
+                self.assertAlmostEqual(got_angle, yaw, delta=1)
+
+    def test_no_ball_bounces_higher_than_it_fell_and_each_comes_back_as_its_combined_bounciness_gives(self):
+        output = self.play_script("BouncingBalls")
+        heights = {name: float(height) for name, height in
+                   re.findall(r"BouncingBalls: bounciness (\S+ \S+) from 2\.75 to (\S+)\n", output)}
+        drop = 2.75
+        # The floors' bounciness is 1 with the average mode: the ball's mode decides.
+        combined = {"Average": lambda b: (b + 1) / 2, "Minimum": lambda b: min(b, 1), "Multiply": lambda b: b,
+                    "Maximum": lambda b: 1}
+        # A step moves a body by its velocity after the step's gravity: a ball falling from rest reaches
+        # v having fallen v (v + g dt) / 2g, and one leaving at u = e v rises u (u + g dt) / 2g, above
+        # e^2 h by up to e (1 - e) v dt / 2 and never above h. It meets the floor anywhere within a
+        # step's fall, v dt = 0.147 m, which it may rise short by, with e^2 of it again. Its apex is
+        # seen at a step, g dt^2 / 8 = 0.5 mm off at most, and printed to 1 mm.
+        step = math.sqrt(2 * 9.81 * drop) * 0.02
+        seen = 9.81 * 0.02 * 0.02 / 8 + 0.0005
+        for bounciness in ("0", "0.5", "1"):
+            for mode, combine in combined.items():
+                name = "%s %s" % (bounciness, mode)
+                with self.subTest(ball=name):
+                    self.assertIn(name, heights, output)
+                    e = combine(float(bounciness))
+                    self.assertLessEqual(heights[name], min(drop, e * e * drop + e * (1 - e) * step / 2) + seen)
+                    self.assertGreaterEqual(heights[name], e * e * drop - step * (1 + e * e))
+
+
 class HomeHubKey(unittest.TestCase):
     def test_the_home_hub_key_from_the_hosts_event_queue_ends_the_player_with_100(self):
         with tempfile.TemporaryDirectory() as folder:
