@@ -278,8 +278,41 @@ PxControllerCollisionFlags PxController::Pass(PxVec3 motion, bool slide, PxContr
         if (!slide)
             break;
         const PxVec3 left = dir * (length - advance);
-        motion = left - hit.normal * left.dot(hit.normal);
+        // A slope too steep to walk is met as a wall: sliding along it never climbs.
+        const PxVec3 up = m_Desc.upDirection.getNormalized();
+        PxVec3 normal = hit.normal;
+        if (hitFlag == PxControllerCollisionFlag::eCOLLISION_SIDES && TooSteep(normal))
+        {
+            const PxVec3 across = normal - up * normal.dot(up);
+            normal = across.magnitude() > kControllerSmallest ? across.getNormalized() : normal;
+        }
+        motion = left - normal * left.dot(normal);
+        if (hitFlag == PxControllerCollisionFlag::eCOLLISION_SIDES && normal != hit.normal)
+            motion = motion - up * std::max(motion.dot(up), 0.0f);
     }
+    return flags;
+}
+
+bool PxController::TooSteep(const PxVec3& normal) const
+{
+    const PxReal upness = normal.dot(m_Desc.upDirection.getNormalized());
+    return m_Desc.slopeLimit > 0.0f && upness > 0.0f && upness < m_Desc.slopeLimit;
+}
+
+PxControllerCollisionFlags PxController::Passes(
+    const PxVec3& disp, bool climbing, const PxControllerFilters& filters, std::vector<PxControllerShapeHit>& hits)
+{
+    // Up by the step offset, across, then down again: small steps are climbed on the way.
+    const PxVec3 up = m_Desc.upDirection.getNormalized();
+    const PxReal vertical = disp.dot(up);
+    const PxVec3 side = disp - up * vertical;
+    const PxReal climb = climbing ? m_Desc.stepOffset : 0.0f;
+    PxControllerCollisionFlags flags = 0;
+    flags |= Pass(
+        up * (std::max(vertical, 0.0f) + climb), false, PxControllerCollisionFlag::eCOLLISION_UP, filters, hits);
+    flags |= Pass(side, true, PxControllerCollisionFlag::eCOLLISION_SIDES, filters, hits);
+    flags |= Pass(
+        up * (std::min(vertical, 0.0f) - climb), false, PxControllerCollisionFlag::eCOLLISION_DOWN, filters, hits);
     return flags;
 }
 
@@ -294,20 +327,24 @@ PxControllerCollisionFlags PxController::move(const PxVec3& disp, PxReal minDist
     }
     if (disp.magnitude() < minDist)
         return 0;
-    // Up by the step offset, across, then down again: small steps are climbed on the way.
     const PxVec3 up = m_Desc.upDirection.getNormalized();
     const PxReal vertical = disp.dot(up);
-    const PxVec3 side = disp - up * vertical;
-    const bool walking = side.magnitude() > kControllerSmallest;
-    const PxReal climb = walking && vertical <= 0.0f ? m_Desc.stepOffset : 0.0f;
+    const bool walking = (disp - up * vertical).magnitude() > kControllerSmallest;
+    const bool climbing = walking && vertical <= 0.0f && m_Desc.stepOffset > 0.0f;
     std::vector<PxControllerShapeHit> hits;
-    PxControllerCollisionFlags flags = 0;
     const PxExtendedVec3 start = m_Position;
-    flags |= Pass(
-        up * (std::max(vertical, 0.0f) + climb), false, PxControllerCollisionFlag::eCOLLISION_UP, filters, hits);
-    flags |= Pass(side, true, PxControllerCollisionFlag::eCOLLISION_SIDES, filters, hits);
-    flags |= Pass(
-        up * (std::min(vertical, 0.0f) - climb), false, PxControllerCollisionFlag::eCOLLISION_DOWN, filters, hits);
+    PxControllerCollisionFlags flags = Passes(disp, climbing, filters, hits);
+    // A step climbed onto a slope too steep to walk is no step: that move is made again without
+    // climbing, so the character cannot walk up such a slope by its step offset.
+    const PxReal risen
+        = (m_Position.x - start.x) * up.x + (m_Position.y - start.y) * up.y + (m_Position.z - start.z) * up.z;
+    if (climbing && risen > kControllerSmallest && !hits.empty() && hits.back().dir.dot(up) < 0.0f
+        && TooSteep(hits.back().worldNormal))
+    {
+        m_Position = start;
+        hits.clear();
+        flags = Passes(disp, false, filters, hits);
+    }
     // Huge capsules or motions can overflow: such a move leaves the controller where it was.
     if (!KitControllerFinite(m_Position) || !Centre().isFinite())
     {

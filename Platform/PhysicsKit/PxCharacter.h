@@ -178,6 +178,12 @@ private:
     PxControllerCollisionFlags Pass(PxVec3 motion, bool slide, PxControllerCollisionFlags hitFlag,
         const PxControllerFilters& filters, std::vector<PxControllerShapeHit>& hits);
     PxVec3 Centre() const;
+    // A surface of that normal is too steep to walk up: the slope limit (a cosine) is set and the
+    // normal leans further from up than it allows.
+    bool TooSteep(const PxVec3& normal) const;
+    // The up, side and down passes of a move, climbing by the step offset or not.
+    PxControllerCollisionFlags Passes(
+        const PxVec3& disp, bool climbing, const PxControllerFilters& filters, std::vector<PxControllerShapeHit>& hits);
 
     PxControllerManager* m_Manager;
     PxCapsuleControllerDesc m_Desc;

@@ -4,6 +4,7 @@
 #include "Runtime/Objects/SceneGraph/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 // A capsule character over a strip of ground one unit wide along x, on the recording kit (its
 // sweeps are the kit's own geometry queries either way).
@@ -115,4 +116,50 @@ TEST_F(CharacterControllerTest, MovingTheTransformTeleportsTheKitController)
     const physx::PxExtendedVec3 position = m_Controller->GetController()->getPosition();
     EXPECT_NEAR(4.0, position.x, 1e-5);
     EXPECT_NEAR(7.0, position.y, 1e-5);
+}
+
+TEST_F(CharacterControllerTest, ACharacterWalksUpOnlyTheSlopesItsSlopeLimitAllows)
+{
+    struct Case
+    {
+        float slope;
+        float limit;
+        bool climbs;
+    };
+    // A limit of 90 degrees or more is none.
+    const Case cases[] = {
+        { 30.0f, 45.0f, true },
+        { 60.0f, 45.0f, false },
+        { 50.0f, 45.0f, false },
+        { 60.0f, 70.0f, true },
+        { 60.0f, 90.0f, true },
+    };
+    const float pi = 3.1415927f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "slope " << c.slope << ", limit " << c.limit);
+        // Each case walks a lane of its own, 3 to the side of the last: a strip of ground and a
+        // ramp 1 wide rising along z from the ground's top at z 2, its top face leaning back
+        // towards the character.
+        const float x = 3.0f * static_cast<float>(1 + (&c - cases));
+        TestSceneNode lane = MakeNode("lane");
+        lane.transform->SetPosition(Vector3f(x, -0.5f, 0.0f));
+        AddBox(lane, Vector3f(1.0f, 1.0f, 20.0f));
+        const float angle = c.slope / 180.0f * pi;
+        TestSceneNode ramp = MakeNode("ramp");
+        const Vector3f along(0.0f, std::sin(angle), std::cos(angle));
+        const Vector3f normal(0.0f, std::cos(angle), -std::sin(angle));
+        ramp.transform->SetPosition(Vector3f(x, 0.0f, 2.0f) + along * 4.0f - normal * 1.0f);
+        ramp.transform->SetRotation(AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), -angle));
+        AddBox(ramp, Vector3f(1.0f, 2.0f, 8.0f));
+        m_Node.transform->SetPosition(Vector3f(x, 1.1f, 0.0f));
+        m_Controller->SetSlopeLimit(c.limit);
+        Land();
+        const float start = m_Node.transform->GetPosition().y;
+        // Walking along z at 5 a second under a steady fall, for 1.2 s.
+        for (int step = 0; step < 60; ++step)
+            m_Controller->Move(Vector3f(0.0f, -0.05f, 0.1f));
+        const float risen = m_Node.transform->GetPosition().y - start;
+        EXPECT_EQ(c.climbs, risen > 1.0f) << "risen " << risen;
+    }
 }
