@@ -2,19 +2,22 @@
 
 #include "Runtime/Camera/CameraShaderValues.h"
 #include "Runtime/Core/Math/MatrixBulk.h"
+#include "Runtime/Core/Math/ScalarMath.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/ScreenManager.h"
 
 #include <cmath>
 
+// A rectangle's edges beyond the int range (a render texture a script made 2147483647 wide) or NaN
+// take the range's nearest end and 0, as every size does: a plain cast of them is undefined.
 RectT<int> RectfToRectInt(const Rectf& rect)
 {
-    const int x0 = static_cast<int>(std::floor(rect.x + 0.5f));
-    const int y0 = static_cast<int>(std::floor(rect.y + 0.5f));
-    const int x1 = static_cast<int>(rect.x + rect.width + 0.5f);
-    const int y1 = static_cast<int>(rect.y + rect.height + 0.5f);
-    return RectT<int>(x0, y0, x1 - x0, y1 - y0);
+    const int x0 = TruncateToInt32(std::floor(rect.x + 0.5f));
+    const int y0 = TruncateToInt32(std::floor(rect.y + 0.5f));
+    const int x1 = TruncateToInt32(rect.x + rect.width + 0.5f);
+    const int y1 = TruncateToInt32(rect.y + rect.height + 0.5f);
+    return RectT<int>(x0, y0, TruncateToInt32(double(x1) - x0), TruncateToInt32(double(y1) - y0));
 }
 
 Rectf RectIntToRectf(const RectT<int>& rect)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(CameraUtilTest, RectsRoundTheirOriginHalfUpAndTruncateTheirFarEdges)
 {
     struct Case
@@ -14,6 +16,10 @@ TEST(CameraUtilTest, RectsRoundTheirOriginHalfUpAndTruncateTheirFarEdges)
         { Rectf(0.5f, 1.5f, 1.0f, 1.0f), RectT<int>(1, 2, 1, 1) },
         { Rectf(-1.5f, -0.6f, 3.0f, 1.0f), RectT<int>(-1, -1, 3, 1) },
         { Rectf(10.0f, 20.0f, 0.0f, 0.0f), RectT<int>(10, 20, 0, 0) },
+        // Beyond the int range, edges stop at its ends; NaN edges are 0.
+        { Rectf(0.0f, 0.0f, 2147483647.0f, 1.0f), RectT<int>(0, 0, 2147483647, 1) },
+        { Rectf(-3e9f, 0.0f, 6e9f, 1.0f), RectT<int>(-2147483647 - 1, 0, 2147483647, 1) },
+        { Rectf(NAN, 1.0f, NAN, 1.0f), RectT<int>(0, 1, 0, 1) },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.rounded, RectfToRectInt(c.rect)) << c.rect.x << ", " << c.rect.y;
