@@ -222,7 +222,9 @@ void Texture2D_CUSTOM_SetBlockOfPixels32(
     }
     texture->SetPixels32(x, y, blockWidth, blockHeight, miplevel, ScriptingArrayElements<ColorRGBA32>(colors));
 }
-// An area whose element count overflows 32 bits answers null instead of allocating.
+// An area whose element count overflows 32 bits answers null instead of allocating; a block
+// outside the texture or its level answers an empty array after the read's error, before an array
+// of its size is made (a script's 2 by 51,052,543 block took 1.6 GB for nothing).
 MonoArray* Texture2D_CUSTOM_GetPixels(Texture2DArg self, int x, int y, int blockWidth, int blockHeight, int miplevel)
 {
     Texture2D* texture = ReadAccessibleTexture(self);
@@ -233,6 +235,8 @@ MonoArray* Texture2D_CUSTOM_GetPixels(Texture2DArg self, int x, int y, int block
         return nullptr;
     if (area < 0)
         return nullptr;
+    if (area > 0 && !texture->GetPixels(x, y, blockWidth, blockHeight, miplevel, static_cast<ColorRGBAf*>(nullptr)))
+        return ColorArray(0);
     MonoArray* array = ColorArray(static_cast<int>(area));
     if (area > 0)
         texture->GetPixels(

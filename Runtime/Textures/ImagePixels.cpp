@@ -213,6 +213,8 @@ bool GetImagePixelBlock(const uint8_t* data, int width, int height, TextureForma
         ErrorString(message);
         return false;
     }
+    if (out == nullptr)
+        return true;
     if (IsReadableCompressedFormat(format) || IsPVRTCPixelFormat(format))
     {
         if (ReadCompressedPixelBlock(data, width, height, format, x, y, blockWidth, blockHeight, out))

@@ -17,7 +17,7 @@ ColorType GetImagePixel(
     const uint8_t* data, int width, int height, TextureFormat format, TextureWrapMode wrap, int x, int y);
 void SetImagePixel(ImageReference& image, int x, int y, TextureWrapMode wrap, const ColorRGBAf& color);
 
-// blockWidth colours a row, row after row.
+// blockWidth colours a row, row after row; a null out only checks the block, with its error.
 template<class ColorType>
 bool GetImagePixelBlock(const uint8_t* data, int width, int height, TextureFormat format, int x, int y, int blockWidth,
     int blockHeight, ColorType* out);

@@ -92,6 +92,7 @@ class Texture2D : public Texture
     // CPU pixel access (Texture2DPixels.cpp): writes reach the device with Apply.
     ColorRGBAf GetPixel(int image, int x, int y) const;
     ColorRGBAf GetPixelBilinear(int image, float u, float v) const;
+    // A null out only checks the block and the level, with the error a read would give.
     bool GetPixels(int x, int y, int width, int height, int level, ColorRGBAf* out, int image = 0) const;
     bool GetPixels(int x, int y, int width, int height, int level, ColorRGBA32* out, int image = 0) const;
     bool GetPixels32(int level, ColorRGBA32* out, int outCount) const;

@@ -77,8 +77,10 @@ TEST(TextureBinding, PixelAreasAreCheckedAndJpegQualityIsClamped)
 {
     ASSERT_TRUE(MonoStarted());
     ConsoleCapture console;
-    // An overflowing area answers null; a short block array is refused and the pixels stay.
-    EXPECT_EQ("1,True,0,16,1,True,True", CallTexture("Pixels"));
+    // An overflowing area answers null; a short block array is refused and the pixels stay; a block
+    // outside the texture answers an empty array.
+    EXPECT_EQ("1,True,0,16,1,True,True,0", CallTexture("Pixels"));
+    EXPECT_EQ(1, console.Count("Texture rectangle is out of bounds (1 + 51052543 > 4)"));
     EXPECT_EQ(1, console.Count("SetPixels32 failed: array of size 3 cannot contain 2x2 area"));
     EXPECT_EQ(1, console.Count("SetPixels32 failed: invalid miplevel, must be between 0 and 1"));
 }

@@ -37,6 +37,8 @@ namespace TestScripts
             byte[] worst = texture.EncodeToJPG(0);
             byte[] below = texture.EncodeToJPG(-3);
             text += "," + same + "," + (worst != null && below != null && worst.Length == below.Length);
+            // A block far outside the texture: its error and an empty array, not 1.6 GB of colours.
+            text += "," + texture.GetPixels(0, 1, 2, 51052543, 0).Length;
             Object.DestroyImmediate(texture);
             return text;
         }
