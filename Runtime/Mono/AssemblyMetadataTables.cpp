@@ -320,15 +320,22 @@ const char* CheckList(const Metadata& metadata, int table, uint32_t row, int col
 // An attribute's constructor is a method defined here, or a member of a class referred to by name:
 // the runtime resolves the attribute classes of an assembly while it loads it, and knows no other
 // kind of constructor reference there (a compiler names a constructor of its own module by its
-// method, never as a member reference).
-std::string CheckAttributeConstructors(const Metadata& metadata)
+// method, never as a member reference). Its value starts with the prolog 0x0001, which the
+// runtime's compiler asserts on when it reads the attributes of a method it compiles.
+std::string CheckAttributes(const Metadata& metadata)
 {
     const int kTypeColumn = 1;
     const int kParentColumn = 0;
+    const int kValueColumn = 2;
     const uint32_t kMemberRefTag = 3;
     const uint32_t kTypeRefParent = 1;
     for (uint32_t row = 0; row < metadata.rows[kCustomAttribute]; ++row)
     {
+        const uint8_t* value;
+        uint32_t size;
+        if (!FindBlob(metadata, ReadColumn(metadata, kCustomAttribute, row, kValueColumn), value, size) || size < 2
+            || value[0] != 0x01 || value[1] != 0x00)
+            return RowFault(kCustomAttribute, row, "holds a value without its prolog");
         const uint32_t constructor = ReadColumn(metadata, kCustomAttribute, row, kTypeColumn);
         if ((constructor & 7) != kMemberRefTag)
             continue;
@@ -505,6 +512,6 @@ std::string CheckTableRows(const Metadata& metadata)
             }
         }
     }
-    return CheckAttributeConstructors(metadata);
+    return CheckAttributes(metadata);
 }
 } // namespace AssemblyImage

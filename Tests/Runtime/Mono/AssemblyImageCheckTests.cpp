@@ -280,6 +280,10 @@ std::vector<Damage> Damages()
                 }
             },
             "of the CustomAttribute table names a constructor of no attribute class" },
+        // The runtime's compiler asserted on the prolog of an attribute it read (fuzzed).
+        { "an attribute value without its prolog",
+            [](AssemblyBytes& image) { image.Bytes()[image.SignatureOffset(kCustomAttribute, 0, 2)] = 0x02; },
+            "row 1 of the CustomAttribute table holds a value without its prolog" },
         { "a coded index of no table",
             [](AssemblyBytes& image) { image.WriteColumn(kCustomAttribute, 0, 1, (1 << 3) | 0); },
             "row 1 of the CustomAttribute table holds a coded index of no table" },
