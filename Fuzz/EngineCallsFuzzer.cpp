@@ -21,6 +21,8 @@
 
 namespace
 {
+const unsigned kInputsPerCollection = 16;
+
 // The managers the calls reach, made once for the process where the runtime's start left none.
 void PrepareWorld()
 {
@@ -60,5 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The script answers every call's exception itself: one that leaves it is the script's fault.
     if (invocation.exception != nullptr)
         std::abort();
+    // Pixel blocks read into arrays leave tens of megabytes of garbage an input; the collector,
+    // left to itself, grows its heap past the run's memory limit before it takes them back.
+    static unsigned s_Inputs = 0;
+    if (++s_Inputs % kInputsPerCollection == 0)
+        mono_gc_collect(mono_gc_max_generation());
     return 0;
 }

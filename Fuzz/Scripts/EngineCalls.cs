@@ -2,7 +2,9 @@
 // calls, each an operation byte and the arguments it reads (raw float bits, so NaN and the
 // infinities too; integers from a table of edge values or raw), made on a mesh, a texture, a
 // render texture and a command buffer kept across the run. An exception the API throws is its
-// answer to bad arguments; the engine's error log is the other.
+// answer to bad arguments; the engine's error log is the other. The sizes stop at 1025 among those
+// the engine takes: a script may ask for a texture of 16384 by 16384, and a few of them, with
+// their pixels read into arrays, fill any memory a run has; the larger values must be refused.
 using System;
 using Object = VeltoEngine.Object;
 using VeltoEngine;
@@ -12,7 +14,7 @@ namespace FuzzScripts
 {
     public static class EngineCalls
     {
-        static readonly int[] kEdgeIntegers = { -1, 0, 1, 2, 3, 4, 7, 64, 255, 256, 1025, 4096, 16385, 100000,
+        static readonly int[] kEdgeIntegers = { -1, 0, 1, 2, 3, 4, 7, 64, 255, 256, 513, 1025, 16385, 100000,
             int.MaxValue, int.MinValue };
 
         sealed class Arguments
