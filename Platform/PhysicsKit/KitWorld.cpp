@@ -291,6 +291,10 @@ KitWorld::KitWorld(PxScene& scene)
     m_Parts->dispatcher.reset(new KitDispatcher(&m_Parts->configuration, *this));
     m_Parts->world.reset(new KitDynamicsWorld(
         m_Parts->dispatcher.get(), &m_Parts->broadphase, &m_Parts->solver, &m_Parts->configuration, *this));
+    // Bullet's broad phase checks a tenth of its pairs' bounds a step, so a pair whose shapes
+    // parted lingered, still touching, for as many steps as there were pairs before it: a trigger
+    // among many reported its exit up to one step per pair late. Every pair is checked each step.
+    m_Parts->broadphase.m_cupdates = 100;
     SetGravity(scene.getGravity());
     // Continuous detection needs the scene's switch as well as the body's.
     m_Parts->world->getDispatchInfo().m_useContinuous = (scene.getFlags() & PxSceneFlag::eENABLE_CCD) != 0;

@@ -1858,10 +1858,11 @@ class PhysicsScripts(unittest.TestCase):
                         self.assertEqual((0, 0, 0), (enters, stays, exits))
                         continue
                     # A stay for each step that ended with the boxes overlapping (their centres less
-                    # than 1 apart), but for the step of the enter.
+                    # than 1 apart), give or take the steps of the enter and the exit, however many
+                    # other pairs the scene holds.
                     self.assertEqual((1, 1), (enters, exits))
                     self.assertGreaterEqual(inside, 15)
-                    self.assertGreaterEqual(stays, inside - 1)
+                    self.assertLessEqual(abs(stays - inside), 2, (stays, inside))
 
     def test_a_hinge_motor_turns_the_way_its_velocity_reads_and_limits_and_springs_keep_their_sense(self):
         output = self.play_script("HingeDoors")
