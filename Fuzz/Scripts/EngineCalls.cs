@@ -115,7 +115,9 @@ namespace FuzzScripts
             case 0: s_Mesh.vertices = Vectors(a); break;
             case 1: s_Mesh.triangles = Indices(a); break;
             case 2: s_Mesh.SetIndices(Indices(a), (MeshTopology)a.Byte(), a.Integer()); break;
-            case 3: s_Mesh.subMeshCount = a.Integer(); break;
+            // Counts up to 62, and -1: the setter takes any positive count, and one in the millions
+            // asks for gigabytes of sub-mesh records, which no run holds.
+            case 3: s_Mesh.subMeshCount = a.Byte() % 64 - 1; break;
             case 4: s_Mesh.SetTriangles(Indices(a), a.Integer()); break;
             case 5: s_Mesh.normals = Vectors(a); break;
             case 6:
