@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The fuzz targets as the READMEs give them: the tree's README counts every target, and each row
-of Fuzz/README.md describes one target of the tree."""
+"""The fuzz targets as the READMEs give them: the tree's README counts every target, and
+Fuzz/README.md has one row saying what each reads."""
 import pathlib
 import re
 import unittest
@@ -19,7 +19,7 @@ class FuzzList(unittest.TestCase):
         self.assertIsNotNone(counted, "README.md no longer counts the fuzz targets")
         self.assertEqual(len(targets()), int(counted.group(1)))
 
-    def test_each_row_of_the_fuzz_readme_is_one_target_of_the_tree(self):
+    def test_the_fuzz_readme_has_one_row_for_each_target_of_the_tree(self):
         rows = re.findall(r"^\| (\w+) \| `(\w+)Fuzzer\.cpp` \|", (ROOT / "Fuzz" / "README.md").read_text(), re.M)
         self.assertTrue(rows, "Fuzz/README.md has no rows of targets")
         for name, source in rows:
@@ -27,6 +27,7 @@ class FuzzList(unittest.TestCase):
         described = sorted(name for name, _ in rows)
         self.assertEqual(sorted(set(described)), described, "a target has two rows")
         self.assertEqual([], sorted(set(described) - set(targets())), "rows of targets the tree lacks")
+        self.assertEqual([], sorted(set(targets()) - set(described)), "targets without a row")
 
 
 if __name__ == "__main__":
