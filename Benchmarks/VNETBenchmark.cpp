@@ -3,7 +3,9 @@
 //   acknowledgements and the buses on top) beside the same number of 64-byte datagrams between two
 //   plain UDP sockets there, which wait for nothing (no bound). The transport runs with a 1 ms
 //   reactor period, update interval and acknowledgement delay and long acknowledgements, so the
-//   protocol's own waits do not stand for its cost.
+//   protocol's own waits do not stand for its cost, and the application polls it at that period:
+//   its interface offers no blocking wait, and a poll more often than the protocol updates only
+//   wakes to find nothing new.
 //   Beside it the floor of the transport's design at those settings, over the same plain sockets: at
 //   most 64 reliable messages in flight, packed into 1,500-byte datagrams as the transport packs
 //   them, one datagram a send step and a step each 1 ms update, and a receiver that acknowledges
@@ -34,6 +36,8 @@ const int kPackets = 1000000;
 const int kMessageSize = 64;
 // Well inside the connection's pool of 1,024 sent messages, which hold their buffers until acknowledged.
 const int kMessagesInFlight = 256;
+// The transport below updates every 1 ms (its reactor period and update interval).
+const double kPollPeriodSeconds = 0.001;
 
 void BM_VNET_ReliableMessages(benchmark::State& state)
 {
@@ -81,7 +85,7 @@ void BM_VNET_ReliableMessages(benchmark::State& state)
                 && library.Send(client, connection, 0, message, kMessageSize, &error))
                 ++sent;
             if (type == 3)
-                Thread::Sleep(0.0001);
+                Thread::Sleep(kPollPeriodSeconds);
         }
     }
 }

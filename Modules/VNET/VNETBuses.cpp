@@ -27,7 +27,7 @@ void InterThreadCommunicationBus<VnetMemoryBuffer>::Destroy(VnetMemoryBuffer* bu
 template<>
 void InterThreadCommunicationBus<VnetMemoryBuffer>::Reset(VnetMemoryBuffer* buffer, uint32_t)
 {
-    buffer->refCount.store(1);
+    // The count is already 1: the last reference given back leaves it so.
     buffer->length = 0;
     buffer->addressLength = 0;
 }
@@ -35,7 +35,15 @@ void InterThreadCommunicationBus<VnetMemoryBuffer>::Reset(VnetMemoryBuffer* buff
 template<>
 bool InterThreadCommunicationBus<VnetMemoryBuffer>::LastReference(VnetMemoryBuffer* buffer)
 {
-    return buffer->refCount.fetch_sub(1) == 1;
+    // A holder that sees a count of 1 holds the only reference: no other thread can change it,
+    // so the buffer goes back as it is, its count left at 1 for the next use. A shared buffer's
+    // last holder puts the count back to 1 itself.
+    if (buffer->refCount.load(std::memory_order_acquire) == 1)
+        return true;
+    if (buffer->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return false;
+    buffer->refCount.store(1, std::memory_order_relaxed);
+    return true;
 }
 
 template<>
@@ -67,18 +75,18 @@ bool InterThreadCommunicationBus<UserMessageEvent>::LastReference(UserMessageEve
 template<typename T>
 T* InterThreadCommunicationBus<T>::ProducerForceAcquire(uint32_t size)
 {
-    if (m_Free.empty())
-        DrainRecycled();
-    T* item;
-    if (m_Free.empty())
-        item = Create();
-    else
+    // The producer's own returns first, then one the consumer gave back, taken straight from its
+    // queue rather than moved through the free list.
+    T* item = nullptr;
+    if (!m_Free.empty())
     {
         item = m_Free.back();
         m_Free.pop_back();
     }
+    else if ((item = m_Recycle.Dequeue()) == nullptr)
+        item = Create();
     Reset(item, size);
-    m_InFlight.fetch_add(1);
+    Add(m_Held, 1);
     return item;
 }
 
@@ -87,7 +95,8 @@ void InterThreadCommunicationBus<T>::ConsumerRelease(T* item)
 {
     if (item == nullptr || !LastReference(item))
         return;
-    m_InFlight.fetch_sub(1);
+    // Counted before the element is handed back, so the producer never counts it twice.
+    m_Returned.store(m_Returned.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     m_Recycle.Enqueue(item);
 }
 
@@ -96,7 +105,7 @@ void InterThreadCommunicationBus<T>::ProducerRelease(T* item)
 {
     if (item == nullptr || !LastReference(item))
         return;
-    m_InFlight.fetch_sub(1);
+    Add(m_Held, -1);
     m_Free.push_back(item);
 }
 

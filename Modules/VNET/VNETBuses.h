@@ -87,7 +87,11 @@ struct UserMessageEvent
 
 // A pool of elements made on one thread (the producer) and given back from either: the producer
 // keeps its free list, the other thread returns elements through a recycle queue. Acquisitions
-// beyond the limit of outstanding elements fail, which is how full buses push back.
+// beyond the limit of outstanding elements fail, which is how full buses push back. The count of
+// outstanding elements is two counts, each written by one side only: what the producer took and did
+// not give back itself, and what the consumer gave back. The producer checks the limit against the
+// consumer's count as it last read it, which can only make it look fuller, and reads it again only
+// near the limit: the per-element path takes no cache line the other thread writes.
 template<typename T>
 class InterThreadCommunicationBus
 {
@@ -96,7 +100,9 @@ public:
         : m_Name(name)
         , m_Limit(limit)
         , m_Capacity(capacity)
-        , m_InFlight(0)
+        , m_Held(0)
+        , m_ReturnedSeen(0)
+        , m_Returned(0)
     {
     }
     ~InterThreadCommunicationBus()
@@ -114,7 +120,7 @@ public:
     // None when the outstanding elements reached the limit.
     T* ProducerAcquire(uint32_t size = 0)
     {
-        if (m_InFlight.load() >= static_cast<int>(m_Limit))
+        if (!HasRoomFor(1))
             return nullptr;
         return ProducerForceAcquire(size);
     }
@@ -126,12 +132,23 @@ public:
     // Gives the element back from the producing thread.
     void ProducerRelease(T* item);
 
-    int GetInFlight() const { return m_InFlight.load(); }
+    // Read from either side; the producer's own reading is exact but for what the consumer is
+    // giving back at that moment.
+    int GetInFlight() const
+    {
+        const int returned = m_Returned.load(std::memory_order_acquire);
+        return static_cast<int>(m_Held.load(std::memory_order_relaxed) - returned);
+    }
     uint32_t GetLimit() const { return m_Limit; }
     uint32_t GetCapacity() const { return m_Capacity; }
-    bool HasRoomFor(uint32_t count) const
+    // On the producing side.
+    bool HasRoomFor(uint32_t count)
     {
-        return m_InFlight.load() + static_cast<int>(count) <= static_cast<int>(m_Limit);
+        const int64_t wanted = static_cast<int64_t>(m_Held.load(std::memory_order_relaxed)) + count;
+        if (wanted - m_ReturnedSeen <= static_cast<int64_t>(m_Limit))
+            return true;
+        m_ReturnedSeen = m_Returned.load(std::memory_order_acquire);
+        return wanted - m_ReturnedSeen <= static_cast<int64_t>(m_Limit);
     }
     const char* GetName() const { return m_Name; }
 
@@ -145,14 +162,25 @@ private:
         while (T* item = m_Recycle.Dequeue())
             m_Free.push_back(item);
     }
+    // A count only its one writer changes, by a plain store.
+    static void Add(std::atomic<int64_t>& count, int64_t amount)
+    {
+        count.store(count.load(std::memory_order_relaxed) + amount, std::memory_order_relaxed);
+    }
 
     const char* m_Name;
     uint32_t m_Limit;
     uint32_t m_Capacity;
-    std::atomic<int> m_InFlight;
     MessageQueue<T> m_Delivery;
     MessageQueue<T> m_Recycle;
+    // The producer's side: its free list, the elements it took less those it gave back, and the
+    // consumer's count as the producer last read it.
     std::vector<T*> m_Free;
+    std::atomic<int64_t> m_Held;
+    int64_t m_ReturnedSeen;
+    char m_SidesApart[kCacheLineSize];
+    // The consumer's side: the elements it gave back, ever.
+    std::atomic<int64_t> m_Returned;
 };
 
 typedef InterThreadCommunicationBus<VnetMemoryBuffer> BufferBus;

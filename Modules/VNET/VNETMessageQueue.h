@@ -8,15 +8,22 @@
 
 namespace VNET
 {
+// Fields written by different threads sit at least this far apart (padding, not alignment, so an
+// object anywhere in memory keeps them on different lines).
+const size_t kCacheLineSize = 64;
+
 // Single-producer single-consumer linked queue with a dummy head. The consumer only moves the
 // head; consumed nodes stay for the producer, which reuses the ones behind the consumer's head
-// before allocating, so steady traffic allocates nothing.
+// before allocating, so steady traffic allocates nothing. Each side writes only its own fields,
+// kept apart from the other side's so that neither's writes take the other's cache line, and
+// counts what it moved with a plain store: no read-modify-write on a line both threads write.
 template<typename T>
 class MessageQueue
 {
 public:
     explicit MessageQueue(size_t spareNodes = 1)
-        : m_Size(0)
+        : m_Popped(0)
+        , m_Pushed(0)
     {
         Node* dummy = NewNode();
         m_Head.store(dummy);
@@ -52,9 +59,10 @@ public:
         Node* node = TakeNode();
         node->item = item;
         node->next.store(nullptr, std::memory_order_relaxed);
+        // Counted before the link is published, so a count read after the item never falls short.
+        m_Pushed.store(m_Pushed.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         m_Tail->next.store(node, std::memory_order_release);
         m_Tail = node;
-        m_Size.fetch_add(1);
     }
 
     // Consumer side: the oldest item, or null.
@@ -66,11 +74,17 @@ public:
             return nullptr;
         T* item = next->item;
         m_Head.store(next, std::memory_order_release);
-        m_Size.fetch_sub(1);
+        m_Popped.store(m_Popped.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         return item;
     }
 
-    size_t Size() const { return m_Size.load(); }
+    // Exact on the producer's side between its own calls (items the consumer is taking at that
+    // moment may still count); the producer checks its queue's room with it.
+    size_t Size() const
+    {
+        const size_t popped = m_Popped.load(std::memory_order_relaxed);
+        return m_Pushed.load(std::memory_order_relaxed) - popped;
+    }
     bool IsEmpty() const { return Size() == 0; }
 
 private:
@@ -99,10 +113,14 @@ private:
         return node;
     }
 
+    // The consumer's side.
     std::atomic<Node*> m_Head;
+    std::atomic<size_t> m_Popped;
+    char m_SidesApart[kCacheLineSize];
+    // The producer's side.
     Node* m_Tail;
     Node* m_First;
     Node* m_HeadCopy;
-    std::atomic<size_t> m_Size;
+    std::atomic<size_t> m_Pushed;
 };
 } // namespace VNET

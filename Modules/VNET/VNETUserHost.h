@@ -12,10 +12,12 @@
 
 namespace VNET
 {
-// Counters of the whole library that every host adds to.
+// Counters of the whole library that every host adds to: the reactor counts what comes in, the
+// application what goes out, each on a cache line of its own.
 struct LibraryCounters
 {
     std::atomic<uint32_t> incomingMessages { 0 };
+    char sidesApart[kCacheLineSize] = {};
     std::atomic<uint32_t> outgoingMessages { 0 };
 };
 
