@@ -83,7 +83,7 @@ public:
     uint32_t GetCurrentIncomingMessageAmount() const { return m_Counters.incomingMessages.load(); }
     uint32_t GetCurrentOutgoingMessageAmount() const { return m_Counters.outgoingMessages.load(); }
     void AddIncomingMessages(uint32_t count) { m_Counters.incomingMessages.fetch_add(count); }
-    void AddOutgoingMessage() { m_Counters.outgoingMessages.fetch_add(1); }
+    void AddOutgoingMessage() { m_Counters.CountOutgoing(); }
     void SetPacketStat(int direction, int messageType, int count);
     int GetCurrentPacketCountIncoming(int messageType) const;
     int GetCurrentPacketCountOutgoing(int messageType) const;

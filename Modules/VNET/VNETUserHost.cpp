@@ -380,7 +380,7 @@ bool VirtualUserHost::SendInt(
             return false;
         }
         if (m_Counters != nullptr)
-            m_Counters->outgoingMessages.fetch_add(1);
+            m_Counters->CountOutgoing();
         return true;
     }
     const uint32_t fragmentSize = config.FragmentSize == 0 ? 1 : config.FragmentSize;
@@ -419,7 +419,7 @@ bool VirtualUserHost::SendInt(
         connection.sendQueue->Enqueue(event);
     }
     if (m_Counters != nullptr)
-        m_Counters->outgoingMessages.fetch_add(1);
+        m_Counters->CountOutgoing();
     return true;
 }
 } // namespace VNET

@@ -19,6 +19,13 @@ struct LibraryCounters
     std::atomic<uint32_t> incomingMessages { 0 };
     char sidesApart[kCacheLineSize] = {};
     std::atomic<uint32_t> outgoingMessages { 0 };
+
+    // Only the application thread writes this count (sends and the statistics reset), so a plain
+    // store adds to it.
+    void CountOutgoing()
+    {
+        outgoingMessages.store(outgoingMessages.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
 };
 
 // The application's view of one transport host: it owns both halves of every slot and the
