@@ -460,8 +460,11 @@ namespace
 template<typename T>
 void FillUnflaggedPart(const T* source, T* destination, uint8_t* flags, uint32_t count)
 {
+    // A part with no values may have no arrays at all.
+    if (count == 0)
+        return;
     // Where the evaluation wrote every slot (weights that cover them all) nothing is copied.
-    if (count == 0 || std::memchr(flags, 0, count) == nullptr)
+    if (std::memchr(flags, 0, count) == nullptr)
     {
         std::memset(flags, 0, count);
         return;
