@@ -727,7 +727,10 @@ class BuilderRefusals(unittest.TestCase):
         # At most ten missing members are named, each as type::member.
         missing = output.rstrip("\n").split(" lacks ", 1)[1].split(", ")
         self.assertEqual(10, len(missing), output)
-        self.assertIn("VeltoEngine.Component::get_gameObject", missing)
+        # Which ten come first follows the order the script assembly references them in, which
+        # every script added to the game scripts moves.
+        for member in missing:
+            self.assertRegex(member, r"^VeltoEngine\.[A-Za-z0-9_.]+::[.A-Za-z0-9_]+$", output)
 
 
 class BuiltinResources(unittest.TestCase):
