@@ -371,6 +371,14 @@ int MonoManager::ReloadAssembly()
 
 int MonoManager::BeginReloadAssembly(DomainReloadingData& data)
 {
+    // A reader that awakens a stored manager without the runtime started (a tool, a fuzz target)
+    // gets a refusal: opening images and collecting need the runtime's root domain.
+    if (!IsMonoRunning())
+    {
+        DebugStringToFile("The managed runtime is not running: the script assemblies are not loaded.", 0, __FILE__,
+            __LINE__, kLogModeScriptingError, 0, GetInstanceID());
+        return kFailedLoadingEngineAssembly;
+    }
     printf_console("Begin MonoManager ReloadAssembly\n");
     // No background load may touch objects while their managed side is dropped.
     GetMonoServices().waitForAllAsyncOperations();
