@@ -160,6 +160,10 @@ void Host::AddCombinedMessageEvent(NetConnection* connection, UserMessageEvent* 
         return;
     if (message->buffer == nullptr || message->buffer->capacity < static_cast<uint32_t>(message->length) + width)
         return;
+    // A buffer shared with other connections' events (a multicast message) stays as it is: moving
+    // its bytes here would change what the others send and resend.
+    if (message->buffer->refCount.load(std::memory_order_acquire) != 1)
+        return;
     // The payload moves back behind a part-length prefix: one part, the message itself.
     const uint8_t headerSize = connection->channels[message->channelId].qos.headerSize;
     uint8_t* payload = message->data + headerSize;

@@ -69,3 +69,39 @@ TEST_F(VNETMulticastTest, ASendWithoutAFreeOutgoingEventReportsNoResources)
     EXPECT_EQ(4, error);
     EXPECT_TRUE(console.Contains("No free outgoing events for connectionId {1}, channelId {0}"));
 }
+
+// A multicast message shares one buffer among its connections: on a plain reliable channel, where
+// a small message followed by another is sent as a combined message, no connection's combining may
+// move the shared bytes under the others, whose copies and resends read them too.
+TEST_F(VNETMulticastTest, ASharedMessageReachesEveryConnectionIntactWhereMessagesAreCombined)
+{
+    ConsoleCapture console;
+    const VNETConnectionConfig config = ConfigWith({ 3 });
+    ConnectPair(config);
+    const int second = AddHost(config);
+    ASSERT_GE(second, 0);
+    uint8_t error = 0;
+    ASSERT_NE(0, Library().Connect(second, "127.0.0.1", Port(m_Server), 0, &error));
+    ASSERT_EQ(1, RunUntilEvent(second).type);
+    const Received accepted = RunUntilEvent(m_Server);
+    ASSERT_EQ(1, accepted.type);
+
+    const uint8_t shared[5] = { 's', 'h', 'a', 'r', 'e' };
+    const uint8_t after[2] = { 'o', 'k' };
+    ASSERT_TRUE(Library().StartSendMulticast(m_Server, 0, shared, 5, &error));
+    for (uint16_t connection : { m_ServerConnection, accepted.connectionId })
+        ASSERT_TRUE(Library().SendMulticast(m_Server, connection, &error));
+    ASSERT_TRUE(Library().FinishSendMulticast(m_Server, &error));
+    for (uint16_t connection : { m_ServerConnection, accepted.connectionId })
+        ASSERT_TRUE(Library().Send(m_Server, connection, 0, after, 2, &error));
+    for (int host : { m_Client, second })
+    {
+        SCOPED_TRACE(host);
+        const Received first = RunUntilEvent(host);
+        ASSERT_EQ(0, first.type);
+        EXPECT_EQ((Bytes { 's', 'h', 'a', 'r', 'e' }), first.data);
+        const Received next = RunUntilEvent(host);
+        ASSERT_EQ(0, next.type);
+        EXPECT_EQ((Bytes { 'o', 'k' }), next.data);
+    }
+}
