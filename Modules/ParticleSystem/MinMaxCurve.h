@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/PolynomialCurve.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Utilities/PureFunction.h"
 #include "Runtime/Core/Utilities/StoredValue.h"
 
 #include <cstdint>
@@ -79,8 +80,9 @@ bool BuildCurves(MinMaxOptimizedPolyCurves& polyCurves, const MinMaxAnimationCur
 void BuildCurves(MinMaxPolyCurves& polyCurves, const MinMaxAnimationCurves& curves, float scalar, short mode);
 bool CurvesSupportProcedural(const MinMaxAnimationCurves& curves, short mode);
 
-// Two constants and curves that do not fit the optimized form, out of line.
-float EvaluateWithoutOptimizedForm(const MinMaxCurve& curve, float t, float random);
+// Two constants and curves that do not fit the optimized form, out of line. It writes nothing, so a
+// particle loop that could call it still tests the curve's mode once rather than at every particle.
+VELTO_PURE float EvaluateWithoutOptimizedForm(const MinMaxCurve& curve, float t, float random);
 
 // The scalar and the optimized form inline, as particles evaluate their curves one by one.
 inline float Evaluate(const MinMaxCurve& curve, float t, float random)

@@ -32,9 +32,14 @@ struct OptimizedPolynomialCurve
     float Evaluate(float t) const
     {
         // The segment picked by selects rather than a branch: particles of every age pass here in
-        // turn, so the split is no pattern a branch predictor could learn.
+        // turn, so the split is no pattern a branch predictor could learn. Each coefficient is picked
+        // on its own from both segments, with no address computed from the pick, so the compiler
+        // keeps both segments in registers across a loop over particles.
         const bool first = t <= timeValue;
-        return Polynomial::EvalSegment(first ? t : t - timeValue, segments[first ? 0 : 1].coeff);
+        const float* a = segments[0].coeff;
+        const float* b = segments[1].coeff;
+        const float picked[4] = { first ? a[0] : b[0], first ? a[1] : b[1], first ? a[2] : b[2], first ? a[3] : b[3] };
+        return Polynomial::EvalSegment(t - (first ? 0.0f : timeValue), picked);
     }
     void Integrate();
     void DoubleIntegrate();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -92,6 +93,26 @@ TEST(OptimizedPolynomialCurve, MatchesTheAnimationCurveTimesScale)
     ASSERT_TRUE(poly.BuildOptimizedCurve(curve, 2.0f));
     for (float t : { 0.0f, 0.2f, 0.5f, 0.7f, 1.0f })
         EXPECT_NEAR(2.0f * curve.EvaluateWithoutCache(t), poly.Evaluate(t), kCurveTolerance) << t;
+}
+
+// The split time itself belongs to the first segment, and the second measures from the split: each
+// value is its segment's cubic to the bit, times outside 0 to 1 and the split's neighbours included.
+TEST(OptimizedPolynomialCurve, EachTimeTakesItsOwnSegmentToTheBit)
+{
+    AnimationCurve curve = MakeCurve({ { 0.0f, 0.0f }, { 0.4f, 1.0f }, { 1.0f, 0.25f } });
+    OptimizedPolynomialCurve poly;
+    ASSERT_TRUE(poly.BuildOptimizedCurve(curve, 1.5f));
+    const float split = poly.timeValue;
+    ASSERT_GT(split, 0.0f);
+    ASSERT_LT(split, 1.0f);
+    const float below = std::nextafter(split, 0.0f);
+    const float above = std::nextafter(split, 1.0f);
+    for (float t : { -0.5f, -0.0f, 0.0f, 0.1f, below, split, above, 0.75f, 1.0f, 1.5f })
+    {
+        const float expected = t <= split ? Polynomial::EvalSegment(t, poly.segments[0].coeff)
+                                          : Polynomial::EvalSegment(t - split, poly.segments[1].coeff);
+        EXPECT_EQ(expected, poly.Evaluate(t)) << t;
+    }
 }
 
 TEST(PolynomialCurve, KeysInsideAddConstantPrefixAndSuffix)
