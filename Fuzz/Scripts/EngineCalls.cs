@@ -74,9 +74,16 @@ namespace FuzzScripts
                     // The API's answer to the arguments.
                 }
             }
-            s_Buffer.Dispose();
-            if (s_Target != null)
-                s_Target.Release();
+            // Releasing what the calls left is an answer of the API too.
+            try
+            {
+                s_Buffer.Dispose();
+                if (s_Target != null)
+                    s_Target.Release();
+            }
+            catch (Exception)
+            {
+            }
             Object.DestroyImmediate(s_Target);
             Object.DestroyImmediate(s_Texture);
             Object.DestroyImmediate(s_Mesh);
