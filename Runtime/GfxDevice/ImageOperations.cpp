@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/ImageSize.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,6 +151,16 @@ void PadImageBorder(ImageReference& image, int usedWidth, int usedHeight)
         for (int x = usedWidth; x < image.GetWidth(); ++x)
             memcpy(row + x * bytes, lastRow + (usedWidth - 1) * bytes, bytes);
     }
+}
+
+bool IsBlockRowCompressedImage(TextureFormat format, int width, int height)
+{
+    if (!IsAnyCompressedTextureFormat(format) || width <= 0 || height <= 0)
+        return false;
+    const int edge = GetCompressedBlockEdge(format);
+    const int64_t blockRowBytes = static_cast<int64_t>(CompressedBlockBytes(format)) * ImageBlocksAcross(width, edge)
+        * ImageBlocksAcross(height, edge);
+    return blockRowBytes == CalculateImageSize(width, height, format);
 }
 
 void BlitCopyCompressedImage(TextureFormat format, const uint8_t* source, int sourceWidth, int sourceHeight,

@@ -13,6 +13,10 @@ class ImageReference;
 void CreateMipMap(uint8_t* data, int width, int height, int depth, TextureFormat format);
 // Repeats the last used column and row into the rest of the image.
 void PadImageBorder(ImageReference& image, int usedWidth, int usedHeight);
+// True when a compressed image of width x height is stored as rows of whole blocks, the layout
+// BlitCopyCompressedImage copies; false for the formats laid out otherwise (interleaved blocks,
+// sizes rounded to a minimum rather than to blocks), whose rows it would read past their data.
+bool IsBlockRowCompressedImage(TextureFormat format, int width, int height);
 // Copies the block rows of a compressed image into a larger one, zeroing the rest with clearRest.
 void BlitCopyCompressedImage(TextureFormat format, const uint8_t* source, int sourceWidth, int sourceHeight,
     uint8_t* destination, int destinationWidth, int destinationHeight, bool clearRest);

@@ -163,13 +163,18 @@ bool TextureOp<Record>::ExtractImage(
 }
 
 template<class Record>
-void TextureOp<Record>::ExtractCompressedImage(
+bool TextureOp<Record>::ExtractCompressedImage(
     const Record* source, uint8_t* destination, int destinationWidth, int destinationHeight, int imageIndex)
 {
     const RecordView r = ViewOf(*source);
     const int level = PickLevel(r, true, destinationWidth, destinationHeight);
-    BlitCopyCompressedImage(r.format, LevelData(r, imageIndex, level), LevelSide(r.width, level),
-        LevelSide(r.height, level), destination, destinationWidth, destinationHeight, true);
+    const int width = LevelSide(r.width, level), height = LevelSide(r.height, level);
+    if (!IsBlockRowCompressedImage(r.format, width, height)
+        || !IsBlockRowCompressedImage(r.format, destinationWidth, destinationHeight))
+        return false;
+    BlitCopyCompressedImage(r.format, LevelData(r, imageIndex, level), width, height, destination, destinationWidth,
+        destinationHeight, true);
+    return true;
 }
 
 template struct TextureOp<SharedTextureData>;

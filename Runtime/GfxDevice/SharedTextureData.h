@@ -61,7 +61,8 @@ struct TextureOp
     // compressed level cannot be decoded.
     static bool ExtractImage(
         const Record* source, ImageReference* destination, int mode, bool pickLevel, int imageIndex);
-    // Blocks of the best level into a destination of the same format, the rest cleared.
-    static void ExtractCompressedImage(
+    // Blocks of the best level into a destination of the same format, the rest cleared; false,
+    // leaving the destination as it is, when the format's levels are not rows of blocks.
+    static bool ExtractCompressedImage(
         const Record* source, uint8_t* destination, int destinationWidth, int destinationHeight, int imageIndex);
 };

@@ -276,8 +276,16 @@ void Texture2D::CreateScaledAndPaddedData(SharedTextureData*& scaled, SharedText
     };
     padded = makeCopy(format);
     const bool compressed = IsAnyCompressedTextureFormat(format);
-    if (hasPixels)
-        FillPaddedTextureCopy(*m_TexData, TextureDataOfBlock(*padded));
+    if (hasPixels && !FillPaddedTextureCopy(*m_TexData, TextureDataOfBlock(*padded)))
+    {
+        // Formats whose blocks are not stored row by row cannot be padded by copying rows: the
+        // device gets a cleared copy rather than bytes read past the texture's pixels.
+        PixelErrorObject(this,
+            "Texture of %dx%d in format %d cannot be padded to %dx%d for the device: its compressed "
+            "blocks are not stored in rows. The texture shows cleared.",
+            m_DataWidth, m_DataHeight, static_cast<int>(format), width, height);
+        memset(padded->GetData(), 0, padded->GetDataSize());
+    }
     if (m_UsageMode == kAlwaysPaddedUsage)
     {
         scaled = padded;

@@ -25,7 +25,7 @@ ImageReference CopyLevelImage(const TextureData& target, int image, int level)
 } // namespace
 
 template<class Record>
-void FillPaddedTextureCopy(const Record& source, const TextureData& target)
+bool FillPaddedTextureCopy(const Record& source, const TextureData& target)
 {
     const bool compressed = IsAnyCompressedTextureFormat(target.format);
     for (int image = 0; image < target.imageCount; ++image)
@@ -33,13 +33,15 @@ void FillPaddedTextureCopy(const Record& source, const TextureData& target)
         {
             if (compressed)
             {
-                TextureOp<Record>::ExtractCompressedImage(&source, CopyLevelAddress(target, image, level),
-                    std::max(target.width >> level, 1), std::max(target.height >> level, 1), image);
+                if (!TextureOp<Record>::ExtractCompressedImage(&source, CopyLevelAddress(target, image, level),
+                        std::max(target.width >> level, 1), std::max(target.height >> level, 1), image))
+                    return false;
                 continue;
             }
             ImageReference destination = CopyLevelImage(target, image, level);
             TextureOp<Record>::ExtractImage(&source, &destination, ImageReference::kBlitCopy, true, image);
         }
+    return true;
 }
 
 template<class Record>
@@ -53,8 +55,8 @@ void FillScaledTextureCopy(const Record& source, const TextureData& target)
         }
 }
 
-template void FillPaddedTextureCopy<SharedTextureData>(const SharedTextureData&, const TextureData&);
-template void FillPaddedTextureCopy<TextureData>(const TextureData&, const TextureData&);
+template bool FillPaddedTextureCopy<SharedTextureData>(const SharedTextureData&, const TextureData&);
+template bool FillPaddedTextureCopy<TextureData>(const TextureData&, const TextureData&);
 template void FillScaledTextureCopy<SharedTextureData>(const SharedTextureData&, const TextureData&);
 template void FillScaledTextureCopy<TextureData>(const TextureData&, const TextureData&);
 

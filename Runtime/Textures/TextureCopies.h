@@ -8,8 +8,10 @@ class SharedTextureData;
 // format (each level copied into the top-left corner, its border repeated) and a scaled copy
 // (bilinear, uncompressed). The target describes the copy's size, format, images and levels and
 // holds room for all of them; the source is a pixel block or a streamed texture's read data.
+// The padded copy is false when a compressed format's levels cannot be copied block row by block
+// row; what it did not reach stays as it was made.
 template<class Record>
-void FillPaddedTextureCopy(const Record& source, const TextureData& target);
+bool FillPaddedTextureCopy(const Record& source, const TextureData& target);
 template<class Record>
 void FillScaledTextureCopy(const Record& source, const TextureData& target);
 

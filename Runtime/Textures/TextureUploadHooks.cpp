@@ -1,5 +1,6 @@
 #include "Runtime/Textures/TextureUploadHooks.h"
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/AsyncUploadManager.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -37,8 +38,9 @@ void ConvertStreamedTextureCopies(FileTextureUploadInstruction& instruction)
     source.imageCount = instruction.imageCount;
     source.format = instruction.format;
     source.mipCount = instruction.GetMipCount();
-    if (instruction.targetA.data != nullptr)
-        FillPaddedTextureCopy(source, instruction.targetA);
+    if (instruction.targetA.data != nullptr && !FillPaddedTextureCopy(source, instruction.targetA))
+        ErrorString("A streamed texture's compressed blocks are not stored in rows and cannot be padded for the "
+                    "device; its padded copy is left as it was made.");
     if (instruction.targetB.data != nullptr
         && static_cast<int>(instruction.GetUsageMode()) != FileTextureUploadInstruction::kUsageConvertToA)
         FillScaledTextureCopy(source, instruction.targetB);

@@ -145,6 +145,32 @@ TEST(ImageOperationsTest, CompressedCopiesKeepWholeBlocks)
     EXPECT_EQ(0x11, dxt5[8]);
 }
 
+// Only images stored as whole rows of blocks can be copied row by row; the others would be read
+// past their data (an interleaved 2-bit image of 1025 x 255 holds a quarter of the bytes).
+TEST(ImageOperationsTest, BlockRowLayoutIsKnownPerFormatAndSize)
+{
+    struct Case
+    {
+        TextureFormat format;
+        int width, height;
+        bool blockRows;
+    };
+    const Case cases[] = {
+        { kTexFormatDXT1, 8, 8, true },
+        { kTexFormatDXT5, 5, 3, true },
+        { kTexFormatETC_RGB4, 8, 4, true },
+        { kTexFormatETC_RGB4, 5, 4, false },
+        { kTexFormatASTC_RGBA_5x5, 11, 7, true },
+        { kTexFormatPVRTC_RGB2, 1025, 255, false },
+        { kTexFormatPVRTC_RGBA4, 8, 8, false },
+        { kTexFormatRGBA32, 4, 4, false },
+        { kTexFormatDXT1, 0, 4, false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.blockRows, IsBlockRowCompressedImage(c.format, c.width, c.height))
+            << c.format << " " << c.width << "x" << c.height;
+}
+
 TEST(ImageOperationsTest, PremultiplyAndChannelOperations)
 {
     uint8_t rgba[4] = { 255, 128, 0, 128 };

@@ -118,6 +118,19 @@ TEST(SharedTextureDataTest, ExtractionPadsAPlainCopy)
     EXPECT_FALSE(TextureOp<SharedTextureData>::ExtractImage(dxt.block, &destination, 0, false, 0));
 }
 
+TEST(SharedTextureDataTest, CompressedExtractionRefusesLevelsThatAreNotBlockRows)
+{
+    // The block copy of this image would read four times its bytes.
+    ScopedBlock pvrtc(MakeBlock(1025, 255, kTexFormatPVRTC_RGB2, false));
+    std::vector<uint8_t> destination(static_cast<size_t>(CalculateImageSize(2048, 256, kTexFormatPVRTC_RGB2)), 0x77);
+    EXPECT_FALSE(TextureOp<SharedTextureData>::ExtractCompressedImage(pvrtc.block, destination.data(), 2048, 256, 0));
+    EXPECT_EQ(0x77, destination[0]);
+
+    ScopedBlock dxt(MakeBlock(4, 4, kTexFormatDXT1, false));
+    std::vector<uint8_t> padded(32, 0x77);
+    EXPECT_TRUE(TextureOp<SharedTextureData>::ExtractCompressedImage(dxt.block, padded.data(), 8, 8, 0));
+}
+
 TEST(SharedTextureDataTest, CompressedExtractionCopiesBlocksOfTheBestLevel)
 {
     ScopedBlock block(MakeBlock(8, 8, kTexFormatDXT1, true));
