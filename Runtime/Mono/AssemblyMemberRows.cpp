@@ -43,10 +43,14 @@ const uint32_t kImplInternalCall = 0x1000;
 const uint32_t kParamHasDefault = 0x1000;
 const uint32_t kParamHasMarshal = 0x2000;
 const uint32_t kPropertyHasDefault = 0x1000;
+// Type flags: the layout is automatic, sequential or explicit; the fourth value names none.
+const uint32_t kTypeLayoutMask = 0x0018;
+const uint32_t kTypeLayoutReserved = 0x0018;
 // An access mask of 7 names no access.
 const uint32_t kNoAccess = 0x0007;
 
 // Columns, counted from 0.
+const int kTypeFlagsColumn = 0;
 const int kFieldFlagsColumn = 0;
 const int kFieldSignatureColumn = 2;
 const int kMethodRVAColumn = 0;
@@ -189,6 +193,16 @@ std::string CheckConstantValue(const Metadata& metadata, uint32_t row)
             ? std::string()
             : RowFault(kConstant, row, "holds a reference other than null");
     return RowFault(kConstant, row, Format("has the type 0x%02X, which no constant has", type).c_str());
+}
+
+// A type whose layout names none of the three is never laid out, and its fields are left without
+// offsets for the compiler to read.
+std::string CheckTypeLayouts(const Metadata& metadata)
+{
+    for (uint32_t row = 0; row < metadata.rows[kTypeDef]; ++row)
+        if ((ReadColumn(metadata, kTypeDef, row, kTypeFlagsColumn) & kTypeLayoutMask) == kTypeLayoutReserved)
+            return RowFault(kTypeDef, row, "has a layout that is neither automatic, sequential nor explicit");
+    return std::string();
 }
 
 std::string CheckFields(const Metadata& metadata, const Owned& owned)
@@ -342,6 +356,8 @@ std::string CheckMemberRows(const Metadata& metadata)
         fault = CheckConstantValue(metadata, row);
     if (fault.empty())
         fault = CheckImports(metadata);
+    if (fault.empty())
+        fault = CheckTypeLayouts(metadata);
     if (!fault.empty())
         return fault;
     const Owned owned(metadata);

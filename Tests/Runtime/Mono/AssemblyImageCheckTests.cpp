@@ -449,6 +449,12 @@ std::vector<Damage> MemberDamages()
                     kField, kFlagsColumn, [](uint32_t flags) { return (flags & kFieldHasRVA) != 0; }, 0, kFieldStatic);
             },
             "of the Field table has data but is not static" },
+        // The runtime leaves the fields of a type it cannot lay out without offsets, and its
+        // compiler asserted on one a method reads (fuzzed).
+        { "a type of no layout",
+            [](AssemblyBytes& image)
+            { image.WriteColumn(kTypeDef, 1, kFlagsColumn, image.Column(kTypeDef, 1, kFlagsColumn) | 0x18); },
+            "row 2 of the TypeDef table has a layout that is neither automatic, sequential nor explicit" },
         { "a field of no access", [](AssemblyBytes& image) { image.ChangeFlags(kField, kFlagsColumn, PlainField, 7); },
             "of the Field table has no access" },
         { "field flags no field has",
