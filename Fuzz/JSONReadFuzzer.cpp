@@ -61,6 +61,14 @@ struct ReadNumber
 // locale (whatever the process's locale), and stops the run where they differ.
 struct NumberChecker : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, NumberChecker>
 {
+    int depth = 0;
+
+    // Nesting is refused where the reader refuses it, which bounds the parse's recursion.
+    bool StartObject() { return ++depth <= JSONRead::kMaxDepth; }
+    bool EndObject(rapidjson::SizeType) { return --depth >= 0; }
+    bool StartArray() { return ++depth <= JSONRead::kMaxDepth; }
+    bool EndArray(rapidjson::SizeType) { return --depth >= 0; }
+
     bool RawNumber(const char* text, rapidjson::SizeType length, bool)
     {
         static const locale_t s_CLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
@@ -86,11 +94,14 @@ struct NumberChecker : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, NumberChe
 
 void CheckNumbers(const uint8_t* data, size_t size)
 {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    rapidjson::StringStream stream(text.c_str());
+    // Parsed in place and recursively, as the reader parses: a parse that copies strings or keeps
+    // its states pushes onto the library's stack before it has one, which the library does through
+    // arithmetic on a null pointer.
+    std::string text(reinterpret_cast<const char*>(data), size);
+    rapidjson::InsituStringStream stream(&text[0]);
     NumberChecker checker;
     rapidjson::Reader reader;
-    reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, checker);
+    reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, checker);
 }
 
 std::string WriteRecord(JSONFuzzRecord& record)
