@@ -152,6 +152,20 @@ TEST_F(Texture2DTest, WithoutNonPowerOfTwoSupportAScaledAndAPaddedCopyAreUploade
     EXPECT_EQ(plain.GetTextureID(), plain.GetUnscaledTextureID());
 }
 
+// Interleaved blocks are not rows of blocks: copying rows into the padded copy read past the
+// texture's pixels and wrote past the copy. The copy is refused by name and uploads cleared.
+TEST_F(Texture2DTest, APaddedCopyOfBlocksNotStoredInRowsIsRefusedByName)
+{
+    GetGraphicsCaps().npot = 0;
+    ConsoleCapture console;
+    Texture2D& texture = Make();
+    ASSERT_TRUE(texture.InitTexture(1025, 255, kTexFormatPVRTC_RGB2, 0, 1, 1, 0));
+    texture.UploadTexture(false);
+    EXPECT_TRUE(console.Contains("Texture of 1025x255 in format 30 cannot be padded to 2048x256"));
+    EXPECT_EQ(2u, Uploads().size());
+    GetGraphicsCaps().npot = 2;
+}
+
 TEST_F(Texture2DTest, InitTextureRefusesSizesAndFormatsItCannotHold)
 {
     Texture2D& texture = Make();
