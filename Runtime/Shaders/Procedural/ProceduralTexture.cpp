@@ -165,6 +165,9 @@ void ProceduralTexture::UploadBakedTexture()
         UploadWaitingTexture();
         return;
     }
+    // A process without a device (a tool, a server's reader) loads the texture without showing it.
+    if (!IsGfxDevice())
+        return;
     RemoveTexture();
     SetTexelSize(
         1.0f / static_cast<float>(m_BakedParameters.width), 1.0f / static_cast<float>(m_BakedParameters.height));
@@ -185,6 +188,8 @@ void ProceduralTexture::UploadBakedTexture()
 
 void ProceduralTexture::UploadWaitingTexture()
 {
+    if (!IsGfxDevice())
+        return;
     RemoveTexture();
     static const uint8_t kPlaceholder[4] = { 255, 0, 0, 255 };
     GetGfxDevice().UploadTexture2D(GetTextureID(), GetDimension(), kPlaceholder, 4, 1, 1, kTexFormatARGB32, 1, 1,

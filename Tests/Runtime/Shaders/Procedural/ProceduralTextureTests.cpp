@@ -81,6 +81,24 @@ TEST_F(ProceduralTextureTest, WithoutBakedDataTheOnePixelPlaceholderIsShown)
     EXPECT_EQ(1u, Device().uploads.size());
 }
 
+// A process with no device (a tool, or a reader of outside files) loads procedural textures
+// without showing them, baked or waiting, and shows them once a device is there.
+TEST_F(ProceduralTextureTest, WithoutADeviceNothingIsUploadedUntilOneIsThere)
+{
+    ProceduralTexture* baked = BakedTexture("baked", Parameters(2, 2, 1, kTexFormatRGBA32), NumberedPixels(4));
+    ProceduralTexture* waiting = Make<ProceduralTexture>("waiting");
+    SetGfxDevice(nullptr);
+    baked->AwakeFromLoad(kDefaultAwakeFromLoad);
+    waiting->AwakeFromLoad(kDefaultAwakeFromLoad);
+    SetGfxDevice(&Device());
+    EXPECT_TRUE(Device().uploads.empty());
+    EXPECT_EQ(ProceduralTextureData::kNothingUploaded, waiting->GetOutputData().m_UploadState);
+    EXPECT_FALSE(baked->GetBakedData().empty()) << "the baked data waits for a device";
+    baked->AwakeFromLoad(kDefaultAwakeFromLoad);
+    waiting->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(2u, Device().uploads.size());
+}
+
 // Baked data from a file is checked against the chain its parameters describe before it goes to
 // the device; data that cannot hold it shows the placeholder with an error naming the texture.
 TEST_F(ProceduralTextureTest, BakedDataThatDoesNotHoldItsChainShowsThePlaceholder)
