@@ -360,6 +360,16 @@ void GameObject::WillDestroyGameObject()
 
 // ---- messages ----
 
+namespace
+{
+// A component's class id comes from its file: a damaged one may lie outside the message table on
+// either side.
+bool HasMessageClass(int classID)
+{
+    return classID >= 0 && classID < s_MessageHandler->GetClassCount();
+}
+} // namespace
+
 void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& data)
 {
     if (s_MessageHandler == nullptr || message.messageID < 0)
@@ -368,8 +378,7 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         const int classID = m_Component[i].first;
-        if (classID < s_MessageHandler->GetClassCount()
-            && s_MessageHandler->HasMessageCallback(classID, message.messageID))
+        if (HasMessageClass(classID) && s_MessageHandler->HasMessageCallback(classID, message.messageID))
             s_MessageHandler->HandleMessage(m_Component[i].second.GetPointer(), classID, message.messageID, data);
     }
 }
@@ -381,8 +390,7 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& message)
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         const int classID = m_Component[i].first;
-        if (classID < s_MessageHandler->GetClassCount()
-            && s_MessageHandler->HasMessageCallback(classID, message.messageID)
+        if (HasMessageClass(classID) && s_MessageHandler->HasMessageCallback(classID, message.messageID)
             && s_MessageHandler->WillHandleMessage(m_Component[i].second.GetPointer(), classID, message.messageID))
             return true;
     }
@@ -401,7 +409,7 @@ void SendMessageDirect(Object& target, const MessageIdentifier& message, Message
     if (s_MessageHandler == nullptr || message.messageID < 0)
         return;
     const int classID = target.GetClassID();
-    if (classID < s_MessageHandler->GetClassCount() && s_MessageHandler->HasMessageCallback(classID, message.messageID))
+    if (HasMessageClass(classID) && s_MessageHandler->HasMessageCallback(classID, message.messageID))
         s_MessageHandler->HandleMessage(&target, classID, message.messageID, data);
 }
 
